@@ -152,6 +152,8 @@ void contour_insert_start(T_stContour* c);
 void contour_copy(T_stContour* destination, const T_stContour* source);
 int contour_copy_tree_two_levels(T_stContour* destinationRoot, const T_stContour* sourceRoot);
 int contour_copy_as_child(T_stContour* destinationRoot, const T_stContour* source);
+// A copy of `source` with every level below it as the last child of `destinationRoot`.
+void contour_copy_subtree(T_stContour* destinationRoot, const T_stContour* source);
 
 int contour_child_count(const T_stContour* c);
 int contour_descendant_count(const T_stContour* c);

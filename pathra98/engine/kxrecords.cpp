@@ -604,6 +604,12 @@ int contour_copy_as_child(T_stContour* dr, const T_stContour* s) {
   return 1;
 }
 
+void contour_copy_subtree(T_stContour* dr, const T_stContour* s) {
+  T_stContour* n = contour_new_last_child(dr);
+  contour_copy(n, s);
+  for (const T_stContour* k = s->child; k; k = k->next) contour_copy_subtree(n, k);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Counting, numbering, boxes, Z.
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -171,6 +172,36 @@ TEST_F(RilvanEngineTest, FinitionFollowsTheReliefWithinTheScallop) {
     EXPECT_LT(RmWorstScallop(surface, m, 2), RmScallopLimit(3.0, 1.0)) << newer;
     EXPECT_GT(RmWorstScallop(surface, m, 2), 0.0) << newer;  // a scallop there is
   }
+}
+
+// A stepover far wider than the relief (a damaged record) finishes along the one track column a
+// stepover twice the relief's width gives; one that is not a number, along every column.
+TEST_F(RilvanEngineTest, OutsizedStepoverKeepsOneTrackColumn) {
+  Load(RmSample(21, 21, 0.5, RmWave));
+  const ZmToolDesc ball = RmBall(0.003);
+  auto finish = [&](double width) {
+    CRilvanStep step;
+    step.mode = CRilvanStep::kFinition;
+    step.width[0] = width;
+    EXPECT_TRUE(Run(ball, step)) << width;
+    std::vector<std::vector<double>> points;
+    for (const auto& path : tp.paths) {
+      points.emplace_back();
+      for (const auto& q : path) points.back().insert(points.back().end(), {q.x, q.y, q.z});
+    }
+    return points;
+  };
+  const auto wide = finish(0.02);
+  ASSERT_FALSE(wide.empty());
+  EXPECT_EQ(finish(1e12), wide);
+  const auto dense = finish(0.0005);
+  EXPECT_EQ(finish(std::numeric_limits<double>::quiet_NaN()), dense);
+  auto count = [](const std::vector<std::vector<double>>& points) {
+    size_t n = 0;
+    for (const auto& p : points) n += p.size();
+    return n;
+  };
+  EXPECT_GT(count(dense), count(wide));
 }
 
 // Each path starts above the cell at the reference height plus the clearance, or above the

@@ -16,19 +16,12 @@ const char kFgTag[] = "[FG 1.00]";
 // Level limit when the caller gives none.
 const int kFgDefaultLevels = 1000;
 
-// A deep copy of a shape (the contour and every level below it) as the last child of `root`.
-void FgCopyShape(T_stContour* root, const T_stContour* shape) {
-  T_stContour* n = contour_new_last_child(root);
-  contour_copy(n, shape);
-  for (const T_stContour* k = shape->child; k; k = k->next) FgCopyShape(n, k);
-}
-
 // The shape (with its holes) offset inwards by d, flat, into `out`: the number of rings, 0 when
 // nothing is left, -1 on failure.
 int FgOffsetRegion(T_stContour* out, const T_stContour* shape, double d) {
   T_stContour work;
   contour_init(&work);
-  FgCopyShape(&work, shape);
+  contour_copy_subtree(&work, shape);
   contour_tree_box(&work);
   const int n = contour_offset_minus(&work, d, out);
   contour_free_descendants(&work);
@@ -359,7 +352,7 @@ int fg_compute(const char* outputPath, const char* geometryPath, int16_t toolNum
         contour_init(&paths);
         T_stContour copy;
         contour_init(&copy);
-        FgCopyShape(&copy, shape.child);
+        contour_copy_subtree(&copy, shape.child);
         const int levels = fg_hollow(&paths, copy.child, maxContours, borderWidth, stepover, profile);
         contour_free_descendants(&copy);
         if (kx_test_break()) stopped = true;
@@ -371,7 +364,7 @@ int fg_compute(const char* outputPath, const char* geometryPath, int16_t toolNum
       if (result == 1 && !stopped && intaglio == 1) {
         T_stContour copy;
         contour_init(&copy);
-        FgCopyShape(&copy, shape.child);
+        contour_copy_subtree(&copy, shape.child);
         const int n = FgIntaglio(out, &copy, borderWidth, totalLength, profile, box);
         contour_free_descendants(&copy);
         if (n == KX_ABORTED) stopped = true;

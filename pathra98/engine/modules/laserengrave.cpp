@@ -17,11 +17,7 @@ const double kLaserEngraveDegree = 3.141592653589793 / 180.0;
 
 // A deep copy of a contour tree (every level of nesting): each slice consumes its own.
 void LaserEngraveCopyTree(T_stContour* destination, const T_stContour* source) {
-  for (const T_stContour* c = source->child; c; c = c->next) {
-    T_stContour* n = contour_new_last_child(destination);
-    contour_copy(n, c);
-    if (c->child) LaserEngraveCopyTree(n, c);
-  }
+  for (const T_stContour* c = source->child; c; c = c->next) contour_copy_subtree(destination, c);
 }
 
 void LaserEngraveSliceSet(LaserEngraveSlice* s, double base, double repetition, int count, double stepover,

@@ -34,6 +34,9 @@ struct RelivonRun {
   double chord;     // the engine's chord tolerance, millimetres
 };
 
+// The boundary mode the operations take: 3 works as 1.
+int RelivonBoundary(const T_stRelivonParam* p) { return p->boundaryMode == 3 ? 1 : p->boundaryMode; }
+
 // The elements of a contour after its start element, once round (a closed contour's elements
 // form a ring).
 int RelivonElements(const T_stContour* c, const T_stElement** out, int most) {
@@ -114,7 +117,7 @@ int RelivonPrepareLimits(const RelivonRun& run, const char* limits, char* prepar
   *preparedIsWork = false;
   *offset = 0.0;
   std::snprintf(prepared, KX_PATH_SIZE, "%s", limits);
-  switch (run.p->boundaryMode == 3 ? 1 : run.p->boundaryMode) {
+  switch (RelivonBoundary(run.p)) {
     case 0: *offset = r; return 0;
     case 1: return 0;
     case 2:
@@ -183,7 +186,7 @@ int RelivonSpiralInLimits(const RelivonRun& run, const char* limits) {
   }
   const T_stRelivonParam* p = run.p;
   const double margin = p->toolRadius + p->allowance;
-  const int mode = p->boundaryMode == 3 ? 1 : p->boundaryMode;
+  const int mode = RelivonBoundary(p);
   int r = 0;
   for (T_stContour *c = closed.child, *next = nullptr; c && r == 0; c = next) {
     next = c->next;
@@ -373,11 +376,11 @@ int relivon_machine_grid(const char* outputPath, const char* limitsPath, const T
       code = strategy == 0 ? RelivonSweepInLimits(run, limitsPath) : RelivonSpiralInLimits(run, limitsPath);
       std::snprintf(text, sizeof text, " Milling on [%s] With [%s] as limits [%d] ", outputPath, limitsPath, code);
     } else if (strategy == 0) {
-      code = relief_sweep(w, relief, tool, p->stepover, p->sweepAngle, K, p->boundaryMode == 3 ? 1 : p->boundaryMode,
+      code = relief_sweep(w, relief, tool, p->stepover, p->sweepAngle, K, RelivonBoundary(p),
                           p->angleIncrement, p->sweepCount, p->linkOnRelief);
       std::snprintf(text, sizeof text, " Sweeping on [%s] error [%d] ", outputPath, code);
     } else {
-      code = relief_spiral(w, relief, tool, p->stepover, K, g_kxCalc.fld, p->boundaryMode == 3 ? 1 : p->boundaryMode,
+      code = relief_spiral(w, relief, tool, p->stepover, K, g_kxCalc.fld, RelivonBoundary(p),
                            p->rectangularSpiral, p->fromInside, p->millingDirection);
       std::snprintf(text, sizeof text, " Spiraling on [%s] error [%d] ", outputPath, code);
     }

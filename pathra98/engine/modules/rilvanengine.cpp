@@ -259,8 +259,9 @@ bool CRilvanEngine::ComputeStep(T_stKxvWriter* writer, const ZmToolDesc& tool, c
 
   // The stepover in cells of pass i and the access mask of that pass.
   auto pass = [&](int i, int& m) {
-    m = static_cast<int>(step.width[i] * (nx > 1 ? nx - 1 : 1) / (sizeX > 0 ? sizeX : 1.0));
-    if (m < 1) m = 1;
+    // A stepover wider than the relief keeps one track column; one not a number, every column.
+    const double cells = step.width[i] * (nx > 1 ? nx - 1 : 1) / (sizeX > 0 ? sizeX : 1.0);
+    m = cells >= 1.0 ? static_cast<int>(std::fmin(cells, static_cast<double>(nx))) : 1;
     const double radius = step.checkOverflow[i] ? tool.radius - step.overflow[i] : tool.radius;
     return AccessMask(T, sizeX, sizeY, D, radius);
   };

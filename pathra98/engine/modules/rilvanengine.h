@@ -194,5 +194,4 @@ bool RilvanHasMaterial(const ZmGrid& G, const ZmStamp& S, int col, int row, floa
 // to B's size, 2 on columns that are multiples of m, 1 elsewhere); box = (lowest col, lowest row,
 // highest col, highest row), (nx - 1, ny - 1, 0, 0) when the seed's bit is clear.
 void RilvanExtractRegion(ZmBitGrid& B, ZmByteGrid& Q, int seedCol, int seedRow, int* box, int m);
-void RilvanMarkRegionCell(ZmBitGrid& B, ZmByteGrid& Q, int col, int row, int* box, int m);
 void RilvanFindRun(const ZmByteGrid& Q, int col, int row, uint8_t mark, int& lo, int& hi);

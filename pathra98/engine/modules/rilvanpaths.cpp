@@ -109,15 +109,6 @@ void RilvanZigzag(CRilvanPathList& paths, ZmByteGrid& Q, const int* box, Height 
 
 }  // namespace
 
-void RilvanMarkRegionCell(ZmBitGrid& B, ZmByteGrid& Q, int col, int row, int* box, int m) {
-  box[0] = std::min(box[0], col);
-  box[1] = std::min(box[1], row);
-  box[2] = std::max(box[2], col);
-  box[3] = std::max(box[3], row);
-  B.Set(col, row, false);
-  Q.Set(col, row, col % m == 0 ? kRilvanTrack : kRilvanCell);
-}
-
 void RilvanExtractRegion(ZmBitGrid& B, ZmByteGrid& Q, int seedCol, int seedRow, int* box, int m) {
   int nx, ny, qx, qy;
   B.GetSize(nx, ny);
