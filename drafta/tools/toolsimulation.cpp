@@ -11,9 +11,6 @@ namespace {
 
 constexpr int kToolSimulationCursor = 31042;
 
-// Where the picture stands: the pointer's world point.
-CVect3D g_toolSimulationAt;
-
 // Nothing is shown before a tool was chosen.
 CZone* ToolSimulationPicture(const CVect3D& at) {
   const ToolSimulationValues& kept = KeptToolSimulation();
@@ -33,9 +30,8 @@ void CDrawCanvas::ToolSimulationTool(int event, int) {
         EndElastic();
       }
       if (!GetRubberBand()) SetRubberBand(new CElasticObject(doc));
-      g_toolSimulationAt = GetCursorWorldPoint();
-      // Removes the old picture and draws the new one.
-      GetRubberBand()->MoveTo(GetCurrentPoint(), ToolSimulationPicture(g_toolSimulationAt));
+      // Removes the old picture and draws the new one, standing at the pointer's world point.
+      GetRubberBand()->MoveTo(GetCurrentPoint(), ToolSimulationPicture(GetCursorWorldPoint()));
       break;
     }
     case kToolEventTypePosition:

@@ -41,18 +41,15 @@ bool WireSimBoxes(const CStringArray& files, double min[3], double max[3], doubl
     min[k] = zoomMin[k] = 1e31;
     max[k] = zoomMax[k] = -1e31;
   }
-  bool any = false;
+  NcSimBox merged;
   for (int i = 0; i < files.GetSize(); ++i) {
     NcSimBox box;
-    if (!NcSimToolpathFileBox(files[i].Utf8().c_str(), box)) continue;
-    any = true;
-    for (int k = 0; k < 3; ++k) {
-      min[k] = std::min(min[k], box.min[k]);
-      max[k] = std::max(max[k], box.max[k]);
-    }
+    if (NcSimToolpathFileBox(files[i].Utf8().c_str(), box)) merged.Merge(box);
   }
-  if (!any) return false;
+  if (merged.IsEmpty()) return false;
   for (int k = 0; k < 3; ++k) {
+    min[k] = merged.min[k];
+    max[k] = merged.max[k];
     const double margin = (max[k] - min[k]) / 20;
     zoomMin[k] = min[k] - margin;
     zoomMax[k] = max[k] + margin;
