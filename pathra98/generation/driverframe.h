@@ -22,6 +22,8 @@ namespace pcrdriver {
 inline constexpr double kPi = 3.141592653589793;
 // The plug-in's one start point of every computation; never changed.
 inline constexpr double kStart[3] = {0.0, 0.0, 0.0};
+// The title the plug-in's own toolpath writers give their files.
+inline constexpr char kToolpathTitle[] = "[UsRelivon 2.10]";
 
 // The tool's values as the modules take them: millimetres and degrees.
 struct ToolValues {

@@ -21,7 +21,6 @@
 
 namespace {
 
-const char kRelivoSequenceTag[] = "[UsRelivon 2.10]";
 constexpr int kRelivoSequenceAnimation = 177;
 
 // The engine's computation: the newer one unless the profile says otherwise.
@@ -105,7 +104,7 @@ bool ComputeRilvanSequence(CGammeRilvanParamPcr* record, const CString& outputBa
     record->GetTool(tool, i);
     const pcrdriver::ToolValues t = pcrdriver::Convert(tool);
     const double z = step.mode != CRilvanStep::kFinition && allowance ? sequence.allowance : 0.0;
-    T_stKxvWriter* writer = kxv_writer_create(name, kRelivoSequenceTag, t.number & 0xFFFF, t.radius, t.angle,
+    T_stKxvWriter* writer = kxv_writer_create(name, pcrdriver::kToolpathTitle, t.number & 0xFFFF, t.radius, t.angle,
                                               t.tipWidth, t.tipRadius, step.width[0] * 1000.0, z * 1000.0, 0.0, 0.0,
                                               10000.0);
     if (!writer) {
