@@ -53,6 +53,9 @@ inline void NoToolMessage() {
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// The relief kinds called without a relief to machine.
+inline void NoReliefMessage() { AfxMessageBox("Select a relief to machine.", MB_OK | MB_ICONEXCLAMATION); }
+
 // The frame: `module` runs the kind's module on (output path, tool values) and answers its
 // result. True when a toolpath file was produced and listed. `measure` off leaves the file's
 // header box and trajectory count as the module wrote them.

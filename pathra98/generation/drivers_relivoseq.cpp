@@ -147,7 +147,7 @@ bool GenerateRilvanSequence(CParamPcr* base, CVbitmap* relief, const CString& ge
   auto* record = dynamic_cast<CGammeRilvanParamPcr*>(base);
   if (!record) return false;
   if (!relief) {
-    AfxMessageBox("Select a relief to machine.", MB_OK | MB_ICONEXCLAMATION);
+    pcrdriver::NoReliefMessage();
     return false;
   }
   int n = record->GetNumberOfSubStruct();
