@@ -45,6 +45,10 @@ inline ToolValues Convert(const BdOTool& tool) {
   return v;
 }
 
+// A tool a computation may use: an empty tool record (radius 0) would give a plainly wrong
+// toolpath.
+inline bool ToolUsable(const BdOTool& tool) { return tool.IsToolActive() && tool.GetToolData()->Diametre > 0.0; }
+
 // "This toolpath has no tool ..." from the plug-in's table.
 inline void NoToolMessage() {
   char text[512];
@@ -70,8 +74,7 @@ bool Frame(CParamPcr* record, const CString& geometry, const CString& outputBase
   }
   BdOTool tool;
   if (record) record->GetTool(tool, 0);
-  // A toolpath computed with an empty tool record (radius 0) would be plainly wrong.
-  if (!tool.IsToolActive() || !(tool.GetToolData()->Diametre > 0.0)) {
+  if (!ToolUsable(tool)) {
     kxv_remove(name);
     NoToolMessage();
     return false;

@@ -32,7 +32,7 @@ bool RelivoSequenceNewComputation() {
 bool RelivoStepHasTool(const CGammeRilvanParamPcr& record, int step) {
   BdOTool tool;
   record.GetTool(tool, step);
-  return tool.IsToolActive() && tool.GetToolData()->Diametre > 0.0;
+  return pcrdriver::ToolUsable(tool);
 }
 
 }  // namespace
