@@ -22,6 +22,8 @@ namespace pcrdriver {
 inline constexpr double kPi = 3.141592653589793;
 // The plug-in's one start point of every computation; never changed.
 inline constexpr double kStart[3] = {0.0, 0.0, 0.0};
+// The title the plug-in's own toolpath writers give their files.
+inline constexpr char kToolpathTitle[] = "[UsRelivon 2.10]";
 
 // The tool's values as the modules take them: millimetres and degrees.
 struct ToolValues {
@@ -43,6 +45,10 @@ inline ToolValues Convert(const BdOTool& tool) {
   return v;
 }
 
+// A tool a computation may use: an empty tool record (radius 0) would give a plainly wrong
+// toolpath.
+inline bool ToolUsable(const BdOTool& tool) { return tool.IsToolActive() && tool.GetToolData()->Diametre > 0.0; }
+
 // "This toolpath has no tool ..." from the plug-in's table.
 inline void NoToolMessage() {
   char text[512];
@@ -50,6 +56,9 @@ inline void NoToolMessage() {
     std::strcpy(text, "This toolpath has no tool: choose one in its parameters.");
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
+
+// The relief kinds called without a relief to machine.
+inline void NoReliefMessage() { AfxMessageBox("Select a relief to machine.", MB_OK | MB_ICONEXCLAMATION); }
 
 // The frame: `module` runs the kind's module on (output path, tool values) and answers its
 // result. True when a toolpath file was produced and listed. `measure` off leaves the file's
@@ -65,8 +74,7 @@ bool Frame(CParamPcr* record, const CString& geometry, const CString& outputBase
   }
   BdOTool tool;
   if (record) record->GetTool(tool, 0);
-  // A toolpath computed with an empty tool record (radius 0) would be plainly wrong.
-  if (!tool.IsToolActive() || !(tool.GetToolData()->Diametre > 0.0)) {
+  if (!ToolUsable(tool)) {
     kxv_remove(name);
     NoToolMessage();
     return false;

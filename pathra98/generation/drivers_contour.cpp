@@ -20,8 +20,6 @@ using pcrdriver::ToolValues;
 
 namespace {
 
-const char kNoRelief[] = "Select a relief to machine.";
-
 // The relief module's block with its defaults, the tool, the start point and the heights of
 // the moves between trajectories (the surface Z is their ceiling).
 void RelivoToolAndHeights(T_stRelivonParam& b, const ToolValues& t, const CPcrPasses& p) {
@@ -167,7 +165,7 @@ template <bool (*Driver)(CParamPcr*, CVbitmap*, const CString&, const CString&, 
 bool DispatchRelivo(PcrDriverCall& call) {
   if (!call.record || !call.geometryFile || !call.paths || !call.usedTools) return false;
   if (!call.relief) {
-    AfxMessageBox(kNoRelief, MB_OK | MB_ICONEXCLAMATION);
+    pcrdriver::NoReliefMessage();
     return false;
   }
   return Driver(call.record, call.relief, *call.geometryFile, call.base, *call.paths, *call.usedTools, call.view,

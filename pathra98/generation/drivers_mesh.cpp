@@ -25,8 +25,6 @@ using pcrdriver::ToolValues;
 
 namespace {
 
-// The title of a file the intaglio on meshes writes.
-const char kMeshDriverTag[] = "[UsRelivon 2.10]";
 
 // The tool and the writer of the one run under way; null outside it.
 const TOutil* g_meshTool = nullptr;
@@ -209,9 +207,9 @@ bool GenerateIntaglioOnMeshes(C1OPSParamPcr* record, MxPstMesh** contours, int c
   const double passWidth = record->GetPasses().LargeurPasse * 1000.0;
   return pcrdriver::Frame(record, CString(), outputBase, produced, tools, view, projection,
                           [&](const char* out, const ToolValues& t) {
-                            T_stKxvWriter* writer = kxv_writer_create(out, kMeshDriverTag, t.number, t.radius, t.angle,
-                                                                      t.tipWidth, t.tipRadius, passWidth, 0.0, 0.0,
-                                                                      0.0, 10000.0);
+                            T_stKxvWriter* writer =
+                                kxv_writer_create(out, pcrdriver::kToolpathTitle, t.number, t.radius, t.angle,
+                                                  t.tipWidth, t.tipRadius, passWidth, 0.0, 0.0, 0.0, 10000.0);
                             if (!writer) return 0;
                             int result;
                             {

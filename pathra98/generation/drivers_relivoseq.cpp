@@ -21,7 +21,6 @@
 
 namespace {
 
-const char kRelivoSequenceTag[] = "[UsRelivon 2.10]";
 constexpr int kRelivoSequenceAnimation = 177;
 
 // The engine's computation: the newer one unless the profile says otherwise.
@@ -33,7 +32,7 @@ bool RelivoSequenceNewComputation() {
 bool RelivoStepHasTool(const CGammeRilvanParamPcr& record, int step) {
   BdOTool tool;
   record.GetTool(tool, step);
-  return tool.IsToolActive() && tool.GetToolData()->Diametre > 0.0;
+  return pcrdriver::ToolUsable(tool);
 }
 
 }  // namespace
@@ -105,7 +104,7 @@ bool ComputeRilvanSequence(CGammeRilvanParamPcr* record, const CString& outputBa
     record->GetTool(tool, i);
     const pcrdriver::ToolValues t = pcrdriver::Convert(tool);
     const double z = step.mode != CRilvanStep::kFinition && allowance ? sequence.allowance : 0.0;
-    T_stKxvWriter* writer = kxv_writer_create(name, kRelivoSequenceTag, t.number & 0xFFFF, t.radius, t.angle,
+    T_stKxvWriter* writer = kxv_writer_create(name, pcrdriver::kToolpathTitle, t.number & 0xFFFF, t.radius, t.angle,
                                               t.tipWidth, t.tipRadius, step.width[0] * 1000.0, z * 1000.0, 0.0, 0.0,
                                               10000.0);
     if (!writer) {
@@ -148,7 +147,7 @@ bool GenerateRilvanSequence(CParamPcr* base, CVbitmap* relief, const CString& ge
   auto* record = dynamic_cast<CGammeRilvanParamPcr*>(base);
   if (!record) return false;
   if (!relief) {
-    AfxMessageBox("Select a relief to machine.", MB_OK | MB_ICONEXCLAMATION);
+    pcrdriver::NoReliefMessage();
     return false;
   }
   int n = record->GetNumberOfSubStruct();

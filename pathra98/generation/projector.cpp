@@ -19,8 +19,6 @@
 
 namespace {
 
-// The title every projected file carries.
-const char kProjectorTag[] = "[UsRelivon 2.10]";
 // The finest precision the parameter pages accept (metres).
 constexpr double kProjectorLeastPrecision = 1e-6;
 // Start and end radii of an arc closer than this (metres) describe one circle; the kernel writes
@@ -92,8 +90,8 @@ ToolpathProjector::Outcome ToolpathProjector::ProjectFile(const CString& path, c
   T_stKxvWriter* writer = nullptr;
   if (input) {
     const pcrdriver::ToolValues t = pcrdriver::Convert(tool);
-    writer = kxv_writer_create(path, kProjectorTag, t.number, t.radius, t.angle, t.tipWidth, t.tipRadius, 0.0, 0.0,
-                               0.0, 0.0, 10000.0);
+    writer = kxv_writer_create(path, pcrdriver::kToolpathTitle, t.number, t.radius, t.angle, t.tipWidth,
+                               t.tipRadius, 0.0, 0.0, 0.0, 0.0, 10000.0);
   }
   // Puts the file back as it was: nothing of it has been projected.
   auto restore = [&](Outcome outcome) {

@@ -94,18 +94,25 @@ struct ComboDieRegistration {
 
 // ---- geometry
 
+namespace {
+
+// Not above the diagonal: the wall may not lean further than the corner it ends at. True when
+// the knee was moved onto it.
+bool ComboDieBelowDiagonal(double W, double H, double Z, double* x, const double* z) {
+  if (!(H > 0.0 && W > 0.0 && (Z - *z) / H < *x / W)) return false;
+  *x = (Z - *z) * W / H;
+  return true;
+}
+
+}  // namespace
+
 double ComboDieGeometry::MaxAngle1() const { return H > 1e-10 ? std::atan2(W, H) : 0.0; }
 
 bool ComboDieGeometry::KneeFromAngles(double a1, double a2, double* x, double* z) const {
   // The same knee as the section profile's own, measured down from the top Z.
   EmbossingProfileKnee(W, H, a1, a2, x, z);
   *z += Z;
-  bool corrected = false;
-  // Not above the diagonal: the wall may not lean further than the corner it ends at.
-  if (H > 0.0 && W > 0.0 && (Z - *z) / H < *x / W) {
-    *x = (Z - *z) * W / H;
-    corrected = true;
-  }
+  const bool corrected = ComboDieBelowDiagonal(W, H, Z, x, z);
   if (*x < 0.0) *x = 0.0;
   if (*z < Z - H) *z = Z - H;
   if (*x > W) *x = W;
@@ -114,11 +121,7 @@ bool ComboDieGeometry::KneeFromAngles(double a1, double a2, double* x, double* z
 }
 
 bool ComboDieGeometry::AnglesFromKnee(double toolAngle, double* x, double* z, double* a1, double* a2) const {
-  bool corrected = false;
-  if (H > 0.0 && W > 0.0 && (Z - *z) / H < *x / W) {
-    *x = (Z - *z) * W / H;
-    corrected = true;
-  }
+  bool corrected = ComboDieBelowDiagonal(W, H, Z, x, z);
   const double depth = Z - *z;
   *a1 = std::fabs(depth) > 1e-10 ? std::atan2(*x, depth) : 0.0;
   if (*a1 < toolAngle) {
