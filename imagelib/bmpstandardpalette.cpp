@@ -55,10 +55,8 @@ Bmp* BmpNewBlankPicture(int kind, int width, int height, double physicalWidth, d
     }
     picture = indexed;
   } else {
-    auto* full = new Bmp32(width, height, physicalWidth, physicalHeight);
-    full->Clear();
-    if (grey) full->SetGreyLevels();
-    return full;
+    // Cleared to black, the true-colour picture is grey already: no pass over its pixels.
+    picture = new Bmp32(width, height, physicalWidth, physicalHeight);
   }
   picture->Clear();
   return picture;

@@ -55,8 +55,8 @@ bool FacetPlaneFromThreePoints(const CVect3D& a, const CVect3D& b, const CVect3D
   CVect3D e = b - a, f = c - a;
   const double zero = GxGetZero();
   const double le = e.Norm(), lf = f.Norm();
-  if (le > 0.0) e = CVect3D(e.x / le, e.y / le, e.z / le);
-  if (lf > 0.0) f = CVect3D(f.x / lf, f.y / lf, f.z / lf);
+  if (le > 0.0) e /= le;
+  if (lf > 0.0) f /= lf;
   if ((std::fabs(e.x) < zero && std::fabs(e.y) < zero) || (std::fabs(f.x) < zero && std::fabs(f.y) < zero))
     return false;
   FacetThrough(e ^ f, a, plane);

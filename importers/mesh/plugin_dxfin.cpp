@@ -1,7 +1,6 @@
 // Dxfin: the import plug-in of the 3D faces of DXF files (bin/Dxfin.so, loaded as "DXFIN.DLL"),
 // options variant of Import. Its error box names the code and its text.
 #include <cstdint>
-#include <cstdio>
 
 #include "cam/exchange.h"
 #include "importentry.h"

@@ -1,5 +1,4 @@
 // The metafile import around the reader: load, build with the progress of the import, report.
-#include <cstdio>
 #include <string>
 
 #include "curves/metafile.h"

@@ -121,7 +121,9 @@ HMODULE LoadLibrary(LPCSTR name) {
 
 FARPROC GetProcAddressOf(HMODULE module, const void* self) {
   Dl_info info{};
-  if (!module || !dladdr(self, &info) || !info.dli_sname) return nullptr;
+  // The nearest symbol below an address that starts none (a function the program does not export)
+  // names another function: only a symbol that starts at `self` is its own.
+  if (!module || !dladdr(self, &info) || !info.dli_sname || info.dli_saddr != self) return nullptr;
   return GetProcAddress(module, info.dli_sname);
 }
 

@@ -58,6 +58,18 @@ TEST_F(Dynlib, LoadsAPluginAndFindsItsEntries) {
   EXPECT_TRUE(FreeLibrary(h));
 }
 
+TEST_F(Dynlib, AFunctionFindsItsOwnNamesakeOnlyFromItsStart) {
+  HMODULE h = LoadLibrary("QvTestPlugin.DLL");
+  ASSERT_NE(h, nullptr) << qv::LastLibraryError();
+  const FARPROC answer = GetProcAddress(h, "PluginAnswer");
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(GetProcAddressOf(h, reinterpret_cast<const void*>(answer)), answer);
+  // An address inside the function is not a function of that name.
+  EXPECT_EQ(GetProcAddressOf(h, reinterpret_cast<const char*>(answer) + 1), nullptr);
+  EXPECT_EQ(GetProcAddressOf(nullptr, reinterpret_cast<const void*>(answer)), nullptr);
+  EXPECT_TRUE(FreeLibrary(h));
+}
+
 TEST_F(Dynlib, MissingLibraryIsReported) {
   EXPECT_EQ(LoadLibrary("NOSUCHPLUGIN.DLL"), nullptr);
   EXPECT_NE(std::string(qv::LastLibraryError()).find("NOSUCHPLUGIN.DLL"), std::string::npos);
