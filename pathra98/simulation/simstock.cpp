@@ -10,13 +10,10 @@ constexpr double kSimStockUnset = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-bool PlaneFromPoints(SimPlane& plane, const GxVector3& p0, const GxVector3& p1, const GxVector3& p2) {
-  GxVector3 u = p1 - p0;
-  GxVector3 v = p2 - p0;
-  const double lu = u.Length(), lv = v.Length();
-  if (!(lu > 0.0) || !(lv > 0.0)) return false;
-  u /= lu;
-  v /= lv;
+namespace {
+
+// The plane through p0 with the unit directions u and v (the second half of PlaneFromPoints).
+bool SimPlaneFromUnits(SimPlane& plane, const GxVector3& u, const GxVector3& v, const GxVector3& p0) {
   GxVector3 n = GxCross(u, v);
   const double ln = n.Length();
   if (!(ln > 0.0)) return false;
@@ -26,6 +23,18 @@ bool PlaneFromPoints(SimPlane& plane, const GxVector3& p0, const GxVector3& p1, 
   plane.normal = n;
   plane.d = -GxDot(n, p0);
   return true;
+}
+
+}  // namespace
+
+bool PlaneFromPoints(SimPlane& plane, const GxVector3& p0, const GxVector3& p1, const GxVector3& p2) {
+  GxVector3 u = p1 - p0;
+  GxVector3 v = p2 - p0;
+  const double lu = u.Length(), lv = v.Length();
+  if (!(lu > 0.0) || !(lv > 0.0)) return false;
+  u /= lu;
+  v /= lv;
+  return SimPlaneFromUnits(plane, u, v, p0);
 }
 
 // ------------------------------------------------------------------------------------ plane pool
@@ -280,44 +289,39 @@ void SimStock::WalkLevelEdge(double ax, double ay, double bx, double by) {
 }
 
 bool SimStock::ResolvePlane() {
+  // The plane is made first and takes a record only when there is one, so that a polygon without
+  // a plane leaves the pool as it was.
+  SimPlane plane;
+  bool found = false;
   if (m_polyCount == 0) {
-    const int i = m_pool.Allocate();
-    SimPlane& plane = m_pool.Plane(i);
     plane.normal = GxVector3(0.0, 0.0, 1.0);
     plane.d = -m_polyLevel;
-    m_polyPlane = i;
-    return true;
-  }
-  if (m_polyCount == 3) {
-    const int i = m_pool.Allocate();
-    if (PlaneFromPoints(m_pool.Plane(i), m_poly[0], m_poly[1], m_poly[2])) {
-      m_polyPlane = i;
-      return true;
+    found = true;
+  } else if (m_polyCount == 3) {
+    found = PlaneFromPoints(plane, m_poly[0], m_poly[1], m_poly[2]);
+  } else {
+    static constexpr int kTriples[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    const GxVector3* p = m_poly;
+    for (const auto& t : kTriples) {
+      GxVector3 u = p[t[1]] - p[t[0]];
+      GxVector3 v = p[t[2]] - p[t[0]];
+      const bool uSet = std::fabs(u[0]) > 1e-9 || std::fabs(u[1]) > 1e-9 || std::fabs(u[2]) > 1e-9;
+      const bool vSet = std::fabs(v[0]) > 1e-9 || std::fabs(v[1]) > 1e-9 || std::fabs(v[2]) > 1e-9;
+      if (!uSet || !vSet) continue;
+      // Both have a length, so these are the unit vectors PlaneFromPoints would make of them.
+      u /= u.Length();
+      v /= v.Length();
+      if (!(std::fabs(GxDot(u, v)) < 0.999999999)) continue;
+      if (SimPlaneFromUnits(plane, u, v, p[t[0]])) {
+        found = true;
+        break;
+      }
     }
-    m_pool.AddRef(i);
-    m_pool.Release(i);
-    return false;
   }
-  static constexpr int kTriples[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
-  const GxVector3* p = m_poly;
-  for (const auto& t : kTriples) {
-    GxVector3 u = p[t[1]] - p[t[0]];
-    GxVector3 v = p[t[2]] - p[t[0]];
-    const bool uSet = std::fabs(u[0]) > 1e-9 || std::fabs(u[1]) > 1e-9 || std::fabs(u[2]) > 1e-9;
-    const bool vSet = std::fabs(v[0]) > 1e-9 || std::fabs(v[1]) > 1e-9 || std::fabs(v[2]) > 1e-9;
-    if (!uSet || !vSet) continue;
-    u /= u.Length();
-    v /= v.Length();
-    if (!(std::fabs(GxDot(u, v)) < 0.999999999)) continue;
-    const int i = m_pool.Allocate();
-    if (PlaneFromPoints(m_pool.Plane(i), p[t[0]], p[t[1]], p[t[2]])) {
-      m_polyPlane = i;
-      return true;
-    }
-    m_pool.AddRef(i);
-    m_pool.Release(i);
-  }
-  return false;
+  if (!found) return false;
+  m_polyPlane = m_pool.Allocate();
+  m_pool.Plane(m_polyPlane) = plane;
+  return true;
 }
 
 void SimStock::Span(double xa, double za, double xb, double zb, int row) {

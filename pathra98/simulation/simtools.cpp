@@ -328,6 +328,7 @@ void SimToolShape::Transition(const GxVector3& pos, const SimProfile& a, const S
   // Both silhouettes flat ones of one heading and slope: every profile between them is the same
   // and every fill has no area.
   if (a.flat && b.flat && a.heading == b.heading && a.slope == b.slope) return;
+  if (a.SameAs(b)) return;
   int dh = b.heading - a.heading;
   bool wrap = false;
   int hs = a.heading;
