@@ -151,7 +151,7 @@ void SimGrid::SetCell(int col, int row, const SimCell& candidate) {
   cell.Assign(candidate);
 }
 
-bool SimGrid::SpanColumns(double xa, double xb, int& c0, int& c1) const {
+[[gnu::always_inline]] inline bool SimGrid::SpanColumns(double xa, double xb, int& c0, int& c1) const {
   c0 = ColOf(xa);
   if (xa > ColumnCentre(c0)) ++c0;
   c1 = ColOf(xb);
@@ -227,7 +227,7 @@ void SimStock::Reset() {
   m_extremesDirty = true;
 }
 
-bool SimStock::CellRange(const GxVector3* p, int n, int& r0, int& r1) const {
+[[gnu::always_inline]] inline bool SimStock::CellRange(const GxVector3* p, int n, int& r0, int& r1) const {
   double xlo = p[0][0], xhi = p[0][0], ylo = p[0][1], yhi = p[0][1];
   for (int i = 1; i < n; ++i) {
     const double x = p[i][0], y = p[i][1];
@@ -244,13 +244,13 @@ bool SimStock::CellRange(const GxVector3* p, int n, int& r0, int& r1) const {
   return GridRows(ylo, yhi, r0, r1);
 }
 
-inline bool SimStock::EdgeRows(double ay, double by, int& r0, int& r1) const {
+[[gnu::always_inline]] inline bool SimStock::EdgeRows(double ay, double by, int& r0, int& r1) const {
   if (by - ay == 0.0) return false;
   const double ylo = ay < by ? ay : by, yhi = ay < by ? by : ay;
   return GridRows(ylo, yhi, r0, r1);
 }
 
-void SimStock::WalkEdge(const GxVector3& a, const GxVector3& b) {
+[[gnu::always_inline]] inline void SimStock::WalkEdge(const GxVector3& a, const GxVector3& b) {
   const double ay = a[1], by = b[1];
   int r0, r1;
   if (!EdgeRows(ay, by, r0, r1)) return;
@@ -275,7 +275,7 @@ void SimStock::WalkEdge(const GxVector3& a, const GxVector3& b) {
   }
 }
 
-void SimStock::WalkLevelEdge(double ax, double ay, double bx, double by) {
+[[gnu::always_inline]] inline void SimStock::WalkLevelEdge(double ax, double ay, double bx, double by) {
   int r0, r1;
   if (!EdgeRows(ay, by, r0, r1)) return;
   double* xs = ay < by ? m_leftX.data() : m_rightX.data();
@@ -324,7 +324,7 @@ bool SimStock::ResolvePlane() {
   return true;
 }
 
-void SimStock::Span(double xa, double za, double xb, double zb, int row) {
+[[gnu::always_inline]] inline void SimStock::Span(double xa, double za, double xb, double zb, int row) {
   if (xa > xb) {
     std::swap(xa, xb);
     std::swap(za, zb);
@@ -383,7 +383,7 @@ void SimStock::Span(double xa, double za, double xb, double zb, int row) {
   if (runCount) m_pool.Release(runPlane, runCount);
 }
 
-void SimStock::LevelSpan(SimCell* cells, int c0, int c1, double z) {
+[[gnu::always_inline]] inline void SimStock::LevelSpan(SimCell* cells, int c0, int c1, double z) {
   int c = c0;
   while (c <= c1 && !(z < cells[c].z)) ++c;
   if (c > c1) return;
@@ -411,7 +411,7 @@ void SimStock::LevelSpan(SimCell* cells, int c0, int c1, double z) {
   if (runCount) m_pool.Release(runPlane, runCount);
 }
 
-void SimStock::FillRows(int r0, int r1) {
+[[gnu::always_inline]] inline void SimStock::FillRows(int r0, int r1) {
   for (int r = r0; r <= r1; ++r) {
     const double xl = m_leftX[static_cast<size_t>(r)], xr = m_rightX[static_cast<size_t>(r)];
     m_leftX[static_cast<size_t>(r)] = kSimStockUnset;

@@ -328,6 +328,9 @@ void SimToolShape::Transition(const GxVector3& pos, const SimProfile& a, const S
   // Both silhouettes flat ones of one heading and slope: every profile between them is the same
   // and every fill has no area.
   if (a.flat && b.flat && a.heading == b.heading && a.slope == b.slope) return;
+  // Two equal silhouettes (a move continuing at the same whole-degree heading and slope) meet
+  // without a corner: going through the flat silhouette would only lay the tool's underside where
+  // the next strip passes anyway.
   if (a.SameAs(b)) return;
   int dh = b.heading - a.heading;
   bool wrap = false;

@@ -149,6 +149,37 @@ TEST(SimToolShapeTest, TransitionTakesTheShortWayInSteps) {
 
 // ---------------------------------------------------------------------------- analytic pockets
 
+
+TEST(SimToolShapeTest, CornerBetweenEqualSilhouettesFillsNothing) {
+  // A sloped silhouette meeting itself (a move continuing at the same whole-degree heading and
+  // slope) has no corner: nothing is drawn, where going through the flat silhouette would lay a
+  // half disc (flat end) or a wedge of the ball's underside. A turn of one degree still fills.
+  struct Case {
+    int shape;
+    int slope;
+  };
+  for (const Case& k : {Case{BdO_Cylindrique, -4}, Case{BdO_Cylindrique, 3}, Case{BdO_Bol, -4}, Case{BdO_Bol, 3}}) {
+    SimStock s;
+    s.Init(200, 200, -2.0, -2.0, 4.0, 4.0, 0.0);
+    s.Reset();
+    auto shape = ShapeOf(simtest::Tool(k.shape, 2.0, 0.0, 0.0, k.shape == BdO_Bol ? 1.0 : 0.0), &s, 10);
+    SimProfile a, b, turned;
+    shape->Profile(20, k.slope, a);
+    shape->Profile(20, k.slope, b);
+    const int live = s.Pool().LiveCount();
+    shape->Transition(GxVector3(0, 0, -1), a, b);
+    int cut = 0;
+    for (int r = 0; r < s.Ny(); ++r)
+      for (int c = 0; c < s.Nx(); ++c) cut += s.HeightAt(c, r) != 0.0;
+    EXPECT_EQ(cut, 0) << k.shape << " " << k.slope;
+    EXPECT_EQ(s.Pool().LiveCount(), live);
+    shape->Profile(21, k.slope, turned);
+    shape->Transition(GxVector3(0, 0, -1), a, turned);
+    for (int r = 0; r < s.Ny(); ++r)
+      for (int c = 0; c < s.Nx(); ++c) cut += s.HeightAt(c, r) != 0.0;
+    EXPECT_GT(cut, 0) << k.shape << " " << k.slope;
+  }
+}
 // One move of a test path: a line, or an arc with its centre and turn.
 struct SimTestMove {
   enum Kind { kStart, kLine, kArc } kind;
