@@ -17,11 +17,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/modules/rilvanengine.h"
+#include "generation/driverframe.h"
 #include "generation/progress.h"
 #include "pathra98engine.h"
 #include "relief/compute/zmfootprint.h"
@@ -103,13 +105,33 @@ struct RelivoTiming {
 };
 RelivoTiming g_relivo[kRelivoTools];
 
-std::string RelivoOutput() {
-  static std::string path;
-  if (path.empty()) {
+// The run's own folder under /tmp, made on first use; it goes with all it holds when the program
+// ends, by main's return or by an exit() on the way (a failed step only skips its benchmark).
+class RelivoScratch {
+ public:
+  RelivoScratch() {
     char templ[] = "/tmp/relivobenchXXXXXX";
-    const char* dir = mkdtemp(templ);
-    path = std::string(dir ? dir : "/tmp") + "/finish.000";
+    if (mkdtemp(templ))
+      folder_ = templ;
+    else
+      std::perror("RelivoBench: no scratch folder under /tmp");
   }
+  ~RelivoScratch() {
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+  RelivoScratch(const RelivoScratch&) = delete;
+  RelivoScratch& operator=(const RelivoScratch&) = delete;
+  // Empty when the folder could not be made.
+  std::string File(const char* name) const { return folder_.empty() ? std::string() : folder_ + "/" + name; }
+
+ private:
+  std::string folder_;
+};
+
+const std::string& RelivoOutput() {
+  static const RelivoScratch scratch;
+  static const std::string path = scratch.File("finish.000");
   return path;
 }
 
@@ -120,8 +142,9 @@ bool RelivoFinish(const ZmToolDesc& tool) {
   RelivoRelief().GetMinMax(lo, hi);
   engine.SetExtents(0, 0, lo, (kRelivoSize - 1) * kRelivoPitch, (kRelivoSize - 1) * kRelivoPitch, hi);
   engine.SetClearance(0.002);
-  T_stKxvWriter* w = kxv_writer_create(RelivoOutput().c_str(), "[UsRelivon 2.10]", 1, tool.radius * 1000, 0, 0, 0,
-                                       kRelivoStepover * 1000, 0, 10, 10, 1);
+  if (RelivoOutput().empty()) return false;
+  T_stKxvWriter* w = kxv_writer_create(RelivoOutput().c_str(), pcrdriver::kToolpathTitle, 1, tool.radius * 1000, 0,
+                                       0, 0, kRelivoStepover * 1000, 0, 10, 10, 1);
   if (!w) return false;
   kxv_writer_set_drawing(w, 0);
   CRilvanStep step;
@@ -270,6 +293,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   RelivoReport();
   benchmark::Shutdown();
-  std::remove(RelivoOutput().c_str());
   return 0;
 }

@@ -44,7 +44,7 @@ StepTool ToolOf(const CGammeParamPcr& record, int step) {
 bool HasTool(const CGammeParamPcr& record, int step) {
   BdOTool tool;
   record.GetTool(tool, step);
-  return tool.IsToolActive() && tool.GetToolData()->Diametre > 0.0;
+  return pcrdriver::ToolUsable(tool);
 }
 
 const CPcrPasses& PassesOf(const CGammeParamPcr& record, int step) { return record.m_steps[step].GetPasses(); }

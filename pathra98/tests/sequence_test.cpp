@@ -339,6 +339,26 @@ TEST_F(Sequence, AStepWithoutToolIsRefused) {
   EXPECT_EQ(qv::ui::BeepCount(), beeps);
 }
 
+// A named tool of no diameter is no tool either, at whichever step: the sequence would cut with
+// a radius of zero. Refused before anything runs, as the other generation drivers refuse it.
+TEST_F(Sequence, AStepWithAToolOfNoDiameterIsRefused) {
+  for (int step = 0; step < 3; ++step)
+    for (double diameter : {0.0, -0.002}) {
+      BdOTool kept;
+      record.GetTool(kept, step);
+      SetTool(step, Tool(7, diameter, 0.0, 0.0));
+      const size_t messages = recorder.Count();
+      EXPECT_FALSE(Generate()) << step << " " << diameter;
+      EXPECT_EQ(recorder.Count(), messages + 1) << step << " " << diameter;
+      EXPECT_EQ(produced.GetSize(), 0) << step << " " << diameter;
+      EXPECT_EQ(Files(), 0) << step << " " << diameter;
+      record.SetTool(step, kept);
+    }
+  // The same record with its three tools back computes.
+  EXPECT_TRUE(Generate());
+  EXPECT_EQ(produced.GetSize(), 3);
+}
+
 // The kind is installed when the library loads; without its driver the entry refuses it at once.
 TEST_F(Sequence, TheKindIsInstalled) {
   EXPECT_TRUE(PcrKindComputes(kPcrSequence));

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "contour2d.h"
+#include "generation/driverframe.h"
 #include "moduleframe.h"
 #include "pathra98engine.h"
 #include "pathra98modules.h"
@@ -16,8 +17,6 @@
 #include "sweeping.h"
 
 namespace {
-
-const char kRelivonTag[] = "[UsRelivon 2.10]";
 
 bool RelivonFileExists(const char* path) {
   struct stat st;
@@ -249,7 +248,7 @@ int RelivonCheckFile(const char* path, const T_stKxReliefGrid* relief) {
 
 }  // namespace
 
-const char* relivon_version() { return kRelivonTag; }
+const char* relivon_version() { return pcrdriver::kToolpathTitle; }
 
 void relivon_param_init(T_stRelivonParam* p) {
   std::memset(p, 0, sizeof *p);
@@ -342,7 +341,7 @@ int relivon_machine_grid(const char* outputPath, const char* limitsPath, const T
     relief_stamp_set_default(tool, hasFloor ? 1 : 0, floor);
     relief_cache_reset();
 
-    T_stKxvWriter* w = kxv_writer_create(outputPath, kRelivonTag, p->toolIndex & 0xFFFF, p->toolRadius,
+    T_stKxvWriter* w = kxv_writer_create(outputPath, pcrdriver::kToolpathTitle, p->toolIndex & 0xFFFF, p->toolRadius,
                                          p->halfAngle, p->tipWidth, p->tipRadius, p->stepover, p->allowance,
                                          p->retractCeiling + p->lift, p->retractCeiling, p->lift);
     if (!w) {
