@@ -558,7 +558,7 @@ TEST_F(SheetTest, EveryPageShowsOneCheckedButtonPerFrame) {
           expectOnePerFrame();
           const auto radios = w->findChildren<QRadioButton*>();
           for (auto order : {0, 1})
-            for (size_t i = 0; i < radios.size(); ++i) {
+            for (qsizetype i = 0; i < radios.size(); ++i) {
               QRadioButton* b = radios[order ? radios.size() - 1 - i : i];
               if (!b->isEnabled() || !b->isVisible()) continue;
               b->click();

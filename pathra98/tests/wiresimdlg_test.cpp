@@ -46,6 +46,10 @@ BdOTool WireFlatTool(double diameterMm) {
 bool WireIsBlack(QRgb c) { return (c & 0xFFFFFF) == 0; }
 bool WireIsRed(QRgb c) { return qRed(c) == 255 && qGreen(c) == 0 && qBlue(c) == 0; }
 
+}  // namespace
+
+// Outside the anonymous namespace: the tests derive from it and the file may be compiled inside a
+// batch of several.
 class WireSimWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,8 +111,6 @@ class WireSimWindowTest : public ::testing::Test {
 
   PathraRoot root_;
 };
-
-}  // namespace
 
 // Opening: the box of the files and the zoom box a twentieth wider on each side, the depth at the
 // top with its slider at 0, the kept step on its slider, "Theorical" off without a drawing file;
