@@ -33,7 +33,13 @@ bool ComputeEmbossingDie(C1OPFerParamPcr* step, const CString& geometry, const C
   auto run = [&](const char* out, const pcrdriver::ToolValues& t) -> int {
     int n = 0;
     double* table = BuildEmbossingProfile(*step, kEmbossingStep, &n);
-    if (!table) return 0;
+    if (!table) {
+      BdOTool tool;
+      step->GetTool(tool, 0);
+      kx_error("Embossing die refused: no section profile over %g mm with a tool %g mm across",
+               step->TotalLength * 1000.0, tool.GetToolData()->Diametre * 1000.0);
+      return 0;
+    }
     EmbossingProfileInstall(table, n, step->TotalLength);
     EmbossingClosedInput closed;
     const char* input = geometry;

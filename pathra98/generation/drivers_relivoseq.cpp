@@ -116,8 +116,10 @@ bool ComputeRilvanSequence(CGammeRilvanParamPcr* record, const CString& outputBa
         engine.ComputeStep(writer, desc, step, step.mode == CRilvanStep::kFinition ? O : working, G, i == 0);
     const bool written = kxv_writer_close(writer, nullptr, nullptr, nullptr) != 0;
     if (!computed) {
-      // Escape: the step cut short is no toolpath, and the steps after it are not run.
+      // Escape, or a step refused with its reason in the log: the step cut short is no toolpath,
+      // and the steps after it are not run.
       kxv_remove(name);
+      if (!kx_test_break()) MessageBeep(0);
       return false;
     }
     double cutting = 0.0, rapid = 0.0;

@@ -2,7 +2,9 @@
 // the die computation reads.
 #include "generation/embossprofile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "bdotool.h"
@@ -23,17 +25,24 @@ EmbossingTable& EmbossingCurrentTable() {
 }
 
 const double kEmbossingParallel = 1e-10;
+// A footprint row wider than this many pitches on either side of the axis is no tool.
+const double kEmbossingMaxHalfRow = 1e6;
+// More sample and footprint column pairs than any die profile needs: a damaged record.
+const double kEmbossingMaxPairs = 1e9;
 
 // The centre row of the tool's footprint at the cell pitch (millimetres): the height of the
 // tool's surface above its tip at each column's distance from the axis, empty (false) at and
-// beyond the radius; 2 x int(radius / pitch) + 3 columns, the axis in the middle one.
+// beyond the radius; 2 x int(radius / pitch) + 3 columns, the axis in the middle one. Empty
+// when the radius is no length (not a number, negative) or beyond the widest row.
 std::vector<double> EmbossingFootprintRow(const TOutil& t, double pitch, std::vector<char>& defined) {
   const double radius = t.Diametre / 2.0 * 1000.0;
+  const double half = radius / pitch;
+  defined.clear();
+  if (!(radius >= 0.0 && half < kEmbossingMaxHalfRow)) return {};
   T_stToolProfile profile;
   tool_profile_init(&profile, 0, radius, t.Angle * 180.0 / 3.141592653589793, t.Troncature * 1000.0,
                     t.RayonConge * 1000.0);
-  const double half = radius / pitch;
-  const int columns = 2 * (half < 1e6 ? static_cast<int>(half) : 1000000) + 3;
+  const int columns = 2 * static_cast<int>(half) + 3;
   const int centre = columns / 2;
   std::vector<double> row(columns, 0.0);
   defined.assign(columns, 0);
@@ -90,6 +99,15 @@ double* BuildEmbossingProfile(const C1OPFerParamPcr& record, double step, int* n
   if (!(samples >= 0.0 && samples <= 1e7) || !std::isfinite(H)) return nullptr;
   // At least both ends, so that the samples have a spacing.
   const int count = samples < 2.0 ? 2 : static_cast<int>(samples);
+  // The tool's tip follows the highest height at which its surface stays on or above the curve
+  // everywhere it covers; a footprint that is no tool, or one that would take longer than any
+  // die needs over these samples, gives no table.
+  BdOTool tool;
+  record.GetTool(tool, 0);
+  std::vector<char> defined;
+  const std::vector<double> S = EmbossingFootprintRow(*tool.GetToolData(), step * 1000.0, defined);
+  const int columns = static_cast<int>(S.size()), centre = columns / 2;
+  if (columns == 0 || static_cast<double>(count) * std::min(columns, count) > kEmbossingMaxPairs) return nullptr;
   double mx, mz;
   EmbossingProfileKnee(L, H, record.Angle1, record.Angle2, &mx, &mz);
   std::vector<double> raw(count);
@@ -97,22 +115,28 @@ double* BuildEmbossingProfile(const C1OPFerParamPcr& record, double step, int* n
     const double x = i * L / (count - 1);
     raw[i] = 1000.0 * QuadBezierProfileAt(0.0, mz, -H, mx, L, x);
   }
-  // The tool's tip follows the highest height at which its surface stays on or above the curve
-  // everywhere it covers.
-  BdOTool tool;
-  record.GetTool(tool, 0);
-  std::vector<char> defined;
-  const std::vector<double> S = EmbossingFootprintRow(*tool.GetToolData(), step * 1000.0, defined);
-  const int columns = static_cast<int>(S.size()), centre = columns / 2;
+  // Columns before the first sample cover height 0 and columns after the last one the last
+  // sample: of each lot only the lowest footprint height counts. lowestBefore[j] is the lowest
+  // over the defined columns below j, lowestAfter[j] from j on (infinite without any).
+  const double none = std::numeric_limits<double>::infinity();
+  std::vector<double> lowestBefore(columns + 1, none), lowestAfter(columns + 1, none);
+  for (int j = 0; j < columns; ++j)
+    lowestBefore[j + 1] = defined[j] ? std::min(lowestBefore[j], S[j]) : lowestBefore[j];
+  for (int j = columns - 1; j >= 0; --j)
+    lowestAfter[j] = defined[j] ? std::min(lowestAfter[j + 1], S[j]) : lowestAfter[j + 1];
   double* result = new double[count];
   for (int i = 0; i < count; ++i) {
+    // Columns first..last lie over samples (k = i + j - centre within 0..count - 1).
+    const int first = std::max(0, centre - i), last = std::min(columns - 1, centre + count - 1 - i);
     double best = -1e30;
-    for (int j = 0; j < columns; ++j) {
+    // An infinite lowest height (no such column) gives a candidate of -inf or NaN: never taken.
+    if (0.0 - lowestBefore[first] > best) best = 0.0 - lowestBefore[first];
+    for (int j = first; j <= last; ++j) {
       if (!defined[j]) continue;
-      const int k = i + j - centre;
-      const double p = k < 0 ? 0.0 : (k >= count ? raw[count - 1] : raw[k]);
+      const double p = raw[i + j - centre];
       if (p - S[j] > best) best = p - S[j];
     }
+    if (raw[count - 1] - lowestAfter[last + 1] > best) best = raw[count - 1] - lowestAfter[last + 1];
     result[i] = best;
   }
   *n = count;

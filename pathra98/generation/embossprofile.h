@@ -17,7 +17,9 @@ void EmbossingProfileKnee(double L, double H, double a1, double a2, double* x, d
 
 // The compensated profile of the die step (millimetres, relative to the surface), n samples a
 // step (metres) apart over the total length; the caller frees it with delete[]. Null (n 0) when
-// the record's lengths give no usable table (not numbers, or beyond ten million samples).
+// the record's lengths give no usable table (not numbers, or beyond ten million samples), or its
+// tool none (a radius not a number, negative or of a million steps or more, or samples and tool
+// columns beyond a thousand million pairs).
 double* BuildEmbossingProfile(const C1OPFerParamPcr& record, double step, int* n);
 
 // The process-wide table of one die computation: installed with its count and total length

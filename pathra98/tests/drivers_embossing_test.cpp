@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -189,6 +190,23 @@ TEST_F(EmbossingDriver, ADieWithoutAToolIsRefused) {
   EXPECT_EQ(produced.GetSize(), 0);
   EXPECT_EQ(results[3], 0);
   EXPECT_FALSE(kxv_exists(folder.File("PLATE.000").c_str()));
+}
+
+// A die step whose tool gives no section profile (a damaged tool record a kilometre or an
+// infinity across): refused with the reason in the log the user is shown, nothing listed.
+TEST_F(EmbossingDriver, ADieWhoseToolGivesNoProfileIsRefused) {
+  for (double diameter : {1000.0, std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(diameter);
+    const TOutil wide = EmbossingTool(65536 + 9, diameter, 0.0, diameter);
+    record->m_embossing.m_tool.Assign(CString("Wide"), &wide);
+    const size_t boxes = recorder.Count();
+    EXPECT_FALSE(Generate());
+    ASSERT_EQ(recorder.Count(), boxes + 1);
+    EXPECT_NE(recorder.Last().text.find("Embossing die refused"), std::string::npos) << recorder.Last().text;
+    EXPECT_EQ(produced.GetSize(), 0);
+    EXPECT_EQ(results[3], 0);
+    EXPECT_FALSE(kxv_exists(folder.File("PLATE.000").c_str()));
+  }
 }
 
 }  // namespace

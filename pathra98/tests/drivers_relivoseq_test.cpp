@@ -190,14 +190,18 @@ TEST_F(RelivoSequence, TheAllowanceReachesAllButTheFinishing) {
     double top = -1e300;
     for (const T_stKxvRecord& r : t.records)
       if (r.type == KXV_LINE && std::hypot(r.v[0] - 10, r.v[1] - 10) < 0.3) top = std::max(top, r.v[2]);
-    if (c.mode == CRilvanStep::kFinition) EXPECT_NEAR(top, 3.0, 0.05);
-    if (c.mode == CRilvanStep::kSlice) EXPECT_LE(top, 3.0 + 0.5 + 1e-6);
+    if (c.mode == CRilvanStep::kFinition) {
+      EXPECT_NEAR(top, 3.0, 0.05);
+    }
+    if (c.mode == CRilvanStep::kSlice) {
+      EXPECT_LE(top, 3.0 + 0.5 + 1e-6);
+    }
     std::filesystem::remove(folder.File(static_cast<const char*>(produced[0])));
   }
 }
 
 // What lists nothing and leaves no file: a step without its tool (told), no relief (told), no
-// step at all, Escape during the first step.
+// step at all, Escape during the first step, a damaged layer thickness in the first (told).
 TEST_F(RelivoSequence, NothingIsListedForARefusedOrStoppedSequence) {
   T_stKxInput escape = {nullptr, [](void*) { return 1; }, nullptr, nullptr};
   const struct {
@@ -205,17 +209,19 @@ TEST_F(RelivoSequence, NothingIsListedForARefusedOrStoppedSequence) {
     int steps;
     bool toolless, relief, stop;
     const char* told;
+    double depth = 0.001;  // of the first step
   } cases[] = {
       {"a step without tool", 2, true, true, false, "no tool"},
       {"no relief", 2, false, false, false, "Select a relief to machine."},
       {"no step", 0, false, true, false, nullptr},
       {"Escape", 2, false, true, true, nullptr},
+      {"a damaged layer thickness", 2, false, true, false, "Relivo step refused", 1e-30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     record->NbTool = 0;
     if (c.steps) {
-      Step(0, SeqTool(3, 1, 0.006, 0), CRilvanStep::kSlice, 0.001, 0.003);
+      Step(0, SeqTool(3, 1, 0.006, 0), CRilvanStep::kSlice, c.depth, 0.003);
       Step(1, SeqTool(4, 2, c.toolless ? 0 : 0.002, 0.001), CRilvanStep::kFinition, 0.001, 0.0005);
     }
     withRelief = c.relief;

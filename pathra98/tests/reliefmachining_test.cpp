@@ -315,6 +315,71 @@ TEST_F(RilvanEngineTest, EscapeStopsTheStep) {
   kx_set_input(nullptr);
 }
 
+// A layer thickness no relief is cut in (a damaged record) refuses the step before anything is
+// cut: the error is logged and the file keeps its header only; before slicing too, when only the
+// "Track" thickness is damaged. The wave spans 1.76 mm, its heights' float spacing is 0.2 nm,
+// and 1.2 um once lifted to 10 m.
+TEST_F(RilvanEngineTest, DamagedLayerThicknessRefusesTheStep) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double lift;  // mm
+    int mode;
+    double slice, track;  // metres
+  } cases[] = {
+      {"tiny", 0, CRilvanStep::kSlice, 1e-30, 0.001},
+      {"denormal", 0, CRilvanStep::kSlice, 1e-42, 0.001},
+      {"millions of layers", 0, CRilvanStep::kTrack, 0.001, 5e-10},
+      {"finer than the heights' float spacing", 10000, CRilvanStep::kTrack, 0.001, 1e-6},
+      {"infinite", 0, CRilvanStep::kSlice, inf, 0.001},
+      {"beyond floats", 0, CRilvanStep::kTrack, 0.001, 1e300},
+      {"track thickness only", 0, CRilvanStep::kSliceAndTrack, 0.0005, 1e-30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(RmSample(21, 21, 0.5, [&](double x, double y) { return RmWave(x, y) + c.lift; }));
+    kx_begin_run();
+    CRilvanStep step;
+    step.mode = c.mode;
+    step.depth[0] = c.slice;
+    step.depth[1] = c.track;
+    EXPECT_FALSE(Run(RmBall(0.001), step));
+    EXPECT_EQ(kx_error_count(), 1);
+    EXPECT_NE(std::string(kx_messages()).find("Relivo step refused"), std::string::npos) << kx_messages();
+    ASSERT_TRUE(tp.Read(output));
+    EXPECT_TRUE(tp.paths.empty());
+  }
+}
+
+// Escape is looked at once a layer: layers that meet no cell to cut (every tool position empty)
+// stop too, in either strategy.
+TEST_F(RilvanEngineTest, EscapeStopsLayersWithoutRegions) {
+  Load(RmSample(11, 11, 0.5, RmWave));
+  ZmGrid T;
+  T.Alloc(11, 11);  // every cell empty
+  const ZmStamp S = ZmStampFromTool(RmBall(0.001), 0.0005, 0.0005);
+  T_stKxInput escape = {nullptr, [](void*) { return 1; }, nullptr, nullptr};
+  for (int mode : {CRilvanStep::kSlice, CRilvanStep::kTrack}) {
+    CRilvanStep step;
+    step.depth[0] = step.depth[1] = 1e-7;  // tens of thousands of layers
+    for (bool stop : {false, true}) {
+      SCOPED_TRACE(testing::Message() << mode << (stop ? " stopped" : ""));
+      ZmBitGrid A(11, 11);  // every cell open to the tool; "Track" takes its regions out
+      A.Invert();
+      kx_begin_run();
+      kx_set_input(stop ? &escape : nullptr);
+      T_stKxvWriter* w = kxv_writer_create(output.c_str(), "", 1, 1, 0, 0, 0, 1, 0, 10, 10, 1);
+      ASSERT_NE(w, nullptr);
+      const bool done = mode == CRilvanStep::kSlice ? engine.Slices(w, T, R, G, A, S, step, 1)
+                                                    : engine.Tracks(w, T, R, G, A, S, step, 1);
+      kx_set_input(nullptr);
+      kxv_writer_close(w, nullptr, nullptr, nullptr);
+      EXPECT_EQ(done, !stop);
+      EXPECT_EQ(kx_error_count(), 0) << kx_messages();
+    }
+  }
+}
+
 // The access mask: the defined area shrunk by the radius, never by the grid's own border; with
 // a radius not above zero (the overflow as large as the tool) the defined area itself.
 TEST_F(RilvanEngineTest, AccessMaskShrinksTheDefinedAreaOnly) {

@@ -232,6 +232,13 @@ bool CRilvanEngine::ComputeStep(T_stKxvWriter* writer, const ZmToolDesc& tool, c
   const double sizeX = std::fabs(m_box[3] - m_box[0]), sizeY = std::fabs(m_box[4] - m_box[1]);
   int nx, ny;
   R.GetSize(nx, ny);
+  // A damaged thickness is refused before any work, so that the step leaves nothing.
+  float zmin, zmax;
+  R.GetMinMax(zmin, zmax);
+  const bool slices = step.mode == CRilvanStep::kSlice || step.mode == CRilvanStep::kSliceAndTrack;
+  const bool tracks = step.mode == CRilvanStep::kTrack || step.mode == CRilvanStep::kSliceAndTrack;
+  if ((slices && RilvanLayerCount(step, 0, zmin, zmax) < 0) || (tracks && RilvanLayerCount(step, 1, zmin, zmax) < 0))
+    return false;
   ProgressDlgSetStepCount(2);
   ProgressDlgSetStep(0);
   ZmGrid& T = RilvanPositionsGrid();
@@ -266,12 +273,12 @@ bool CRilvanEngine::ComputeStep(T_stKxvWriter* writer, const ZmToolDesc& tool, c
     return AccessMask(T, sizeX, sizeY, D, radius);
   };
   int m = 1;
-  if (step.mode == CRilvanStep::kSlice || step.mode == CRilvanStep::kSliceAndTrack) {
+  if (slices) {
     ZmBitGrid A = pass(0, m);
     if (!Slices(writer, T, R, G, A, S, step, m)) return false;
   }
   if (kx_test_break()) return false;
-  if (step.mode == CRilvanStep::kTrack || step.mode == CRilvanStep::kSliceAndTrack) {
+  if (tracks) {
     ZmBitGrid A = pass(1, m);
     if (!Tracks(writer, T, R, G, A, S, step, m)) return false;
   }

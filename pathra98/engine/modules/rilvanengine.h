@@ -140,7 +140,8 @@ class CRilvanEngine {
 
   // Computes one step into the open writer. R is the relief grid to machine, G the stock grid,
   // filled here when `first` is true and carried from step to step. False when the user stopped
-  // the computation (the writer stays open for the caller to close or discard).
+  // the computation, or when the step's layers are refused (logged, before anything is written);
+  // the writer stays open for the caller to close or discard.
   bool ComputeStep(T_stKxvWriter* writer, const ZmToolDesc& tool, const CRilvanStep& step, const ZmGrid& R,
                    ZmGrid& G, bool first);
 
@@ -148,7 +149,8 @@ class CRilvanEngine {
   // radius r, within M; M itself when r is not above zero.
   static ZmBitGrid AccessMask(const ZmGrid& T, double sizeX, double sizeY, const ZmBitGrid& M, double r);
 
-  // The strategies, over the tool-position grid T (tip height + H where the tool touches R).
+  // The strategies, over the tool-position grid T (tip height + H where the tool touches R);
+  // false when the user stopped them or their layers are refused.
   bool Slices(T_stKxvWriter* writer, const ZmGrid& T, const ZmGrid& R, ZmGrid& G, ZmBitGrid& A, const ZmStamp& S,
               const CRilvanStep& step, int m);
   bool Tracks(T_stKxvWriter* writer, const ZmGrid& T, const ZmGrid& R, ZmGrid& G, ZmBitGrid& A, const ZmStamp& S,
@@ -189,6 +191,12 @@ void RilvanWritePaths(T_stKxvWriter* writer, const CRilvanPathList& paths, const
 void RilvanCarvePaths(ZmGrid& G, const CRilvanPathList& paths, const ZmStamp& S);
 // Whether the tool centred on (col, row) with its tip at t still meets stock.
 bool RilvanHasMaterial(const ZmGrid& G, const ZmStamp& S, int col, int row, float t);
+
+// The layers of pass 0 ("Slice", from the top down) or 1 ("Track", from one thickness above the
+// top) of the step over heights zmin..zmax: 0 without a thickness above zero or without heights.
+// -1, with the refusal logged, for a thickness no relief is cut in: not finite, finer than the
+// heights' float spacing (the levels would coincide) or giving more layers than any relief needs.
+int RilvanLayerCount(const CRilvanStep& step, int pass, float zmin, float zmax);
 
 // Regions: the 4-connected cells of B around the seed are cleared from B and marked in Q (resized
 // to B's size, 2 on columns that are multiples of m, 1 elsewhere); box = (lowest col, lowest row,

@@ -1,6 +1,8 @@
 // The three strategies of a relief step: flat layers ("Slice"), surface bands from the top down
 // ("Track") and one surface pass ("Finition"). Each cuts what it machines into regions, builds
 // their zigzags and writes them region by region, so that only one region's paths are held.
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "gx/gxscalar.h"
@@ -10,6 +12,8 @@
 namespace {
 
 constexpr float kRilvanStratEmpty = 1e30f;
+// More layers than any relief is cut in: a thickness that gives them comes from a damaged record.
+constexpr double kRilvanMaxLayers = 1e6;
 
 void RilvanClearBox(ZmByteGrid& Q, const int* box) {
   for (int i = box[0]; i <= box[2]; ++i) Q.SetColumnSpan(i, box[1], box[3], 0);
@@ -17,16 +21,35 @@ void RilvanClearBox(ZmByteGrid& Q, const int* box) {
 
 }  // namespace
 
+int RilvanLayerCount(const CRilvanStep& step, int pass, float zmin, float zmax) {
+  if (zmin > zmax) return 0;
+  const float d = static_cast<float>(step.depth[pass]);
+  if (!(d > 0.0f)) return 0;
+  // "Track" bands start one thickness above the top; "Slice" layers at the top itself.
+  const float top = pass ? static_cast<float>(zmax + static_cast<double>(d)) : zmax;
+  const double span = static_cast<double>(top) - zmin;
+  const double layers = span / d;
+  // Levels closer than the heights' own float spacing coincide: such layers cut nothing new.
+  const float resolution = FLT_EPSILON * std::max(std::fabs(zmin), std::fabs(zmax));
+  if (!std::isfinite(d) || !(layers <= kRilvanMaxLayers) || d < resolution) {
+    kx_error("Relivo step refused: \"%s\" layers %g mm thick over %g mm of relief", pass ? "Track" : "Slice",
+             d * 1000.0, (static_cast<double>(zmax) - zmin) * 1000.0);
+    return -1;
+  }
+  int n = static_cast<int>(layers);
+  if (pass == 0 && span - n * static_cast<double>(d) > 1e-7) ++n;
+  if (pass == 1 && std::fabs(span - n * static_cast<double>(d)) > GxGetZero()) ++n;
+  return n;
+}
+
 bool CRilvanEngine::Slices(T_stKxvWriter* writer, const ZmGrid& T, const ZmGrid& R, ZmGrid& G, ZmBitGrid& A,
                            const ZmStamp& S, const CRilvanStep& step, int m) {
   float zmin, zmax;
   R.GetMinMax(zmin, zmax);
   if (zmin > zmax) return true;
+  const int n = RilvanLayerCount(step, 0, zmin, zmax);
+  if (n < 0) return false;
   const float d = static_cast<float>(step.depth[0]);
-  if (!(d > 0.0f)) return true;  // no layer thickness: nothing to slice
-  const double range = static_cast<double>(zmax) - zmin;
-  int n = static_cast<int>(range / d);
-  if (range - n * static_cast<double>(d) > 1e-7) ++n;
   int nx, ny;
   T.GetSize(nx, ny);
   const float H = static_cast<float>(S.GetZRange());
@@ -36,6 +59,8 @@ bool CRilvanEngine::Slices(T_stKxvWriter* writer, const ZmGrid& T, const ZmGrid&
   CRilvanPathList paths;
   const bool older = !RilvanNewComputation();
   for (int layer = 0; layer < n; ++layer) {
+    // Escape is looked at every layer, those with no region to cut too.
+    if (kx_test_break()) return false;
     float level = zmax - static_cast<float>(layer + 1) * d;
     if (level < zmin) level = zmin;
     B.Clear();
@@ -66,11 +91,10 @@ bool CRilvanEngine::Tracks(T_stKxvWriter* writer, const ZmGrid& T, const ZmGrid&
   float zmin, zmax;
   R.GetMinMax(zmin, zmax);
   if (zmin > zmax) return true;
+  const int n = RilvanLayerCount(step, 1, zmin, zmax);
+  if (n < 0) return false;
   const float d = static_cast<float>(step.depth[1]);
-  if (!(d > 0.0f)) return true;
   const float top = static_cast<float>(zmax + static_cast<double>(d));
-  int n = static_cast<int>((static_cast<double>(top) - zmin) / d);
-  if (std::fabs(static_cast<double>(top) - zmin - n * static_cast<double>(d)) > GxGetZero()) ++n;
   int nx, ny;
   T.GetSize(nx, ny);
   const float H = static_cast<float>(S.GetZRange());
@@ -83,6 +107,7 @@ bool CRilvanEngine::Tracks(T_stKxvWriter* writer, const ZmGrid& T, const ZmGrid&
       int box[4];
       RilvanExtractRegion(A, Q, i, j, box, m);
       for (int k = 0; k < n; ++k) {
+        if (kx_test_break()) return false;
         float lo = top - static_cast<float>(k + 1) * d, hi = lo + d;
         if (lo < zmin) {
           lo = zmin;
