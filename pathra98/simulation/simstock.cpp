@@ -227,7 +227,7 @@ void SimStock::Reset() {
   m_extremesDirty = true;
 }
 
-[[gnu::always_inline]] inline bool SimStock::CellRange(const GxVector3* p, int n, int& r0, int& r1) const {
+[[gnu::always_inline]] inline bool SimStock::CellRange(const GxVector3* p, int n, int& r0, int& r1, int* cols) const {
   double xlo = p[0][0], xhi = p[0][0], ylo = p[0][1], yhi = p[0][1];
   for (int i = 1; i < n; ++i) {
     const double x = p[i][0], y = p[i][1];
@@ -241,7 +241,26 @@ void SimStock::Reset() {
   if (ColumnCentre(c0) < xlo) ++c0;
   if (ColumnCentre(c1) > xhi) --c1;
   if (c1 < c0 || c1 < 0 || c0 >= m_nx) return false;
+  if (cols) cols[0] = c0, cols[1] = c1;
   return GridRows(ylo, yhi, r0, r1);
+}
+
+[[gnu::always_inline]] inline bool SimStock::BelowAll(const GxVector3* p, int n, int r0, int r1, const int* cols) const {
+  double zlo = p[0][2], zhi = p[0][2];
+  for (int i = 1; i < n; ++i) {
+    zlo = p[i][2] < zlo ? p[i][2] : zlo;
+    zhi = p[i][2] > zhi ? p[i][2] : zhi;
+  }
+  // The polygon's heights are blends of its corners', exact but for rounding far below this
+  // margin; its spans may reach one column past the box's by the rounding of their ends.
+  const double bound = zlo - 1e-9 * (1.0 + std::fabs(zlo) + std::fabs(zhi));
+  const int c0 = cols[0] > 0 ? cols[0] - 1 : 0, c1 = cols[1] < m_nx - 1 ? cols[1] + 1 : m_nx - 1;
+  for (int r = r0; r <= r1; ++r) {
+    const SimCell* row = m_cells.data() + static_cast<size_t>(r) * static_cast<size_t>(m_nx);
+    for (int c = c0; c <= c1; ++c)
+      if (!(row[c].z < bound)) return false;
+  }
+  return true;
 }
 
 [[gnu::always_inline]] inline bool SimStock::EdgeRows(double ay, double by, int& r0, int& r1) const {
@@ -441,8 +460,10 @@ void SimStock::DrawQuad(const GxVector3 pin[4]) {
   p[2] = pin[2];
   p[3] = pin[3];
   if (GxDot(p[1] - p[0], p[2] - p[3]) < -1e-9) std::swap(p[2], p[3]);
-  int r0, r1;
-  if (!CellRange(p, 4, r0, r1)) return;
+  int r0, r1, cols[2];
+  if (!CellRange(p, 4, r0, r1, cols)) return;
+  // Every cell it could reach already lies lower: it would change nothing.
+  if (BelowAll(p, 4, r0, r1, cols)) return;
   m_polyCount = 4;
   m_polyPlane = -1;
   m_polyFailed = false;
@@ -457,7 +478,7 @@ void SimStock::DrawQuad(const GxVector3 pin[4]) {
 void SimStock::DrawTriangle(const GxVector3 p[3]) {
   if (m_nx <= 0 || m_ny <= 0) return;
   int r0, r1;
-  if (!CellRange(p, 3, r0, r1)) return;
+  if (!CellRange(p, 3, r0, r1, nullptr)) return;
   m_poly[0] = p[0];
   m_poly[1] = p[1];
   m_poly[2] = p[2];
@@ -482,7 +503,7 @@ void SimStock::DrawLevelPolygon(const double* x, const double* y, int n, double 
   }
   const GxVector3 box[2] = {GxVector3(xlo, ylo, z), GxVector3(xhi, yhi, z)};
   int r0, r1;
-  if (!CellRange(box, 2, r0, r1)) return;
+  if (!CellRange(box, 2, r0, r1, nullptr)) return;
   m_polyCount = 0;
   m_polyLevel = z;
   m_polyPlane = -1;

@@ -222,8 +222,12 @@ class SimStock : public SimGrid {
     if (r1 > m_ny - 1) r1 = m_ny - 1;
     return r1 >= 0 && r0 < m_ny && r1 >= r0;
   }
-  // Rows and columns of a polygon's box; false when no cell centre lies inside it.
-  bool CellRange(const GxVector3* p, int n, int& r0, int& r1) const;
+  // Rows of a polygon's box (and, given cols, its first and last column); false when no cell
+  // centre lies inside it.
+  bool CellRange(const GxVector3* p, int n, int& r0, int& r1, int* cols) const;
+  // True when every cell of rows r0..r1 over the columns cols[0]..cols[1] (and one more on either
+  // side) lies strictly lower than any height the polygon of n points gives.
+  bool BelowAll(const GxVector3* p, int n, int r0, int r1, const int* cols) const;
   // The plane of the polygon being drawn, found when its first cell drops (a polygon that lowers
   // nothing never takes a record); false when its points give no usable plane.
   bool ResolvePlane();

@@ -2,7 +2,9 @@
 // plane references, closed intervals at cell centres, and the packed form for rendering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "simulation/simstock.h"
 #include "simulation/tests/simsupport.h"
@@ -101,6 +103,48 @@ TEST(SimStockTest, OnlyStrictlyLowerPolygonsTakeCells) {
   s.DrawQuad(deeper);
   EXPECT_EQ(s.Pool().LiveCount(), 2);
   EXPECT_EQ(StockReferenceTotal(s), 100);
+}
+
+
+TEST(SimStockTest, AQuadOverCellsAllLowerIsPassedOverButOneHigherCellStillDrops) {
+  // A sloped quad from -1 to -1.5 over rows and columns 2..7. The stock under it lies at -2 but
+  // for one cell at -1.2, inside the quad's range of heights: only that cell may take the quad's
+  // height, where the quad passes below it; a stock lower everywhere leaves the quad without a
+  // plane.
+  auto rect = [](SimStock& s, double x0, double y0, double x1, double y1, double z) {
+    const GxVector3 p[4] = {GxVector3(x0, y0, z), GxVector3(x1, y0, z), GxVector3(x1, y1, z), GxVector3(x0, y1, z)};
+    s.DrawQuad(p);
+  };
+  const GxVector3 quad[4] = {GxVector3(2, 2, -1), GxVector3(8, 2, -1.5), GxVector3(8, 8, -1.5), GxVector3(2, 8, -1)};
+  SimStock s;
+  s.Init(10, 10, 0.0, 0.0, 10.0, 10.0, 0.0);
+  s.Reset();
+  rect(s, 0, 0, 10, 10, -2);
+  const int live = s.Pool().LiveCount();
+  s.DrawQuad(quad);
+  EXPECT_EQ(s.Pool().LiveCount(), live);
+  EXPECT_EQ(StockReferenceTotal(s), 100);
+  for (const auto& [c, r] : {std::pair{7, 7}, std::pair{5, 2}, std::pair{6, 6}, std::pair{2, 2}}) {
+    s.Init(10, 10, 0.0, 0.0, 10.0, 10.0, 0.0);
+    s.Reset();
+    // Everything at -2 but the cell of column c and row r (cells of 1 mm, centres at halves).
+    rect(s, 0, 0, 10, r, -2);
+    rect(s, 0, r + 1, 10, 10, -2);
+    rect(s, 0, r, c, r + 1, -2);
+    rect(s, c + 1, r, 10, r + 1, -2);
+    rect(s, 0, 0, 10, 10, -1.2);
+    ASSERT_EQ(s.HeightAt(c, r), -1.2);
+    s.DrawQuad(quad);
+    // The cell's centre lies at x = c + 0.5, where the quad's height is -1 - 0.5 (x - 2) / 6.
+    const double h = -1.0 - 0.5 * (c + 0.5 - 2.0) / 6.0;
+    EXPECT_NEAR(s.HeightAt(c, r), std::min(h, -1.2), 1e-12) << c << "," << r;
+    for (int rr = 0; rr < 10; ++rr)
+      for (int cc = 0; cc < 10; ++cc) {
+        if (cc == c && rr == r) continue;
+        ASSERT_EQ(s.HeightAt(cc, rr), -2.0) << cc << "," << rr;
+      }
+    EXPECT_EQ(StockReferenceTotal(s), 100);
+  }
 }
 
 // Level fills and sloped quads over cells already at, below and above their level, drawn again,
