@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bdotool.h"
 #include "kxdialog.h"
 #include "simulation/ncsimentry.h"
 

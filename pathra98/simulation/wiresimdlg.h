@@ -16,6 +16,7 @@
 #include "afx/cstring.h"
 #include "generation/pathragenerate.h"
 #include "geomclasses/vect.h"
+#include "bdotool.h"
 #include "kxdialog.h"
 #include "shell/unitvalues.h"
 #include "simulation/viewbutton.h"

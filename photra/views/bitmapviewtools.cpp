@@ -155,7 +155,12 @@ void CLumisetView::MapPaneCommands() {
     ui->Enable(bitmapLoaded());
     ui->SetCheck(checked(ph::kFamilyPaint, ph::kToolSpray));
   });
-  for (auto [id, tool, cursor] : {std::tuple{ph::kCmdSoften, ph::kToolSoften, 31029}, std::tuple{ph::kCmdSharpen, ph::kToolSharpen, 31030}}) {
+  for (const auto& entry : {std::tuple{ph::kCmdSoften, ph::kToolSoften, 31029}, std::tuple{ph::kCmdSharpen, ph::kToolSharpen, 31030}}) {
+    // Plain copies: a lambda may not capture the names of a structured binding before C++20's
+    // later compilers.
+    const auto id = std::get<0>(entry);
+    const auto tool = std::get<1>(entry);
+    const auto cursor = std::get<2>(entry);
     MapCommand(id, [this, tool, cursor] { ChoosePaintTool(tool, cursor, true); });
     MapUpdate(id, [this, bitmapLoaded, checked, tool](CCmdUI* ui) {
       ui->Enable(bitmapLoaded() && Image()->GetKind() == Bmp::kTrueColour);
