@@ -47,8 +47,9 @@ endfunction()
 
 # A deliverable that keeps its symbols to itself (a plug-in, a driver, a static library linked
 # into several of them): hidden by default, and with INLINES the inline functions too. Clang takes
-# a precompiled header only where it was made with the same visibility, so such a target reuses a
-# header made with its own settings, compiled once per flavour when the first target asks for it.
+# a precompiled header only where it was made with the same visibility, so there such a target
+# reuses a header made with its own settings, compiled once per flavour when the first target asks
+# for it; GCC takes the shared one (and the build saves the extra headers' time).
 function(qv_hide_symbols target)
   cmake_parse_arguments(A "INLINES" "" "" ${ARGN})
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden)
@@ -58,7 +59,7 @@ function(qv_hide_symbols target)
     set(suffix HiddenInlines)
   endif()
   get_target_property(shared ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-  if(NOT shared)
+  if(NOT shared OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
   set(host ${shared}${suffix})
