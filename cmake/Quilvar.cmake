@@ -225,6 +225,12 @@ function(qv_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE QV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   add_dependencies(${name} qv_seed_root)
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  # Sanitizer builds: the system libraries' own leaks are not reported (the programs a test
+  # starts inherit it).
+  if(QV_SANITIZE)
+    list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitizer/lsan.supp:print_suppressions=0")
+  endif()
   # A long program runs as several CTest tests, each a GoogleTest shard of it, so that a parallel
   # run is not held up by one process at its end.
   if(A_SHARDS AND A_SHARDS GREATER 1)
@@ -232,10 +238,10 @@ function(qv_add_test name)
     foreach(k RANGE ${last})
       add_test(NAME ${name}.${k} COMMAND ${name})
       set_tests_properties(${name}.${k} PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${k}")
+        "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${k}")
     endforeach()
   else()
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
   endif()
 endfunction()

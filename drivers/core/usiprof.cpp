@@ -175,9 +175,10 @@ int ProfReadDouble(const char* section, const char* key, const char* file, doubl
     *out = def;
     return 1;
   }
+  // strtod, not atof: only strtod says in errno that the value was out of range.
   errno = 0;
-  const double v = std::atof(buf);
-  if (errno != 0) {
+  const double v = std::strtod(buf, nullptr);
+  if (errno == ERANGE) {
     *out = def;
     return 0;
   }

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <random>
 #include <string>
 
@@ -42,9 +44,10 @@ class ScanReadTest : public ::testing::Test {
   decltype(&FakeSaneSetScript) setScript_ = nullptr;
 };
 
-SANE_Parameters Params(SANE_Frame format, int depth, int width, int lines, int bytesPerLine, bool last = true) {
+// The frame as the number a backend may put there, in range or not.
+SANE_Parameters Params(int format, int depth, int width, int lines, int bytesPerLine, bool last = true) {
   SANE_Parameters p{};
-  p.format = format;
+  std::memcpy(&p.format, &format, sizeof format);
   p.last_frame = last ? SANE_TRUE : SANE_FALSE;
   p.depth = depth;
   p.pixels_per_line = width;
@@ -146,7 +149,7 @@ TEST_F(ScanReadTest, DevicesThatLieOrStallFailCleanly) {
   } cases[] = {
       {"depth 2", one(Params(SANE_FRAME_GRAY, 2, 4, 1, 1), 1), ReadResult::kFailed},
       {"depth 32", one(Params(SANE_FRAME_GRAY, 32, 1, 1, 4), 4), ReadResult::kFailed},
-      {"unknown format", one(Params(SANE_Frame(0x0B), 8, 4, 1, 4), 4), ReadResult::kFailed},
+      {"unknown format", one(Params(0x0B, 8, 4, 1, 4), 4), ReadResult::kFailed},
       {"no pixels", one(Params(SANE_FRAME_GRAY, 8, 0, 1, 4), 4), ReadResult::kFailed},
       {"negative width", one(Params(SANE_FRAME_GRAY, 8, -4, 1, 4), 4), ReadResult::kFailed},
       {"lines shorter than their pixels", one(Params(SANE_FRAME_RGB, 8, 4, 1, 11), 11), ReadResult::kFailed},
@@ -220,8 +223,7 @@ TEST_F(ScanReadTest, DevicesThatLieOrStallFailCleanly) {
 
 TEST_F(ScanReadTest, RandomFiguresGiveConsistentPicturesOrNone) {
   std::mt19937 random(11);
-  const SANE_Frame formats[] = {SANE_FRAME_GRAY, SANE_FRAME_RGB, SANE_FRAME_RED, SANE_FRAME_GREEN, SANE_FRAME_BLUE,
-                                SANE_Frame(7)};
+  const int formats[] = {SANE_FRAME_GRAY, SANE_FRAME_RGB, SANE_FRAME_RED, SANE_FRAME_GREEN, SANE_FRAME_BLUE, 7};
   int images = 0;
   for (int round = 0; round < 400; ++round) {
     FakeSaneScript script;

@@ -242,7 +242,7 @@ extern "C" INGRA_EXPORT int Import2(CWnd* window, QvModule* caller, uint16_t dia
 
 // Module and entry named by the caller (null entry: export ordinal 1).
 extern "C" INGRA_EXPORT int Import3(CWnd* window, QvModule* caller, uint16_t dialogId, const char* source,
-                                    const char* output, const char* moduleName, const char* entryName, void*) {
+                                    const char* output, const char* moduleName, const char* entryName, int*) {
   if (!source || !moduleName) return 0;
   HMODULE module = nullptr;
   bool loaded = false;

@@ -458,10 +458,13 @@ int kxv_record_count(const T_stKxvFile* f) { return f->count; }
 
 namespace {
 
-// The fields of a record whose type byte and payload are at `b`.
+// The fields of a record whose type byte and payload are at `b`; those the type does not carry
+// are zero, so that a record read never holds what an earlier one left.
 void decodeRecord(const unsigned char* b, int payload, T_stKxvRecord* r) {
-  for (int i = 0; i < payload / 8; ++i) r->v[i] = getf64(b + 1 + 8 * i);
-  if (b[0] == KXV_POINT_TAG) r->tag = static_cast<int32_t>(get32(b + 1 + 24));
+  int i = 0;
+  for (; i < payload / 8 && i < 6; ++i) r->v[i] = getf64(b + 1 + 8 * i);
+  for (; i < 6; ++i) r->v[i] = 0.0;
+  r->tag = b[0] == KXV_POINT_TAG ? static_cast<int32_t>(get32(b + 1 + 24)) : 0;
 }
 
 }  // namespace
@@ -500,8 +503,8 @@ int kxv_read_record(T_stKxvFile* f, T_stKxvRecord* r) {
       // The position stays after the type byte and what was read: the file ends inside a record.
       return -1;
     }
-    decodeRecord(b, payload, r);
   }
+  decodeRecord(b, payload, r);
   f->lastSize = 1 + payload;
   ++f->count;
   return 1;

@@ -238,11 +238,16 @@ ReadResult Session::Read(Picture& picture, void (*idle)()) {
       failure = got;
       break;
     }
-    const bool bands = p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE;
-    if (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB && !bands) break;
+    // The backend may put any number in the frame field: it is read as the number it holds, not as
+    // one of the frames (a value outside them would not be a valid SANE_Frame).
+    static_assert(sizeof(SANE_Frame) == sizeof(int));
+    int format;
+    std::memcpy(&format, &p.format, sizeof format);
+    const bool bands = format == SANE_FRAME_RED || format == SANE_FRAME_GREEN || format == SANE_FRAME_BLUE;
+    if (format != SANE_FRAME_GRAY && format != SANE_FRAME_RGB && !bands) break;
     if (p.depth != 1 && p.depth != 8 && p.depth != 16) break;
-    if (p.depth == 1 && p.format != SANE_FRAME_GRAY) break;
-    const int samples = p.format == SANE_FRAME_RGB ? 3 : 1;
+    if (p.depth == 1 && format != SANE_FRAME_GRAY) break;
+    const int samples = format == SANE_FRAME_RGB ? 3 : 1;
     if (p.pixels_per_line <= 0 || p.pixels_per_line > (1 << 20) || p.bytes_per_line <= 0) break;
     const long long needed = (static_cast<long long>(p.pixels_per_line) * samples * p.depth + 7) / 8;
     if (p.bytes_per_line < needed) break;
@@ -311,12 +316,12 @@ ReadResult Session::Read(Picture& picture, void (*idle)()) {
       if (depth == 1)
         std::memcpy(out, in, static_cast<size_t>(result.bytesPerLine));
       else if (bands)
-        ReduceLine(in, result.width, p.depth, out, 3, p.format - SANE_FRAME_RED);
+        ReduceLine(in, result.width, p.depth, out, 3, format - SANE_FRAME_RED);
       else
         ReduceLine(in, result.width * samples, p.depth, out, 1, 0);
     }
     first = false;
-    if (bands) bandsSeen |= 1u << (p.format - SANE_FRAME_RED);
+    if (bands) bandsSeen |= 1u << (format - SANE_FRAME_RED);
     if (p.last_frame) {
       // A picture sent band by band needs its three bands.
       if (!bands || bandsSeen == 7u) outcome = ReadResult::kImage;

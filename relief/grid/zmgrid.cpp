@@ -13,19 +13,24 @@ void ZmGrid::Assign(const ZmGrid& other) {
 }
 
 bool ZmGrid::Alloc(int nx, int ny, const float* source) {
+  if (!CountsAllowed(nx, ny)) {
+    delete[] m_cells;
+    m_cells = nullptr;
+    m_nx = m_ny = 0;
+    return false;
+  }
+  // The new cells are made before the old ones go: the source may be this grid's own cells (a
+  // height map set again from itself).
+  const size_t n = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+  float* cells = n ? new float[n] : nullptr;
+  if (cells && source)
+    std::memcpy(cells, source, n * sizeof(float));
+  else if (cells)
+    std::fill(cells, cells + n, kEmpty);
   delete[] m_cells;
-  m_cells = nullptr;
-  m_nx = m_ny = 0;
-  if (!CountsAllowed(nx, ny)) return false;
+  m_cells = cells;
   m_nx = nx;
   m_ny = ny;
-  if (nx == 0 || ny == 0) return true;
-  const size_t n = static_cast<size_t>(nx) * static_cast<size_t>(ny);
-  m_cells = new float[n];
-  if (source)
-    std::memcpy(m_cells, source, n * sizeof(float));
-  else
-    std::fill(m_cells, m_cells + n, kEmpty);
   return true;
 }
 

@@ -56,7 +56,7 @@
 
 namespace {
 
-using Entry = int (*)(void*, const char*, CObList*, const IgesHostEntry*, int32_t, exchange::IgesImportOptions*);
+using Entry = int (*)(CWnd*, const char*, CObList*, const IgesHostEntry*, int32_t, exchange::IgesImportOptions*);
 
 std::string Private(const std::string& name) { return std::string(QV_TEST_ROOT) + "/" + name; }
 

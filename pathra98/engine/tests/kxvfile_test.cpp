@@ -90,6 +90,12 @@ TEST(KxvFile, RecordSizesAndRoundTrip) {
     EXPECT_EQ(back[i].type, records[i].type);
     const int n = kxv_payload_size(records[i].type) / 8;
     for (int k = 0; k < n; ++k) EXPECT_EQ(back[i].v[k], records[i].v[k]) << i << " " << k;
+    // One record is read over the one before (an arc before a line): what a type does not carry
+    // reads as zero, not as the earlier record's values.
+    for (int k = n; k < 6; ++k) EXPECT_EQ(back[i].v[k], 0.0) << i << " " << k;
+    if (i != 7) {
+      EXPECT_EQ(back[i].tag, 0) << i;
+    }
   }
   EXPECT_EQ(back[7].tag, -77);
 }
