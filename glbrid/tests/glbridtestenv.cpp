@@ -1,6 +1,8 @@
 #include "glbridtestenv.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -8,9 +10,26 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
+
+// Keeps the GL drivers loaded so far mapped until the process ends. The driver sets up its
+// process-wide state once and keeps it in its own globals; closing the display unloads it, and
+// that state would be left behind with nothing pointing at it.
+void KeepGlDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium"))) {
+          // Already loaded: this takes a reference that is never given back.
+          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
 
 class GlbridDisplayEnvironment final : public testing::Environment {
  public:
@@ -47,6 +66,7 @@ class GlbridDisplayEnvironment final : public testing::Environment {
     s_ready = true;
   }
   void TearDown() override {
+    KeepGlDriversLoaded();
     delete m_app;
     m_app = nullptr;
     if (m_server > 0) {

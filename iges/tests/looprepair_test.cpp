@@ -127,6 +127,7 @@ TEST(LoopSmoothing, CurvedPiecesAreLeftAlone)
     AddPolygon(loop, t.kernel, CirclePoints(36, 2));
     delete loop.curves[5];
     loop.curves[5] = Spline(t.kernel, {Start(loop[4]) * 1.0, {2.3, 1.3, 0}, End(loop[6])}, 2);
+    delete loop.curves[6];
     loop.curves.erase(6);
     bool linear = true;
     ASSERT_EQ(IsPiecewiseLinear(loop.curves, 1e-4, linear), 1000);

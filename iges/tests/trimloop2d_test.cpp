@@ -239,11 +239,10 @@ TEST(TrimLoop2d, CuspsOfNeedleLoops)
     for (bool clockwise : {false, true}) {
         Trimming t;
         LoopOn l(t, Plane(t.kernel, 4, 3));
-        std::vector<IwBSplineCurve*> needle = {UVLine(t, 0.1, 0.5, 0.9, 0.49), UVLine(t, 0.9, 0.49, 0.1, 0.52),
-                                               UVLine(t, 0.1, 0.52, 0.1, 0.5)};
         if (clockwise)
-            needle = {UVLine(t, 0.1, 0.5, 0.1, 0.52), UVLine(t, 0.1, 0.52, 0.9, 0.49), UVLine(t, 0.9, 0.49, 0.1, 0.5)};
-        l.Set(needle);
+            l.Set({UVLine(t, 0.1, 0.5, 0.1, 0.52), UVLine(t, 0.1, 0.52, 0.9, 0.49), UVLine(t, 0.9, 0.49, 0.1, 0.5)});
+        else
+            l.Set({UVLine(t, 0.1, 0.5, 0.9, 0.49), UVLine(t, 0.9, 0.49, 0.1, 0.52), UVLine(t, 0.1, 0.52, 0.1, 0.5)});
         HwTTLLoopStatus status = HwTTLOuter;
         ASSERT_EQ(l.loop.FindOrientation(status), 1000);
         EXPECT_EQ(status, clockwise ? HwTTLInner : HwTTLOuter);

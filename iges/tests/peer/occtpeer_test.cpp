@@ -54,6 +54,8 @@
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Lin.hxx>
+
+#include "peerexchange.h"
 #endif
 
 namespace {
@@ -130,6 +132,7 @@ long ReadOurs(const std::string& path, NurbsSink& sink, QuietLogger& log)
 void PeerWrite(const TopoDS_Shape& shape, const std::string& path, int mode = 0)
 {
     // Mode 0 writes faces as trimmed surfaces, mode 1 solids as manifold solid B-reps.
+    InitPeerDataExchange();
     IGESControl_Writer writer("MM", mode);
     ASSERT_TRUE(writer.AddShape(shape));
     writer.ComputeModel();
@@ -138,6 +141,7 @@ void PeerWrite(const TopoDS_Shape& shape, const std::string& path, int mode = 0)
 
 TopoDS_Shape PeerRead(const std::string& path)
 {
+    InitPeerDataExchange();
     IGESControl_Reader reader;
     EXPECT_EQ(reader.ReadFile(path.c_str()), IFSelect_RetDone);
     reader.TransferRoots();
@@ -798,8 +802,9 @@ TEST(IgesPeer, KernelSolidsMeasureTrueOnReading)
         std::unique_ptr<HwNlibBrep> keep(brep);
         std::unique_ptr<HwNlibShell> shell(brep ? brep->GetOuterShell() : nullptr);
         OurFile f;
-        if (converted == 1000)
+        if (converted == 1000) {
             EXPECT_EQ(f.creator.WriteBrep(pool, brep), 1000);
+        }
         for (HwNlibCurve* c : curves)
             delete c;
         for (HwNlibSurface* s : surfaces)
@@ -865,8 +870,9 @@ TEST(IgesPeer, PeerFilesImportedIntoKernelSolids)
         EXPECT_EQ(faces.GetSize(), c.faces);
         // The peer writes the hole's circle as a spline within its own resolution.
         EXPECT_NEAR(nmtest::Area(*breps[0]), c.area, 1e-3) << log.text;
-        if (c.volume > 0)
+        if (c.volume > 0) {
             EXPECT_NEAR(nmtest::Volume(*breps[0]), c.volume, 1e-6);
+        }
     }
 }
 

@@ -31,6 +31,7 @@
 
 #include "Iges/HwNlibIges.h"
 #include "Iges/HwTSLibNlibObject.h"
+#include "peerexchange.h"
 #endif
 
 namespace {
@@ -171,6 +172,7 @@ class IgesExportPeer : public ::testing::Test {
 };
 
 TEST_F(IgesExportPeer, PeerReadsTheCurvesAndTheSurface) {
+  InitPeerDataExchange();
   IGESControl_Reader reader;
   ASSERT_EQ(reader.ReadFile(path_.c_str()), IFSelect_RetDone);
   reader.TransferRoots();
