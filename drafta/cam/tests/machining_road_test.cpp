@@ -9,6 +9,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
@@ -305,6 +306,31 @@ TEST_F(MachiningRoad, RespectingGroupsMachinesEachObjectOnItsOwn) {
   EXPECT_FALSE(fs::exists(root_->file("PLATE.000")));
   EXPECT_FALSE(fs::exists(root_->file("PLATE.002")));
   EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
+}
+
+// A run leaves the application as it found it: once the window is closed and the machining
+// framework's module unloaded with the program object, the application's events (a new window
+// being made, a key, an idle pass) still go through its filters, none of which lives in the
+// module that is gone.
+TEST_F(MachiningRoad, TheApplicationGoesOnAfterTheMachiningModuleIsUnloaded) {
+  InstallTools(false, "CutraTestDriver.dll");
+  Draw();
+  doc_->SetPathName(root_->file("PLATE.KXD").c_str());
+  doc_->SetMode(1);
+  {
+    MachiningUser user;
+    doc_->OnMachining();
+    EXPECT_EQ(user.seen.size(), 2u);
+  }
+  ASSERT_TRUE(fs::exists(root_->file("PLATE.U01")));
+  CloseDocumentWindow();
+
+  QWidget window;
+  window.show();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace
