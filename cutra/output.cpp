@@ -102,13 +102,31 @@ class EscapeWatch : public QObject {
   }
 };
 
-EscapeWatch* Watch() {
-  static EscapeWatch* watch = nullptr;
-  if (!watch && QCoreApplication::instance()) {
-    watch = new EscapeWatch;
-    QCoreApplication::instance()->installEventFilter(watch);
+// The watch is made on first use and lives as long as this library: the owner deletes it when the
+// library is unloaded (or the process ends), which takes it off the application's filters. A
+// filter left installed would have the next event call code that is gone.
+class WatchOwner {
+ public:
+  WatchOwner() = default;
+  WatchOwner(const WatchOwner&) = delete;
+  WatchOwner& operator=(const WatchOwner&) = delete;
+  ~WatchOwner() { delete m_watch; }
+
+  EscapeWatch* Get() {
+    if (!m_watch && QCoreApplication::instance()) {
+      m_watch = new EscapeWatch;
+      QCoreApplication::instance()->installEventFilter(m_watch);
+    }
+    return m_watch;
   }
-  return watch;
+
+ private:
+  EscapeWatch* m_watch = nullptr;
+};
+
+EscapeWatch* Watch() {
+  static WatchOwner owner;
+  return owner.Get();
 }
 
 void PumpEvents() {

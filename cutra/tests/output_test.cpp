@@ -164,9 +164,12 @@ TEST_F(Output, FilesAreWrittenWholeAndReplaceTheLastProgram) {
 }
 
 // A file that cannot take the program (here the process's file size limit) fails the run, though
-// its writes happen after Write returned: at a later Write or at the latest at Close. Each case
-// runs in a child process under its limit: the child's exit status 0 is the expected outcome
-// (2: not opened, 3: writes never refused, 4: no failure).
+// its writes happen after Write returned: at a later Write or at the latest at Close. How soon a
+// Write learns of it depends on when the writer thread gets its turn, but the writer holds at
+// most 32 buffers of 1 MB: a program of twice that much is refused at a Write however late the
+// thread runs (the writes stop at the first refusal). Each case runs in a child process under its
+// limit: the child's exit status 0 is the expected outcome (2: not opened, 3: writes never
+// refused, 4: no failure).
 TEST_F(Output, AFileThatCannotTakeTheProgramIsAFailure) {
   struct Case {
     rlim_t limit;
@@ -176,7 +179,7 @@ TEST_F(Output, AFileThatCannotTakeTheProgramIsAFailure) {
   };
   const std::string base = dir.path + "/FULL.U";
   int number = 0;
-  for (const Case& c : {Case{200000, 65536, 100, true}, Case{1000, 5000, 1, false}}) {
+  for (const Case& c : {Case{200000, 65536, 1024, true}, Case{1000, 5000, 1, false}}) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -389,6 +392,23 @@ TEST_F(Output, EscapeStopsRecordsInBlocksAfterTheSameRecord) {
   EXPECT_GT(delivered[0], 0);
   EXPECT_LT(delivered[0], 1000);
   EXPECT_EQ(delivered[1], delivered[0]) << delivered[0];
+}
+
+// The library loaded and released by a program that does not link it, as the main program loads
+// it: the key watch that a run's progress set on the application goes with the library, so a key
+// press after the release calls no code of it.
+TEST(OutputRelease, AKeyPressAfterTheLibraryIsReleasedCallsNoneOfItsCode) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(QV_CUTRA_UNLOAD_PROBE, QV_CUTRA_UNLOAD_PROBE, QV_CUTRA_LIBRARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the probe died of signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "the library stays loaded after its release in this build (GNU unique symbols)";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not loaded, 3: no progress entry, else a crash reported";
 }
 
 }  // namespace
