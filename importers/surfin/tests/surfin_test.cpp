@@ -52,6 +52,8 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Vertex.hxx>
+
+#include "peerexchange.h"
 #endif
 
 namespace {
@@ -648,6 +650,7 @@ TEST_F(SurfinTest, PeerReadsTheExportedFile) {
   const std::string path = Private("peer-export.igs");
   auto o = Options(1, Private("peer-export.msg"));
   ASSERT_EQ(Run(path, d.list, o), 1);
+  InitPeerDataExchange();
   IGESControl_Reader reader;
   ASSERT_EQ(reader.ReadFile(path.c_str()), IFSelect_RetDone);
   reader.TransferRoots();
@@ -673,7 +676,7 @@ TEST_F(SurfinTest, PeerReadsTheExportedFile) {
 // A file OpenCASCADE writes in inches: a B-spline edge and a vertex become a curve and a
 // marker in metres.
 TEST_F(SurfinTest, PeerFileInInchesImports) {
-  IGESControl_Controller::Init();
+  InitPeerDataExchange();
   TColgp_Array1OfPnt poles(1, 4);
   poles(1) = gp_Pnt(0, 0, 0);
   poles(2) = gp_Pnt(1, 2, 0);
