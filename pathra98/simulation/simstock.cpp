@@ -8,6 +8,35 @@ namespace {
 // A row buffer entry that no edge wrote during the current polygon.
 constexpr double kSimStockUnset = std::numeric_limits<double>::infinity();
 
+// The plane references of the cells a polygon lowers change hands: the cells' old planes go back
+// in runs (consecutive cells mostly share theirs), and the new plane's references are added
+// first at the end, so that releasing a run never frees a plane in use.
+class SimPlaneHandover {
+ public:
+  SimPlaneHandover(SimPlanePool& pool, int plane) : m_pool(pool), m_plane(plane) {}
+  void Lower(SimCell& cell, double z) {
+    if (cell.plane != m_runPlane) {
+      if (m_runCount) m_pool.Release(m_runPlane, m_runCount);
+      m_runPlane = cell.plane;
+      m_runCount = 0;
+    }
+    if (m_runPlane != -1) ++m_runCount;
+    cell.z = z;
+    cell.plane = m_plane;
+    ++m_taken;
+  }
+  void Finish() {
+    m_pool.AddRef(m_plane, m_taken);
+    if (m_runCount) m_pool.Release(m_runPlane, m_runCount);
+  }
+
+ private:
+  SimPlanePool& m_pool;
+  const int m_plane;
+  int m_taken = 0;
+  int m_runPlane = -1, m_runCount = 0;
+};
+
 }  // namespace
 
 namespace {
@@ -373,21 +402,9 @@ bool SimStock::ResolvePlane() {
     m_polyFailed = true;
     return;
   }
-  const int plane = m_polyPlane;
-  // Consecutive cells mostly share their old plane, so the references go back in runs.
-  int taken = 0;
-  int runPlane = -1, runCount = 0;
+  SimPlaneHandover handover(m_pool, m_polyPlane);
   for (;;) {
-    SimCell& cell = cells[c];
-    if (cell.plane != runPlane) {
-      if (runCount) m_pool.Release(runPlane, runCount);
-      runPlane = cell.plane;
-      runCount = 0;
-    }
-    if (runPlane != -1) ++runCount;
-    cell.z = z;
-    cell.plane = plane;
-    ++taken;
+    handover.Lower(cells[c], z);
     for (;;) {
       if (++c > c1) break;
       xc += dx;
@@ -397,9 +414,7 @@ bool SimStock::ResolvePlane() {
     }
     if (c > c1) break;
   }
-  // The new plane's references first, so that releasing a run never frees a plane in use.
-  m_pool.AddRef(plane, taken);
-  if (runCount) m_pool.Release(runPlane, runCount);
+  handover.Finish();
 }
 
 [[gnu::always_inline]] inline void SimStock::LevelSpan(SimCell* cells, int c0, int c1, double z) {
@@ -410,24 +425,10 @@ bool SimStock::ResolvePlane() {
     m_polyFailed = true;
     return;
   }
-  const int plane = m_polyPlane;
-  int taken = 0;
-  int runPlane = -1, runCount = 0;
-  for (; c <= c1; ++c) {
-    SimCell& cell = cells[c];
-    if (!(z < cell.z)) continue;
-    if (cell.plane != runPlane) {
-      if (runCount) m_pool.Release(runPlane, runCount);
-      runPlane = cell.plane;
-      runCount = 0;
-    }
-    if (runPlane != -1) ++runCount;
-    cell.z = z;
-    cell.plane = plane;
-    ++taken;
-  }
-  m_pool.AddRef(plane, taken);
-  if (runCount) m_pool.Release(runPlane, runCount);
+  SimPlaneHandover handover(m_pool, m_polyPlane);
+  for (; c <= c1; ++c)
+    if (z < cells[c].z) handover.Lower(cells[c], z);
+  handover.Finish();
 }
 
 [[gnu::always_inline]] inline void SimStock::FillRows(int r0, int r1) {

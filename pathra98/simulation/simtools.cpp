@@ -325,12 +325,9 @@ void SimToolShape::FillLevelRun(const GxVector3& pos, const SimProfile& a, const
 
 void SimToolShape::Transition(const GxVector3& pos, const SimProfile& a, const SimProfile& b) {
   if (a.count < 2 || b.count < 2) return;
-  // Both silhouettes flat ones of one heading and slope: every profile between them is the same
-  // and every fill has no area.
-  if (a.flat && b.flat && a.heading == b.heading && a.slope == b.slope) return;
-  // Two equal silhouettes (a move continuing at the same whole-degree heading and slope) meet
-  // without a corner: going through the flat silhouette would only lay the tool's underside where
-  // the next strip passes anyway.
+  // Two equal silhouettes (a move continuing at the same whole-degree heading and slope, flat or
+  // sloped) meet without a corner: every profile between them is the same, and going through the
+  // flat silhouette would only lay the tool's underside where the next strip passes anyway.
   if (a.SameAs(b)) return;
   int dh = b.heading - a.heading;
   bool wrap = false;
