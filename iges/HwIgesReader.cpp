@@ -1,6 +1,10 @@
 // Reads an IGES file section by section. Every fault of the file is logged where it is found,
-// and reading goes on so that the log names them all; but a file that is cut short or damaged
-// is refused as a whole, and the caller's file model is filled only after a complete read.
+// and reading goes on so that the log names them all; but a file that is cut short inside its
+// entity data or whose entity data is damaged is refused as a whole, and the caller's file model
+// is filled only after a complete read. Faults that leave every entity's data whole (a wrong
+// parameter pointer that the parameter lines' own DE field contradicts, a parameter line count
+// that does not match, terminate counts that are off, no terminate section at all) are warnings:
+// other programs open such files, and so do we.
 #include "Iges/HwIges.h"
 #include "HwFailure.h"
 
@@ -72,9 +76,15 @@ long HwIgesFileReader::Damaged(const char* message)
 
 long HwIgesFileReader::DamagedDE(const char* format, unsigned de)
 {
+    m_damaged = true;
+    return SendDE(HwMsgError, format, de);
+}
+
+long HwIgesFileReader::SendDE(HwMessageSeverityClass severity, const char* format, unsigned de)
+{
     char text[160];
     std::snprintf(text, sizeof text, format, static_cast<int>(de));
-    return Damaged(text);
+    return m_logger.Send(severity, text);
 }
 
 bool HwIgesFileReader::ValidateLine() const
@@ -298,7 +308,7 @@ long HwIgesFileReader::ReadParameterSection()
     if (GetLineSection() != 'P') {
         HW_TRY(m_logger.Send(HwMsgError, "No parameter section"));
     } else {
-        while (GetLineSection() == 'P')
+        while (!m_endedAfterParameters && GetLineSection() == 'P')
             HW_TRY(ReadParameterEntry());
     }
     if (m_tracker)
@@ -321,8 +331,8 @@ long HwIgesFileReader::ReadParameterEntry()
             lineCount = static_cast<unsigned>(entry.m_parameterLineCount);
             last = first + lineCount - 1;
         } else {
-            // A pointer that misses its data is damage like any other, so it is an error here.
-            HW_TRY(DamagedDE("Directory parameter line address is incorrect for DE %d", de));
+            // The parameter lines name their entity themselves, so the data is still found.
+            HW_TRY(SendDE(HwMsgWarning, "Directory parameter line address is incorrect for DE %d", de));
         }
     }
     bool checks = true, seenLast = false;
@@ -358,7 +368,7 @@ long HwIgesFileReader::ReadParameterEntry()
     if (read != 1000 && read != 2013)
         return Fail(read, __LINE__);
     if (expectLast && lines != lineCount)
-        HW_TRY(DamagedDE("Parameter line count is incorrect for DE %d", de));
+        HW_TRY(SendDE(HwMsgWarning, "Parameter line count is incorrect for DE %d", de));
     if (checks) {
         HwFreeFormattedData values;
         long st = ParseIgesFFDString(text, m_parameterDelimiter, m_recordDelimiter, values);
@@ -374,17 +384,32 @@ long HwIgesFileReader::ReadParameterEntry()
                                  de));
         }
     }
-    if (read != 1000)
-        return read;
+    if (read != 1000) {
+        // The end of the file after an entity whose data is whole is a missing terminate section;
+        // inside an entity it is a file cut short.
+        if (!checks || !EndsWithRecordDelimiter(text))
+            return read;
+        m_endedAfterParameters = true;
+    }
     if (m_tracker)
         HW_TRY(m_tracker->EntityParametersRead());
     return 1000;
 }
 
+bool HwIgesFileReader::EndsWithRecordDelimiter(const HwStdString& text) const
+{
+    for (unsigned i = text.size(); i-- > 0;) {
+        if (text[i] == ' ')
+            continue;
+        return text[i] == m_recordDelimiter;
+    }
+    return false;
+}
+
 long HwIgesFileReader::ReadTerminateSection()
 {
-    if (GetLineSection() != 'T') {
-        HW_TRY(Damaged("Missing terminate section"));
+    if (m_endedAfterParameters || GetLineSection() != 'T') {
+        HW_TRY(m_logger.Send(HwMsgError, "Missing terminate section"));
         return 1000;
     }
     // The counts of the terminate line must be those of the sections read.
@@ -398,7 +423,7 @@ long HwIgesFileReader::ReadTerminateSection()
             match = false;
     }
     if (!match)
-        HW_TRY(Damaged("Terminate section counts do not match the file"));
+        HW_TRY(m_logger.Send(HwMsgWarning, "Terminate section counts do not match the file"));
     if (m_tracker)
         HW_TRY(m_tracker->SectionFinished(HwIgesTerminate));
     return 1000;

@@ -4,6 +4,7 @@
 #include "HwFailure.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -1027,7 +1028,34 @@ long HwNlibIges::ProcessAll()
     for (const auto* p = m_file.BeginDirectory(); p != m_file.EndDirectory(); ++p)
         HW_PROC_TRY(Process(p->first, p->second));
     m_logger.Send(HwMsgInfo, "IGES/Entities processing done");
+    // Faces over the analytic surfaces are passed over with their surfaces: the log says how many,
+    // so that an import that made nothing of a solid says why.
+    if (const unsigned faces = CountAnalyticFaces(m_file)) {
+        char text[120];
+        std::snprintf(text, sizeof text, "%u faces lie on analytic surfaces (types 190 to 198), which are not read",
+                      faces);
+        HW_PROC_TRY(m_logger.Send(HwMsgWarning, text));
+    }
     return 1000;
+}
+
+unsigned HwNlibIges::CountAnalyticFaces(const HwIgesFile& file)
+{
+    unsigned faces = 0;
+    for (const auto* p = file.BeginDirectory(); p != file.EndDirectory(); ++p) {
+        if (p->second.m_entityType != 510 || !file.ParametersPresent(p->first))
+            continue;
+        const HwFreeFormattedData& values = file.GetParameters(p->first);
+        if (values.Count() < 2 || !values[1].IsInteger() || values[1].GetInteger() <= 0)
+            continue;
+        const unsigned surface = static_cast<unsigned>(values[1].GetInteger());
+        if (!file.DirectoryPresent(surface))
+            continue;
+        const int type = file.GetDirectory(surface).m_entityType;
+        if (type >= 190 && type <= 198)
+            ++faces;
+    }
+    return faces;
 }
 
 long HwNlibIges::Process(unsigned de)

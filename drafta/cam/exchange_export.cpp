@@ -1,6 +1,7 @@
 // "Export...", the IGES export through the IGES plug-in, the symbol library commands, the
 // commands of outside programs that this system does not have, the dialogs the commands open
 // and the command map of the exchange group.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -185,6 +186,8 @@ void CDraftaDoc::OnExport() {
   }
   CExportWriter writer(entry.format);
   writer.SetPrecision(ExportPrecision());
+  // The ISO files state a feed rate: the export settings' one (mm/min), else the writer's default.
+  writer.SetFeed(std::strtod(qv::GetProfileString("EXPORT", "ISOFEED", "").c_str(), nullptr));
   CWinApp* app = AfxGetApp();
   if (app) app->BeginWaitCursor();
   CSelectionList* selection = GetSelection();

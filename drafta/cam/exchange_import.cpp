@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -149,6 +150,21 @@ int CDraftaDoc::ImportMeshFile(const char* path, int kind) {
   return ImportThroughLibrary(path, kLibraries[kind], kMeshEntry, 1, &options);
 }
 
+namespace {
+// The first line of a log that holds the phrase, without the log's severity label; empty when
+// there is none or the log cannot be read.
+std::string FirstLogLineWith(const std::string& path, const char* phrase) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(phrase) == std::string::npos) continue;
+    const size_t colon = line.find(':');
+    const size_t start = colon == std::string::npos ? 0 : line.find_first_not_of(' ', colon + 1);
+    return start == std::string::npos ? line : line.substr(start);
+  }
+  return {};
+}
+}  // namespace
+
 int CDraftaDoc::ImportIgesFile(const char* path) {
   IgesCall call;
   if (!BeginIgesCall(0, path, "txt", &call)) return 0;
@@ -168,13 +184,15 @@ int CDraftaDoc::ImportIgesFile(const char* path) {
   CCalque* layer = GetCurrentLayer();
   if (!result || !layer || objects.IsEmpty()) {
     DeleteListed(objects);
-    // The plug-in shows nothing itself: the reason is in the IGES library's log.
-    if (!result) {
-      CString text;
-      text.Format(DocString(67800, "Nothing was imported from the IGES file %s. See the messages in %s."),
-                  call.file.c_str(), call.log.c_str());
-      AfxMessageBox(text.Utf8(), MB_OK | MB_ICONEXCLAMATION);
-    }
+    // The plug-in shows nothing itself: the reason is in the IGES library's log, and a file whose
+    // solids lie on surfaces the library does not read says so here too.
+    CString text;
+    text.Format(DocString(67800, "Nothing was imported from the IGES file %s. See the messages in %s."),
+                call.file.c_str(), call.log.c_str());
+    std::string message = text.Utf8();
+    const std::string analytic = FirstLogLineWith(call.log, "analytic surfaces");
+    if (!analytic.empty()) message += "\n" + analytic + ".";
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
   Select(nullptr);

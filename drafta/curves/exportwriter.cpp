@@ -73,6 +73,10 @@ CExportWriter::~CExportWriter() {
   delete m_meshBuilder;
 }
 
+void CExportWriter::SetFeed(double mmPerMinute) {
+  m_feed = std::isfinite(mmPerMinute) && mmPerMinute > 0 ? mmPerMinute : kDefaultIsoFeed;
+}
+
 void CExportWriter::SetColorFilter(int colour) {
   m_filterOn = 1;
   m_filterColour = colour;

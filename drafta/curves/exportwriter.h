@@ -43,6 +43,13 @@ class CExportWriter {
   void SetPrecision(double precision) { m_precision = precision; }
   double GetPrecision() const { return m_precision; }
 
+  // The feed rate (mm/min) that the ISO formats (7, 8) state in their header, so that a controller
+  // can run the first cutting move as written; a value that is not a positive finite number keeps
+  // the default, kDefaultIsoFeed.
+  static constexpr double kDefaultIsoFeed = 1000.0;
+  void SetFeed(double mmPerMinute);
+  double GetFeed() const { return m_feed; }
+
   // Turns the colour filter on: only objects of this colour write themselves.
   void SetColorFilter(int colour);
   // 1 when the filter is off or the colour is the filter's, else 0.
@@ -174,6 +181,7 @@ class CExportWriter {
   }
 
   double m_precision = 1e-5;
+  double m_feed = kDefaultIsoFeed;
   int m_format;
   FILE* m_file = nullptr;
   FILE* m_paramFile = nullptr;  // the IGES parameter section, kept aside until Close

@@ -158,6 +158,8 @@ void CExportWriter::OpenTextFile(const char* path, double xmin, double ymin, dou
       // I and J carry the centre itself, not its offset from the start: the file says so, as a
       // controller reads offsets otherwise and would cut every arc about the wrong centre.
       TextLine("G90.1");
+      // A controller refuses a feed move before any feed rate is known.
+      TextLine("F%.0f", m_feed);
       break;
     default:
       break;

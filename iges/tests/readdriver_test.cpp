@@ -219,6 +219,56 @@ TEST(IgesReadDriver, MissingAndRecursiveReferencesFailAlone)
     EXPECT_NE(text.find("Error creating entity 9 (type 102, form 0)"), std::string::npos) << text;
 }
 
+// Faces over the analytic surfaces are not read; the log counts them, so that an empty import can
+// say why. A face over a surface of another type is not counted.
+TEST(IgesReadDriver, FacesOverAnalyticSurfacesAreCounted)
+{
+    const auto entity = [](HwIgesFile& f, unsigned de, std::initializer_list<int> values) {
+        HwFreeFormattedData d;
+        HwFFDAssembler a(d);
+        for (int v : values)
+            a.AddInteger(v);
+        f.SetParameterData(de, d);
+        f.GetDirectory(de).m_entityType = *values.begin();
+        f.GetDirectory(de).m_entityType2 = *values.begin();
+    };
+    const std::string file = WriteModel(
+        "analytic.igs",
+        [&](HwNlibIgesCreator& c) {
+            const Nu::point a{0, 0, 0};
+            unsigned de = 0;
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(c.WritePoint(&a, 0, 0, de), 1000); // 1, 3, 5, 7, 9
+        },
+        [&](HwIgesFile& f) {
+            entity(f, 1, {190, 9, 9});      // a plane surface
+            entity(f, 3, {196, 9, 1});      // a sphere
+            entity(f, 5, {510, 1, 0, 1});   // a face on the plane
+            entity(f, 7, {510, 3, 0, 1});   // a face on the sphere
+        });
+    RecordingSink sink;
+    igestest::CapturedLog log;
+    ASSERT_EQ(Read(file, sink, log, false), 1000) << log.Text();
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Warning: 2 faces lie on analytic surfaces (types 190 to 198), which are not read"),
+              std::string::npos)
+        << text;
+    // The same file with the faces on the point instead: nothing to say.
+    const std::string other = WriteModel(
+        "notanalytic.igs",
+        [&](HwNlibIgesCreator& c) {
+            const Nu::point a{0, 0, 0};
+            unsigned de = 0;
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(c.WritePoint(&a, 0, 0, de), 1000); // 1, 3
+        },
+        [&](HwIgesFile& f) { entity(f, 3, {510, 1, 0, 1}); });
+    RecordingSink sink2;
+    igestest::CapturedLog log2;
+    ASSERT_EQ(Read(other, sink2, log2, false), 1000) << log2.Text();
+    EXPECT_EQ(log2.Text().find("analytic surfaces"), std::string::npos) << log2.Text();
+}
+
 // A chain of matrices each pointing to the next, longer than the depth the reader follows: the
 // deepest fail instead of running the thread out of stack, and the read goes on.
 TEST(IgesReadDriver, LongReferenceChainsAreCutOff)
@@ -387,18 +437,22 @@ TEST(IgesReadDriver, DamagedFilesAreRefusedCleanly)
     });
     const std::string bytes = igestest::ReadFile(path);
     const std::string cut = igestest::PrivatePath("damaged-cut.igs");
-    unsigned whole = 0;
+    // Cut from the end of the last parameter line on, only the terminate line is lost: every entity
+    // is whole and the file is read. Any earlier cut is refused.
+    const std::size_t terminate = bytes.rfind('\n', bytes.size() - 2);
+    ASSERT_NE(terminate, std::string::npos);
     for (std::size_t n = 0; n < bytes.size(); n += 7) {
         igestest::WriteFile(cut, bytes.substr(0, n));
         RecordingSink sink;
         igestest::CapturedLog log;
         const long status = Read(cut, sink, log);
-        if (status == 1000)
-            ++whole;
+        if (n >= terminate)
+            EXPECT_EQ(status, 1000) << n << "\n" << log.Text();
+        else if (status == 1000)
+            ADD_FAILURE() << "a cut at " << n << " was read whole";
         else
             EXPECT_TRUE(sink.seen.empty()) << n;
     }
-    EXPECT_LE(whole, 1u); // only the cut of the last line end leaves the file whole
     std::mt19937 random(46);
     for (int i = 0; i < 300; ++i) {
         std::string flipped = bytes;

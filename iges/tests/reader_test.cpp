@@ -182,12 +182,6 @@ TEST(IgesReader, DamagedFilesAreRefusedWithTheirFaultsLogged)
          "Missing lines in parameter data for DE 1"},
         {"nottype", Small("", "", PLine("126,1.,2.,3.;", 1, 1)),
          "First entry of parameter data for DE 1 is not the type.  Possibly incomplete.  Discarding."},
-        {"pointer", Small("", Line("     116       9       0       0       0       0       0       000000000", 'D', 1) + d2),
-         "Directory parameter line address is incorrect for DE 1"},
-        {"linecount", Small("", d1 + Line("     116       0       0       3       0", 'D', 2)),
-         "Parameter line count is incorrect for DE 1"},
-        {"counts", Small("", "", "", Line("S      1G      1D      2P      7", 'T', 1)),
-         "Terminate section counts do not match the file"},
         {"orphan", Small("", d1 + d2 + d3 + d4, PLine("116,1.,2.,3.;", 1, 1), Line("S      1G      1D      4P      1", 'T', 1)),
          "Parameter data missing for DE 3"},
         {"bignumber", Small("", "", PLine("116,1.,2.,99999999999;", 1, 1)), "holds a number out of range"},
@@ -203,18 +197,61 @@ TEST(IgesReader, DamagedFilesAreRefusedWithTheirFaultsLogged)
     }
 }
 
+// Faults that leave every entity's data whole: the file is read, and the log warns of each.
+TEST(IgesReader, FaultsOutsideTheEntityDataAreWarningsOnly)
+{
+    const std::string d2 = Line("     116       0       0       1       0", 'D', 2);
+    std::string noTerminate = Small();
+    noTerminate.erase(noTerminate.rfind(Line("S      1G      1D      2P      1", 'T', 1)));
+    struct Case { const char* name; std::string text; const char* message; };
+    const Case cases[] = {
+        // The directory points at line 9, but the parameter line says it belongs to DE 1.
+        {"pointer", Small("", Line("     116       9       0       0       0       0       0       000000000", 'D', 1) + d2),
+         "Warning: Directory parameter line address is incorrect for DE 1"},
+        {"linecount", Small("", Line("     116       1       0       0       0       0       0       000000000", 'D', 1) +
+                                    Line("     116       0       0       3       0", 'D', 2)),
+         "Warning: Parameter line count is incorrect for DE 1"},
+        {"counts", Small("", "", "", Line("S      1G      1D      2P      2", 'T', 1)),
+         "Warning: Terminate section counts do not match the file"},
+        {"noterminate", noTerminate, "Error:   Missing terminate section"},
+        {"terminatecut", noTerminate + "S      1G      1D", "Error:   Missing terminate section"},
+    };
+    for (const Case& c : cases) {
+        HwIgesFile f;
+        CapturedLog log;
+        ASSERT_EQ(igestest::ReadText(c.name, c.text, f, log), 1000) << c.name << "\n" << log.Text();
+        EXPECT_TRUE(Contains(log.Text(), c.message)) << c.name << "\n" << log.Text();
+        EXPECT_TRUE(Contains(log.Text(), "Info:    File completely read")) << c.name;
+        ASSERT_TRUE(f.ParametersPresent(1)) << c.name;
+        EXPECT_EQ(f.GetParameters(1)[3].GetReal(), 3.0) << c.name;
+    }
+    // A file that ends inside an entity's data is still cut short.
+    std::string cut = Small("", "", PLine("116,1.,", 1, 1), "");
+    cut.erase(cut.rfind(Line("S      1G      1D      2P      1", 'T', 1)));
+    HwIgesFile f;
+    Sentinel(f);
+    CapturedLog log;
+    EXPECT_NE(igestest::ReadText("cutentity", cut, f, log), 1000) << log.Text();
+    EXPECT_TRUE(StillSentinel(f));
+}
+
 TEST(IgesReader, EveryTruncationIsACleanRefusal)
 {
     const std::string full = igestest::Fixture("part.igs");
     const std::string path = igestest::PrivatePath("cut.igs");
+    // A cut from the end of the last parameter line on leaves every entity whole: read, without its
+    // terminate section.
+    const size_t terminate = full.rfind("\nS      1G");
+    ASSERT_NE(terminate, std::string::npos);
     for (size_t n = 0; n < full.size(); ++n) {
         HwIgesFile f;
         Sentinel(f);
         CapturedLog log;
         long st = igestest::ReadText("cut.igs", full.substr(0, n), f, log);
-        if (n == full.size() - 1) {
-            // Only the last line end is gone: the file is whole.
-            EXPECT_EQ(st, 1000);
+        if (n >= terminate) {
+            EXPECT_EQ(st, 1000) << n;
+            if (n < full.size() - 1)
+                EXPECT_TRUE(Contains(log.Text(), "Missing terminate section")) << n << "\n" << log.Text();
             continue;
         }
         ASSERT_NE(st, 1000) << n;
@@ -257,7 +294,7 @@ TEST(IgesReader, RandomByteFlips)
                 ASSERT_TRUE(f.ParametersPresent(p->first)) << trial;
         }
     }
-    EXPECT_GT(refused, 300u);
+    EXPECT_GT(refused, 200u);
 }
 
 TEST(IgesReader, TrackerSeesProgressAndCanStop)

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "afx/carray.h"
 #include "afx/collections.h"
@@ -58,6 +60,40 @@ int PassCount(const CPcrPasses& p) {
 }
 
 double Degrees(double radians) { return radians * 180.0 / kPi; }
+
+// The roughing and semi-roughing depths of the record, put back as they were when the
+// computation ends, whichever way it ends.
+class DepthsKept {
+ public:
+  DepthsKept(CPcrPasses& rough, CPcrPasses& semi)
+      : rough_(rough), semi_(semi), roughDepth_(rough.HauteurTotale), semiDepth_(semi.HauteurTotale) {}
+  ~DepthsKept() {
+    rough_.HauteurTotale = roughDepth_;
+    semi_.HauteurTotale = semiDepth_;
+  }
+  DepthsKept(const DepthsKept&) = delete;
+  DepthsKept& operator=(const DepthsKept&) = delete;
+
+ private:
+  CPcrPasses& rough_;
+  CPcrPasses& semi_;
+  const double roughDepth_, semiDepth_;
+};
+
+// Names the steps that made no toolpath when the others did.
+void SayMissingSteps(const CGammeParamPcr& record, const int results[3]) {
+  static const char* const kNames[3] = {"roughing", "semi-roughing", "finishing"};
+  std::vector<const char*> names;
+  for (int step = kRough; step <= kFinish; ++step)
+    if (!results[step]) names.push_back(kNames[step]);
+  const size_t count = names.size();
+  std::string missing;
+  for (size_t i = 0; i < count; ++i) missing += std::string(i == 0 ? "" : i + 1 == count ? " and " : ", ") + names[i];
+  std::string text = record.m_name.IsEmpty() ? std::string() : std::string(record.m_name.Utf8()) + ": ";
+  text += "the sequence is incomplete: the " + missing + (count > 1 ? " steps" : " step") +
+          " made no toolpath (see the computation's messages). The other steps were kept.";
+  AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
 
 // What a step's module gave.
 enum class Outcome { kListed, kFailed, kEmpty, kStopped };
@@ -194,10 +230,12 @@ bool GenerateSequence(CGammeParamPcr* record, const CString& geometry, const CSt
       pcrdriver::NoToolMessage();
       return false;
     }
-  // The depths descend from roughing to finishing.
+  // The depths descend from roughing to finishing for the computation; the record keeps the
+  // depths the user typed once it is done.
   CPcrPasses& rough = record->m_steps[kRough].GetPasses();
   CPcrPasses& semi = record->m_steps[kSemiRough].GetPasses();
   const CPcrPasses& finish = record->m_steps[kFinish].GetPasses();
+  const DepthsKept kept(rough, semi);
   if (semi.HauteurTotale < finish.HauteurTotale) semi.HauteurTotale = finish.HauteurTotale;
   if (rough.HauteurTotale < semi.HauteurTotale) rough.HauteurTotale = semi.HauteurTotale;
 
@@ -237,6 +275,8 @@ bool GenerateSequence(CGammeParamPcr* record, const CString& geometry, const CSt
     listed = listed || o == Outcome::kListed;
   }
   PcrEndDisplay(view);
+  // The steps that made something are kept; the user hears which did not, not only a beep.
+  if (listed && !(results[kRough] && results[kSemiRough] && results[kFinish])) SayMissingSteps(*record, results);
   return listed;
 }
 

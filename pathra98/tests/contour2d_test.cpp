@@ -251,14 +251,40 @@ TEST_F(Contour2d, TwoDepthsReachTheTotalDepth) {
   EXPECT_DOUBLE_EQ(tp.paths[0].back().z, -2.0);
 }
 
-TEST_F(Contour2d, TheVoidEntryWritesNothing) {
+// Roughing by sweeping between two depths: a V tool sweeps the area down to the upper depth, then
+// the band down to the total depth; the file ends at the total depth and every stroke stays on the
+// square. A flat end mill sweeps the total depth at once.
+TEST_F(Contour2d, SweepingBetweenTwoDepthsReachesTheTotalDepth) {
   kxtest::ScratchFolder folder;
   const std::string geometry = folder.File("g.kxv"), output = folder.File("o.000");
   tpsupport::WriteGeometry(geometry, {Square(0, 0, 30, 30)});
-  EXPECT_EQ(contour2d_void_entry(output.c_str(), geometry.c_str(), 1, 1.0, 0.0, 2.0, 0.0, 2.0, 1.0, 0.5, 0.0, 0.5,
-                                 0, -1.0, -1.0, 0.0, 0, 0, 0, 45.0, 0, 0, 0),
-            0);
-  EXPECT_FALSE(kxv_exists(output.c_str()));
+  const struct {
+    double radius, angle, tip;
+    bool upperLevel;
+  } tools[] = {{3.0, 30.0, 0.2, true}, {1.0, 0.0, 2.0, false}};
+  for (const auto& t : tools) {
+    ASSERT_EQ(contour2d_void_entry(output.c_str(), geometry.c_str(), 1, t.radius, t.angle, t.tip, 0.0, 2.0, 1.0, 0.0,
+                                   0.0, 0.5, 0, -1.0, -1.0, 0.0, 0, 0, 0, 45.0, 1, 0, 0),
+              1)
+        << kx_messages();
+    Polylines tp;
+    ASSERT_TRUE(tp.Read(output));
+    ASSERT_FALSE(tp.paths.empty());
+    double low = 0.0;
+    bool upper = false;
+    for (const auto& path : tp.paths)
+      for (const auto& p : path) {
+        low = std::min(low, p.z);
+        upper |= p.z == -1.0;
+        EXPECT_GE(p.x, -1e-9);
+        EXPECT_LE(p.x, 30 + 1e-9);
+        EXPECT_GE(p.y, -1e-9);
+        EXPECT_LE(p.y, 30 + 1e-9);
+      }
+    EXPECT_DOUBLE_EQ(low, -2.0) << t.radius;
+    EXPECT_EQ(upper, t.upperLevel) << t.radius;
+    EXPECT_DOUBLE_EQ(tp.header.depth, 2.0) << t.radius;
+  }
 }
 
 }  // namespace

@@ -234,13 +234,14 @@ TEST_F(Sequence, TheProducedFilesAreLinkedWhenAsked) {
   }
 }
 
-// Depths that rise from roughing to finishing are made to descend, in the record itself.
+// Depths that rise from roughing to finishing are made to descend for the computation; the record
+// keeps the depths the user typed.
 TEST_F(Sequence, DepthsDescendFromRoughingToFinishing) {
   Passes(0, 0.001, 0.001, 0.008);
   Passes(1, 0.002, 0.001, 0.001);
   Passes(2, 0.003, 0.001, 0.0);
   Generate();
-  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(record.m_steps[i].GetPasses().HauteurTotale, 0.003) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(record.m_steps[i].GetPasses().HauteurTotale, 0.001 * (i + 1)) << i;
   tpsupport::Polylines rough;
   ASSERT_TRUE(rough.Read(Produced(0)));
   EXPECT_NEAR(rough.header.zmin, -3.0, 1e-9);
@@ -261,6 +262,28 @@ TEST_F(Sequence, ARoughingDeeperThanTheSemiRoughing) {
     for (const auto& p : path) upper = upper || std::fabs(p.z + 2.0) < 1e-9;
   EXPECT_TRUE(upper);  // a pass ends at the semi-roughing depth
   EXPECT_DOUBLE_EQ(record.m_steps[1].GetPasses().HauteurTotale, 0.002);  // the others keep theirs
+  EXPECT_EQ(recorder.Count(), 0u);
+}
+
+// The same by sweeping: the area down to the semi-roughing depth, then the band down to the
+// roughing's own depth, with a tool that widens with depth.
+TEST_F(Sequence, ASweptRoughingDeeperThanTheSemiRoughing) {
+  g_kxCalc.op0 |= KX_OP0_MULTIPASS;
+  SetTool(0, Tool(65537, 0.016, kPi / 6, 0.004));
+  record.RoughContour = 1;
+  record.AngleRough = kPi / 4;
+  Passes(0, 0.003, 0.001, 0.004);
+  ASSERT_TRUE(Generate()) << kx_messages();
+  EXPECT_EQ(results[0], 1) << kx_messages();
+  tpsupport::Polylines rough;
+  ASSERT_TRUE(rough.Read(Produced(0)));
+  EXPECT_NE(std::string(rough.header.title).find("[Bal 2.09]"), std::string::npos) << rough.header.title;
+  EXPECT_NEAR(rough.header.zmin, -3.0, 1e-9);
+  bool upper = false;
+  for (const auto& path : rough.paths)
+    for (const auto& p : path) upper = upper || std::fabs(p.z + 2.0) < 1e-9;
+  EXPECT_TRUE(upper);
+  g_kxCalc.op0 &= ~KX_OP0_MULTIPASS;
 }
 
 // A roughing tool that fits nowhere: the step beeps and lists nothing, the semi-roughing takes
@@ -282,6 +305,11 @@ TEST_F(Sequence, AFailedRoughingDoesNotStopTheSequence) {
     for (const auto& p : path) middle = std::fmin(middle, std::hypot(p.x - 20, p.y - 20));
   EXPECT_LT(middle, 2.0);
   EXPECT_EQ(Files(), produced.GetSize());  // a step that failed leaves no file behind
+  // The user is told which step is missing, not only by a beep.
+  ASSERT_EQ(recorder.Count(), 1u);
+  EXPECT_EQ(recorder.Last().text,
+            "Seq: the sequence is incomplete: the roughing step made no toolpath (see the computation's messages). "
+            "The other steps were kept.");
 }
 
 // No step produced anything (tools that fit nowhere, a finishing tool without slope): the

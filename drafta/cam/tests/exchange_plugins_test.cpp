@@ -4,6 +4,7 @@
 // options and log). The tests' own plug-in (tests/plugin) stands in for the IGES plug-in only
 // where the host must cope with a list that no real plug-in gives (objects listed twice, or
 // inside a group that is listed too).
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -289,6 +290,34 @@ TEST_F(PluginImportTest, IgesExportAndImportThroughTheHost) {
   ASSERT_EQ(said.size(), 1u);
   EXPECT_NE(said[0].find("Nothing was imported from the IGES file " + Path("cut.igs")), std::string::npos) << said[0];
   EXPECT_NE(said[0].find(Path("cut.txt")), std::string::npos) << said[0];
+
+  // A solid whose only face lies on a plane, which the IGES library does not read: the message
+  // says why nothing came.
+  const auto line = [](const std::string& data, char section, int number) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%-72s%c%07d\n", data.c_str(), section, number);
+    return std::string(text);
+  };
+  const auto pline = [&](const std::string& data, int de, int number) {
+    char field[16];
+    std::snprintf(field, sizeof field, "%8d", de);
+    return line((data + std::string(64 - data.size(), ' ') + field).c_str(), 'P', number);
+  };
+  const std::string planar =
+      line("planar face", 'S', 1) + line("1H,,1H;;", 'G', 1) +
+      line("     190       1       0       0       0       0       0       000000000", 'D', 1) +
+      line("     190       0       0       1       0", 'D', 2) +
+      line("     510       2       0       0       0       0       0       000000000", 'D', 3) +
+      line("     510       0       0       1       0", 'D', 4) + pline("190,0,0;", 1, 1) + pline("510,1,0,1;", 3, 2) +
+      line("S      1G      1D      4P      2", 'T', 1);
+  Import(kIgesEntry, "planar.igs", planar);
+  const std::vector<std::string> planarSaid = TakeMessages();
+  ASSERT_EQ(planarSaid.size(), 1u);
+  EXPECT_NE(planarSaid[0].find("Nothing was imported from the IGES file " + Path("planar.igs")), std::string::npos)
+      << planarSaid[0];
+  EXPECT_NE(planarSaid[0].find("1 faces lie on analytic surfaces (types 190 to 198), which are not read."),
+            std::string::npos)
+      << planarSaid[0];
   Script().accept = false;
   Import(kIgesEntry, "back.igs", written);
   EXPECT_EQ(Snapshot(), kept);

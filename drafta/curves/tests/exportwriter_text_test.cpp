@@ -107,8 +107,8 @@ TEST_F(TextExportTest, EmptyDrawingsAreTheHeaderAndTrailerOnly) {
       {2, {"  0", "SECTION", "  2", "ENTITIES", "  0", "ENDSEC", "  0", "EOF"}},
       {4, {"IN;PA;SP1;PU;", "CT1;", "PU;SP;"}},
       {5, {"IN;PA;SP1;PU;", "CT1;", "PU;SP;"}},
-      {7, {"(Iso File)", "G90.1", "M30"}},
-      {8, {"(Iso vector File)", "G90.1", "M30"}},
+      {7, {"(Iso File)", "G90.1", "F1000", "M30"}},
+      {8, {"(Iso vector File)", "G90.1", "F1000", "M30"}},
   };
   for (const Case& c : cases) {
     const std::string path = Export(c.format, "empty" + std::to_string(c.format), [](CExportWriter&) {});
@@ -195,8 +195,8 @@ TEST_F(TextExportTest, ArcsPerFormat) {
 
   EXPECT_EQ(CrLfLines(Read(Export(4, "ccw.hpg", halfCcw)))[3], "AA0,0,180.000,1;");
   EXPECT_EQ(CrLfLines(Read(Export(4, "cw.hpg", halfCw)))[3], "AA0,0,-180.000,1;");
-  EXPECT_EQ(CrLfLines(Read(Export(7, "ccw.iso", halfCcw)))[3], "G3 X-1.000 Y0.000 I0.000 J0.000");
-  EXPECT_EQ(CrLfLines(Read(Export(7, "cw.iso", halfCw)))[3], "G2 X-1.000 Y0.000 I0.000 J0.000");
+  EXPECT_EQ(CrLfLines(Read(Export(7, "ccw.iso", halfCcw)))[4], "G3 X-1.000 Y0.000 I0.000 J0.000");
+  EXPECT_EQ(CrLfLines(Read(Export(7, "cw.iso", halfCw)))[4], "G2 X-1.000 Y0.000 I0.000 J0.000");
 
   // The vector formats and EPS take no arcs: nothing is written for them.
   const std::string hpglVector = Read(Export(5, "drawing5.hpg"));
@@ -204,8 +204,27 @@ TEST_F(TextExportTest, ArcsPerFormat) {
   EXPECT_EQ(hpglVector.find("AA"), std::string::npos);
   for (const std::string& line : CrLfLines(isoVector))
     EXPECT_TRUE(line.rfind("G0 ", 0) == 0 || line.rfind("G1 ", 0) == 0 || line == "M30" || line == "G90.1" ||
-                line == "(Iso vector File)")
+                line == "F1000" || line == "(Iso vector File)")
         << line;
+}
+
+// The ISO header's feed: the one set, or the default for anything that is no usable feed.
+TEST_F(TextExportTest, IsoFeedIsTheOneSetOrTheDefault) {
+  const struct {
+    double feed;
+    const char* line;
+  } cases[] = {{600, "F600"},        {1234.4, "F1234"}, {0, "F1000"},       {-5, "F1000"},
+               {std::nan(""), "F1000"}, {HUGE_VAL, "F1000"}};
+  for (const auto& c : cases) {
+    const std::string path = Path("feed.iso");
+    CExportWriter w(7);
+    w.SetFeed(c.feed);
+    w.Open(path.c_str(), 0, 0, 0, 0.01, 0.01, 0);
+    ASSERT_EQ(w.Close(), 1);
+    const std::vector<std::string> lines = CrLfLines(Read(path));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], c.line) << c.feed;
+  }
 }
 
 // EPS: cubic segments in points, closed outlines filled, open paths stroked.
@@ -354,13 +373,11 @@ TEST_F(TextExportTest, HpglReadByHp2xx) {
 // written centre (50, 20) and end where they should.
 TEST_F(TextExportTest, IsoReadByRs274) {
   if (!Have("rs274")) GTEST_SKIP() << "LinuxCNC's rs274 is not installed";
+  // The file runs as written: its header states the feed rate its first cutting move needs.
   const std::string path = Export(7, "drawing.iso");
-  // The file carries no feed rate (the machine's is set where it is cut); the interpreter
-  // refuses a feed move without one, so a first line gives it.
-  const std::string fed = Path("fed.ngc");
-  std::ofstream(fed, std::ios::binary) << "F1000\r\n" << Read(path);
   std::string out;
-  ASSERT_EQ(Run("rs274 -g " + fed + " 2>&1 </dev/null", &out), 0) << out;
+  ASSERT_EQ(Run("rs274 -g " + path + " 2>&1 </dev/null", &out), 0) << out;
+  EXPECT_NE(out.find("SET_FEED_RATE(1000.0000)"), std::string::npos) << out;
   EXPECT_NE(out.find("PROGRAM_END"), std::string::npos) << out;
   EXPECT_EQ(out.find("rror"), std::string::npos) << out;
   std::vector<std::string> arcs, feeds;

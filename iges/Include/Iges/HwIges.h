@@ -311,6 +311,8 @@ private:
     long FindDelimiters(const HwStdString& text);
     long Damaged(const char* message);
     long DamagedDE(const char* format, unsigned de);
+    long SendDE(HwMessageSeverityClass severity, const char* format, unsigned de);
+    bool EndsWithRecordDelimiter(const HwStdString& text) const;
 
     bool ValidateLine() const;
     long ReadNextValidLine(HwIgesSectionNumber section);
@@ -329,6 +331,9 @@ private:
     HwStdString m_line;
     bool m_hadToSkip = false;
     bool m_damaged = false;
+    // The file ended right after a whole parameter entry: the terminate section is missing, but
+    // every entity read is complete.
+    bool m_endedAfterParameters = false;
     char m_parameterDelimiter = ',';
     char m_recordDelimiter = ';';
     unsigned m_lineCounts[4] = {0, 0, 0, 0};

@@ -181,6 +181,9 @@ public:
     ~HwNlibIges();
 
     long ProcessAll();
+    // The faces (type 510) whose surface is one of the analytic surfaces (types 190 to 198), which
+    // the translation passes over.
+    static unsigned CountAnalyticFaces(const HwIgesFile& file);
     long Process(unsigned de);
     long Process(unsigned de, const HwIgesDirectoryEntry& entry);
     bool IndependentGeometryEntity(unsigned de) const;

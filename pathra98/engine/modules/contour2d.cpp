@@ -304,6 +304,21 @@ bool AppendSecond(const char* outputPath, const char* secondPath, double totalDe
   return kxmod::SaveAndClose(f, outputPath) == 1;
 }
 
+// The end of a run in two parts: `r` is the lower part's result; its file is appended to the
+// output, which then takes the total depth and the Z shift. Without its lower part the toolpath
+// does not reach the depth asked: it is no result, and the output goes.
+int JoinLowerPart(const char* outputPath, const char* secondPath, int r, double totalDepth, double zShift) {
+  if (r != 1 || !AppendSecond(outputPath, secondPath, totalDepth)) {
+    kxv_remove(outputPath);
+    return r == KX_ABORTED ? KX_ABORTED : 0;
+  }
+  if (zShift != 0.0 && !kxv_move(outputPath, 0.0, 0.0, zShift)) {
+    kxv_remove(outputPath);
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int contour2d_machine_two_depths(const char* outputPath, const char* contourPath, int16_t toolIndex,
@@ -352,19 +367,38 @@ int contour2d_machine_two_depths(const char* outputPath, const char* contourPath
                           firstOffsetOverride, stepoverOverride, 0.0, startX, startY, startZ);
     if (r == 1 && !kxv_move(second.path, 0.0, 0.0, -upperDepth)) r = 0;
   }
-  // Without its lower part the toolpath does not reach the depth asked: it is no result.
-  if (r != 1 || !AppendSecond(outputPath, second.path, totalDepth)) {
-    kxv_remove(outputPath);
-    return r == KX_ABORTED ? KX_ABORTED : 0;
-  }
-  if (zShift != 0.0 && !kxv_move(outputPath, 0.0, 0.0, zShift)) {
-    kxv_remove(outputPath);
-    return 0;
-  }
-  return 1;
+  return JoinLowerPart(outputPath, second.path, r, totalDepth, zShift);
 }
 
-int contour2d_void_entry(const char*, const char*, int16_t, double, double, double, double, double, double, double,
-                         double, double, int, double, double, double, double, double, double, double, int, int, int) {
-  return 0;
+int contour2d_void_entry(const char* outputPath, const char* contourPath, int16_t toolIndex, double toolRadius,
+                         double halfAngle, double tipWidth, double tipRadius, double totalDepth, double upperDepth,
+                         double passDepth, double allowance, double stepover, int, double, double, double zShift,
+                         double startX, double startY, double startZ, double sweepAngle, int angleBreaking,
+                         int sweepMode, int sweepType) {
+  T_stToolProfile profile;
+  tool_profile_init(&profile, toolIndex, toolRadius, halfAngle, tipWidth, tipRadius);
+  auto sweep = [&](const char* path, double depth, double extra, double surfaceZ) {
+    return bal_sweep_file(path, contourPath, toolIndex, toolRadius, halfAngle, tipWidth, tipRadius, depth,
+                          contour2d_pass_count(depth, passDepth), allowance + extra, stepover, sweepAngle, sweepMode,
+                          sweepType, angleBreaking, surfaceZ, startX, startY, startZ, 0.0);
+  };
+  // A tool as wide at the tip as above sweeps the whole depth at once.
+  if (totalDepth <= upperDepth || profile.kind == KX_TOOL_FLAT) return sweep(outputPath, totalDepth, 0.0, zShift);
+  kxmod::WorkFile second;
+  if (!kx_temp_file_name(second.path, "UCT")) {
+    second.path[0] = 0;
+    kx_error("%s", kx_error_text(21));
+    return 0;
+  }
+  // The area down to the upper depth, where the tool's full width cuts; then the band between the
+  // two depths, kept further off the contours by what the tool's flank widens over that band, so
+  // that its lower part does not cut into the walls the upper sweep left.
+  int r = sweep(outputPath, upperDepth, 0.0, 0.0);
+  if (r != 1) return r;
+  const double D = totalDepth - upperDepth;
+  const double more =
+      std::fabs(tool_profile_radius_at(&profile, totalDepth) - tool_profile_radius_at(&profile, D));
+  r = sweep(second.path, D, more, 0.0);
+  if (r == 1 && !kxv_move(second.path, 0.0, 0.0, -upperDepth)) r = 0;
+  return JoinLowerPart(outputPath, second.path, r, totalDepth, zShift);
 }

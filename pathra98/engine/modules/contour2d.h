@@ -47,14 +47,19 @@ int contour2d_machine_two_depths(const char* outputPath, const char* contourPath
                                  double totalDepth, double upperDepth, double passDepth, double allowance,
                                  double stepover, int maxCount, double firstOffsetOverride, double stepoverOverride,
                                  double zShift, double startX, double startY, double startZ);
-// Roughing by sweeping between two depths at `sweepAngle` degrees. Computes nothing in this
-// version: writes no file and answers 0 (its callers rely only on a nonzero result meaning a
-// written file).
+// Roughing by sweeping (bal_sweep_file) between two depths at `sweepAngle` degrees, as
+// contour2d_machine_two_depths does by offsets: the area down to `upperDepth` first, then the
+// band down to `totalDepth`, each in passes of `passDepth`; a tool that does not widen with depth,
+// or a total depth not below the upper one, sweeps the total depth at once. The three options are
+// the sweep's angle breaking, mode and type. The count and the two overrides of the offset
+// variant do not apply to sweeping and are ignored. 1 when the output was written, 0 failure,
+// KX_ABORTED.
 int contour2d_void_entry(const char* outputPath, const char* contourPath, int16_t toolIndex, double toolRadius,
                          double halfAngle, double tipWidth, double tipRadius, double totalDepth, double upperDepth,
                          double passDepth, double allowance, double stepover, int maxCount,
                          double firstOffsetOverride, double stepoverOverride, double zShift, double startX,
-                         double startY, double startZ, double sweepAngle, int option1, int option2, int option3);
+                         double startY, double startZ, double sweepAngle, int angleBreaking, int sweepMode,
+                         int sweepType);
 
 // One level into an open output whose header carries the extension and machining mode 2 (else
 // error 43): maximum count from the header's machining word, offset = tool radius at the
