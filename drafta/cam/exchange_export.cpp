@@ -10,6 +10,7 @@
 #include "curves/exportwriter.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
+#include "document/programlog.h"
 #include "geomclasses/boite.h"
 #include "relief/vbitmap.h"
 #include "shell/igeshost.h"
@@ -32,10 +33,19 @@ constexpr int kObjectsMode = 1;
 constexpr int kReliefMode = 4;
 constexpr int kSymbolTool = 80;
 
-void ReportNotWritten(const std::string& path) {
+// `logMark`: the program log's mark taken when the export began; what the modelling code
+// reported since then is shown with the message.
+void ReportNotWritten(const std::string& path, size_t logMark = static_cast<size_t>(-1)) {
   CString text;
   text.Format(DocString(16793, "The file %s could not be written."), path.c_str());
-  AfxMessageBox(text.Utf8(), MB_OK | MB_ICONEXCLAMATION);
+  std::string message = text.Utf8();
+  const std::string reported = logMark == static_cast<size_t>(-1) ? std::string() : ProgramLogSince(logMark);
+  if (!reported.empty()) {
+    message += "\n\n" + reported;
+    const std::string log = ProgramLogPath();
+    if (!log.empty()) message += "(kept in " + log + ")";
+  }
+  AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ReportNoProgram(const char* program) {
@@ -184,6 +194,7 @@ void CDraftaDoc::OnExport() {
     ExportIgesFile(path.c_str());
     return;
   }
+  const size_t logMark = ProgramLogMark();
   CExportWriter writer(entry.format);
   writer.SetPrecision(ExportPrecision());
   // The ISO files state a feed rate: the export settings' one (mm/min), else the writer's default.
@@ -199,7 +210,7 @@ void CDraftaDoc::OnExport() {
   for (CObDrafta* object : selection->OldestFirst()) object->Export(writer);
   const int written = writer.Close();
   if (app) app->EndWaitCursor();
-  if (!written) ReportNotWritten(path);
+  if (!written) ReportNotWritten(path, logMark);
 }
 
 void CDraftaDoc::MapExchangeCommands() {

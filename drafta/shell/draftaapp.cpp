@@ -15,6 +15,7 @@
 #include "document/crashrecovery.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
+#include "document/programlog.h"
 #include "draftacore.h"
 #include "kxcontrolbarinfo.h"
 #include "objects/colortool.h"
@@ -339,6 +340,8 @@ BOOL CDraftaApp::InitInstance() {
   if (HMODULE shadra = GetModule("Shadra"))
     if (auto fn = reinterpret_cast<BonjourLookupFn>(GetProcAddress(shadra, "BonjourShadra"))) fn(GetTotalPathLngDRAFTA);
   SetFileInUseCallback(IsToolPathFileFree);
+  // Failures reported deep in the modelling code go to the program's log.
+  InstallProgramLog();
   // Escape stops the kernel's computations, whichever plug-in runs them.
   qv::shell::InstallKernelInput();
   BdOConvertToolra();

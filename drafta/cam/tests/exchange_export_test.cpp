@@ -13,7 +13,10 @@
 #include "curves/courbe.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
+#include "document/programlog.h"
 #include "exchange_testsupport.h"
+#include "objects/modelbrep/breperror.h"
+#include "objects/obbrep.h"
 #include "objects/calque.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
@@ -143,6 +146,20 @@ TEST_F(ExportTest, FailuresAreReportedAndLeaveNoFile) {
   // A file that cannot be made.
   Export(10, Path("no/such/folder/out"));
   ASSERT_EQ(TakeMessages().size(), 1u);
+  // What the modelling code reported while the export ran is shown with the failure, and kept in
+  // the program's log.
+  InstallProgramLog();
+  CZone* solid = AddGroup({new CObBrep});
+  SelectInOrder({group, solid});
+  Export(10, Path("no/such/folder/out"));
+  SetBrepErrorSink(nullptr);
+  const std::vector<std::string> said = TakeMessages();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("could not be written.\n\nError #     0, in lib\\libmodelbrep\\ObBrep at"), std::string::npos)
+      << said[0];
+  EXPECT_NE(said[0].find("Message=CObBrep: no solid to export\n(kept in " + ProgramLogPath() + ")"), std::string::npos)
+      << said[0];
+  SelectInOrder({group});
   // Cancelled: nothing.
   Script().accept = false;
   Export(10, Path("cancelled"));
