@@ -1,7 +1,11 @@
 #include "kxresources.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QString>
+
+#include "win/installroot.h"
 
 namespace {
 
@@ -27,4 +31,18 @@ QImage KxFindBitmapResource(const char* name) {
   return Bitmaps().value(Key(name));
 }
 
-QImage KxFindBitmapResource(UINT id) { return Bitmaps().value(Key(id)); }
+QImage KxFindBitmapResource(UINT id) {
+  const QByteArray key = Key(id);
+  const auto found = Bitmaps().constFind(key);
+  if (found != Bitmaps().constEnd()) return found.value();
+  // Pictures that no library registers are drawn as files of the installation: PICTURES/<id>.svg
+  // (or .png). What was read, or that nothing is there, is remembered.
+  QImage image;
+  const QString folder = QString::fromStdString(qv::InstallRoot()) + QStringLiteral("/PICTURES/");
+  for (const char* suffix : {".svg", ".png"}) {
+    const QString path = folder + QString::number(id) + QLatin1String(suffix);
+    if (QFile::exists(path) && image.load(path)) break;
+  }
+  Bitmaps().insert(key, image);
+  return image;
+}

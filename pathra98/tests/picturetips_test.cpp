@@ -10,6 +10,8 @@
 
 #include "cam/typestooltips.h"
 #include "simulation/picturetips.h"
+
+#include "kxresources.h"
 #include "ui/app.h"
 
 namespace {
@@ -106,11 +108,34 @@ TEST_F(PictureTipWindow, OneAtATimeAndNoneForAnUnknownKind) {
   ASSERT_NE(PcrOpenPictureTip(), nullptr);
   EXPECT_EQ(PcrOpenPictureTip()->GetTemplateId(), 30789u);
   EXPECT_GT(PcrOpenPictureTip()->GetDialog()->width(), width220);
-  // The kinds' pictures are not installed: the text stands alone, no empty box beside it, and a tooltip of a
-  // picture alone closes what was open and opens nothing.
+  // Every kind's picture is installed and shown beside its text, and a group's tooltip is its picture
+  // alone.
+  const auto shownPicture = [](CPictureTipDlg* tip) {
+    for (QLabel* label : tip->GetDialog()->findChildren<QLabel*>())
+      if (label->isVisible() && !label->pixmap().isNull()) return true;
+    return false;
+  };
+  EXPECT_TRUE(shownPicture(PcrOpenPictureTip()));
+  for (int id = -8; id <= 19; ++id) {
+    const PcrPictureTip* tip = PcrFindPictureTip(id);
+    ASSERT_NE(tip, nullptr) << id;
+    EXPECT_FALSE(KxFindBitmapResource(tip->pictureId).isNull()) << id << " " << tip->pictureId;
+  }
+  PATHRAOpenToolTips(200, 300, -7);
+  ASSERT_TRUE(PATHRAIsWndToolTipsOpen());
+  EXPECT_TRUE(shownPicture(PcrOpenPictureTip()));
+  PATHRACloseToolTips();
+  // A picture that is not installed: the text stands alone, no empty box beside it, and a tooltip of
+  // a picture alone opens nothing.
+  KxRegisterBitmapResource(1022u, QImage());
+  KxRegisterBitmapResource(440u, QImage());
+  PATHRAOpenToolTips(200, 300, 2);
+  ASSERT_TRUE(PATHRAIsWndToolTipsOpen());
   for (QLabel* label : PcrOpenPictureTip()->GetDialog()->findChildren<QLabel*>())
     EXPECT_FALSE(label->isVisible() && label->text().isEmpty() && label->pixmap().isNull());
   PATHRAOpenToolTips(200, 300, -7);
+  KxUnregisterBitmapResource(1022u);
+  KxUnregisterBitmapResource(440u);
   EXPECT_FALSE(PATHRAIsWndToolTipsOpen());
   EXPECT_EQ(PcrOpenPictureTip(), nullptr);
   // An id of no kind closes what was open and opens nothing.
