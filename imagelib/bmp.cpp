@@ -13,12 +13,34 @@ std::atomic<int> g_liveImages{0};
 
 int Bmp::GetLiveCount() { return g_liveImages.load(); }
 
+long long Bmp::BufferLength(long long width, long long height, int kind) {
+  if (width < 1 || height < 1) return 0;
+  switch (kind) {
+    case kOneBit: return height * ((width + 31) / 32 * 4);
+    case kEightBit: return height * ((width + 3) / 4 * 4);
+    case kTrueColour:
+    case kFloat: return height * width * 4;
+    default: return 0;
+  }
+}
+
+bool Bmp::CanHold(long long width, long long height, int kind) {
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
+  const long long bytes = BufferLength(width, height, kind);
+  return bytes > 0 && bytes <= kMaxBytes;
+}
+
 Bmp::Bmp() : m_work(new Work(0)) { ++g_liveImages; }
 
-Bmp::Bmp(int width, int height, double physicalWidth, double physicalHeight, int kind)
-    : m_kind(kind), m_width(static_cast<uint16_t>(width)), m_height(static_cast<uint16_t>(height)),
-      m_physWidth(physicalWidth), m_physHeight(physicalHeight) {
+Bmp::Bmp(int width, int height, double physicalWidth, double physicalHeight, int kind) : m_kind(kind) {
   ++g_liveImages;
+  // A size the kind cannot hold makes an empty picture rather than a wrapped or short one.
+  if (CanHold(width, height, kind)) {
+    m_width = static_cast<uint16_t>(width);
+    m_height = static_cast<uint16_t>(height);
+    m_physWidth = physicalWidth;
+    m_physHeight = physicalHeight;
+  }
   ComputeStride();
   AllocateBuffers();
 }
@@ -44,25 +66,24 @@ void Bmp::ComputeStride() {
       const int bytes = (m_width + 7) / 8;
       m_pad = static_cast<uint8_t>((4 - bytes % 4) % 4);
       m_stride = bytes + m_pad;
-      m_len = m_height * m_stride;
       break;
     }
     case kEightBit:
       m_pad = static_cast<uint8_t>((4 - m_width % 4) % 4);
       m_stride = m_width + m_pad;
-      m_len = m_height * m_stride;
       break;
     case kTrueColour:
     case kFloat:
       m_pad = 0;
       m_stride = m_width;
-      m_len = m_width * m_height * 4;
       break;
     default:
       m_pad = 0;
       m_stride = 0;
-      m_len = 0;
   }
+  // A size no picture holds (set by a caller past CanHold) gets no buffer at all.
+  const long long len = BufferLength(m_width, m_height, m_kind);
+  m_len = len <= kMaxBytes ? static_cast<int>(len) : 0;
 }
 
 void Bmp::AllocateBuffers() {
@@ -78,18 +99,21 @@ void Bmp::FreeBuffers() {
   m_work = nullptr;
 }
 
-void Bmp::ReInit(int width, int height, double physicalWidth, double physicalHeight, int kind) {
+bool Bmp::ReInit(int width, int height, double physicalWidth, double physicalHeight, int kind) {
   FreeBuffers();
   m_kind = kind;
-  m_width = static_cast<uint16_t>(width);
-  m_height = static_cast<uint16_t>(height);
-  m_physWidth = physicalWidth;
-  m_physHeight = physicalHeight;
+  const bool fits = CanHold(width, height, kind);
+  m_width = fits ? static_cast<uint16_t>(width) : 0;
+  m_height = fits ? static_cast<uint16_t>(height) : 0;
+  m_physWidth = fits ? physicalWidth : 0.0;
+  m_physHeight = fits ? physicalHeight : 0.0;
   ComputeStride();
   AllocateBuffers();
+  return fits;
 }
 
 Bmp* Bmp::MakeLike(int width, int height) const {
+  if (!CanHold(width, height, m_kind)) return nullptr;
   const double pw = m_width ? m_physWidth * width / m_width : 0.0;
   const double ph = m_height ? m_physHeight * height / m_height : 0.0;
   Bmp* image = nullptr;

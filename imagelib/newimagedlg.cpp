@@ -6,8 +6,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <initializer_list>
 
+#include "imagelib/bmp.h"
+#include "imagelib/bmpstandardpalette.h"
 #include "imagelib/dialogids.h"
 #include "kxfocuswatch.h"
 #include "kxresources.h"
@@ -115,10 +118,10 @@ void CNewImageDlg::ApplyRule(int id) {
   const bool ratio = m_bKeepRatio && m_nPixelWidth > 0 && m_nPixelHeight > 0;
   switch (id) {
     case IDC_PIXEL_WIDTH:
-      if (m_nPixelWidth <= 0) m_nPixelWidth = 1;
+      m_nPixelWidth = std::clamp(m_nPixelWidth, 1, Bmp::kMaxSide);
       break;
     case IDC_PIXEL_HEIGHT:
-      if (m_nPixelHeight <= 0) m_nPixelHeight = 1;
+      m_nPixelHeight = std::clamp(m_nPixelHeight, 1, Bmp::kMaxSide);
       break;
     case IDC_WIDTH:
       if (m_dWidth.GetValue() <= 0) m_dWidth = kMinimumLength;
@@ -140,6 +143,12 @@ void CNewImageDlg::OnOK() {
   QWidget* focus = GetDialog() ? GetDialog()->focusWidget() : nullptr;
   for (int id : {IDC_PIXEL_WIDTH, IDC_PIXEL_HEIGHT, IDC_WIDTH, IDC_HEIGHT})
     if (focus && focus == GetDlgItemWidget(id)) ApplyRule(id);
+  // A size the chosen kind of picture cannot hold is refused here, the dialog staying open.
+  if (!Bmp::CanHold(m_nPixelWidth, m_nPixelHeight, BmpKindOfNewPicture(m_nType))) {
+    UpdateData(FALSE);
+    MessageBox(Bmp::kTooLargeMessage, "New Image", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   EndDialog(IDOK);
 }
 

@@ -2,8 +2,9 @@
 // pixels and in length, its kind and whether it is a grey document. The caller fills the
 // members, runs it modally and reads them back after OK.
 //
-// Leaving a pixel count keeps it at least 1, leaving a length keeps it at least 0.1 mm; with
-// "Keep ratio" set, leaving a length makes the other one follow so that the pixel is square.
+// Leaving a pixel count keeps it between 1 and the largest side of a picture, leaving a length
+// keeps it at least 0.1 mm; with "Keep ratio" set, leaving a length makes the other one follow
+// so that the pixel is square. OK refuses, with a message, a size the chosen kind cannot hold.
 #pragma once
 #include "kxdialog.h"
 #include "shell/unitvalues.h"
