@@ -1,8 +1,8 @@
 // The real program, end to end, asked for a new picture larger than a picture holds: with nothing
-// selected the bitmap editor's button of the tool palette opens "New Image"; 70000 pixels each way
-// are kept to 65535 when their field is left, and OK with that size in 256 colours (4 GB) is
-// refused with a message, the dialog staying open. The program lives on, and quits cleanly.
-// Screenshots are kept in the build folder.
+// selected the bitmap editor's button of the tool palette opens "New Image"; OK with 32768 x 32768
+// pixels in 16 m colours (4 GB of pixels, once the end of the program) is refused with a message,
+// the dialog staying open; Cancel then closes it, and the program quits cleanly. Screenshots are
+// kept in the build folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
