@@ -205,31 +205,35 @@ TEST_F(NewImageDialog, EnterInAFieldAppliesItsRule) {
   }
 }
 
-// Pixel counts are kept to what a picture's side can be when their field is left, and OK refuses
-// a size the chosen kind cannot hold (16 m colours take 4 bytes a pixel) with a message, the
-// dialog staying open until the size or the kind is changed.
+// Pixel counts are kept to what a picture's side can be when their field is left, with a message,
+// and OK refuses a size the chosen kind cannot hold (16 m colours take 4 bytes a pixel) with a
+// message, the dialog staying open until the size or the kind is changed.
 TEST_F(NewImageDialog, SizesAreBoundedByWhatThePictureCanHold) {
   struct Case {
     const char* what;
     int field;
     const char* typed;
     int across, down;
+    size_t boxes;
   };
   const Case leaving[] = {
-      {"70000 across", D::IDC_PIXEL_WIDTH, "70000", 65535, 480},
-      {"the widest", D::IDC_PIXEL_WIDTH, "65535", 65535, 480},
-      {"65536 down", D::IDC_PIXEL_HEIGHT, "65536", 640, 65535},
+      {"70000 across", D::IDC_PIXEL_WIDTH, "70000", 65535, 480, 1},
+      {"the widest", D::IDC_PIXEL_WIDTH, "65535", 65535, 480, 0},
+      {"65536 down", D::IDC_PIXEL_HEIGHT, "65536", 640, 65535, 1},
   };
   for (const Case& c : leaving) {
     SCOPED_TRACE(c.what);
     D dlg;
     Preset(dlg, 640, 480, 0.064, 0.048, 0);
+    qv::ui::MessageBoxRecorder boxes;
     qv::ui::RunModal(dlg, [&] {
       dd::Enter(Window(dlg), c.field, c.typed);
       EXPECT_EQ(dd::Text(Window(dlg), D::IDC_PIXEL_WIDTH), std::to_string(c.across));
       EXPECT_EQ(dd::Text(Window(dlg), D::IDC_PIXEL_HEIGHT), std::to_string(c.down));
       dd::Click(Window(dlg), IDCANCEL);
     });
+    ASSERT_EQ(boxes.Count(), c.boxes);
+    if (c.boxes) EXPECT_EQ(boxes.Last().text, Bmp::kTooLargeMessage);
   }
 
   struct OkCase {
@@ -244,7 +248,8 @@ TEST_F(NewImageDialog, SizesAreBoundedByWhatThePictureCanHold) {
       {"40000 x 20000 in 16 m colours", D::kTrueColour, "40000", "20000", false},
       {"32768 square in 256 colours", D::kGreyOrPalette, "32768", "32768", true},
       {"16384 x 32767 in 16 m colours", D::kTrueColour, "16384", "32767", true},
-      {"70000 across, Enter in the field", D::kTwoColours, "70000", "2", true},
+      // Brought down to the widest and shown first, then accepted.
+      {"70000 across, Enter in the field", D::kTwoColours, "70000", "2", false},
   };
   for (const OkCase& c : ok) {
     SCOPED_TRACE(c.what);
