@@ -113,7 +113,9 @@ bool Bmp::ReInit(int width, int height, double physicalWidth, double physicalHei
 }
 
 Bmp* Bmp::MakeLike(int width, int height) const {
-  if (!CanHold(width, height, m_kind)) return nullptr;
+  // An empty size makes an empty image, as an empty image's copy needs; a size past what the kind
+  // holds makes none.
+  if (width > 0 && height > 0 && !CanHold(width, height, m_kind)) return nullptr;
   const double pw = m_width ? m_physWidth * width / m_width : 0.0;
   const double ph = m_height ? m_physHeight * height / m_height : 0.0;
   Bmp* image = nullptr;

@@ -110,7 +110,8 @@ class Bmp {
   bool ReInit(int width, int height, double physicalWidth, double physicalHeight, int kind);
   void ComputeStride();
   // A new image of the same kind and palette; a pixel keeps its size in metres. Pixels
-  // undefined; null for kind 0 and for a size the kind cannot hold.
+  // undefined; null for kind 0 and for a size past what the kind holds (a size without pixels
+  // makes an empty image).
   Bmp* MakeLike(int width, int height) const;
   Bmp* MakeLike() const { return MakeLike(m_width, m_height); }
   // Becomes a copy of the other image (its palette only when it has entries).

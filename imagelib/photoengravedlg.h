@@ -96,6 +96,7 @@ class CPhotoEngraveDlg : public KxDialog {
     bool tooLarge = false;
     return Compute(atSteps, tooLarge);
   }
+  // Compute's work, an allocation failure left to Compute to catch.
   bool Treat(bool atSteps, bool& tooLarge, QProgressBar* bar);
   void ShowStepLock();
 

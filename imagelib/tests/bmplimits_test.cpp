@@ -110,6 +110,14 @@ TEST(PictureLimitsTest, ConstructorsAndReInitMakeOrRefuseEachSize) {
   EXPECT_EQ(std::unique_ptr<Bmp>(small.MakeLike(32768, 32768)), nullptr);
   EXPECT_EQ(std::unique_ptr<Bmp>(small.MakeLike(65536, 1)), nullptr);
   EXPECT_NE(std::unique_ptr<Bmp>(small.MakeLike(65535, 1)), nullptr);
+  // A refused picture is still an image: its copies and filters are empty images, not null.
+  Bmp32 refused(40000, 20000, 1.0, 1.0);
+  std::unique_ptr<Bmp> copy(refused.MakeLike());
+  ASSERT_NE(copy, nullptr);
+  ExpectEmpty(*copy);
+  std::unique_ptr<Bmp> filtered(refused.FilterClamp(BmpKernel(0, 0, 0, 0, 1, 0, 0, 0, 0)));
+  ASSERT_NE(filtered, nullptr);
+  ExpectEmpty(*filtered);
 }
 
 TEST(PictureLimitsTest, GeometryRefusesResultsNoPictureHoldsAndKeepsTheImage) {
