@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "imagelib/bmpfloat.h"
 #include "imagelib/bmpwork.h"
@@ -33,7 +35,6 @@ bool Bmp::CanHold(long long width, long long height, int kind) {
 Bmp::Bmp() : m_work(new Work(0)) { ++g_liveImages; }
 
 Bmp::Bmp(int width, int height, double physicalWidth, double physicalHeight, int kind) : m_kind(kind) {
-  ++g_liveImages;
   // A size the kind cannot hold makes an empty picture rather than a wrapped or short one.
   if (CanHold(width, height, kind)) {
     m_width = static_cast<uint16_t>(width);
@@ -42,16 +43,15 @@ Bmp::Bmp(int width, int height, double physicalWidth, double physicalHeight, int
     m_physHeight = physicalHeight;
   }
   ComputeStride();
-  AllocateBuffers();
+  AllocateFirstBuffers();
 }
 
 Bmp::Bmp(const Bmp& other)
     : m_kind(other.m_kind), m_width(other.m_width), m_height(other.m_height), m_physWidth(other.m_physWidth),
       m_physHeight(other.m_physHeight), m_palette(other.m_palette), m_scaleX(other.m_scaleX),
       m_scaleY(other.m_scaleY) {
-  ++g_liveImages;
   ComputeStride();
-  AllocateBuffers();
+  AllocateFirstBuffers();
   if (m_len && other.m_data) std::memcpy(m_data, other.m_data, static_cast<size_t>(m_len));
 }
 
@@ -87,8 +87,32 @@ void Bmp::ComputeStride() {
 }
 
 void Bmp::AllocateBuffers() {
-  m_data = m_len ? new uint32_t[(static_cast<size_t>(m_len) + 3) / 4] : nullptr;
-  m_work = new Work(m_height);
+  // Both buffers, or, when the memory refuses one, none: the picture is then empty (nothing
+  // leaks, nothing points at a missing buffer) and the exception goes on to the caller.
+  try {
+    std::unique_ptr<uint32_t[]> data(m_len ? new uint32_t[(static_cast<size_t>(m_len) + 3) / 4] : nullptr);
+    m_work = new Work(m_height);
+    m_data = data.release();
+  } catch (const std::bad_alloc&) {
+    m_width = m_height = 0;
+    m_len = m_stride = 0;
+    m_pad = 0;
+    m_data = nullptr;
+    m_work = new (std::nothrow) Work(0);
+    throw;
+  }
+}
+
+void Bmp::AllocateFirstBuffers() {
+  try {
+    AllocateBuffers();
+  } catch (const std::bad_alloc&) {
+    // No image is made: its destructor does not run, so the stand-in work lists go here.
+    delete m_work;
+    throw;
+  }
+  // Counted once made: an allocation that throws leaves no image behind.
+  ++g_liveImages;
 }
 
 void Bmp::FreeBuffers() {

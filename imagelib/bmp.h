@@ -247,6 +247,8 @@ class Bmp {
 
  private:
   void AllocateBuffers();
+  // A constructor's buffers: on an allocation failure nothing is left (nor counted).
+  void AllocateFirstBuffers();
   void FreeBuffers();
   void DrawSegmentPoints(int x1, int y1, int x2, int y2, int mode, int value, float fvalue, int size);
   void TakeResult(Bmp* result);

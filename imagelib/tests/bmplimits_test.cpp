@@ -7,8 +7,11 @@
 // Pictures at the memory bound are allocated but never touched, so they cost address space
 // only.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -331,3 +334,49 @@ TEST(PictureLimitsTest, PhotoFinalSizeRefusesEngravingsTooLargeForTheirWorkingPi
   settings.width = settings.height = 3.0;
   EXPECT_EQ(std::unique_ptr<Bmp8>(PhotoEngrave(source, 23622, 23622, settings, nullptr)), nullptr);
 }
+
+// The memory refusing a size the picture holds: the allocation's exception reaches the caller
+// (the dialogs catch it), a constructor leaves nothing behind and an image being re-made is left
+// empty, never pointing at a buffer it does not have. Run in a child process whose address space
+// is kept below what the picture needs.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+// The child's part: its exit code says what went wrong (0 when nothing did).
+[[noreturn]] void LimitAllocateWithLittleMemory() {
+  // 1 GB of address space more than the process has: a picture of 2 GB cannot be had.
+  long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  rlimit cap{};
+  cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(pages) * 4096 + (1ULL << 30);
+  if (pages == 0 || setrlimit(RLIMIT_AS, &cap) != 0) std::exit(3);
+  const int live = Bmp::GetLiveCount();
+  bool thrown = false;
+  try {
+    Bmp32 huge(16384, 32767, 1.0, 1.0);
+  } catch (const std::bad_alloc&) {
+    thrown = true;
+  }
+  if (!thrown || Bmp::GetLiveCount() != live) std::exit(4);
+  Bmp8 image(4, 4, 0.004, 0.004);
+  thrown = false;
+  try {
+    image.ReInit(65535, 32767, 1.0, 1.0);
+  } catch (const std::bad_alloc&) {
+    thrown = true;
+  }
+  if (!thrown || image.GetWidth() != 0 || image.GetLen() != 0 || image.GetBits() != nullptr) std::exit(5);
+  // Still an image: drawn into, then re-made and filled.
+  image.FillRect(0, 0, 3, 3, 1);
+  if (!image.ReInit(3, 3, 0.003, 0.003)) std::exit(6);
+  image.Fill(7);
+  std::exit(image.GetPixel(2, 2) == 7 ? 0 : 7);
+}
+}  // namespace
+
+TEST(PictureLimitsDeathTest, AnAllocationTheMemoryRefusesLeavesNoHalfMadeImage) {
+  EXPECT_EXIT(LimitAllocateWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+}
+#endif
