@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "imagelib/bmpfloat.h"
 #include "imagelib/bmpwork.h"
@@ -13,23 +15,43 @@ std::atomic<int> g_liveImages{0};
 
 int Bmp::GetLiveCount() { return g_liveImages.load(); }
 
+long long Bmp::BufferLength(long long width, long long height, int kind) {
+  if (width < 1 || height < 1) return 0;
+  switch (kind) {
+    case kOneBit: return height * ((width + 31) / 32 * 4);
+    case kEightBit: return height * ((width + 3) / 4 * 4);
+    case kTrueColour:
+    case kFloat: return height * width * 4;
+    default: return 0;
+  }
+}
+
+bool Bmp::CanHold(long long width, long long height, int kind) {
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
+  const long long bytes = BufferLength(width, height, kind);
+  return bytes > 0 && bytes <= kMaxBytes;
+}
+
 Bmp::Bmp() : m_work(new Work(0)) { ++g_liveImages; }
 
-Bmp::Bmp(int width, int height, double physicalWidth, double physicalHeight, int kind)
-    : m_kind(kind), m_width(static_cast<uint16_t>(width)), m_height(static_cast<uint16_t>(height)),
-      m_physWidth(physicalWidth), m_physHeight(physicalHeight) {
-  ++g_liveImages;
+Bmp::Bmp(int width, int height, double physicalWidth, double physicalHeight, int kind) : m_kind(kind) {
+  // A size the kind cannot hold makes an empty picture rather than a wrapped or short one.
+  if (CanHold(width, height, kind)) {
+    m_width = static_cast<uint16_t>(width);
+    m_height = static_cast<uint16_t>(height);
+    m_physWidth = physicalWidth;
+    m_physHeight = physicalHeight;
+  }
   ComputeStride();
-  AllocateBuffers();
+  AllocateFirstBuffers();
 }
 
 Bmp::Bmp(const Bmp& other)
     : m_kind(other.m_kind), m_width(other.m_width), m_height(other.m_height), m_physWidth(other.m_physWidth),
       m_physHeight(other.m_physHeight), m_palette(other.m_palette), m_scaleX(other.m_scaleX),
       m_scaleY(other.m_scaleY) {
-  ++g_liveImages;
   ComputeStride();
-  AllocateBuffers();
+  AllocateFirstBuffers();
   if (m_len && other.m_data) std::memcpy(m_data, other.m_data, static_cast<size_t>(m_len));
 }
 
@@ -44,30 +66,53 @@ void Bmp::ComputeStride() {
       const int bytes = (m_width + 7) / 8;
       m_pad = static_cast<uint8_t>((4 - bytes % 4) % 4);
       m_stride = bytes + m_pad;
-      m_len = m_height * m_stride;
       break;
     }
     case kEightBit:
       m_pad = static_cast<uint8_t>((4 - m_width % 4) % 4);
       m_stride = m_width + m_pad;
-      m_len = m_height * m_stride;
       break;
     case kTrueColour:
     case kFloat:
       m_pad = 0;
       m_stride = m_width;
-      m_len = m_width * m_height * 4;
       break;
     default:
       m_pad = 0;
       m_stride = 0;
-      m_len = 0;
   }
+  // A size no picture holds (set by a caller past CanHold) gets no buffer at all.
+  const long long len = BufferLength(m_width, m_height, m_kind);
+  m_len = len <= kMaxBytes ? static_cast<int>(len) : 0;
 }
 
 void Bmp::AllocateBuffers() {
-  m_data = m_len ? new uint32_t[(static_cast<size_t>(m_len) + 3) / 4] : nullptr;
-  m_work = new Work(m_height);
+  // Both buffers, or, when the memory refuses one, none: the picture is then empty (nothing
+  // leaks, nothing points at a missing buffer) and the exception goes on to the caller.
+  try {
+    std::unique_ptr<uint32_t[]> data(m_len ? new uint32_t[(static_cast<size_t>(m_len) + 3) / 4] : nullptr);
+    m_work = new Work(m_height);
+    m_data = data.release();
+  } catch (const std::bad_alloc&) {
+    m_width = m_height = 0;
+    m_len = m_stride = 0;
+    m_pad = 0;
+    m_data = nullptr;
+    m_work = new (std::nothrow) Work(0);
+    throw;
+  }
+}
+
+void Bmp::AllocateFirstBuffers() {
+  try {
+    AllocateBuffers();
+  } catch (const std::bad_alloc&) {
+    // No image is made: its destructor does not run, so the stand-in work lists go here.
+    delete m_work;
+    throw;
+  }
+  // Counted once made: an allocation that throws leaves no image behind.
+  ++g_liveImages;
 }
 
 void Bmp::FreeBuffers() {
@@ -78,18 +123,23 @@ void Bmp::FreeBuffers() {
   m_work = nullptr;
 }
 
-void Bmp::ReInit(int width, int height, double physicalWidth, double physicalHeight, int kind) {
+bool Bmp::ReInit(int width, int height, double physicalWidth, double physicalHeight, int kind) {
   FreeBuffers();
   m_kind = kind;
-  m_width = static_cast<uint16_t>(width);
-  m_height = static_cast<uint16_t>(height);
-  m_physWidth = physicalWidth;
-  m_physHeight = physicalHeight;
+  const bool fits = CanHold(width, height, kind);
+  m_width = fits ? static_cast<uint16_t>(width) : 0;
+  m_height = fits ? static_cast<uint16_t>(height) : 0;
+  m_physWidth = fits ? physicalWidth : 0.0;
+  m_physHeight = fits ? physicalHeight : 0.0;
   ComputeStride();
   AllocateBuffers();
+  return fits;
 }
 
 Bmp* Bmp::MakeLike(int width, int height) const {
+  // An empty size makes an empty image, as an empty image's copy needs; a size past what the kind
+  // holds makes none.
+  if (width > 0 && height > 0 && !CanHold(width, height, m_kind)) return nullptr;
   const double pw = m_width ? m_physWidth * width / m_width : 0.0;
   const double ph = m_height ? m_physHeight * height / m_height : 0.0;
   Bmp* image = nullptr;

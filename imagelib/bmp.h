@@ -54,6 +54,23 @@ class Bmp {
   static constexpr int kTrueColour = 3;  // 32 bits per pixel
   static constexpr int kFloat = 4;       // a float height per pixel
 
+  // What a picture can hold. A side is kept in 16 unsigned bits, so at most 65535 pixels; the
+  // pixel buffer's length is kept in a 32-bit int, and the packed picture made of it (header and
+  // colour table added) must fit one too, so the buffer takes at most kMaxBytes (2 GiB less
+  // 64 KiB). Every factory (constructors, ReInit, the readers, the geometry, the resampling)
+  // refuses other sizes; a refused constructor or ReInit leaves an empty picture (0 x 0, no
+  // buffer).
+  static constexpr int kMaxSide = 65535;
+  static constexpr long long kMaxBytes = 0x7FFF0000LL;
+  // The message a refused size gives.
+  static constexpr char kTooLargeMessage[] =
+      "The picture is too large: a side may have at most 65535 pixels and the pixels may take at most 2 GB.";
+  // Bytes of the pixel buffer of a picture of the kind, computed in 64 bits; 0 for kind 0 or a
+  // side below 1.
+  static long long BufferLength(long long width, long long height, int kind);
+  // True when a picture of the kind (one of the kinds below) can be width x height pixels.
+  static bool CanHold(long long width, long long height, int kind);
+
   virtual ~Bmp();
   Bmp& operator=(const Bmp&) = delete;
   // Images alive in the process (a leak shows as a count that does not come back).
@@ -88,11 +105,13 @@ class Bmp {
   void SetBlackWhitePalette();
   bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 
-  // Replaces the buffers for a new size and kind (pixels undefined); the palette stays.
-  void ReInit(int width, int height, double physicalWidth, double physicalHeight, int kind);
+  // Replaces the buffers for a new size and kind (pixels undefined); the palette stays. A size
+  // the kind cannot hold (CanHold) leaves the picture empty and gives false.
+  bool ReInit(int width, int height, double physicalWidth, double physicalHeight, int kind);
   void ComputeStride();
   // A new image of the same kind and palette; a pixel keeps its size in metres. Pixels
-  // undefined; null for kind 0.
+  // undefined; null for kind 0 and for a size past what the kind holds (a size without pixels
+  // makes an empty image).
   Bmp* MakeLike(int width, int height) const;
   Bmp* MakeLike() const { return MakeLike(m_width, m_height); }
   // Becomes a copy of the other image (its palette only when it has entries).
@@ -166,14 +185,15 @@ class Bmp {
   void ScanEdge(int x1, int y1, int x2, int y2);
 
   // ---- whole-image geometry (bmpgeometry.cpp). The in-place ones replace the buffers (old pixel
-  // pointers die); sizes they cannot make (below 2 where a formula divides by size - 1, above
-  // 65535) leave the image unchanged.
-  void Resize(int newWidth, int newHeight);
+  // pointers die); sizes they cannot make (below 2 where a formula divides by size - 1, or a
+  // size the picture cannot hold) leave the image unchanged. The size-changing ones give false
+  // only for a result too large to hold (the message for the user is the caller's).
+  bool Resize(int newWidth, int newHeight);
   void MirrorX();
   void MirrorY();
-  void ShearX(int s);
-  void ShearY(int s);
-  void Rotate(double angle);
+  bool ShearX(int s);
+  bool ShearY(int s);
+  bool Rotate(double angle);
   // A new image of the rectangle (corners in any order, clamped to the image); null when it
   // starts right of or above the image.
   Bmp* Crop(int x1, int y1, int x2, int y2) const;
@@ -182,8 +202,9 @@ class Bmp {
   // ---- files and packed pictures.
   // A BMP file: a new image, or null after a message box.
   static Bmp* ReadBmpFile(BmpFile& file);
-  // An information or core header, the colour table and the rows: a new image or null.
-  static Bmp* ReadDib(BmpFile& file);
+  // An information or core header, the colour table and the rows: a new image or null;
+  // `tooLarge` (may be null) tells whether the size was refused because no picture holds it.
+  static Bmp* ReadDib(BmpFile& file, bool* tooLarge = nullptr);
   static Bmp* ReadHeightFile(BmpFile& file);
   // A float image writes its height file instead.
   bool WriteBmpFile(BmpFile& file) const;
@@ -226,6 +247,8 @@ class Bmp {
 
  private:
   void AllocateBuffers();
+  // A constructor's buffers: on an allocation failure nothing is left (nor counted).
+  void AllocateFirstBuffers();
   void FreeBuffers();
   void DrawSegmentPoints(int x1, int y1, int x2, int y2, int mode, int value, float fvalue, int size);
   void TakeResult(Bmp* result);
@@ -237,7 +260,7 @@ class Bmp1 : public Bmp {
   Bmp1();
   Bmp1(int width, int height, double physicalWidth, double physicalHeight);
   Bmp1(const Bmp1& other);
-  void ReInit(int width, int height, double physicalWidth, double physicalHeight);
+  bool ReInit(int width, int height, double physicalWidth, double physicalHeight);
 
   int GetMeanColor() const override;
   void SetPixel(int x, int y, int value) override;
@@ -273,7 +296,7 @@ class Bmp8 : public Bmp {
   Bmp8();
   Bmp8(int width, int height, double physicalWidth, double physicalHeight);
   Bmp8(const Bmp8& other);
-  void ReInit(int width, int height, double physicalWidth, double physicalHeight);
+  bool ReInit(int width, int height, double physicalWidth, double physicalHeight);
 
   int GetMeanColor() const override;
   void SetPixel(int x, int y, int value) override {
@@ -348,7 +371,7 @@ class Bmp32 : public Bmp {
   Bmp32();
   Bmp32(int width, int height, double physicalWidth, double physicalHeight);
   Bmp32(const Bmp32& other);
-  void ReInit(int width, int height, double physicalWidth, double physicalHeight);
+  bool ReInit(int width, int height, double physicalWidth, double physicalHeight);
   // Takes the other's size when it differs, then its pixels.
   int CopyPixels(const Bmp32& other);
 
@@ -390,8 +413,9 @@ class Bmp32 : public Bmp {
   void FromGrey(const Bmp& source);
   // Each pixel the colour of the source palette entry it indexes.
   void FromPaletteImage(const Bmp& source);
-  // Area-weighted resampling to the new size (both at least 2; smaller sizes change nothing).
-  void Resample(int newWidth, int newHeight);
+  // Area-weighted resampling to the new size (both at least 2; smaller sizes change nothing);
+  // false, the image unchanged, only for a size it cannot hold.
+  bool Resample(int newWidth, int newHeight);
   // Every pixel not on the one-pixel border to black.
   void ClearInterior();
   // 24-bit rows, or 32-bit rows as they lie; false when the file ends first.

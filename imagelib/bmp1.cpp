@@ -16,9 +16,10 @@ Bmp1::Bmp1(int width, int height, double physicalWidth, double physicalHeight)
 
 Bmp1::Bmp1(const Bmp1& other) : Bmp(other) {}
 
-void Bmp1::ReInit(int width, int height, double physicalWidth, double physicalHeight) {
-  Bmp::ReInit(width, height, physicalWidth, physicalHeight, kOneBit);
+bool Bmp1::ReInit(int width, int height, double physicalWidth, double physicalHeight) {
+  const bool made = Bmp::ReInit(width, height, physicalWidth, physicalHeight, kOneBit);
   m_palette.Resize(2);
+  return made;
 }
 
 int Bmp1::GetMeanColor() const {

@@ -17,8 +17,8 @@ Bmp32::Bmp32(const Bmp32& other)
   if (m_len && other.m_data) std::memcpy(m_data, other.m_data, static_cast<size_t>(m_len));
 }
 
-void Bmp32::ReInit(int width, int height, double physicalWidth, double physicalHeight) {
-  Bmp::ReInit(width, height, physicalWidth, physicalHeight, kTrueColour);
+bool Bmp32::ReInit(int width, int height, double physicalWidth, double physicalHeight) {
+  return Bmp::ReInit(width, height, physicalWidth, physicalHeight, kTrueColour);
 }
 
 int Bmp32::CopyPixels(const Bmp32& other) {
@@ -84,9 +84,10 @@ void Bmp32::FromPaletteImage(const Bmp& source) {
     for (int x = 0; x < m_width; ++x) SetPixel(x, y, table[source.GetPixel(x, y) & 0xFF]);
 }
 
-void Bmp32::Resample(int a, int b) {
+bool Bmp32::Resample(int a, int b) {
   // The source intervals divide by the new size minus 1.
-  if (a < 2 || b < 2 || m_width == 0 || m_height == 0) return;
+  if (a < 2 || b < 2 || m_width == 0 || m_height == 0) return true;
+  if (!CanHold(a, b, kTrueColour)) return false;
   Bmp32 target(a, b, a * m_physWidth / m_width, b * m_physHeight / m_height);
   struct Span {
     int first, last;
@@ -132,6 +133,7 @@ void Bmp32::Resample(int a, int b) {
       target.SetPixel(i, j, r << 16 | g << 8 | bl);
     }
   Assign(target);
+  return true;
 }
 
 void Bmp32::ClearInterior() {

@@ -22,8 +22,8 @@ Bmp8::Bmp8(int width, int height, double physicalWidth, double physicalHeight)
 
 Bmp8::Bmp8(const Bmp8& other) : Bmp(other) {}
 
-void Bmp8::ReInit(int width, int height, double physicalWidth, double physicalHeight) {
-  Bmp::ReInit(width, height, physicalWidth, physicalHeight, kEightBit);
+bool Bmp8::ReInit(int width, int height, double physicalWidth, double physicalHeight) {
+  return Bmp::ReInit(width, height, physicalWidth, physicalHeight, kEightBit);
 }
 
 void Bmp8::InvertPixel(int x, int y) {

@@ -29,9 +29,10 @@ BmpFloat::~BmpFloat() {
   if (m_borrowedData) m_data = nullptr;
 }
 
-void BmpFloat::ReInit(int width, int height, double physicalWidth, double physicalHeight) {
-  Bmp::ReInit(width, height, physicalWidth, physicalHeight, kFloat);
+bool BmpFloat::ReInit(int width, int height, double physicalWidth, double physicalHeight) {
+  const bool made = Bmp::ReInit(width, height, physicalWidth, physicalHeight, kFloat);
   ComputeScales();
+  return made;
 }
 
 void BmpFloat::ComputeScales() {
@@ -83,8 +84,13 @@ Bmp* Bmp::ReadHeightFile(BmpFile& file) {
   std::memcpy(&w, header + 52, 4);
   std::memcpy(&h, header + 56, 4);
   if (magic != BmpFloat::kMagic) return nullptr;
+  // Extents that are no numbers (nor are their spans) place nothing: the relief views turn
+  // them into pixel positions.
+  for (double e : v)
+    if (!std::isfinite(e)) return nullptr;
+  if (!std::isfinite(v[1] - v[0]) || !std::isfinite(v[3] - v[2]) || !std::isfinite(v[5] - v[4])) return nullptr;
   // Sizes the image cannot hold, or heights the file does not have, give no image.
-  if (w <= 0 || h <= 0 || w > 65535 || h > 65535) return nullptr;
+  if (!CanHold(w, h, kFloat)) return nullptr;
   const long long bytes = 4LL * w * h;
   if (file.Remaining() < bytes) return nullptr;
   auto* image = new BmpFloat(w, h, v[1] - v[0], v[3] - v[2]);

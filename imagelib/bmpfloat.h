@@ -27,7 +27,7 @@ class BmpFloat : public Bmp {
   // Size, physical size and heights; the extents are not copied.
   BmpFloat(const BmpFloat& other);
   ~BmpFloat() override;
-  void ReInit(int width, int height, double physicalWidth, double physicalHeight);
+  bool ReInit(int width, int height, double physicalWidth, double physicalHeight);
 
   void SetPixel(int, int, int) override {}
   void InvertPixel(int, int) override {}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "imagelib/bmp.h"
@@ -11,9 +12,6 @@
 #include "imagelib/bmpwork.h"
 
 namespace {
-constexpr int kMaxSide = 65535;
-
-bool FitsSide(long long n) { return n >= 1 && n <= kMaxSide; }
 
 // One pixel (or height) copied between images of the same kind.
 inline void CopyPixel(const Bmp& from, int fx, int fy, Bmp& to, int tx, int ty, bool isFloat) {
@@ -45,19 +43,19 @@ inline int ShearOffset(int k, int n, int s) {
 }  // namespace
 
 void Bmp::TakeResult(Bmp* result) {
+  // Freed whatever happens: the copy into this image may meet a memory that refuses it.
+  const std::unique_ptr<Bmp> owned(result);
   // The pixel aspect belongs to the image, not to the size it has.
   const double sx = m_scaleX, sy = m_scaleY;
-  Assign(*result);
+  Assign(*owned);
   m_scaleX = sx;
   m_scaleY = sy;
-  delete result;
 }
 
-void Bmp::Resize(int newWidth, int newHeight) {
-  if (m_kind == kNone || m_width < 1 || m_height < 1 || newWidth < 2 || newHeight < 2 || newWidth > kMaxSide ||
-      newHeight > kMaxSide)
-    return;
-  Bmp* out = MakeLike(newWidth, newHeight);
+bool Bmp::Resize(int newWidth, int newHeight) {
+  if (m_kind == kNone || m_width < 1 || m_height < 1 || newWidth < 2 || newHeight < 2) return true;
+  std::unique_ptr<Bmp> out(MakeLike(newWidth, newHeight));
+  if (!out) return false;
   std::vector<uint16_t> columns(static_cast<size_t>(newWidth));
   for (int i = 0; i < newWidth; ++i)
     columns[i] = static_cast<uint16_t>(static_cast<long long>(m_width - 1) * i / (newWidth - 1));
@@ -66,7 +64,8 @@ void Bmp::Resize(int newWidth, int newHeight) {
     const int r = static_cast<uint16_t>(static_cast<long long>(m_height - 1) * j / (newHeight - 1));
     for (int i = 0; i < newWidth; ++i) CopyPixel(*this, columns[i], r, *out, i, j, isFloat);
   }
-  TakeResult(out);
+  TakeResult(out.release());
+  return true;
 }
 
 void Bmp::MirrorX() {
@@ -79,34 +78,36 @@ void Bmp::MirrorY() {
     for (int x = 0; x < m_width; ++x) SwapPixels(*this, x, y, x, m_height - 1 - y, m_kind == kFloat);
 }
 
-void Bmp::ShearX(int s) {
-  if (m_kind == kNone || m_width < 1 || m_height < 1 || !FitsSide(m_width + std::llabs(s)))
-    return;
-  Bmp* out = MakeLike(m_width + static_cast<int>(std::llabs(s)), m_height);
+bool Bmp::ShearX(int s) {
+  if (m_kind == kNone || m_width < 1 || m_height < 1) return true;
+  if (!CanHold(m_width + std::llabs(s), m_height, m_kind)) return false;
+  std::unique_ptr<Bmp> out(MakeLike(m_width + static_cast<int>(std::llabs(s)), m_height));
   out->Clear();
   const bool isFloat = m_kind == kFloat;
   for (int y = 0; y < m_height; ++y) {
     const int offset = ShearOffset(y, m_height, s);
     for (int x = 0; x < m_width; ++x) CopyPixel(*this, x, y, *out, x + offset, y, isFloat);
   }
-  TakeResult(out);
+  TakeResult(out.release());
+  return true;
 }
 
-void Bmp::ShearY(int s) {
-  if (m_kind == kNone || m_width < 1 || m_height < 1 || !FitsSide(m_height + std::llabs(s)))
-    return;
-  Bmp* out = MakeLike(m_width, m_height + static_cast<int>(std::llabs(s)));
+bool Bmp::ShearY(int s) {
+  if (m_kind == kNone || m_width < 1 || m_height < 1) return true;
+  if (!CanHold(m_width, m_height + std::llabs(s), m_kind)) return false;
+  std::unique_ptr<Bmp> out(MakeLike(m_width, m_height + static_cast<int>(std::llabs(s))));
   out->Clear();
   const bool isFloat = m_kind == kFloat;
   for (int x = 0; x < m_width; ++x) {
     const int offset = ShearOffset(x, m_width, s);
     for (int y = 0; y < m_height; ++y) CopyPixel(*this, x, y, *out, x, y + offset, isFloat);
   }
-  TakeResult(out);
+  TakeResult(out.release());
+  return true;
 }
 
-void Bmp::Rotate(double angle) {
-  if (m_kind == kNone || m_width < 1 || m_height < 1) return;
+bool Bmp::Rotate(double angle) {
+  if (m_kind == kNone || m_width < 1 || m_height < 1) return true;
   BmpIntPoint corners[4] = {{0, 0}, {m_width - 1, 0}, {m_width - 1, m_height - 1}, {0, m_height - 1}};
   const BmpIntPoint centre{m_width / 2, m_height / 2};
   int minX = INT_MAX, minY = INT_MAX, maxX = 0, maxY = 0;
@@ -118,12 +119,13 @@ void Bmp::Rotate(double angle) {
     maxY = std::max(maxY, c.y);
   }
   const long long w = static_cast<long long>(maxX) - minX + 1, h = static_cast<long long>(maxY) - minY + 1;
-  if (!FitsSide(w) || !FitsSide(h)) return;
+  if (!CanHold(w, h, m_kind)) return false;
   for (BmpIntPoint& c : corners) c = {c.x - minX, c.y - minY};
-  Bmp* out = MakeLike(static_cast<int>(w), static_cast<int>(h));
+  std::unique_ptr<Bmp> out(MakeLike(static_cast<int>(w), static_cast<int>(h)));
   out->Clear();
   out->MapImageToQuad(corners, *this);
-  TakeResult(out);
+  TakeResult(out.release());
+  return true;
 }
 
 Bmp* Bmp::Crop(int x1, int y1, int x2, int y2) const {

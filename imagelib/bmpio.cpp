@@ -1,6 +1,7 @@
 // BMP files and packed DIBs: the 14-byte file header, the 40-byte information header (or the
 // 12-byte core header when reading), the colour table and the bottom-up rows. Readers check
 // every size against what the data holds and give no image rather than undefined pixels.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -28,12 +29,16 @@ uint32_t Get32(const unsigned char* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// Pixels per metre written for a physical length: truncated, 0 when the length says nothing.
+// Pixels per metre written for a physical length: rounded to the nearest, so that a length read
+// back from the file (pixels / pels per metre) writes the same value again; 0 when the length
+// says nothing.
 int PelsPerMetre(int pixels, double metres) {
   if (!(metres > 0)) return 0;
-  const double v = pixels / metres;
+  const double v = std::floor(pixels / metres + 0.5);
   return v < 2147483647.0 ? static_cast<int>(v) : 0;
 }
+
+int KindOfBitCount(int bits) { return bits == 1 ? Bmp::kOneBit : bits <= 8 ? Bmp::kEightBit : Bmp::kTrueColour; }
 
 // Physical length read back: from the pixels per metre, else at 72 dots an inch.
 double LengthOf(int pixels, int pelsPerMetre) {
@@ -143,7 +148,8 @@ bool Bmp32::WriteBody(BmpFile& file) const {
 
 // ---- headers
 
-Bmp* Bmp::ReadDib(BmpFile& file) {
+Bmp* Bmp::ReadDib(BmpFile& file, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   const long long start = file.GetPosition();
   unsigned char h[kInfoHeaderSize];
   long long width, height;
@@ -169,8 +175,12 @@ Bmp* Bmp::ReadDib(BmpFile& file) {
     entrySize = 3;
   }
   // Top-down rows (negative height) and sizes an image cannot hold are refused.
-  if (width < 1 || width > 65535 || height < 1 || height > 65535) return nullptr;
+  if (width < 1 || height < 1) return nullptr;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return nullptr;
+  if (!CanHold(width, height, KindOfBitCount(bits))) {
+    if (tooLarge) *tooLarge = true;
+    return nullptr;
+  }
 
   BmpPalette palette;
   if (bits <= 8 || clrUsed != 0) {
@@ -218,8 +228,9 @@ Bmp* Bmp::ReadBmpFile(BmpFile& file) {
     AfxMessageBox("Loading Impossible,Bad File format or type not supported", MB_OK);
     return nullptr;
   }
-  Bmp* image = ReadDib(file);
-  if (!image) AfxMessageBox("File Open Error", MB_OK);
+  bool tooLarge = false;
+  Bmp* image = ReadDib(file, &tooLarge);
+  if (!image) AfxMessageBox(tooLarge ? kTooLargeMessage : "File Open Error", MB_OK);
   return image;
 }
 

@@ -1,6 +1,8 @@
 // The palette a new 256-colour picture starts with.
 #include "imagelib/bmpstandardpalette.h"
 
+#include <new>
+
 #include "imagelib/bmp.h"
 #include "imagelib/bmppalette.h"
 
@@ -36,8 +38,9 @@ void BmpSetStandardPalette(BmpPalette& palette) {
   }
 }
 
-Bmp* BmpNewBlankPicture(int kind, int width, int height, double physicalWidth, double physicalHeight, bool grey) {
-  if (width <= 0 || height <= 0) return nullptr;
+namespace {
+// The picture itself, its size checked by the caller.
+Bmp* MakeBlankPicture(int kind, int width, int height, double physicalWidth, double physicalHeight, bool grey) {
   Bmp* picture;
   if (kind == 0) {
     auto* two = new Bmp1(width, height, physicalWidth, physicalHeight);
@@ -60,4 +63,17 @@ Bmp* BmpNewBlankPicture(int kind, int width, int height, double physicalWidth, d
   }
   picture->Clear();
   return picture;
+}
+}  // namespace
+
+int BmpKindOfNewPicture(int kind) { return kind == 0 ? Bmp::kOneBit : kind == 1 ? Bmp::kEightBit : Bmp::kTrueColour; }
+
+Bmp* BmpNewBlankPicture(int kind, int width, int height, double physicalWidth, double physicalHeight, bool grey) {
+  if (!Bmp::CanHold(width, height, BmpKindOfNewPicture(kind))) return nullptr;
+  try {
+    return MakeBlankPicture(kind, width, height, physicalWidth, physicalHeight, grey);
+  } catch (const std::bad_alloc&) {
+    // A size the picture holds but the memory of the moment does not.
+    return nullptr;
+  }
 }

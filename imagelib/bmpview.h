@@ -14,7 +14,8 @@ class QRect;
 // image.
 bool BmpToQImage(const Bmp& image, QImage& picture);
 // A new image of the picture: 1 bit for a one-bit picture, 8 bits through its colour table for
-// 8 bits or fewer, 32 bits otherwise; physical size 1 x 1 metre. Null for a null picture.
+// 8 bits or fewer, 32 bits otherwise; physical size 1 x 1 metre. Null for a null picture and
+// for one larger than that kind of image holds (Bmp::CanHold).
 Bmp* BmpFromQImage(const QImage& picture);
 
 class BmpView {

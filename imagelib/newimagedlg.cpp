@@ -6,8 +6,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <initializer_list>
 
+#include "imagelib/bmp.h"
+#include "imagelib/bmpstandardpalette.h"
 #include "imagelib/dialogids.h"
 #include "kxfocuswatch.h"
 #include "kxresources.h"
@@ -104,21 +107,27 @@ void CNewImageDlg::AfterLeaving(int id) {
   if (m_inCheck || !GetDialog() || !GetDialog()->isVisible()) return;
   m_inCheck = true;
   if (UpdateData(TRUE)) {
-    ApplyRule(id);
+    const bool tooLarge = ApplyRule(id);
     UpdateData(FALSE);
+    if (tooLarge) SayTooLarge();
   }
   m_inCheck = false;
 }
 
-void CNewImageDlg::ApplyRule(int id) {
+void CNewImageDlg::SayTooLarge() { MessageBox(Bmp::kTooLargeMessage, "New Image", MB_OK | MB_ICONEXCLAMATION); }
+
+bool CNewImageDlg::ApplyRule(int id) {
   // A ratio is only taken from pixel counts above 0 (they become 1 when their own field is left).
   const bool ratio = m_bKeepRatio && m_nPixelWidth > 0 && m_nPixelHeight > 0;
+  bool tooLarge = false;
   switch (id) {
     case IDC_PIXEL_WIDTH:
-      if (m_nPixelWidth <= 0) m_nPixelWidth = 1;
+      tooLarge = m_nPixelWidth > Bmp::kMaxSide;
+      m_nPixelWidth = std::clamp(m_nPixelWidth, 1, Bmp::kMaxSide);
       break;
     case IDC_PIXEL_HEIGHT:
-      if (m_nPixelHeight <= 0) m_nPixelHeight = 1;
+      tooLarge = m_nPixelHeight > Bmp::kMaxSide;
+      m_nPixelHeight = std::clamp(m_nPixelHeight, 1, Bmp::kMaxSide);
       break;
     case IDC_WIDTH:
       if (m_dWidth.GetValue() <= 0) m_dWidth = kMinimumLength;
@@ -131,6 +140,7 @@ void CNewImageDlg::ApplyRule(int id) {
     default:
       break;
   }
+  return tooLarge;
 }
 
 void CNewImageDlg::OnOK() {
@@ -138,8 +148,16 @@ void CNewImageDlg::OnOK() {
   // Enter in a field closes the dialog without the field losing the focus: its rule is applied
   // all the same, so that no count of 0 or flat length is handed back from there.
   QWidget* focus = GetDialog() ? GetDialog()->focusWidget() : nullptr;
+  bool tooLarge = false;
   for (int id : {IDC_PIXEL_WIDTH, IDC_PIXEL_HEIGHT, IDC_WIDTH, IDC_HEIGHT})
-    if (focus && focus == GetDlgItemWidget(id)) ApplyRule(id);
+    if (focus && focus == GetDlgItemWidget(id)) tooLarge = ApplyRule(id);
+  // A size the chosen kind of picture cannot hold is refused here, the dialog staying open; so is
+  // a count just brought down to the largest side, which the user has not seen yet.
+  if (tooLarge || !Bmp::CanHold(m_nPixelWidth, m_nPixelHeight, BmpKindOfNewPicture(m_nType))) {
+    UpdateData(FALSE);
+    SayTooLarge();
+    return;
+  }
   EndDialog(IDOK);
 }
 

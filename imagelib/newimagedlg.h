@@ -2,8 +2,10 @@
 // pixels and in length, its kind and whether it is a grey document. The caller fills the
 // members, runs it modally and reads them back after OK.
 //
-// Leaving a pixel count keeps it at least 1, leaving a length keeps it at least 0.1 mm; with
-// "Keep ratio" set, leaving a length makes the other one follow so that the pixel is square.
+// Leaving a pixel count keeps it between 1 and the largest side of a picture (a message says so
+// when it was larger), leaving a length keeps it at least 0.1 mm; with "Keep ratio" set, leaving a
+// length makes the other one follow so that the pixel is square. OK refuses, with a message, a
+// size the chosen kind cannot hold.
 #pragma once
 #include "kxdialog.h"
 #include "shell/unitvalues.h"
@@ -54,7 +56,9 @@ class CNewImageDlg : public KxDialog {
   // Leaving field `id`: takes the fields' values, applies its rule and shows the values; nothing
   // when the window is not shown or an exchange message is already moving the focus.
   void AfterLeaving(int id);
-  void ApplyRule(int id);
+  // True when a pixel count was above the largest side (it is now that side): the user is told.
+  bool ApplyRule(int id);
+  void SayTooLarge();
   void ShowSample();
 
   bool m_inCheck = false;

@@ -39,11 +39,18 @@ std::unique_ptr<Bmp32> PhotoWorkingImage(const Bmp& source, int w, int h) {
 
 }  // namespace
 
-bool PhotoFinalSize(double width, double height, double step, int& pixelsWide, int& pixelsHigh) {
+bool PhotoFinalSize(double width, double height, double step, int& pixelsWide, int& pixelsHigh, bool* tooLarge) {
   pixelsWide = pixelsHigh = 0;
+  if (tooLarge) *tooLarge = false;
   if (!(step > 0) || !(width > 0) || !(height > 0)) return false;
   const double w = std::trunc(width / step), h = std::trunc(height / step);
-  if (w < 1 || h < 1 || w > 65535 || h > 65535) return false;
+  if (!(w >= 1) || !(h >= 1)) return false;
+  // Compared as doubles first: a tiny step gives counts past every integer type.
+  if (w > Bmp::kMaxSide || h > Bmp::kMaxSide ||
+      !Bmp::CanHold(static_cast<long long>(w), static_cast<long long>(h), Bmp::kTrueColour)) {
+    if (tooLarge) *tooLarge = true;
+    return false;
+  }
   pixelsWide = static_cast<int>(w);
   pixelsHigh = static_cast<int>(h);
   return true;
@@ -64,7 +71,9 @@ void PhotoFitToPane(int paneWidth, int paneHeight, double width, double height, 
 Bmp8* PhotoGreyLevels(const Bmp& source, int w, int h, const PhotoEngraveSettings& settings,
                       void (*progress)(void*, int), void* progressData) {
   const int kind = source.GetKind();
-  if (w < 1 || h < 1 || w > 65535 || h > 65535 || source.GetWidth() == 0 || source.GetHeight() == 0 ||
+  // The 32-bit working copies, of the source and at the new size, must both be pictures.
+  if (!Bmp::CanHold(w, h, Bmp::kTrueColour) ||
+      !Bmp::CanHold(source.GetWidth(), source.GetHeight(), Bmp::kTrueColour) ||
       (kind != Bmp::kOneBit && kind != Bmp::kEightBit && kind != Bmp::kTrueColour))
     return nullptr;
   PhotoReport(progress, progressData, 0);

@@ -28,14 +28,18 @@ struct PhotoEngraveSettings {
 };
 
 // Pixels of the final image: trunc(width / step) x trunc(height / step). False (0 x 0) when the
-// step is not above 0 or a side would be empty or larger than an image can be.
-bool PhotoFinalSize(double width, double height, double step, int& pixelsWide, int& pixelsHigh);
+// step is not above 0 or a side would be empty, or when the treatment's largest picture (its
+// 32-bit working copy) cannot hold the size (Bmp::CanHold); `tooLarge` (may be null) tells the
+// last case.
+bool PhotoFinalSize(double width, double height, double step, int& pixelsWide, int& pixelsHigh,
+                    bool* tooLarge = nullptr);
 // The largest w x h of a pane's inner size with the proportions width : height (the rule of the
 // preview and of its painting); 0 x 0 for a flat engraving or pane.
 void PhotoFitToPane(int paneWidth, int paneHeight, double width, double height, int& w, int& h);
 
 // Steps up to the grey levels: a new 8-bit grey image of w x h pixels (w, h at least 1), or null
-// for an empty source or size. `progress` (may be null) receives 0, 40 and 60 as the steps begin.
+// for an empty source or size, and for a source or size whose 32-bit working copy no picture
+// holds. `progress` (may be null) receives 0, 40 and 60 as the steps begin.
 Bmp8* PhotoGreyLevels(const Bmp& source, int w, int h, const PhotoEngraveSettings& settings,
                       void (*progress)(void*, int) = nullptr, void* progressData = nullptr);
 // The whole treatment; `mask` (may be null) is applied when it has the result's size. Null for an

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <new>
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmpview.h"
@@ -345,18 +346,34 @@ BOOL CPhotoEngraveDlg::OnCommand(UINT id, UINT code) {
 
 void CPhotoEngraveDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (!Compute(true)) {
-    MessageBox("The engraving size holds no dot at this step: make the engraving larger or the step smaller.",
+  bool tooLarge = false;
+  if (!Compute(true, tooLarge)) {
+    MessageBox(tooLarge ? "The engraving has too many dots at this step: make the engraving smaller or the step larger."
+                        : "The engraving size holds no dot at this step: make the engraving larger or the step smaller.",
                "Photo", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   EndDialog(IDOK);
 }
 
-bool CPhotoEngraveDlg::Compute(bool atSteps) {
+bool CPhotoEngraveDlg::Compute(bool atSteps, bool& tooLarge) {
+  tooLarge = false;
+  auto* bar = qobject_cast<QProgressBar*>(GetDlgItemWidget(IDC_PROGRESS));
+  try {
+    return Treat(atSteps, tooLarge, bar);
+  } catch (const std::bad_alloc&) {
+    // A size pictures hold, but more than the memory of the moment takes.
+    if (bar) bar->hide();
+    m_mask.reset();
+    tooLarge = true;
+    return false;
+  }
+}
+
+bool CPhotoEngraveDlg::Treat(bool atSteps, bool& tooLarge, QProgressBar* bar) {
   int w = 0, h = 0;
   if (atSteps) {
-    if (!PhotoFinalSize(m_width.GetValue(), m_height.GetValue(), m_step.GetValue(), w, h)) return false;
+    if (!PhotoFinalSize(m_width.GetValue(), m_height.GetValue(), m_step.GetValue(), w, h, &tooLarge)) return false;
   } else {
     QWidget* pane = GetDlgItemWidget(IDC_PREVIEW_PANE);
     if (!pane) return false;
@@ -365,7 +382,6 @@ bool CPhotoEngraveDlg::Compute(bool atSteps) {
     m_previewWidth = w;
     m_previewHeight = h;
   }
-  auto* bar = qobject_cast<QProgressBar*>(GetDlgItemWidget(IDC_PROGRESS));
   if (bar) {
     bar->setValue(0);
     bar->show();
@@ -383,7 +399,11 @@ bool CPhotoEngraveDlg::Compute(bool atSteps) {
   if (m_mask) m_mask->SetBlackWhitePalette();
   Bmp* made = PhotoEngrave(*m_source, w, h, settings, m_mask.get(), &PhotoProgressStep, bar);
   if (bar) bar->hide();
-  if (!made) return false;
+  if (!made) {
+    // A source whose 32-bit working copy is no picture.
+    tooLarge = !Bmp::CanHold(m_source->GetWidth(), m_source->GetHeight(), Bmp::kTrueColour);
+    return false;
+  }
   // The pane paints the old image until it is given the new one.
   if (auto* pane = dynamic_cast<PhotoPreviewPane*>(GetDlgItemWidget(IDC_PREVIEW_PANE))) pane->SetImage(nullptr);
   m_result.reset(made);

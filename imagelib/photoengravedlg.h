@@ -17,6 +17,7 @@
 
 class Bmp;
 class Bmp1;
+class QProgressBar;
 
 class CPhotoEngraveDlg : public KxDialog {
  public:
@@ -88,8 +89,15 @@ class CPhotoEngraveDlg : public KxDialog {
  private:
   void AfterLeaving(int id);
   // Runs the treatment at the pane's size (preview) or at one pixel per step; false when the
-  // size cannot be made.
-  bool Compute(bool atSteps);
+  // size cannot be made, `tooLarge` then telling whether it was too large for a picture or for
+  // the memory.
+  bool Compute(bool atSteps, bool& tooLarge);
+  bool Compute(bool atSteps) {
+    bool tooLarge = false;
+    return Compute(atSteps, tooLarge);
+  }
+  // Compute's work, an allocation failure left to Compute to catch.
+  bool Treat(bool atSteps, bool& tooLarge, QProgressBar* bar);
   void ShowStepLock();
 
   std::vector<unsigned char> m_dib;

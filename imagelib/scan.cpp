@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "imagelib/bmp.h"
 #include "scan/sanesession.h"
 #include "ui/msgbox.h"
 #include "win/registry.h"
@@ -22,13 +23,15 @@ constexpr const char* kSourceValue = "Source";
 
 constexpr const char* kCantLoad = "TWAIN (1->2)  can't load DLL!";
 constexpr const char* kCantOpenManager = "TWAIN (2->3) can't open Source Manager!";
-constexpr const char* kNoDefaultSource = "TWAIN can't get default Source!";
+// No device at all: nothing went wrong with a scanner, there is none to ask.
+constexpr const char* kNoScanner = "No scanner was found: connect one and switch it on, then try again.";
 constexpr const char* kCantOpenSource = "TWAIN (3->4) can't open Source!";
 constexpr const char* kCantCloseSource = "TWAIN (4->3) can't close Source!";
 constexpr const char* kCantCloseManager = "TWAIN (3->2) can't close Source Manager!";
 constexpr const char* kCantUnload = "TWAIN (2->1) can't unload DLL!";
 
 void Report(const char* text) { qv::ui::MessageBox(nullptr, text, "TWAIN Error", MB_OK); }
+void ReportNoScanner() { qv::ui::MessageBox(nullptr, kNoScanner, "Scanner", MB_OK | MB_ICONINFORMATION); }
 
 int ChooseInList(const std::vector<std::string>& sources, int current) {
   QStringList items;
@@ -63,6 +66,14 @@ int DefaultSource(const std::vector<qv::scan::Device>& devices) {
     for (size_t i = 0; i < devices.size(); ++i)
       if (devices[i].name == remembered) return static_cast<int>(i);
   return 0;
+}
+
+// A scan of a size that no picture of its kind (1 bit for black and white, else 8 or 32 bits)
+// holds: it is no picture either.
+bool ScanTooLarge(const qv::scan::Picture& p) {
+  if (p.width <= 0 || p.lines <= 0) return false;
+  const int kind = p.channels == 1 && p.depth == 1 ? Bmp::kOneBit : p.channels == 1 ? Bmp::kEightBit : Bmp::kTrueColour;
+  return !Bmp::CanHold(p.width, p.lines, kind);
 }
 
 void PutLE(std::vector<unsigned char>& out, size_t at, uint32_t value, int bytes) {
@@ -122,6 +133,7 @@ bool TwainMakeDib(const qv::scan::Picture& picture, double xResolution, double y
   const bool grey = p.channels == 1 && p.depth == 8;
   const bool colour = p.channels == 3 && p.depth == 8;
   if (!(bilevel || grey || colour) || p.width <= 0 || p.lines <= 0) return false;
+  if (ScanTooLarge(p)) return false;
   const long long packed = (static_cast<long long>(p.width) * p.channels * p.depth + 7) / 8;
   if (p.bytesPerLine < packed || p.rows.size() < static_cast<size_t>(p.bytesPerLine) * p.lines) return false;
   const int bitCount = bilevel ? 1 : grey ? 8 : 24;
@@ -190,7 +202,7 @@ void ScanSelectSource(CWnd*) {
     session.GetDevices(devices);
     const int current = DefaultSource(devices);
     if (current < 0) {
-      Report(kNoDefaultSource);
+      ReportNoScanner();
     } else {
       std::vector<std::string> labels;
       for (const auto& d : devices) labels.push_back(Label(d));
@@ -220,7 +232,7 @@ int ScanAcquire(CWnd*, double& left, double& top, double& right, double& bottom,
     session.GetDevices(devices);
     const int source = DefaultSource(devices);
     if (source < 0) {
-      Report(kNoDefaultSource);
+      ReportNoScanner();
       result = 0;
     } else if (!session.Open(devices[source].name)) {
       Report(kCantOpenSource);
@@ -248,6 +260,8 @@ int ScanAcquire(CWnd*, double& left, double& top, double& right, double& bottom,
                         right, bottom);
       else if (read == qv::scan::ReadResult::kFailed)
         Report(session.LastError().c_str());
+      else if (read == qv::scan::ReadResult::kImage && ScanTooLarge(picture))
+        Report(Bmp::kTooLargeMessage);
       if (!session.Close()) {
         Report(kCantCloseSource);
         result = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "imagelib/bmp.h"
+#include "ui/msgbox.h"
 #include "photra/editordialogs.h"
 #include "photra/editorsplitter.h"
 #include "photra/editorwnd.h"
@@ -131,8 +132,13 @@ void CEssaisImpToolDlg::MapEditorCommands() {
   });
   enable(ph::kCmdGrey8, [this, bitmap, image, kind] { return bitmap() && image() && kind() == 3 && m_mode == ph::kModeBitmap; });
   MapCommand(ph::kCmdTo32, [&d, afterImageChange] {
-    d.TakeUndoSnapshot();
     Bmp* old = d.GetImage();
+    // Four bytes a pixel may be more than a picture holds: the picture then stays as it is.
+    if (!Bmp::CanHold(old->GetWidth(), old->GetHeight(), Bmp::kTrueColour)) {
+      AfxMessageBox(Bmp::kTooLargeMessage, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    d.TakeUndoSnapshot();
     auto* colour = new Bmp32(old->GetWidth(), old->GetHeight(), old->GetPhysicalWidth(), old->GetPhysicalHeight());
     colour->FromPaletteImage(*old);
     d.GetPaintContext().SetImage(colour);

@@ -207,6 +207,10 @@ bool CLumisetDoc::New() {
 bool CLumisetDoc::NewImage(const photra::NewImageSettings& s) {
   if (m_kind != 0 || s.width <= 0 || s.height <= 0) return false;
   Bmp* image = BmpNewBlankPicture(s.kind, s.width, s.height, s.physicalWidth, s.physicalHeight, s.grey != 0);
+  if (!image) {
+    AfxMessageBox(Bmp::kTooLargeMessage, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   SetImage(image);
   RedrawPanes();
   SetName("Untitled");

@@ -2,6 +2,7 @@
 // reader fed every truncation and random byte flips of its fixtures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -126,6 +127,37 @@ TEST(BmpFileTest, TrueColourFileIsWrittenWith24Bits) {
   EXPECT_EQ(read->GetKind(), Bmp::kTrueColour);
   EXPECT_EQ(read->GetPixel(4, 1), 0x142030);
   EXPECT_DOUBLE_EQ(read->GetPhysicalWidth(), 5 * 0.0254 / 72);
+}
+
+namespace {
+uint32_t XPelsPerMetreOf(const Bytes& file) {
+  return file[38] | file[39] << 8 | file[40] << 16 | static_cast<uint32_t>(file[41]) << 24;
+}
+}  // namespace
+
+// A file's resolution survives reading and writing again: the pixels per metre are rounded, not
+// truncated (truncating lost a dot per metre on each pass for 437 of these widths at 96 dpi).
+TEST(BmpFileTest, ReadAndWriteKeepTheResolution) {
+  for (int dpi : {72, 96, 300}) {
+    const int expected = static_cast<int>(std::lround(dpi / 0.0254));
+    int drifted = 0;
+    for (int width = 1; width <= 4096; ++width) {
+      Bmp1 image(width, 1, width * 0.0254 / dpi, 0.0254 / dpi);
+      image.Clear();
+      Bytes file = FileOf(image);
+      if (static_cast<int>(XPelsPerMetreOf(file)) != expected) ++drifted;
+      for (int pass = 0; pass < 3; ++pass) {
+        std::unique_ptr<Bmp> read = Read(file);
+        ASSERT_NE(read, nullptr);
+        file = FileOf(*read);
+        if (static_cast<int>(XPelsPerMetreOf(file)) != expected) {
+          ++drifted;
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(drifted, 0) << dpi << " dpi";
+  }
 }
 
 TEST(BmpFileTest, RoundTripsKeepPixelsAndPalettes) {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "drafta/tests/standins/dialogdriving.h"
+#include "imagelib/bmp.h"
+#include "imagelib/bmpstandardpalette.h"
 #include "imagelib/newimagedlg.h"
 #include "shell/unitvalues.h"
 #include "ui/dialogfit.h"
@@ -200,6 +202,79 @@ TEST_F(NewImageDialog, EnterInAFieldAppliesItsRule) {
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dlg.m_nPixelWidth, c.across) << c.typed;
     EXPECT_NEAR(dlg.m_dHeight.GetValue(), c.height, 1e-12) << c.typed;
+  }
+}
+
+// Pixel counts are kept to what a picture's side can be when their field is left, with a message,
+// and OK refuses a size the chosen kind cannot hold (16 m colours take 4 bytes a pixel) with a
+// message, the dialog staying open until the size or the kind is changed.
+TEST_F(NewImageDialog, SizesAreBoundedByWhatThePictureCanHold) {
+  struct Case {
+    const char* what;
+    int field;
+    const char* typed;
+    int across, down;
+    size_t boxes;
+  };
+  const Case leaving[] = {
+      {"70000 across", D::IDC_PIXEL_WIDTH, "70000", 65535, 480, 1},
+      {"the widest", D::IDC_PIXEL_WIDTH, "65535", 65535, 480, 0},
+      {"65536 down", D::IDC_PIXEL_HEIGHT, "65536", 640, 65535, 1},
+  };
+  for (const Case& c : leaving) {
+    SCOPED_TRACE(c.what);
+    D dlg;
+    Preset(dlg, 640, 480, 0.064, 0.048, 0);
+    qv::ui::MessageBoxRecorder boxes;
+    qv::ui::RunModal(dlg, [&] {
+      dd::Enter(Window(dlg), c.field, c.typed);
+      EXPECT_EQ(dd::Text(Window(dlg), D::IDC_PIXEL_WIDTH), std::to_string(c.across));
+      EXPECT_EQ(dd::Text(Window(dlg), D::IDC_PIXEL_HEIGHT), std::to_string(c.down));
+      dd::Click(Window(dlg), IDCANCEL);
+    });
+    ASSERT_EQ(boxes.Count(), c.boxes);
+    if (c.boxes) EXPECT_EQ(boxes.Last().text, Bmp::kTooLargeMessage);
+  }
+
+  struct OkCase {
+    const char* what;
+    int type;
+    const char* across;
+    const char* down;
+    bool accepted;
+  };
+  const OkCase ok[] = {
+      {"32768 square in 16 m colours", D::kTrueColour, "32768", "32768", false},
+      {"40000 x 20000 in 16 m colours", D::kTrueColour, "40000", "20000", false},
+      {"32768 square in 256 colours", D::kGreyOrPalette, "32768", "32768", true},
+      {"16384 x 32767 in 16 m colours", D::kTrueColour, "16384", "32767", true},
+      // Brought down to the widest and shown first, then accepted.
+      {"70000 across, Enter in the field", D::kTwoColours, "70000", "2", false},
+  };
+  for (const OkCase& c : ok) {
+    SCOPED_TRACE(c.what);
+    D dlg;
+    Preset(dlg, 640, 480, 0.064, 0.048, 0);
+    dlg.m_nType = c.type;
+    qv::ui::MessageBoxRecorder boxes;
+    const int result = qv::ui::RunModal(dlg, [&] {
+      QWidget* w = Window(dlg);
+      dd::Type(w, D::IDC_PIXEL_HEIGHT, c.down);
+      dd::Control(w, D::IDC_PIXEL_WIDTH)->setFocus();
+      dd::Type(w, D::IDC_PIXEL_WIDTH, c.across);
+      dd::Click(w, IDOK);
+      if (c.accepted) return;
+      EXPECT_TRUE(dd::Open(w));
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Last().text, Bmp::kTooLargeMessage);
+      // Two colours hold the size: OK now closes.
+      dd::Click(w, D::IDC_TWO_COLOURS);
+      dd::Click(w, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(boxes.Count(), c.accepted ? 0u : 1u);
+    EXPECT_LE(dlg.m_nPixelWidth, Bmp::kMaxSide);
+    EXPECT_TRUE(Bmp::CanHold(dlg.m_nPixelWidth, dlg.m_nPixelHeight, BmpKindOfNewPicture(dlg.m_nType)));
   }
 }
 

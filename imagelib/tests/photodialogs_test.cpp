@@ -277,6 +277,32 @@ TEST_F(PhotoDialog, OkRefusesAnEngravingSmallerThanOneStep) {
   EXPECT_EQ(boxes.Count(), 1u);
 }
 
+// An engraving with more dots than a picture holds (3 m square at the thin step is 23622 dots a
+// side, 2.2 GB of working pixels) keeps the dialog open with a message of its own: OK neither
+// throws nor crashes, and a larger step then goes through.
+TEST_F(PhotoDialog, OkRefusesAnEngravingWithMoreDotsThanAPictureHolds) {
+  P dlg;
+  Picture(dlg, 0.1, 0.05);
+  dlg.m_keepScaling = 0;
+  qv::ui::MessageBoxRecorder boxes;
+  const int result = Drive(dlg, [&](QWidget* w) {
+    dd::Type(w, P::IDC_WIDTH, "3000");
+    dd::Type(w, P::IDC_HEIGHT, "3000");
+    dd::Click(w, P::IDC_THIN);
+    dd::Click(w, IDOK);
+    EXPECT_TRUE(dd::Open(w));
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().text.find("too many dots"), std::string::npos) << boxes.Last().text;
+    dd::Type(w, P::IDC_WIDTH, "30");
+    dd::Type(w, P::IDC_HEIGHT, "20");
+    dd::Click(w, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(boxes.Count(), 1u);
+  ASSERT_NE(dlg.GetResult(), nullptr);
+  EXPECT_EQ(dlg.GetResult()->GetWidth(), 236);
+}
+
 TEST(PhotoSourceWizard, EachButtonIsAChoiceAndCancelNone) {
   const struct {
     int button, result, choice;

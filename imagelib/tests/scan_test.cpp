@@ -245,9 +245,11 @@ TEST_F(ScannerTest, MissingLibraryOrSourceIsReportedOnce) {
     const char* library;
     const char* backends;
     const char* message;
+    const char* caption;
   } cases[] = {
-      {"libsane-not-here.so.1", "test\n", "TWAIN (1->2)  can't load DLL!"},
-      {"libsane.so.1", "", "TWAIN can't get default Source!"},
+      {"libsane-not-here.so.1", "test\n", "TWAIN (1->2)  can't load DLL!", "TWAIN Error"},
+      // No device is no failure of a scanner: the box says there is none.
+      {"libsane.so.1", "", "No scanner was found: connect one and switch it on, then try again.", "Scanner"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -260,7 +262,7 @@ TEST_F(ScannerTest, MissingLibraryOrSourceIsReportedOnce) {
       EXPECT_TRUE(dib.empty());
       ASSERT_EQ(boxes.Count(), 1u);
       EXPECT_EQ(boxes.Last().text, c.message);
-      EXPECT_EQ(boxes.Last().caption, "TWAIN Error");
+      EXPECT_EQ(boxes.Last().caption, c.caption);
       EXPECT_EQ(boxes.Last().type & MB_TYPEMASK, MB_OK);
     }
     {

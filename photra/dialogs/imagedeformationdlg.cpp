@@ -221,19 +221,23 @@ void CImageDeformationDlg::ApplyOperation() {
   m_previewed = 1;
   if (m_operation == kRotation && std::fabs(m_angle.GetValue()) < 1e-9) return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  bool made = true;
   switch (m_operation) {
-    case kResize: m_working->Resize(m_pixelsX, m_pixelsY); break;
+    case kResize: made = m_working->Resize(m_pixelsX, m_pixelsY); break;
     case kResample:
-      if (m_working->GetKind() == Bmp::kTrueColour) static_cast<Bmp32&>(*m_working).Resample(m_pixelsX, m_pixelsY);
+      if (m_working->GetKind() == Bmp::kTrueColour)
+        made = static_cast<Bmp32&>(*m_working).Resample(m_pixelsX, m_pixelsY);
       break;
-    case kSkewX: m_working->ShearX(m_offsetX); break;
-    case kSkewY: m_working->ShearY(m_offsetY); break;
+    case kSkewX: made = m_working->ShearX(m_offsetX); break;
+    case kSkewY: made = m_working->ShearY(m_offsetY); break;
     case kFlip: m_working->MirrorY(); break;
     case kMirror: m_working->MirrorX(); break;
-    case kRotation: m_working->Rotate(m_angle.GetValue()); break;
+    case kRotation: made = m_working->Rotate(m_angle.GetValue()); break;
     default: break;
   }
   QGuiApplication::restoreOverrideCursor();
+  // A result too large for a picture leaves the working image as it was.
+  if (!made) MessageBox(Bmp::kTooLargeMessage, "Image deformation", MB_OK | MB_ICONEXCLAMATION);
   Redraw();
 }
 

@@ -81,6 +81,22 @@ TEST_F(DocumentTest, NewImagesOfEachKind) {
   EXPECT_EQ(doc.GetMask().GetImageWidth(), 7);
   s.width = 0;
   EXPECT_FALSE(doc.NewImage(s)) << "no image without pixels";
+  // Sizes no picture of the kind holds: refused with the message, the document as it was.
+  struct Case {
+    int kind, width, height;
+  } tooLarge[] = {{0, 70000, 5}, {1, 5, 65536}, {2, 32768, 32768}, {2, 40000, 20000}};
+  const Bmp* kept = doc.GetImage();
+  for (const Case& c : tooLarge) {
+    s.kind = c.kind;
+    s.width = c.width;
+    s.height = c.height;
+    const size_t before = boxes->Count();
+    EXPECT_FALSE(doc.NewImage(s)) << c.width << " x " << c.height;
+    ASSERT_EQ(boxes->Count(), before + 1);
+    EXPECT_EQ(boxes->Last().text, Bmp::kTooLargeMessage);
+    EXPECT_EQ(doc.GetImage(), kept);
+    EXPECT_EQ(kept->GetWidth(), 7);
+  }
 }
 
 // A new 256-colour picture that is not grey starts with a palette of distinct colours: black

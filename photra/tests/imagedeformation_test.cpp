@@ -12,6 +12,7 @@
 #include "photra/dialogs/imagedeformationdlg.h"
 #include "ui/dialogfit.h"
 #include "ui/modaltest.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -96,6 +97,42 @@ TEST(ImageDeformation, SizeFieldsFollowThePresentSize) {
   });
   EXPECT_EQ(after, 20);
   EXPECT_EQ(document->GetWidth(), 10) << "Cancel";
+}
+
+// A result larger than a picture holds leaves the working image as it was, with a message, for
+// every operation that makes a new size; OK then hands the unchanged image back.
+TEST(ImageDeformation, ResultsTooLargeForAPictureAreRefusedWithAMessage) {
+  struct Case {
+    const char* what;
+    int radio;
+    int field;
+    const char* typed;
+  } cases[] = {
+      {"resize 70000 across", DeformDlg::IDC_RESIZE, DeformDlg::IDC_PIXELS_X, "70000"},
+      {"resize past the memory", DeformDlg::IDC_RESIZE, DeformDlg::IDC_PIXELS_X, "60000"},
+      {"resample 65536 across", DeformDlg::IDC_RESAMPLE, DeformDlg::IDC_PIXELS_X, "65536"},
+      {"skew 70000 across", DeformDlg::IDC_RESIZE + DeformDlg::kSkewX, DeformDlg::IDC_OFFSET_X, "70000"},
+      {"skew 70000 down", DeformDlg::IDC_RESIZE + DeformDlg::kSkewY, DeformDlg::IDC_OFFSET_Y, "70000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto document = DeformationNumbered(10, 40000);
+    DeformDlg dlg;
+    dlg.Setup(document.get());
+    qv::ui::MessageBoxRecorder boxes;
+    const int result = qv::ui::RunModal(dlg, [&] {
+      QWidget* w = dlg.GetDialog();
+      dd::Click(w, c.radio);
+      dd::Type(w, c.field, c.typed);
+      dd::Click(w, DeformDlg::IDC_OK);
+    });
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, Bmp::kTooLargeMessage);
+    EXPECT_EQ(document->GetWidth(), 10);
+    EXPECT_EQ(document->GetHeight(), 40000);
+    EXPECT_EQ(document->GetPixel(9, 39999), 39999 * 256 + 9);
+  }
 }
 
 TEST(ImageDeformation, ResampleOnlyForTrueColour) {

@@ -9,6 +9,7 @@
 #include "photra/dialogs/magicwanddlg.h"
 #include "photra/lumisetdoc.h"
 #include "photra/views/bitmapview.h"
+#include "ui/msgbox.h"
 
 using photra::Point;
 using photra::Rect;
@@ -215,6 +216,11 @@ void CLumisetView::MagicWand(Point client) {
   Bmp* image = Image();
   std::unique_ptr<Bmp> copy;
   if (image->GetKind() != Bmp::kTrueColour) {
+    // The wand compares colours of a 32-bit copy, which may be more than a picture holds.
+    if (!Bmp::CanHold(image->GetWidth(), image->GetHeight(), Bmp::kTrueColour)) {
+      AfxMessageBox(Bmp::kTooLargeMessage, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
     auto* colours = new Bmp32(image->GetWidth(), image->GetHeight(), image->GetPhysicalWidth(), image->GetPhysicalHeight());
     colours->FromPaletteImage(*image);
     copy.reset(colours);
