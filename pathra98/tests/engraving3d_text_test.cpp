@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -59,6 +60,22 @@ class Engraving3DText : public ::testing::Test {
     text.Export(writer);
     return writer.Close() == 1;
   }
+  // The shipped 90 degree V-cutter (tip 0.2 mm), one pass `limit` metres deep.
+  static constexpr double kTip = 0.2;
+  static void UseVCutter(C1OPSParamPcr& record, double limit) {
+    TOutil tool;
+    std::memset(&tool, 0, sizeof tool);
+    tool.Index = 3;
+    tool.Type = BdO_Conique;
+    tool.Diametre = 0.003175;
+    tool.Angle = 3.141592653589793 / 4;
+    tool.Troncature = kTip / 1000;
+    tool.AngleLimite = 3.141592653589793 / 2;
+    record.m_tool.Assign(CString("V-cutter 90"), &tool);
+    record.m_passes.HauteurTotale = record.m_passes.HauteurPasse = limit;
+    record.m_passes.NbPasse = 1;
+    record.m_passes.LargeurPasse = 0.0003;
+  }
   kxtest::ScratchFolder folder;
   std::string geometry = folder.File("Theo0001.tmp");
   std::string base = folder.File("PLATE");
@@ -76,21 +93,9 @@ TEST_F(Engraving3DText, DepthFollowsTheStrokesUpToTheLimit) {
   ASSERT_TRUE(WriteText("Liberation Sans Bold", u"Quilvar", 0.007));
   tpsupport::Polylines outline;
   ASSERT_TRUE(outline.Read(geometry));
-  const double tip = 0.2, limit = 0.5;  // mm; the shipped 90 degree V-cutter
-  TOutil tool;
-  std::memset(&tool, 0, sizeof tool);
-  tool.Index = 3;
-  tool.Type = BdO_Conique;
-  tool.Diametre = 0.003175;
-  tool.Angle = 3.141592653589793 / 4;
-  tool.Troncature = tip / 1000;
-  tool.AngleLimite = 3.141592653589793 / 2;
+  const double tip = kTip, limit = 0.5;  // mm
   C1OPSParamPcr record;
-  record.m_tool.Assign(CString("V-cutter 90"), &tool);
-  record.m_passes.HauteurTotale = limit / 1000;
-  record.m_passes.NbPasse = 1;
-  record.m_passes.HauteurPasse = limit / 1000;
-  record.m_passes.LargeurPasse = 0.0003;
+  UseVCutter(record, limit / 1000);
   for (int parallel : {1, 0}) {
     SCOPED_TRACE(parallel ? "contour-parallel engraving" : "classic engraving");
     g_kxCalc.KiKouYou = parallel;
@@ -121,6 +126,41 @@ TEST_F(Engraving3DText, DepthFollowsTheStrokesUpToTheLimit) {
     EXPECT_GT(shallow, 50u) << "no shallow ends or corners";
     EXPECT_GT(atLimit, 0u);
     EXPECT_LT(atLimit, points);
+  }
+}
+
+// A limit that flattens every letter is told, with the depth the carving needs: the depth at
+// which the V of the widest place closes, as a carving without that limit shows it. A limit that
+// leaves some letter sharp is not.
+TEST_F(Engraving3DText, ALimitFlatteningEveryLetterIsTold) {
+  ASSERT_TRUE(WriteText("Liberation Sans Bold", u"Quilvar", 0.007));
+  C1OPSParamPcr record;
+  g_kxCalc.KiKouYou = 1;
+  double deepest = 0;
+  for (double limit : {0.0002, 0.0005, 0.002}) {
+    SCOPED_TRACE(limit);
+    UseVCutter(record, limit);
+    boxes.Clear();
+    produced.RemoveAll();
+    ASSERT_TRUE(GenerateEngraving3D(&record, CString(geometry.c_str()), CString(base.c_str()), produced, tools,
+                                    nullptr, nullptr));
+    if (limit == 0.0002) {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_NE(boxes.Last().text.find("The depth limit of 0.2"), std::string::npos) << boxes.Last().text;
+      const size_t at = boxes.Last().text.find("it needs ");
+      ASSERT_NE(at, std::string::npos);
+      deepest = std::atof(boxes.Last().text.c_str() + at + 9);
+    } else {
+      EXPECT_EQ(boxes.Count(), 0u);
+    }
+    if (limit == 0.002) {
+      tpsupport::Polylines cut;
+      ASSERT_TRUE(cut.Read(static_cast<const char*>(produced[0])));
+      double zmin = 0;
+      for (const auto& path : cut.paths)
+        for (const auto& p : path) zmin = std::min(zmin, p.z);
+      EXPECT_NEAR(zmin, -deepest, 0.02);
+    }
   }
 }
 
