@@ -127,6 +127,8 @@ int GetProjectionMode(CDraftaDoc* doc, int kind) {
     if (GetOneRilvan(doc) && !IsPathUsedRelivo(kind)) return kProjectOnRelief;
     return kProjectNone;
   }
+  // A relief kind machines the relief itself: nothing to project onto, nothing to ask.
+  if (IsPathUsedRelivo(kind)) return kProjectNone;
   CTravail* root = doc->GetTravail();
   CObDrafta* layer = root && root->GetChildCount() > 0 ? root->GetChild(0) : nullptr;
   if (!layer) return kProjectNone;

@@ -43,7 +43,8 @@ CVbitmap* ReliefToMachine(CDraftaDoc* doc, int kind);
 enum ProjectionMode : int { kProjectNone = 0, kProjectOnSurfaces = 1, kProjectOnRelief = 2 };
 // The mode proposed for a toolpath of the kind: surfaces in the selection give 1; a selected relief
 // gives 2 unless the kind itself works on a relief; with an empty selection the first layer's
-// surfaces or relief are offered by a Yes/No question (No gives 0).
+// surfaces or relief are offered by a Yes/No question (No gives 0), to the kinds that do not work
+// on a relief.
 int GetProjectionMode(CDraftaDoc* doc, int kind);
 
 // The relief source: the relief's height map (borrowed; must not outlive the relief); null clears.

@@ -195,6 +195,10 @@ TEST_F(TypeSelection, ProjectionModeFromTheSelectionOrTheFirstLayerWithItsQuesti
   layer_->RemoveChild(0);
   delete surface;
   asks("Make projection of each layer with Relivo of first layer ?", kProjectOnRelief);
+  // The relief kinds machine that relief: no question.
+  boxes_.Clear();
+  for (int kind : {14, 15, 19}) EXPECT_EQ(GetProjectionMode(doc_.get(), kind), kProjectNone) << kind;
+  EXPECT_EQ(boxes_.Count(), 0u);
   // Only the first layer counts; with neither there is no question.
   layer_->RemoveChild(0);
   delete relief;
