@@ -145,18 +145,22 @@ void CWSelectTool::SelectCurrentTool() {
   view->scrollToTop();
   if (m_toolName.IsEmpty()) return;
   QTreeWidgetItem* found = nullptr;
-  // The database's node of the tool; one that was edited since it was taken by its name.
+  // The database's node of the tool; else the used tree's node of the tool at its position in the
+  // used list; else, for a tool edited in the database since the toolpath took it, the database's
+  // tool of that name.
   BdONode* node = m_base.GetGlobalRoot()->GetToolNodeIfExist(m_currentTool);
-  if (!node) node = m_base.GetGlobalRoot()->IsToolNameExist(m_toolName);
   if (!node || !m_tree.FindItemByNode(node, found)) {
-    // The list position of the tool, then the used tree's node of the tool at that position.
     found = nullptr;
-    int position = BdOGetIndexOfUsedTool(&m_currentTool);
+    const int position = BdOGetIndexOfUsedTool(&m_currentTool);
     const std::vector<BdOTool>& list = UsedToolList();
     node = position >= 0 && static_cast<size_t>(position) < list.size()
                ? m_base.GetUsedRoot()->GetToolNodeIfExistForIndex(list[static_cast<size_t>(position)].GetIndex())
                : nullptr;
-    if (!node || !m_tree.UsedRootItem() || !m_tree.FindItemByNode(node, found, m_tree.UsedRootItem())) return;
+    if (!node || !m_tree.UsedRootItem() || !m_tree.FindItemByNode(node, found, m_tree.UsedRootItem())) {
+      found = nullptr;
+      node = m_base.GetGlobalRoot()->IsToolNameExist(m_toolName);
+      if (!node || !m_tree.FindItemByNode(node, found)) return;
+    }
   }
   m_tree.SelectItem(found);
   view->scrollToItem(found, QAbstractItemView::PositionAtCenter);
