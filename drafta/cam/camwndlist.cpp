@@ -279,7 +279,7 @@ void CWListToolPath::OnModifycompute() {
   copy.record = CloneParamPcr(record);
   if (!copy.record) return;
   if (dynamic_cast<CToolPathCtn*>(object) && AfxMessageBox(kAskDestroyChildren, MB_YESNO) != IDYES) return;
-  CVbitmap* relief = GetOneRilvan(doc);
+  CVbitmap* relief = ReliefToMachine(doc, copy.record->GetType());
   const int projection = GetProjectionMode(doc, copy.record->GetType());
   CFrameWnd* frame = ActiveFrame();
   if (!PATHRAViewAndEditStructPcr(frame, copy.record, title, relief, projection, DocumentUnit(*doc), true)) return;

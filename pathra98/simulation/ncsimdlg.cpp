@@ -177,7 +177,7 @@ const qv::ui::ControlSpec kNcSimPaletteControls[] = {
     {1216, Ctl::Button, "Colours", "Rendering", nullptr, 0, nullptr, "Coloured shading of the facets"},
     {1222, Ctl::Button, "Block ...", "Material", nullptr, 0, nullptr, "Edit the block of material"},
     {1223, Ctl::Button, "Relief", "Material", nullptr, 0, nullptr, "Return the machined block as a relief"},
-    {CNcSimulationPalette::IDC_THEO, Ctl::Check, "Theorical", nullptr, nullptr, 0, nullptr,
+    {CNcSimulationPalette::IDC_THEO, Ctl::Check, "Theoretical", nullptr, nullptr, 0, nullptr,
      "Draw the drawing's contours over the picture"},
     {CNcSimulationPalette::IDC_LABEL, Ctl::Static, ""},
     {CNcSimulationPalette::IDC_PROGRESS, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kNcSimProgressClass},

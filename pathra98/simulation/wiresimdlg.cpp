@@ -70,7 +70,7 @@ const qv::ui::ControlSpec kWireControls[] = {
     {W::IDC_ACCURACY_SLIDER, Ctl::Custom, nullptr, "Accuracy", nullptr, qv::ui::kNoLabel, kWireSliderClass,
      "Distance between two footprints: coarse to fine"},
     {W::IDC_ACCURACY, Ctl::Edit, "Accuracy", "Accuracy"},
-    {W::IDC_THEO, Ctl::Check, "Theorical", nullptr, nullptr, 0, nullptr, "Draw the drawing's contours in red"},
+    {W::IDC_THEO, Ctl::Check, "Theoretical", nullptr, nullptr, 0, nullptr, "Draw the drawing's contours in red"},
     {W::IDC_EXIT, Ctl::Button, "Exit", nullptr, nullptr, 0, nullptr, "Close the simulation"},
 };
 const qv::ui::DialogTemplate kWireTemplate{W::kTemplateId, "Simulation", kWireControls};

@@ -271,7 +271,7 @@ TEST_F(NcSimWindowTest, PixelMappingsRowZeroAtTheBottom) {
   });
 }
 
-// The drawing's contours are drawn over the picture while "Theorical" is ticked, in the path's
+// The drawing's contours are drawn over the picture while "Theoretical" is ticked, in the path's
 // colour; unticked, the picture is clean again.
 TEST_F(NcSimWindowTest, TheoreticalOverlayFollowsTheCheckBox) {
   const std::string pass = Write("pass.000", {{10, 20, -1}, {50, 20, -1}});
@@ -388,7 +388,7 @@ TEST_F(NcSimWindowTest, PlacementNeedsTenNumbers) {
 }
 
 // The entry: with no block kept the dialog offers the toolpaths' box; Cancel hands back nothing,
-// leaves the flag and writes nothing; "OK" runs the window and keeps the settings, "Theorical" at
+// leaves the flag and writes nothing; "OK" runs the window and keeps the settings, "Theoretical" at
 // 0 without a stock file; a kept block of -1 everywhere counts as none; files of which none can
 // be read are refused before any dialog.
 TEST_F(NcSimWindowTest, EntryAsksTheBlockAndKeepsTheSettings) {
