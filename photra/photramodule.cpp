@@ -25,7 +25,7 @@ namespace {
 constexpr char kPhotraModule[] = "PHOTRA";
 
 CEssaisImpToolDlg* g_photraViewer = nullptr;
-int* g_photraHostSlot = nullptr;
+PhotraViewerHandle* g_photraHostSlot = nullptr;
 
 // What waits for the event loop to be deleted: closed viewers (they may be inside one of their own
 // commands) and their windows. The timers run in the scope's name, so that unloading the plug-in
@@ -158,14 +158,14 @@ std::string PhotraString(unsigned id, const char* fallback) {
 namespace photra {
 
 CEssaisImpToolDlg* CurrentViewer() { return g_photraViewer; }
-int* HostSlot() { return g_photraHostSlot; }
-void SetHostSlot(int* slot) { g_photraHostSlot = slot; }
+PhotraViewerHandle* HostSlot() { return g_photraHostSlot; }
+void SetHostSlot(PhotraViewerHandle* slot) { g_photraHostSlot = slot; }
 
 void ForgetViewer(CEssaisImpToolDlg* viewer) {
   if (!viewer || viewer != g_photraViewer) return;
   g_photraViewer = nullptr;
   viewer->DestroyWindow();
-  if (g_photraHostSlot) *g_photraHostSlot = 0;
+  if (g_photraHostSlot) *g_photraHostSlot = nullptr;
   g_photraHostSlot = nullptr;
   // The viewer may be inside one of its own commands: the object goes once that has returned.
   g_photraDoomedViewers.push_back(viewer);
@@ -202,7 +202,8 @@ QV_EXPORT int DoGrainor(PhotraWindow parent, const char* title, Bmp** image, int
   return RunModalEditor(photra::kModePhoto, parent, title, image, unit);
 }
 
-QV_EXPORT long CreateRilvanViewer(PhotraWindow parent, const char* title, int* slot, int unit) {
+QV_EXPORT PhotraViewerHandle CreateRilvanViewer(PhotraWindow parent, const char* title, PhotraViewerHandle* slot,
+                                                int unit) {
   PhotraEntryScope scope(unit);
   if (g_photraViewer) {
     // The replaced viewer's slot is the same host slot: it is written again below.
@@ -219,13 +220,13 @@ QV_EXPORT long CreateRilvanViewer(PhotraWindow parent, const char* title, int* s
   if (!viewer->CreateModeless()) {
     g_photraViewer = nullptr;
     delete viewer;
-    return 0;
+    return nullptr;
   }
-  return reinterpret_cast<long>(viewer->GetDialog());
+  return static_cast<PhotraViewerHandle>(viewer->GetDialog());
 }
 
-QV_EXPORT int UpdateRilvanViewer(long handle) {
-  if (!handle || !g_photraViewer || reinterpret_cast<long>(g_photraViewer->GetDialog()) != handle) return 0;
+QV_EXPORT int UpdateRilvanViewer(PhotraViewerHandle handle) {
+  if (!handle || !g_photraViewer || static_cast<PhotraViewerHandle>(g_photraViewer->GetDialog()) != handle) return 0;
   g_photraViewer->RefreshFromHost();
   return 1;
 }
@@ -240,7 +241,7 @@ struct PhotraUnload {
     if (CEssaisImpToolDlg* viewer = g_photraViewer) {
       g_photraViewer = nullptr;
       viewer->DestroyWindow();
-      if (g_photraHostSlot) *g_photraHostSlot = 0;
+      if (g_photraHostSlot) *g_photraHostSlot = nullptr;
       g_photraHostSlot = nullptr;
       delete viewer;
     }

@@ -18,6 +18,7 @@
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/zone.h"
+#include "photra/bmpedit.h"
 #include "relief/dialogs/createreliefdlg.h"
 #include "relief/dialogs/tonavelcurvedlg.h"
 #include "relief/object/reliefshading.h"
@@ -51,11 +52,7 @@ constexpr double kStartGridStep = 0.0001;
 constexpr double kReliefNodesWithoutDialog = 250000.0;
 constexpr double kEmptySelectionSide = 0.05;
 constexpr int kCurveTableSize = 255;
-constexpr char kPhotoPluginName[] = "PHOTRA.DLL";
-constexpr char kViewerEntry[] = "_CreateRilvanViewer@16";
 constexpr char kPhotoPluginException[] = "PHOTRA.DLL Exception.";
-
-using CreateViewerProc = void* (*)(void* parent, const char* title, void** viewerField, int unit);
 
 bool IsReliefObject(CObDrafta* object) { return object && object->IsKindOf(RUNTIME_CLASS(CVbitmap)); }
 bool IsImageObject(CObDrafta* object) { return object && object->IsKindOf(RUNTIME_CLASS(CImage)); }
@@ -368,9 +365,10 @@ void CDraftaDoc::OnChangeEditedRelief() {
 void CDraftaDoc::OnReliefViewer() {
   CDraftaApp* app = GetDraftaApp();
   if (!app) return;
-  if (!app->m_hReliefModule) app->m_hReliefModule = LoadLibrary(kPhotoPluginName);
+  if (!app->m_hReliefModule) app->m_hReliefModule = LoadLibrary(kPhotraLibrary);
   if (!app->m_hReliefModule) return;
-  auto create = reinterpret_cast<CreateViewerProc>(GetProcAddress(app->m_hReliefModule, kViewerEntry));
+  auto create =
+      reinterpret_cast<CreateRilvanViewerProc>(GetProcAddress(app->m_hReliefModule, kPhotraCreateViewerEntry));
   if (!create || app->m_hReliefViewer) return;
   try {
     app->m_hReliefViewer =

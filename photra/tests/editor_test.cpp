@@ -361,20 +361,24 @@ TEST(PrintPlacement, ThreePlacementsOnThePage) {
   EXPECT_EQ(FitRectKeepingAspect(Rect{0, 0, 300, 300}, Rect{0, 0, 400, 100}), (Rect{0, 112, 300, 187}));
 }
 
-QV_EXPORT long CreateRilvanViewer(PhotraWindow parent, const char* title, int* slot, int unit);
-QV_EXPORT int UpdateRilvanViewer(long viewer);
+QV_EXPORT PhotraViewerHandle CreateRilvanViewer(PhotraWindow parent, const char* title, PhotraViewerHandle* slot,
+                                                int unit);
+QV_EXPORT int UpdateRilvanViewer(PhotraViewerHandle viewer);
 
 TEST_F(EditorTest, TheOneReliefViewerAndTheHostsSlot) {
-  int slot = 0;
-  const long first = CreateRilvanViewer(nullptr, "Relief", &slot, 0);
-  ASSERT_NE(first, 0);
-  slot = static_cast<int>(first != 0);
-  EXPECT_EQ(UpdateRilvanViewer(0), 0);
-  EXPECT_EQ(UpdateRilvanViewer(first + 1), 0);
+  // The host's slot is a full pointer: every byte of it is cleared, whatever it held.
+  PhotraViewerHandle slot = nullptr;
+  PhotraViewerHandle first = CreateRilvanViewer(nullptr, "Relief", &slot, 0);
+  ASSERT_NE(first, nullptr);
+  slot = first;
+  int other = 0;
+  EXPECT_EQ(UpdateRilvanViewer(nullptr), 0);
+  EXPECT_EQ(UpdateRilvanViewer(&other), 0);
   EXPECT_EQ(UpdateRilvanViewer(first), 1);
   // A second viewer replaces the first.
-  const long second = CreateRilvanViewer(nullptr, "Relief", &slot, 0);
-  ASSERT_NE(second, 0);
+  PhotraViewerHandle second = CreateRilvanViewer(nullptr, "Relief", &slot, 0);
+  ASSERT_NE(second, nullptr);
+  slot = second;
   EXPECT_EQ(UpdateRilvanViewer(second), 1);
   CEssaisImpToolDlg* viewer = photra::CurrentViewer();
   ASSERT_NE(viewer, nullptr);
@@ -382,7 +386,7 @@ TEST_F(EditorTest, TheOneReliefViewerAndTheHostsSlot) {
   EXPECT_TRUE(viewer->GetSplitter().IsReliefMode());
   // Quit closes it and clears the host's slot.
   viewer->Command(ph::kCmdQuit);
-  EXPECT_EQ(slot, 0);
+  EXPECT_EQ(slot, nullptr);
   EXPECT_EQ(photra::CurrentViewer(), nullptr);
   EXPECT_EQ(UpdateRilvanViewer(second), 0);
 }
@@ -597,8 +601,8 @@ TEST_F(EditorTest, TheModesBarsStandClearOfTheMenuWithTheirOwnIconsAndTips) {
     delete image;
     EXPECT_TRUE(covering.empty()) << "mode " << mode << ": bar " << covering.front();
   }
-  int slot = 0;
-  ASSERT_NE(CreateRilvanViewer(nullptr, "Relief", &slot, 0), 0);
+  PhotraViewerHandle slot = nullptr;
+  ASSERT_NE(slot = CreateRilvanViewer(nullptr, "Relief", &slot, 0), nullptr);
   CEssaisImpToolDlg* viewer = photra::CurrentViewer();
   ASSERT_NE(viewer, nullptr);
   const std::vector<int> covering = EditorBarsOverTheMenu(viewer->GetDialog());

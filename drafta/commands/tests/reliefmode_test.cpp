@@ -4,6 +4,7 @@
 // area mask of shapes, the stop on Escape).
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QWidget>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "relief/dialogs/createreliefdlg.h"
 #include "relief/vbitmap.h"
 #include "reliefmode_fixture.h"
+#include "shell/draftaapp.h"
 #include "shell/undostack.h"
 #include "shell/unitvalues.h"
 #include "ui/modaltest.h"
@@ -172,6 +174,27 @@ TEST_F(ReliefModeTest, WhenTheModeCommandsAreEnabled) {
   EXPECT_TRUE(reliefcmd::ReliefCommandEnabled(*doc));
   doc->SetMode(1);
   EXPECT_FALSE(reliefcmd::ReliefCommandEnabled(*doc));
+}
+
+// The viewer clears the program's handle of its window when it closes: "Relief viewer" is offered
+// again and opens a new viewer, as many times as the user likes.
+TEST_F(ReliefModeTest, TheReliefViewerOpensAgainOnceClosed) {
+  CDraftaApp app;
+  CZone* a = AddRelief(5, 4, 0, 0, 0.004, 0.003, [](int i, int j) { return 0.0001f * float(i + j); });
+  EditRelief(a);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(Enabled(32867));
+    Run(32867);
+    ASSERT_NE(app.m_hReliefViewer, nullptr);
+    EXPECT_FALSE(Enabled(32867));
+    auto* window = static_cast<QWidget*>(app.m_hReliefViewer);
+    EXPECT_TRUE(window->isVisible());
+    window->close();  // the close box
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.m_hReliefViewer, nullptr);
+  }
+  EXPECT_TRUE(Enabled(32867));
 }
 
 // ---- the frame
