@@ -186,17 +186,23 @@ struct ViewerDomeScene {
   ContextHostRelief host;
 };
 
+// Opens the viewer modelessly, lets it be shown and activated (it then asks the host, which has
+// no relief here) and hands it the relief.
+bool OpenViewerOn(CEssaisImpToolDlg& viewer, const CRilvanExt& record) {
+  viewer.SetMode(photra::kModeViewer);
+  viewer.SetStartup(nullptr, nullptr, "Relief");
+  if (!viewer.CreateModeless()) return false;
+  QApplication::processEvents();
+  viewer.GetDocument().ReliefFromHost(record);
+  return true;
+}
+
 TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
   ViewerDomeScene scene;
   ContextHostRelief& host = scene.host;
   {
     CEssaisImpToolDlg viewer;
-    viewer.SetMode(photra::kModeViewer);
-    viewer.SetStartup(nullptr, nullptr, "Relief");
-    ASSERT_TRUE(viewer.CreateModeless());
-    // Shown and activated first: the window then asks the host, which has no relief here.
-    QApplication::processEvents();
-    viewer.GetDocument().ReliefFromHost(host.record);
+    ASSERT_TRUE(OpenViewerOn(viewer, host.record));
     viewer.GetDocument().RedrawPanes();
     auto* pane = dynamic_cast<CVozevOdoView*>(viewer.GetSplitter().GetPane(false));
     auto* perspective = dynamic_cast<CVozevOdo3DView*>(viewer.GetSplitter().GetPane(true));
@@ -245,14 +251,38 @@ TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
   }
 }
 
+// The pane places and maps the shaded picture it draws, one cell narrower and lower than the
+// relief's grid: a 100 x 50 picture (a 101 x 51 grid) fitted into 400 x 400 pixels.
+TEST(ReliefViewer, ThePanePlacesAndMapsTheShadedPicture) {
+  ViewerDomeScene scene;
+  ContextHostRelief host(101, 51, 0.0f);
+  CEssaisImpToolDlg viewer;
+  ASSERT_TRUE(OpenViewerOn(viewer, host.record));
+  auto* pane = dynamic_cast<CVozevOdoView*>(viewer.GetSplitter().GetPane(false));
+  ASSERT_NE(pane, nullptr);
+  pane->resize(400, 400);
+  pane->SetScalable(0);
+  pane->Place();
+  ASSERT_EQ(pane->ClientSize(), (Point{400, 400}));
+  EXPECT_EQ(pane->GetImageRect(), (Rect{0, 100, 400, 300}));
+  struct Case {
+    Point client, image, dib;
+  } cases[] = {
+      {{0, 100}, {0, 0}, {0, 49}},      // the top-left pixel of the picture
+      {{399, 299}, {99, 49}, {99, 0}},  // the bottom-right one
+      {{203, 203}, {50, 25}, {50, 24}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pane->ClientToImage(c.client), c.image) << c.client.x << "," << c.client.y;
+    EXPECT_EQ(pane->ClientToDib(c.client), c.dib) << c.client.x << "," << c.client.y;
+  }
+  viewer.DestroyWindow();
+}
+
 TEST(ReliefViewer, ADragNearAnEdgeScrollsTheZoomedPictureACellAtATime) {
   ViewerDomeScene scene;
   CEssaisImpToolDlg viewer;
-  viewer.SetMode(photra::kModeViewer);
-  viewer.SetStartup(nullptr, nullptr, "Relief");
-  ASSERT_TRUE(viewer.CreateModeless());
-  QApplication::processEvents();
-  viewer.GetDocument().ReliefFromHost(scene.host.record);
+  ASSERT_TRUE(OpenViewerOn(viewer, scene.host.record));
   auto* pane = dynamic_cast<CVozevOdoView*>(viewer.GetSplitter().GetPane(false));
   ASSERT_NE(pane, nullptr);
   pane->SetZoom(16);

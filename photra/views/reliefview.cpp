@@ -117,9 +117,10 @@ void CVozevOdoView::OnDraw(QPainter& dc) {
     const CVect3D& target = relief->GetRenderer().m_camera.GetTarget();
     const BmpFloat& grid = *relief->GetRelief();
     const int cx = static_cast<int>(target.x / grid.GetScaleX()), cy = static_cast<int>(target.y / grid.GetScaleY());
+    const int pictureHeight = relief->GetImage()->GetHeight();
     dc.save();
     dc.setClipRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-    DrawCameraMarker(dc, ImageToClientCentred(Point{cx, grid.GetHeight() - 1 - cy}));
+    DrawCameraMarker(dc, ImageToClientCentred(Point{cx, pictureHeight - 1 - cy}));
     dc.restore();
   }
 }
