@@ -427,9 +427,11 @@ bool RxObjet3DRilvan::Walk(const RxRayon& local, RxReliefHit& hit) const {
   return m_record->GetIntersection(out[0], out[1], hit);
 }
 
-bool RxObjet3DRilvan::IsIntersectionWithShape(const RxRayon& local) {
+bool RxObjet3DRilvan::IsIntersectionWithShape(const RxRayon& local, GxVector3& point) {
   RxReliefHit hit;
-  return Walk(local, hit);
+  if (!Walk(local, hit)) return false;
+  point = hit.point;
+  return true;
 }
 
 RxMaterial* RxObjet3DRilvan::GetIntersectionWithShape(const RxRayon& local) {

@@ -182,18 +182,40 @@ TEST_F(RxSceneFixture, ShadowsAndTheLightQuery) {
   blocker.Init(GxVector3(0, 0, 5), 1, &white);
   scene.SetNbObject3D(1);
   scene.SetObject3D(0, &blocker);
-  RxLightOmni above, beyond;
+  RxLightOmni above, below;
   above.Init(GxVector3(0, 0, 10), ImgColor(1.0f, 1.0f, 1.0f));
-  // A light between the point and the object still leaves the point in shadow: no distance limit.
-  beyond.Init(GxVector3(0, 0, 2), ImgColor(0.5f, 0.5f, 0.5f));
+  // A light between the point and the object lights the point: the object lies beyond the light.
+  below.Init(GxVector3(0, 0, 2), ImgColor(0.5f, 0.5f, 0.5f));
   scene.SetNbLight(2);
   scene.SetLight(0, &above);
-  scene.SetLight(1, &beyond);
+  scene.SetLight(1, &below);
   int count = -1;
-  scene.GetLightIllumination(GxVector3(0, 0, 0), count);
-  EXPECT_EQ(count, 0);
-  scene.ComputeShadow(false);
   const RxLightIllumination* rec = scene.GetLightIllumination(GxVector3(0, 0, 0), count);
+  ASSERT_EQ(count, 1);
+  EXPECT_FLOAT_EQ(rec[0].m_color.red, 0.5f);
+  // A light just below the ball's surface (at 3.999) is still reached; the ball hides one just
+  // above its top (at 6.001) from a point below, and lights nothing from one inside it.
+  struct {
+    double z;
+    int lit;
+  } reach[] = {{3.999, 1}, {4.001, 0}, {5.0, 0}, {6.001, 0}};
+  for (const auto& r : reach) {
+    below.Init(GxVector3(0, 0, r.z), ImgColor(0.5f, 0.5f, 0.5f));
+    scene.GetLightIllumination(GxVector3(0, 0, 0), count);
+    EXPECT_EQ(count, r.lit) << r.z;
+  }
+  // A ceiling over a room: the light under it lights the floor, the one above it does not.
+  RxObjet3DBox ceiling;
+  ceiling.Init(GxVector3(-5, -5, 8), 10, 10, 1, &white);
+  scene.SetObject3D(0, &ceiling);
+  below.Init(GxVector3(1, 0, 7), ImgColor(0.5f, 0.5f, 0.5f));
+  rec = scene.GetLightIllumination(GxVector3(0, 0, 0), count);
+  ASSERT_EQ(count, 1);
+  EXPECT_FLOAT_EQ(rec[0].m_color.red, 0.5f);
+  scene.SetObject3D(0, &blocker);
+  below.Init(GxVector3(0, 0, 2), ImgColor(0.5f, 0.5f, 0.5f));
+  scene.ComputeShadow(false);
+  rec = scene.GetLightIllumination(GxVector3(0, 0, 0), count);
   ASSERT_EQ(count, 2);
   EXPECT_NEAR(rec[0].m_direction[2], -1, 1e-9);  // the way the light travels
   EXPECT_FLOAT_EQ(rec[1].m_color.red, 0.5f);

@@ -365,8 +365,9 @@ TEST(ShadraReliefStage, SoftShadowsMakeEveryPointLightABallAndLeaveTheOthers) {
   std::unique_ptr<RxScene> scene = stage.MakeScene({WindowTestLight(0, 1.0f)}, kept, {}, true);
   ImgColor colour;
   RxRayon rays[8];
+  double reaches[8];
   const GxVector3 point(0, 0, -100);
-  ASSERT_EQ(scene->GetLight(0)->IsLightForAPoint(point, colour, rays), 8);
+  ASSERT_EQ(scene->GetLight(0)->IsLightForAPoint(point, colour, rays, reaches), 8);
   const double spread = rays[7].m_direction[0] / rays[7].m_direction[2] - rays[0].m_direction[0] / rays[0].m_direction[2];
   // The light record's position is 0: the corners are at +-0.2, seen from 100 below.
   EXPECT_NEAR(spread, 0.4 / 100.0, 1e-4);
