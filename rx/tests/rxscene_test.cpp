@@ -350,6 +350,56 @@ TEST_F(RxPhongFixture, ReflectionAndRefraction) {
   scene.SetObject3D(0, nullptr);
 }
 
+// A scene that records the secondary rays a material traces and lets them meet nothing.
+class RxRecordingScene : public RxScene {
+ public:
+  RxMaterial* GetIntersectionRayonWithScene(const RxRayon& ray, RxInfoForPreFrame&, bool) override {
+    rays.push_back(ray);
+    return nullptr;
+  }
+  std::vector<RxRayon> rays;
+};
+
+// The refracted ray follows Snell's law: entering a denser material it bends towards the normal,
+// leaving it away from the normal, and beyond the critical angle of a ray leaving it runs along
+// the surface. The surface is z = 0 with the outward normal +z; sines are read off the x axis.
+TEST(RxPhongRefraction, TheRefractedRayFollowsSnellsLaw) {
+  struct Case {
+    const char* name;
+    double degrees;
+    bool entering;
+    double material, medium;
+    double sine;  // of the refracted ray's angle to the normal
+  } cases[] = {
+      {"glass entered at 30", 30, true, 1.5, 1.0, 0.5 / 1.5},
+      {"glass entered at 60", 60, true, 1.5, 1.0, std::sin(M_PI / 3) / 1.5},
+      {"glass entered at 85", 85, true, 1.5, 1.0, std::sin(85 * M_PI / 180) / 1.5},
+      {"glass left at 30", 30, false, 1.5, 1.0, 0.75},
+      {"glass left beyond the critical angle", 60, false, 1.5, 1.0, 1.0},
+      {"glass entered from water", 45, true, 1.5, 1.33, std::sqrt(0.5) * 1.33 / 1.5},
+      {"equal indices", 50, true, 1.2, 1.2, std::sin(50 * M_PI / 180)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RxRecordingScene scene;
+    scene.SetMilieu(c.medium, ImgColor());
+    RxMaterialPhong glass;
+    glass.SetTransparency(1.0);
+    glass.SetIndiceMilieu(c.material);
+    glass.SetCoordIntersection(GxVector3(0, 0, 0), GxVector3(0, 0, 1), GxVector3(1, 0, 0), GxVector3(0, 1, 0), 0.5,
+                               0.5);
+    const double a = c.degrees * M_PI / 180;
+    const GxVector3 d(std::sin(a), 0, c.entering ? -std::cos(a) : std::cos(a));
+    glass.GetIlluminationOnDir(RxRayon(GxVector3(0, 0, 0) - d, d), &scene, 2, true);
+    ASSERT_EQ(scene.rays.size(), 1u);
+    const GxVector3& t = scene.rays[0].m_direction;
+    EXPECT_NEAR(t[0], c.sine, 1e-9);
+    EXPECT_NEAR(t[1], 0.0, 1e-12);
+    // The ray goes on through the surface, to the side it was heading for.
+    EXPECT_NEAR(c.entering ? -t[2] : t[2], std::sqrt(1 - c.sine * c.sine), 1e-9);
+  }
+}
+
 TEST(RxSelfIllumTest, ImageUpsideDownAndShared) {
   ImgTrueColor img;
   img.SetSize(2, 3);
