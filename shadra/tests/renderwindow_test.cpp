@@ -22,6 +22,7 @@
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxlight.h"
+#include "rx/rxpreframe.h"
 #include "rx/rxscene.h"
 #include "imagelib/renderimage.h"
 #include "shadra/quickpreview.h"
@@ -318,7 +319,7 @@ TEST(ShadraReliefStage, LightBlockRecordsBecomeTheSceneLights) {
     int lights;
   } cases[] = {
       {"no light: one from above", {}, 1},
-      {"the ambient record alone: one from above", {3}, 1},
+      {"the ambient record alone: no light object", {3}, 0},
       {"point, directional, spot", {0, 1, 2}, 3},
       {"two ambient records and an unknown type", {3, 1, 3, 9}, 1},
   };
@@ -334,6 +335,24 @@ TEST(ShadraReliefStage, LightBlockRecordsBecomeTheSceneLights) {
   std::shared_ptr<ShadraReliefStage::Kept> kept;
   auto scene = stage.MakeScene({WindowTestLight(3, 0.8f)}, kept);
   EXPECT_FLOAT_EQ(scene->GetCouleurAmbient().red, 0.4f) << "the ambient colour times its intensity";
+  // Rendered, the ambient-only scene shows the white relief in the ambient colour alone, the same
+  // everywhere, with no light from anywhere else.
+  {
+    RxPreFrame* frame = scene->Render(&stage.Camera());
+    ASSERT_NE(frame, nullptr);
+    int seen = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) {
+        if (frame->GetIndexObject(x, y) != 0) continue;
+        ++seen;
+        const unsigned long c = frame->GetColor(x, y);
+        EXPECT_NEAR(static_cast<int>(c >> 16 & 0xFF), 102, 1) << x << "," << y;  // 0.4 of red
+        EXPECT_NEAR(static_cast<int>(c >> 8 & 0xFF), 64, 1) << x << "," << y;    // 0.25 of green
+        EXPECT_NEAR(static_cast<int>(c & 0xFF), 32, 1) << x << "," << y;         // 0.125 of blue
+      }
+    EXPECT_GT(seen, 100);
+    delete frame;
+  }
   // Without a relief (none, or one of a single node a side) the scene has no object.
   ZmVectoriel line;
   line.Init(1, 5, 0, 0.01, 0, 0, 0);
