@@ -22,6 +22,7 @@
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxlight.h"
+#include "rx/rxmaterial.h"
 #include "rx/rxpreframe.h"
 #include "rx/rxscene.h"
 #include "imagelib/renderimage.h"
@@ -194,6 +195,12 @@ TEST(ShadraPlugin, EntriesBoundByNameAsTheProgramDoes) {
   auto render = reinterpret_cast<decltype(&SH_RenderRelivo)>(GetProcAddress(module, info.dli_sname));
   ASSERT_NE(render, nullptr);
   EXPECT_NE(render, &SH_RenderRelivo);
+  // The ray tracer is the shared library of bin/, one body for the plug-in and this program.
+  ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&GetColorBilinear), &info));
+  EXPECT_EQ(fs::path(info.dli_fname).filename(), "libRx.so");
+  EXPECT_EQ(fs::path(info.dli_fname).parent_path().filename(), "bin");
+  EXPECT_EQ(dlsym(module, info.dli_sname), reinterpret_cast<void*>(&GetColorBilinear));
+  EXPECT_EQ(GetProcAddress(module, info.dli_sname), nullptr) << "the plug-in holds a copy of the ray tracer of its own";
   QTimer::singleShot(0, [] {
     QWidget* window = QApplication::activeModalWidget();
     ASSERT_NE(window, nullptr);
