@@ -583,6 +583,8 @@ void CEssaisImpToolDlg::OnSwatchClick(int x, bool right) {
     uint16_t index = static_cast<uint16_t>(m_colours.GetIndex(cell));
     CPaletteColourDlg dialog;
     dialog.SetImage(image, &index);
+    // Edited colours of the palette are undone as any change of the image.
+    dialog.SetBeforePaletteChange([this] { m_doc->TakeUndoSnapshot(); });
     if (dialog.DoModal() != IDOK || index >= image->GetPalette().GetCount()) return;
     const BmpColor c = image->GetPalette().GetAt(index);
     m_colours.Set(cell, index, c.GetRed(), c.GetGreen(), c.GetBlue());

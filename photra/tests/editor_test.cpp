@@ -18,6 +18,7 @@
 #include "imagelib/bmp.h"
 #include "kxresources.h"
 #include "photra/bmpedit.h"
+#include "photra/colourchoice.h"
 #include "photra/dialogs/dialogcanvas.h"
 #include "photra/editorsplitter.h"
 #include "photra/editorwnd.h"
@@ -520,6 +521,50 @@ TEST_F(EditorTest, TheSwatchChoosesAndEditsTheRememberedColours) {
   });
   DoBmpEdit(nullptr, "Edit", &handed, 0);
   delete handed;
+}
+
+// A colour of the palette edited through the swatch is one undo step: Undo brings the old colour
+// back, and choosing a colour with the palette unchanged takes no snapshot.
+TEST_F(EditorTest, APaletteEditIsUndone) {
+  PhotraSetColourEditor([](QWidget*, int& r, int& g, int& b) {
+    r = 1, g = 2, b = 3;
+    return true;
+  });
+  auto* image = new Bmp1(4, 4, 0.01, 0.01);
+  image->SetBlackWhitePalette();
+  Bmp* handed = image;
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CLumisetDoc& d = e.GetDocument();
+    // In the palette dialog: a right click edits entry 1, a left click chooses it.
+    auto edit = [](bool change) {
+      QTimer::singleShot(0, [change] {
+        QWidget* palette = QApplication::activeModalWidget();
+        ASSERT_NE(palette, nullptr);
+        auto* grid = palette->findChild<PhotraCanvas*>();
+        ASSERT_NE(grid, nullptr);
+        for (Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+          if (button == Qt::RightButton && !change) continue;
+          QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, 5), grid->mapToGlobal(QPointF(40, 5)), button, button,
+                            Qt::NoModifier);
+          QApplication::sendEvent(grid, &press);
+        }
+      });
+    };
+    ASSERT_FALSE(d.HasUndo());
+    edit(false);
+    e.OnSwatchClick(1, true);
+    EXPECT_FALSE(d.HasUndo()) << "the palette is unchanged";
+    edit(true);
+    e.OnSwatchClick(1, true);
+    ASSERT_EQ(d.GetImage()->GetPalette().GetAt(1).Pack(), 0x010203);
+    ASSERT_TRUE(d.HasUndo());
+    d.Undo();
+    EXPECT_EQ(d.GetImage()->GetPalette().GetAt(1).Pack(), 0xFFFFFF);
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &handed, 0);
+  delete handed;
+  PhotraSetColourEditor(nullptr);
 }
 
 TEST_F(EditorTest, CopyAndPasteThroughTheMask) {
