@@ -653,7 +653,7 @@ TEST_F(EditorTest, TheModesBarsStandClearOfTheMenuWithTheirOwnIconsAndTips) {
   const std::vector<int> covering = EditorBarsOverTheMenu(viewer->GetDialog());
   qv::ui::SaveWindowPicture(viewer->GetDialog(), "photra-viewer-bars");
   EXPECT_TRUE(covering.empty()) << "viewer: bar " << covering.front();
-  // The viewer's own tools (camera, light, altitude) have icons of their own, not the neutral one
+  // The viewer's own tools (camera, light, altitude, the relief tools) have icons of their own, not the neutral one
   // the commands without an obvious icon get.
   // Their tips are the commands' own.
   const QImage neutral = qv::ui::NamedIcon("image-x-generic").pixmap(16, 16).toImage();
@@ -664,7 +664,8 @@ TEST_F(EditorTest, TheModesBarsStandClearOfTheMenuWithTheirOwnIconsAndTips) {
         tips.push_back(button->toolTip().toStdString());
         EXPECT_NE(button->icon().pixmap(16, 16).toImage(), neutral) << tips.back();
       }
-  EXPECT_EQ(tips, (std::vector<std::string>{"Position of camera", "Light position", "Altitude of a point"}));
+  EXPECT_EQ(tips, (std::vector<std::string>{"Position of camera", "Light position", "Altitude of a point", "Fill holes",
+                                            "Change inclinaison", "Engrave", "Gouge", "Choose tool"}));
   viewer->Command(ph::kCmdQuit);
   QApplication::processEvents();
 }

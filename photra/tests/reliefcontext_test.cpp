@@ -3,13 +3,21 @@
 // pane into the tool buffer and off the relief at the release, and undo of it.
 #include <gtest/gtest.h>
 
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolButton>
+
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "imagelib/bmpfloat.h"
+#include "photra/toolbartips.h"
 #include "photra/views/reliefcontext.h"
 #include "photra/views/reliefview.h"
 #include "shell/draftaapi.h"
+#include "ui/modaltest.h"
 
 namespace {
 
@@ -275,6 +283,62 @@ TEST(ReliefViewer, ThePanePlacesAndMapsTheShadedPicture) {
   for (const Case& c : cases) {
     EXPECT_EQ(pane->ClientToImage(c.client), c.image) << c.client.x << "," << c.client.y;
     EXPECT_EQ(pane->ClientToDib(c.client), c.dib) << c.client.x << "," << c.client.y;
+  }
+  viewer.DestroyWindow();
+}
+
+// Every tool of the viewer is reached from its menu "Relief" and from its bar: the entry is
+// enabled once a relief is shown and chooses its relief tool; "Choose tool" opens the tool
+// parametring dialog.
+TEST(ReliefViewer, TheReliefToolsHaveTheirMenuEntriesAndButtons) {
+  ViewerDomeScene scene;
+  CEssaisImpToolDlg viewer;
+  ASSERT_TRUE(OpenViewerOn(viewer, scene.host.record));
+  QWidget* window = viewer.GetDialog();
+  auto* bar = window->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QMenu* relief = nullptr;
+  for (QAction* title : bar->actions())
+    if (title->text() == "&Relief") relief = title->menu();
+  ASSERT_NE(relief, nullptr);
+  auto entry = [&](UINT id) -> QAction* {
+    for (QAction* a : relief->actions())
+      if (a->data().toInt() == static_cast<int>(id)) return a;
+    return nullptr;
+  };
+  auto button = [&](UINT id) -> QAction* {
+    for (auto* tools : window->findChildren<CToolBarTips*>())
+      if (tools->GetResource() == 160)
+        for (QToolButton* b : tools->Buttons())
+          if (b->defaultAction() && b->defaultAction()->data().toInt() == static_cast<int>(id)) return b->defaultAction();
+    return nullptr;
+  };
+  const struct {
+    UINT id;
+    int tool;
+  } tools[] = {{32902, 30}, {32903, 29}, {32933, 33}, {32934, 31}, {32935, 32}, {32911, 34}, {32937, 35}};
+  for (const auto& t : tools)
+    for (bool fromBar : {false, true}) {
+      SCOPED_TRACE(testing::Message() << t.id << (fromBar ? " from the bar" : " from the menu"));
+      QAction* action = fromBar ? button(t.id) : entry(t.id);
+      ASSERT_NE(action, nullptr);
+      viewer.UpdateCommandUi();
+      EXPECT_TRUE(action->isEnabled());
+      viewer.GetDocument().SetTool(photra::kFamilyZoom, photra::kToolZoomArea);
+      action->trigger();
+      EXPECT_EQ(viewer.GetDocument().GetToolFamily(), photra::kFamilyRelief);
+      EXPECT_EQ(viewer.GetDocument().GetToolId(), t.tool);
+    }
+  for (bool fromBar : {false, true}) {
+    QAction* choose = fromBar ? button(32913) : entry(32913);
+    ASSERT_NE(choose, nullptr);
+    bool opened = false;
+    qv::ui::NextModal watch([&](QWidget* w) {
+      opened = w != nullptr;
+      if (w) w->close();
+    });
+    choose->trigger();
+    EXPECT_TRUE(opened) << fromBar;
   }
   viewer.DestroyWindow();
 }
