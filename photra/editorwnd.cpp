@@ -467,6 +467,9 @@ void CEssaisImpToolDlg::Quit() {
     if (m_dialog) m_dialog->done(1);
     return;
   }
+  // The viewer edits a copy of the host's relief: Quit gives it back (the host makes it one undo
+  // step); the other ways out leave the host's relief as it was.
+  m_doc->HandReliefBack();
   photra::ForgetViewer(this);
 }
 

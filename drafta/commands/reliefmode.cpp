@@ -23,6 +23,7 @@
 #include "relief/dialogs/tonavelcurvedlg.h"
 #include "relief/object/reliefshading.h"
 #include "relief/vbitmap.h"
+#include "shell/draftaapi.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/draftaapp.h"
 #include "shell/paramblock.h"
@@ -379,6 +380,21 @@ void CDraftaDoc::OnReliefViewer() {
     e->Delete();
     AfxMessageBox(kPhotoPluginException);
   }
+}
+
+int VbitmapPutCur(const CRilvanExt* record) {
+  CDraftaDoc* doc = GetCurrentDocument();
+  if (!record || !record->cells || !doc || record->nx < 1 || record->ny < 1) return 0;
+  CVbitmap* edited = doc->GetEditedRelief();
+  if (!edited || edited->GetNbX() != record->nx || edited->GetNbY() != record->ny) return 0;
+  const size_t count = static_cast<size_t>(record->nx) * static_cast<size_t>(record->ny);
+  const float* now = VbitmapGetData(edited);
+  if (now && std::equal(record->cells, record->cells + count, now)) return 1;
+  std::unique_ptr<CVbitmap> result = CloneEdited(*doc);
+  float* cells = result ? VbitmapGetData(result.get()) : nullptr;
+  if (!cells) return 0;
+  std::copy(record->cells, record->cells + count, cells);
+  return CommitEditedRelief(*doc, std::move(result), kLabelReliefViewer) ? 1 : 0;
 }
 
 void CDraftaDoc::MapReliefModeCommands() {

@@ -77,8 +77,32 @@ TEST(ReliefContext, TheHostsReliefIsShadedAndSeenInPerspective) {
   EXPECT_EQ(picture.GetWidth(), 800);
   EXPECT_EQ(picture.GetPixel(400, 399), 200);
   EXPECT_EQ(picture.GetPixel(5, 5), 0);
-  // The relief is a view of the host's cells.
-  EXPECT_EQ(context.GetRelief()->GetBits(), reinterpret_cast<unsigned char*>(host.cells.data()));
+  // The relief is a copy of the host's cells, which the viewer never writes.
+  EXPECT_NE(context.GetRelief()->GetBits(), reinterpret_cast<unsigned char*>(host.cells.data()));
+  EXPECT_FALSE(context.GetRelief()->IsBorrowed());
+}
+
+// The viewer works on its copy: the host may free or change its cells; a refresh while the host's
+// relief is as it was keeps the viewer's edits, one after a change of the host's takes it again.
+TEST(ReliefContext, TheViewerEditsItsCopyAndKeepsItWhileTheHostsReliefStays) {
+  auto host = std::make_unique<ContextHostRelief>(21, 11, 0.5f);
+  CReliefContext context;
+  context.ReliefFromHost(host->record);
+  BmpFloat& relief = *context.GetRelief();
+  relief.SetValue(3, 4, 0.25f);
+  EXPECT_FLOAT_EQ(host->cells[3 + 4 * 21], 0.5f) << "the host's cells are not written";
+  context.UpdateFromHost(host->record);
+  EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(3, 4), 0.25f) << "the edit stays";
+  // The host changes its relief (a command of its own): the viewer shows the new one.
+  host->cells[0] = 0.75f;
+  context.UpdateFromHost(host->record);
+  EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(0, 0), 0.75f);
+  EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(3, 4), 0.5f);
+  // The host frees its relief: the viewer's copy lives on.
+  context.GetRelief()->SetValue(5, 5, 0.125f);
+  host.reset();
+  EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(5, 5), 0.125f);
+  EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(20, 10), 0.5f);
 }
 
 TEST(ReliefContext, UpdateKeepsTheCameraUnlessTheExtentsChanged) {
