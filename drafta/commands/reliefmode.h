@@ -121,5 +121,6 @@ inline constexpr UINT kLabelNewRelief = 16300;     // ": New Relivo object"
 inline constexpr UINT kTitleReliefOperation = 627;  // "Relivo operation"
 inline constexpr UINT kReliefOperationPicture = 1078;
 inline constexpr UINT kTitleReliefViewer = 421;     // "Relivo Viewer"
+inline constexpr UINT kLabelReliefViewer = 16314;   // ": Relivo viewer"
 
 }  // namespace reliefcmd
