@@ -357,7 +357,7 @@ const qv::ui::MenuItemSpec kFileDocument[] = {
     {0, nullptr, kEndPopup},
     {0, "Tool&paths", kPopup},
     {599, "Create toolpath"},
-    {600, "Toolpathes list"},
+    {600, "Toolpaths list"},
     {33016, "Machining..."},
     {0, nullptr},
     {584, "Tool simulation"},
@@ -412,7 +412,7 @@ const qv::ui::MenuItemSpec kWindowDocument[] = {
     {33047, "Colors"},
     {0, nullptr},
     {33215, "Special effects tools in Relivo"},
-    {33208, "Vierwer tools"},
+    {33208, "Viewer tools"},
     {33213, "Relief tool fit"},
     {0, nullptr, kEndPopup},
 };
