@@ -57,7 +57,13 @@ void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle& requested) {
     return;
   }
   if (!edited->GetParent()) return;
-  const int start = std::min(m_nTextStart, m_nTextEnd), end = std::max(m_nTextStart, m_nTextEnd);
+  // Selected characters take the attributes; with none selected (the cursor in the text) the
+  // whole text does, and what is typed next as well.
+  int start = std::min(m_nTextStart, m_nTextEnd), end = std::max(m_nTextStart, m_nTextEnd);
+  if (start == end) {
+    start = 0;
+    end = std::max(edited->GetLength() - 1, 0);
+  }
   CTxtAttrStyle common;
   edited->GetStyle(common, start, end);
 

@@ -6,7 +6,7 @@
 #include "view/canvasdraw.h"
 #include "view/draftaview.h"
 #include "view/drawcanvas.h"
-#include "view/drawobject.h"
+#include "shell/selectionlist.h"
 
 namespace {
 BOOL CanvasInputPending() {
@@ -70,6 +70,22 @@ void CanvasDrawEditedCurve(CDrawCanvas& canvas, CObDrafta* object) {
   if (curve && StateOf(canvas, s)) DrawEditedCurve(s, curve, 1);
 }
 
-void PrintDrawObject(CD3toD2& context, CObDrafta* object, CPrefDraftaView& preferences) {
-  if (object) DrawObject(object, context, preferences);
+
+void PrintDrawDrawing(CD3toD2& context, const CPrefDraftaView& preferences, CDraftaDoc* document, CTravail* root,
+                      CCalque* currentLayer, int currentLayerOnly, CSelectionList* selection) {
+  CanvasDrawState s;
+  s.dc = &context;
+  s.prefs = &preferences;
+  s.document = document;
+  s.root = root;
+  s.drawSymbolFile = &DrawSymbolFile;
+  s.currentLayer = currentLayer;
+  s.currentLayerOnly = currentLayerOnly;
+  if (selection) {
+    context.Clear();
+    for (POSITION pos = selection->GetTailPosition(); pos;) DrawDocumentObject(s, selection->GetPrev(pos));
+  } else {
+    DrawWorkPlate(s, root);
+  }
+  if (!context.IsImmediate()) context.Replay();
 }

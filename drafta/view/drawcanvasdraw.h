@@ -16,5 +16,13 @@ void CanvasDrawEditedCurve(CDrawCanvas& canvas, CObDrafta* object);
 
 class CD3toD2;
 class CPrefDraftaView;
-// Draws one object (and its children) into a drawing context of its own (printing, previews).
-void PrintDrawObject(CD3toD2& context, CObDrafta* object, CPrefDraftaView& preferences);
+
+class CDraftaDoc;
+class CCalque;
+class CSelectionList;
+// The drawing as the canvas draws it, into a drawing context of its own (printing): the work
+// plate with the layers the view shows (the current layer last, or it alone), its material,
+// guides, grid and toolpaths; with a selection, the selected objects instead, the last selected
+// first. The context is replayed onto its device context when it does not draw at once.
+void PrintDrawDrawing(CD3toD2& context, const CPrefDraftaView& preferences, CDraftaDoc* document, CTravail* root,
+                      CCalque* currentLayer, int currentLayerOnly, CSelectionList* selection);
