@@ -151,6 +151,7 @@ const std::vector<ImportType>& ImportTypes() {
       {{"Relivo (*.kxa)", "*.kxa"}, R::relief, nullptr, 0, nullptr},
       {{" JPEG and PNG pictures (*.jpg; *.jpeg; *.png)", "*.jpg;*.jpeg;*.png"}, R::ingra, "JPGIN.DLL", 18, nullptr},
       {{" PCX pictures (*.pcx)", "*.pcx"}, R::ingra, "PCXIN.DLL", 19, nullptr},
+      {{" IGES curves (*.igs)", "*.igs"}, R::ingra, "IGS2IN.DLL", 6, nullptr},
   };
   return types;
 }

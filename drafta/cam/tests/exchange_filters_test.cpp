@@ -18,7 +18,7 @@ TEST(ExchangeFilters, ImportFilterIsEveryImportableFileThenTheTypesInOrder) {
       " Tarvelin (*.kxd)|*.kxd| Geometric tool path (*.P??,*.xxx) |*.P??;*.0??| Window Metafile (*.wmf)|*.wmf|"
       " Brenvale\"97\" (*.job)|*.job| Cyberwar file (*.cyb; *.cir; *.lin) |*.cyb;*.cir;*.lin|"
       "3D Studio ASCII (*.asc)|*.asc|Relivo (*.kxa)|*.kxa| JPEG and PNG pictures (*.jpg; *.jpeg; *.png)|"
-      "*.jpg;*.jpeg;*.png| PCX pictures (*.pcx)|*.pcx||";
+      "*.jpg;*.jpeg;*.png| PCX pictures (*.pcx)|*.pcx| IGES curves (*.igs)|*.igs||";
   EXPECT_EQ(ImportFilterString(), expected);
   EXPECT_EQ(ImportFilters().size(), ImportTypes().size());
 }

@@ -296,7 +296,8 @@ TEST_F(ImportTest, MissingPlugInsAreReportedAndChangeNothing) {
       {14, "a.P01", "Library can't be load :  : KXVIN.DLL"},  {15, "a.wmf", "Library can't be load :  : WMFIN.DLL"},
       {16, "a.job", "Option not available !"},                {17, "a.cyb", "Library can't be load :  : SCANIN.DLL"},
       {18, "a.asc", "Library can't be load :  : SCENIN.DLL"}, {20, "a.png", "Library can't be load :  : INGRA.DLL"},
-      {1, "a.pcx", "Library can't be load :  : INGRA.DLL"},
+      {1, "a.pcx", "Library can't be load :  : INGRA.DLL"},   {22, "a.igs", "Library can't be load :  : INGRA.DLL"},
+      {1, "b.igs", "Can't load SURFIN.DLL"},
   };
   // A file that is not a library at all, where a plug-in would be.
   root->write("bin/Epsin.so", "not a shared object");
