@@ -42,6 +42,14 @@ constexpr DialogPage kDialogPages[] = {
     {"Color machining", "toolpaths.html"}, {"Simulation", "toolpaths.html"}, {"Calcul parameters", "toolpaths.html"},
     {"Tool database", "toolpaths.html"}, {"Select a tool", "toolpaths.html"}, {"Tool's shape", "toolpaths.html"},
     {"Combo-die", "toolpaths.html"}, {"Tool parametring", "toolpaths.html"}, {"Optimization", "toolpaths.html"},
+    // The toolpath parameter sheets, titled by their kind.
+    {"Plotting", "toolpaths.html"}, {"Boring", "toolpaths.html"}, {"Engraving 2D", "toolpaths.html"},
+    {"Cutting 2D", "toolpaths.html"}, {"Milling 2D", "toolpaths.html"}, {"Sweeping", "toolpaths.html"},
+    {"Contouring", "toolpaths.html"}, {"Laser", "toolpaths.html"}, {"Cutting 3D", "toolpaths.html"},
+    {"Engraving 3D", "toolpaths.html"}, {"Intaglio", "toolpaths.html"}, {"Finishing", "toolpaths.html"},
+    {"3D finishing", "toolpaths.html"}, {"Relivo Sequence", "toolpaths.html"}, {"Embossing", "toolpaths.html"},
+    {"Laser 3D", "toolpaths.html"}, {"Relivo Laser", "toolpaths.html"}, {"Roughing", "toolpaths.html"},
+    {"Semi roughing", "toolpaths.html"}, {"Drilling", "toolpaths.html"},
     // Machining.
     {"Machining", "machining.html"}, {"Machining parameters", "machining.html"}, {"Setup machine", "machining.html"},
     {"Setup port", "machining.html"}, {"Setup more", "machining.html"}, {"Toolpath selection", "machining.html"},

@@ -251,6 +251,31 @@ TEST_F(TextCommands, WithoutSelectedCharactersTheWholeTextAndNewCharactersTakeTh
   EXPECT_TRUE(UndoneTo(before.get(), 2));
 }
 
+// The bar hands back every field it shows, the ones the user left as they were among them: only
+// the field changed spreads over the text, each character keeping its own height.
+TEST_F(TextCommands, WithoutSelectedCharactersOnlyTheChangedFieldSpreads) {
+  CParagraphe* text = AddText(u"AB", hershey);
+  CTxtAttrStyle taller;
+  taller.SetUndefined();
+  taller.chr.height = 0.02;
+  text->SetStyle(taller, 1, 2);
+  text->Recompute();
+  Edit(text, 1, 1);
+  CTxtAttrStyle fromBar = SelectionStyle;  // what the bar shows, all of it handed back
+  ASSERT_NE(fromBar.chr.height, kTxtUndefined);
+  fromBar.chr.font = trueType;
+  doc->ApplyCharacterAttributes(fromBar);
+  CParagraphe* copy = doc->GetEditedText();
+  ASSERT_NE(copy, nullptr);
+  const double heights[] = {0.01, 0.02};
+  for (int i = 0; i < 2; ++i) {
+    CTxtAttrStyle s;
+    copy->GetStyle(s, i, i + 1);
+    EXPECT_EQ(s.chr.font, trueType) << i;
+    EXPECT_DOUBLE_EQ(s.chr.height, heights[i]) << i;
+  }
+}
+
 // The font chosen in the text bar before any text is edited is the font of the next text typed
 // (the bar's commit reached nothing, and the new text came in the default font).
 TEST_F(TextCommands, AFontChosenBeforeTheFirstTextIsTheFontOfTheText) {
