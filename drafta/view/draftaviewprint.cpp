@@ -101,10 +101,8 @@ void CDraftaView::PrintPage(QImage& image, const DraftaPrintPage& page) {
   pref.RenderRilvan = m_pref.RenderRilvan;
   {
     CDC dc(&image, true);
-    context.AttachDC(&dc);
-    PrintDrawDrawing(context, pref, doc, root, m_canvas.GetCurrentLayer(), m_canvas.GetCurrentLayerOnly(),
+    PrintDrawDrawing(context, dc, pref, doc, root, m_canvas.GetCurrentLayer(), m_canvas.GetCurrentLayerOnly(),
                      printSelection ? selection : nullptr);
-    context.DetachDC();
     dc.Flush();
   }
   if (page.info) {

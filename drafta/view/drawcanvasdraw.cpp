@@ -71,8 +71,18 @@ void CanvasDrawEditedCurve(CDrawCanvas& canvas, CObDrafta* object) {
 }
 
 
-void PrintDrawDrawing(CD3toD2& context, const CPrefDraftaView& preferences, CDraftaDoc* document, CTravail* root,
-                      CCalque* currentLayer, int currentLayerOnly, CSelectionList* selection) {
+namespace {
+// While a page is drawn, the toolpaths it holds play back onto the page, not into the view.
+const CanvasDrawTarget* g_printTarget = nullptr;
+bool PrintTarget(CanvasDrawTarget& out) {
+  if (!g_printTarget) return false;
+  out = *g_printTarget;
+  return true;
+}
+}  // namespace
+
+void PrintDrawDrawing(CD3toD2& context, CDC& device, const CPrefDraftaView& preferences, CDraftaDoc* document,
+                      CTravail* root, CCalque* currentLayer, int currentLayerOnly, CSelectionList* selection) {
   CanvasDrawState s;
   s.dc = &context;
   s.prefs = &preferences;
@@ -81,11 +91,18 @@ void PrintDrawDrawing(CD3toD2& context, const CPrefDraftaView& preferences, CDra
   s.drawSymbolFile = &DrawSymbolFile;
   s.currentLayer = currentLayer;
   s.currentLayerOnly = currentLayerOnly;
+  const CanvasDrawTarget* outer = g_printTarget;
+  g_printTarget = &s;
+  const ActiveCanvasTargetSource viewSource = SetActiveCanvasTargetSource(&PrintTarget);
+  context.AttachDC(&device);
   if (selection) {
     context.Clear();
     for (POSITION pos = selection->GetTailPosition(); pos;) DrawDocumentObject(s, selection->GetPrev(pos));
   } else {
     DrawWorkPlate(s, root);
   }
-  if (!context.IsImmediate()) context.Replay();
+  // A context that does not draw at once plays its records back here.
+  context.DetachDC();
+  SetActiveCanvasTargetSource(viewSource);
+  g_printTarget = outer;
 }

@@ -23,6 +23,9 @@ class CSelectionList;
 // The drawing as the canvas draws it, into a drawing context of its own (printing): the work
 // plate with the layers the view shows (the current layer last, or it alone), its material,
 // guides, grid and toolpaths; with a selection, the selected objects instead, the last selected
-// first. The context is replayed onto its device context when it does not draw at once.
-void PrintDrawDrawing(CD3toD2& context, const CPrefDraftaView& preferences, CDraftaDoc* document, CTravail* root,
-                      CCalque* currentLayer, int currentLayerOnly, CSelectionList* selection);
+// first; the toolpaths of a CAM drawing play back onto the page, not into the view. The context
+// draws onto `device` (attached for the call, and played back onto it when it does not draw at
+// once).
+class CDC;
+void PrintDrawDrawing(CD3toD2& context, CDC& device, const CPrefDraftaView& preferences, CDraftaDoc* document,
+                      CTravail* root, CCalque* currentLayer, int currentLayerOnly, CSelectionList* selection);
