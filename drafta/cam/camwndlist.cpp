@@ -48,9 +48,9 @@ constexpr UINT kAskOverwrite = 579;             // "Are you sure you want to ove
 constexpr UINT kFileAccessProblemReplace = 580;  // the same text, for the path replacement
 constexpr UINT kAskDestroyChildren = 583;       // "Warning, all children will be destroyed !!!"
 constexpr UINT kLabelExportFromSimulation = 655;  // ": Export from NC Simulation"
-constexpr UINT kNothingToSimulate = 668;          // "No toolpathes to send to simulation  !"
+constexpr UINT kNothingToSimulate = 668;          // "No toolpaths to send to simulation  !"
 
-const qv::ui::DialogTemplate kTemplate{CWListToolPath::kTemplateId, "Toolpathes list", {}};
+const qv::ui::DialogTemplate kTemplate{CWListToolPath::kTemplateId, "Toolpaths list", {}};
 
 CFrameWnd* ActiveFrame() {
   CMainFrame* main = GetMainFrame();

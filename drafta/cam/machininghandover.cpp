@@ -28,7 +28,7 @@
 namespace {
 
 constexpr UINT kNothingToMachine = 585;  // "Nothing to send to machining !"
-constexpr UINT kRootInLastLayer = 634;   // "All toolpathes in the root ... in the last layer !!!"
+constexpr UINT kRootInLastLayer = 634;   // "All toolpaths in the root ... in the last layer !!!"
 
 // The job as it goes to CutraMachining: the strings are kept whole, whatever their length.
 struct Job {

@@ -31,6 +31,7 @@
 #include "shell/colorpalette.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/draftadoctemplate.h"
+#include "shell/helppages.h"
 #include "shell/installservices.h"
 #include "shell/mainframe.h"
 #include "shell/paramblock.h"
@@ -220,9 +221,13 @@ BOOL CDraftaApp::LoadLanguage() {
   }
   qv::ui::SetCurrentModule("DRAFTA");
   m_strLanguageCode = code;
-  CString help = GetLanguageFilePath(code.c_str(), "DRAFTA", "HLP");
-  if (help.IsEmpty()) help = (root + "/LANGUAGE/DRAFTAUS.HLP").c_str();
-  m_strHelpFilePath = help;
+  // The help's contents page of the language, else the "US" one (the help itself opens its
+  // pages through shell/helppages.h, F1 in the dialogs as well).
+  CString contents = GetHelpPagePath(code.c_str(), kHelpContentsPage);
+  if (contents.IsEmpty())
+    contents = (root + "/LANGUAGE/" + qv::ui::kFallbackLanguage + "/HELP/" + kHelpContentsPage).c_str();
+  m_strHelpFilePath = contents;
+  help::InstallDialogHelp();
   return TRUE;
 }
 

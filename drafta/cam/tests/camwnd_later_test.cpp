@@ -33,7 +33,7 @@ using namespace computetest;
 
 namespace {
 
-constexpr const char* kNothingToSimulate = "No toolpathes to send to simulation  !";
+constexpr const char* kNothingToSimulate = "No toolpaths to send to simulation  !";
 
 class ListWindowLaterTest : public ::testing::Test {
  protected:
