@@ -1,0 +1,318 @@
+// The 2D DXF import through the import library's building interface: a drawing written by ezdxf
+// (ASCII and binary) against the geometry ezdxf reports, units, blocks, left-out entities, and
+// damaged files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apiimpkx.h"
+#include "curves/contour.h"
+#include "curves/courbe.h"
+#include "curves/ptctr4d.h"
+#include "dxf2d.h"
+#include "dxfpairs.h"
+#include "filebytes.h"
+#include "objects/calque.h"
+#include "objects/marker.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "text/paragraphe.h"
+#include "ui/app.h"
+#include "win/tempfile.h"
+
+namespace {
+
+struct Pt {
+  double x, y;
+};
+
+// What one layer of the import holds, in millimetres.
+struct LayerGeometry {
+  std::vector<Pt> onCurve;     // every on-curve point of its curves
+  int conics = 0;              // control points of weight other than 1 (arcs and ellipses)
+  std::vector<Pt> markers;
+  std::vector<Pt> texts;
+  std::vector<uint32_t> colours;
+  int curves = 0;
+};
+
+class Dxf2dTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::ui::EnsureApplication();
+    Fresh();
+  }
+  void TearDown() override {
+    api.reset();
+    CApiImpKx::SetWork(nullptr);
+    work.reset();
+  }
+  // A new build over a new work object, its first layer made.
+  void Fresh() {
+    api.reset();
+    work = std::make_unique<CTravail>();
+    CApiImpKx::SetWork(work.get());
+    api = std::make_unique<CApiImpKx>();
+    ASSERT_EQ(api->NewCalques(), 0);
+  }
+  dxf2d::DxfImportResult Import(const std::string& bytes) {
+    dxf2d::DxfImportOptions options;
+    options.progress = false;
+    return dxf2d::ImportDxf(bytes.data(), bytes.size(), *api, options);
+  }
+
+  static void Collect(CObDrafta* object, LayerGeometry& g) {
+    if (auto* curve = dynamic_cast<CCourbe*>(object)) {
+      ++g.curves;
+      int style = 0, width = 0, colour = 0;
+      curve->GetLineAttributes(&style, &width, &colour);
+      g.colours.push_back(static_cast<uint32_t>(colour));
+      for (int i = 0; CContour* c = curve->GetContour(i); ++i) {
+        const CPtCtrArray& points = c->GetPointArray();
+        for (int k = 0; k < points.GetSize(); ++k) {
+          const CPtCtr4D* p = points[k];
+          if (std::fabs(p->w - 1) > 1e-9) ++g.conics;
+          if (p->GetFlags() & CPtCtr4D::kOnCurve) g.onCurve.push_back({p->x / p->w * 1000, p->y / p->w * 1000});
+        }
+      }
+      return;
+    }
+    if (auto* marker = dynamic_cast<CMarker*>(object)) {
+      double x, y, z;
+      marker->GetPosition(x, y, z);
+      g.markers.push_back({x * 1000, y * 1000});
+      return;
+    }
+    if (auto* paragraph = dynamic_cast<CParagraphe*>(object)) {
+      CVect3D p;
+      paragraph->GetPoint(p);
+      g.texts.push_back({p.x * 1000, p.y * 1000});
+      return;
+    }
+    if (auto* container = dynamic_cast<CObDraftaCtn*>(object))
+      for (int i = 0; i < container->GetChildCount(); ++i) Collect(container->GetChild(i), g);
+  }
+  std::map<std::string, LayerGeometry> Layers() {
+    std::map<std::string, LayerGeometry> layers;
+    for (int i = 0; i < work->GetChildCount(); ++i)
+      if (auto* layer = dynamic_cast<CCalque*>(work->GetChild(i))) Collect(layer, layers[layer->GetName()->Utf8()]);
+    return layers;
+  }
+
+  std::unique_ptr<CTravail> work;
+  std::unique_ptr<CApiImpKx> api;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::vector<char> bytes;
+  EXPECT_TRUE(importers::ReadFileBytes(path.c_str(), bytes)) << path;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool Near(const std::vector<Pt>& points, Pt p, double tolerance) {
+  for (const Pt& q : points)
+    if (std::fabs(q.x - p.x) <= tolerance && std::fabs(q.y - p.y) <= tolerance) return true;
+  return false;
+}
+
+std::string Dxf(const std::string& entities, const std::string& header = "") {
+  return "0\nSECTION\n2\nHEADER\n" + header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+// A circle of radius r lies within `tolerance` of its centre's distance on every on-curve point.
+int PointsAtRadius(const std::vector<Pt>& points, Pt c, double r, double tolerance) {
+  int n = 0;
+  for (const Pt& p : points) n += std::fabs(std::hypot(p.x - c.x, p.y - c.y) - r) <= tolerance;
+  return n;
+}
+
+}  // namespace
+
+// The drawing ezdxf writes lands with the points ezdxf reports, layer by layer, in ASCII and in
+// binary form: lines, arcs (as arcs), circles, ellipses, both kinds of polyline with bulges,
+// splines, points, texts and block references nested two deep with scale, rotation and mirror.
+TEST_F(Dxf2dTest, EzdxfDrawingLandsWithTheGeometryEzdxfReports) {
+  for (const char* form : {"ascii", "binary"}) {
+    SCOPED_TRACE(form);
+    Fresh();
+    const std::string folder = qv::TempFolder();
+    const std::string dxf = folder + "/ezdxf-" + form + ".dxf", expected = folder + "/ezdxf-" + form + ".txt";
+    const std::string command = std::string("/usr/bin/python3 " QV_DXF2D_DATA "/ezdxf_drawing.py ") + dxf + " " +
+                                expected + " " + form;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const dxf2d::DxfImportResult result = Import(ReadAll(dxf));
+    EXPECT_TRUE(result.dxf);
+    EXPECT_FALSE(result.damaged);
+    EXPECT_TRUE(result.leftOut.empty()) << dxf2d::DxfReportText(result);
+    std::map<std::string, LayerGeometry> layers = Layers();
+    // The first layer of the build stays empty; the file's three layers follow with their names.
+    EXPECT_EQ(layers.count("Import 0"), 1u);
+    for (const char* name : {"Outline", "Holes", "Marks"}) EXPECT_EQ(layers.count(name), 1u) << name;
+    std::ifstream in(expected);
+    int checked = 0;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string layer, kind;
+      words >> layer;
+      if (layer == "count") continue;
+      Pt p{};
+      words >> kind >> p.x >> p.y;
+      const LayerGeometry& g = layers[layer];
+      if (kind == "POINT")
+        EXPECT_TRUE(Near(g.markers, p, 1e-6)) << line;
+      else if (kind == "TEXT" || kind == "MTEXT")
+        EXPECT_TRUE(Near(g.texts, p, 1e-6)) << line;
+      else if (kind == "ARCMID")
+        // The point halfway along an arc is on its circle: the arcs are drawn as arcs, so the
+        // check is done below on their radius.
+        continue;
+      else
+        EXPECT_TRUE(Near(g.onCurve, p, 1e-6)) << line;
+      ++checked;
+    }
+    EXPECT_GT(checked, 60);
+    // Arcs are conic pieces, not polylines: the half-circle of radius 60 on "Outline" has its
+    // on-curve points on the circle and weighted control points.
+    EXPECT_GT(layers["Outline"].conics, 0);
+    EXPECT_GE(PointsAtRadius(layers["Outline"].onCurve, {60, 80}, 60, 1e-6), 2);
+    EXPECT_GT(layers["Holes"].conics, 0);
+    // Colours: by layer (red, blue, green).
+    for (uint32_t c : layers["Outline"].colours) EXPECT_EQ(c, 0x0000FFu);
+    for (uint32_t c : layers["Holes"].colours) EXPECT_EQ(c, 0xFF0000u);
+    ASSERT_EQ(layers["Marks"].texts.size(), 2u);
+  }
+}
+
+// Lines that meet end to end chain into one contour; the drawing's units scale to metres.
+TEST_F(Dxf2dTest, UnitsScaleAndTouchingLinesChain) {
+  struct Case {
+    int units;
+    double metresPerUnit;
+  } cases[] = {{0, 0.001}, {1, 0.0254}, {4, 0.001}, {5, 0.01}, {6, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    Fresh();
+    const std::string header = "9\n$INSUNITS\n70\n" + std::to_string(c.units) + "\n";
+    Import(Dxf("0\nLINE\n8\nA\n10\n0\n20\n0\n11\n10\n21\n0\n0\nLINE\n8\nA\n10\n10\n20\n0\n11\n10\n21\n5\n", header));
+    std::map<std::string, LayerGeometry> layers = Layers();
+    const LayerGeometry& g = layers["A"];
+    ASSERT_EQ(g.curves, 1);
+    ASSERT_EQ(g.onCurve.size(), 3u);
+    EXPECT_NEAR(g.onCurve[2].x, 10 * c.metresPerUnit * 1000, 1e-9);
+    EXPECT_NEAR(g.onCurve[2].y, 5 * c.metresPerUnit * 1000, 1e-9);
+  }
+}
+
+// Entities the import cannot take are counted and named; blocks that refer to themselves or are
+// missing end without hanging.
+TEST_F(Dxf2dTest, LeftOutEntitiesAreNamedAndBadReferencesEnd) {
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLoop\n10\n0\n20\n0\n0\nINSERT\n2\nLoop\n10\n1\n20\n0\n"
+      "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n0\nENDSEC\n";
+  const std::string entities =
+      "0\nHATCH\n8\nA\n0\nHATCH\n8\nA\n0\n3DFACE\n8\nA\n0\nINSERT\n2\nMissing\n10\n0\n20\n0\n0\nINSERT\n2\nLoop\n10\n0\n20\n0\n";
+  const std::string file = blocks + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  const dxf2d::DxfImportResult result = Import(file);
+  EXPECT_EQ(result.leftOut.at("HATCH"), 2);
+  EXPECT_EQ(result.leftOut.at("3DFACE"), 1);
+  EXPECT_EQ(result.leftOut.at("INSERT (block not found)"), 1);
+  EXPECT_EQ(result.leftOut.at("INSERT (nested too deep)"), 1);
+  // The self-reference still draws its line at every depth it reached.
+  EXPECT_EQ(result.built, 32);
+  const std::string message = dxf2d::DxfMessageText(result);
+  EXPECT_NE(message.find("2 HATCH"), std::string::npos) << message;
+  EXPECT_NE(dxf2d::DxfReportText(result).find("Left out: 1 3DFACE"), std::string::npos);
+}
+
+// A bulge makes an arc of the sweep 4 atan(bulge), on the side its sign gives; a mirrored block
+// keeps the arc's points.
+TEST_F(Dxf2dTest, BulgesAreArcsOfTheirSweep) {
+  // From (0, 0) to (20, 0) with bulge 1: a half circle about (10, 0) through (10, -10).
+  Import(Dxf("0\nLWPOLYLINE\n8\nA\n90\n2\n70\n0\n10\n0\n20\n0\n42\n1\n10\n20\n20\n0\n"
+             "0\nLWPOLYLINE\n8\nB\n90\n2\n70\n0\n10\n0\n20\n0\n42\n-0.41421356237309503\n10\n20\n20\n0\n"));
+  std::map<std::string, LayerGeometry> layers = Layers();
+  const LayerGeometry& a = layers["A"];
+  ASSERT_FALSE(a.onCurve.empty());
+  EXPECT_EQ(PointsAtRadius(a.onCurve, {10, 0}, 10, 1e-9), static_cast<int>(a.onCurve.size()));
+  bool below = false;
+  for (const Pt& p : a.onCurve) below = below || p.y < -1;
+  EXPECT_TRUE(below);
+  // Bulge -tan(pi/8): a clockwise quarter circle about (10, 10), above the chord.
+  const LayerGeometry& b = layers["B"];
+  EXPECT_EQ(PointsAtRadius(b.onCurve, {10, 10}, std::sqrt(200.0), 1e-9), static_cast<int>(b.onCurve.size()));
+  EXPECT_GT(b.conics, 0);
+}
+
+// A damaged file keeps what was read before the damage and says where; every truncation and
+// random byte flips of a file give a result, never a crash or a hang.
+TEST_F(Dxf2dTest, DamagedFilesKeepWhatCameBefore) {
+  const std::string whole = Dxf(
+      "0\nLINE\n8\nA\n10\n0\n20\n0\n11\n10\n21\n0\n0\nCIRCLE\n8\nA\n10\n5\n20\n5\n40\n2\n"
+      "0\nLWPOLYLINE\n8\nA\n90\n3\n70\n1\n10\n0\n20\n0\n42\n0.5\n10\n5\n20\n0\n10\n5\n20\n5\n"
+      "0\nSPLINE\n8\nA\n71\n3\n72\n8\n73\n4\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
+      "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n1\n10\n3\n20\n0\n0\nTEXT\n8\nA\n10\n0\n20\n0\n40\n2\n1\nAB\n");
+  std::string damaged = whole;
+  // The circle's radius code is spoilt: the circle, cut, is not built; the line before it is.
+  const size_t at = damaged.find("40\n2\n0\nLWPOLYLINE");
+  damaged.replace(at, 2, "4x");
+  const dxf2d::DxfImportResult cut = Import(damaged);
+  EXPECT_TRUE(cut.damaged);
+  EXPECT_EQ(cut.damageAt, at);
+  EXPECT_EQ(cut.built, 1);  // the line before
+  EXPECT_NE(dxf2d::DxfMessageText(cut).find("damaged"), std::string::npos);
+
+  for (size_t n = 0; n < whole.size(); ++n) {
+    Fresh();
+    Import(whole.substr(0, n));
+  }
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string flipped = whole;
+    for (int k = 0; k < 4; ++k) flipped[random() % flipped.size()] = static_cast<char>(random());
+    Fresh();
+    Import(flipped);
+  }
+}
+
+// The binary pair reader checks every length: truncations of a binary file stop at damage.
+TEST_F(Dxf2dTest, BinaryPairsAreCheckedAgainstTheFile) {
+  std::string bin("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  auto code = [&](int c) { bin += static_cast<char>(c & 255); bin += static_cast<char>(c >> 8); };
+  auto text = [&](int c, const char* s) { code(c); bin += s; bin += '\0'; };
+  auto real = [&](int c, double v) { code(c); bin.append(reinterpret_cast<const char*>(&v), 8); };
+  text(0, "SECTION");
+  text(2, "ENTITIES");
+  text(0, "LINE");
+  text(8, "A");
+  real(10, 1);
+  real(20, 2);
+  real(11, 3);
+  real(21, 4);
+  text(0, "ENDSEC");
+  text(0, "EOF");
+  for (size_t n = 22; n < bin.size(); ++n) {
+    dxf2d::DxfPairReader reader(bin.data(), n);
+    dxf2d::DxfPair pair;
+    int pairs = 0;
+    while (reader.Next(pair)) ++pairs;
+    EXPECT_LE(pairs, 10);
+    // A cut inside a pair is damage; a cut between pairs is a short file.
+    if (reader.Damaged()) EXPECT_LT(reader.DamageOffset(), n);
+  }
+  const dxf2d::DxfImportResult result = Import(bin);
+  EXPECT_EQ(result.built, 1);
+  const LayerGeometry g = Layers()["A"];
+  ASSERT_EQ(g.onCurve.size(), 2u);
+  EXPECT_NEAR(g.onCurve[1].x, 3e-3 * 1000, 1e-12);
+  EXPECT_NEAR(g.onCurve[1].y, 4e-3 * 1000, 1e-12);
+}
