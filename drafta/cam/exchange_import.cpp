@@ -277,9 +277,6 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
     auto* listed = static_cast<CCalque*>(layers.GetNext(pos));
     const bool merge = position == 0 && count >= 2 && current;
     CCalque* target = merge ? static_cast<CCalque*>(current->Clone()) : doc.CreateLayer(position);
-    // A layer the format named (a DXF layer) keeps its name; the build's own "Import <n>" does not.
-    const std::string& name = listed->GetName()->Utf8();
-    if (!merge && !name.empty() && name.rfind("Import ", 0) != 0) target->SetName(*listed->GetName());
     while (listed->GetChildCount() > 0) {
       CObDrafta* child = listed->GetChild(0);
       listed->RemoveChild(0);
