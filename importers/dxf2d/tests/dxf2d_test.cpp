@@ -17,6 +17,7 @@
 #include "apiimpkx.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
+#include "curves/exportwriter.h"
 #include "curves/ptctr4d.h"
 #include "dxf2d.h"
 #include "dxfpairs.h"
@@ -315,4 +316,37 @@ TEST_F(Dxf2dTest, BinaryPairsAreCheckedAgainstTheFile) {
   ASSERT_EQ(g.onCurve.size(), 2u);
   EXPECT_NEAR(g.onCurve[1].x, 3e-3 * 1000, 1e-12);
   EXPECT_NEAR(g.onCurve[1].y, 4e-3 * 1000, 1e-12);
+}
+
+// A DXF written by this suite's own export comes back the same: its lines, arcs (as arcs) and
+// full circle, point for point.
+TEST_F(Dxf2dTest, OwnExportComesBackTheSame) {
+  CCourbe original;
+  original.MoveTo(CVect3D(0.010, 0.010, 0));
+  original.LineTo(CVect3D(0.030, 0.010, 0), 0);
+  original.ArcTTo(CVect3D(0.040, 0.020, 0), CVect3D(0.030, 0.020, 0), 0);
+  original.LineTo(CVect3D(0.040, 0.030, 0), 0);
+  original.ArcHTo(CVect3D(0.020, 0.030, 0), CVect3D(0.030, 0.030, 0), 0);
+  original.ClosePath();
+  original.MoveTo(CVect3D(0.065, 0.020, 0));
+  original.ArcTTo(CVect3D(0.065, 0.020, 0), CVect3D(0.060, 0.020, 0), 0);
+  const std::string path = qv::TempFolder() + "/own-export.dxf";
+  {
+    CExportWriter writer(1);
+    writer.Open(path.c_str(), 0, 0, 0, 0.1, 0.1, 0);
+    original.Export(writer);
+    ASSERT_EQ(writer.Close(), 1);
+  }
+  const dxf2d::DxfImportResult result = Import(ReadAll(path));
+  EXPECT_FALSE(result.damaged);
+  EXPECT_TRUE(result.leftOut.empty()) << dxf2d::DxfReportText(result);
+  LayerGeometry before, after;
+  Collect(&original, before);
+  after = Layers()["0"];
+  EXPECT_GT(after.conics, 0);
+  // Every point of the original is on the import, within the export's six decimals.
+  for (const Pt& p : before.onCurve) EXPECT_TRUE(Near(after.onCurve, p, 1e-6)) << p.x << " " << p.y;
+  for (const Pt& p : after.onCurve) EXPECT_TRUE(Near(before.onCurve, p, 1e-6)) << p.x << " " << p.y;
+  // The full circle (two half turns in the file) keeps its radius.
+  EXPECT_GE(PointsAtRadius(after.onCurve, {60, 20}, 5, 1e-6), 2);
 }
