@@ -43,8 +43,35 @@ struct LayerGeometry {
   std::vector<Pt> markers;
   std::vector<Pt> texts;
   std::vector<uint32_t> colours;
+  std::vector<const CCourbe*> shapes;
   int curves = 0;
 };
+
+// The distance (mm) from p to the nearest point of the curves: sampled along every segment of
+// every contour, then narrowed about the best sample.
+double DistanceToCurves(const std::vector<const CCourbe*>& curves, Pt p) {
+  double best = 1e300;
+  for (const CCourbe* curve : curves)
+    for (int i = 0; const CContour* c = const_cast<CCourbe*>(curve)->GetContour(i); ++i) {
+      auto at = [&](double u) {
+        CVect4D q;
+        c->GetPointAt(u, q);
+        return std::hypot(q.x / q.w * 1000 - p.x, q.y / q.w * 1000 - p.y);
+      };
+      const int segments = c->GetNbSegments();
+      const int steps = 256 * segments;
+      for (int k = 0; k < steps; ++k) {
+        double lo = double(k) / 256, hi = double(k + 1) / 256;
+        if (std::min(at(lo), at(hi)) > best + 1) continue;
+        for (int n = 0; n < 80; ++n) {
+          const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+          (at(a) < at(b) ? hi : lo) = at(a) < at(b) ? b : a;
+        }
+        best = std::min(best, at((lo + hi) / 2));
+      }
+    }
+  return best;
+}
 
 class Dxf2dTest : public ::testing::Test {
  protected:
@@ -74,6 +101,7 @@ class Dxf2dTest : public ::testing::Test {
   static void Collect(CObDrafta* object, LayerGeometry& g) {
     if (auto* curve = dynamic_cast<CCourbe*>(object)) {
       ++g.curves;
+      g.shapes.push_back(curve);
       int style = 0, width = 0, colour = 0;
       curve->GetLineAttributes(&style, &width, &colour);
       g.colours.push_back(static_cast<uint32_t>(colour));
@@ -174,9 +202,8 @@ TEST_F(Dxf2dTest, EzdxfDrawingLandsWithTheGeometryEzdxfReports) {
       else if (kind == "TEXT" || kind == "MTEXT")
         EXPECT_TRUE(Near(g.texts, p, 1e-6)) << line;
       else if (kind == "ARCMID")
-        // The point halfway along an arc is on its circle: the arcs are drawn as arcs, so the
-        // check is done below on their radius.
-        continue;
+        // The point halfway along an arc is on the curve: the arc is drawn as an arc.
+        EXPECT_LT(DistanceToCurves(g.shapes, p), 1e-6) << line;
       else
         EXPECT_TRUE(Near(g.onCurve, p, 1e-6)) << line;
       ++checked;
