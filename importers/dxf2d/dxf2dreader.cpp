@@ -13,6 +13,7 @@
 #include "dxf2d.h"
 #include "dxf2dgeometry.h"
 #include "dxfpairs.h"
+#include "text/fontengine.h"
 
 namespace dxf2d {
 
@@ -81,8 +82,42 @@ struct Layer {
 };
 
 struct StyleFont {
-  std::string font;  // the installed font's name to ask for
+  std::string family;  // the font family the writer names (its extended data)
+  std::string file;    // the font file, without folder
+  std::string font;    // the closest installed font, once looked up
+  bool looked = false;
 };
+
+std::string Plain(std::string_view s) {
+  std::string out;
+  for (const char c : s)
+    if (std::isalnum(static_cast<unsigned char>(c))) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return out;
+}
+
+// The installed font closest to a text style's: the family by name, then the file's name, both
+// without regard to case, blanks and signs; a shape font (.shx, single strokes) the engraving
+// font of its kind. Empty for none: the paragraph's own font then.
+std::string ClosestFont(const StyleFont& style) {
+  const int count = FontGetCount();
+  for (const std::string& wanted : {Plain(style.family), Plain(style.file.substr(0, style.file.find_last_of('.')))}) {
+    if (wanted.empty()) continue;
+    for (int i = 0; i < count; ++i)
+      if (const char* name = FontGetName(i); name && Plain(name) == wanted) return name;
+  }
+  const size_t dot = style.file.find_last_of('.');
+  if (dot == std::string::npos || Plain(style.file.substr(dot)) != "shx") return {};
+  static const std::pair<const char*, const char*> kShapes[] = {
+      {"romand", "Hershey Duplex"}, {"romanc", "Hershey Complex"}, {"romant", "Hershey Complex"},
+      {"italicc", "Hershey Complex"}, {"scripts", "Hershey Script"}, {"scriptc", "Hershey Script Complex"}};
+  const std::string base = Plain(style.file.substr(0, dot));
+  const char* pick = "Hershey Simplex";
+  for (const auto& [shape, font] : kShapes)
+    if (base == shape) pick = font;
+  for (int i = 0; i < count; ++i)
+    if (const char* name = FontGetName(i); name && std::strcmp(name, pick) == 0) return name;
+  return {};
+}
 
 // The AutoCAD colour index as a colour (red in the low byte); 7 (white on a dark screen) is black.
 uint32_t IndexColour(int index) {
@@ -355,16 +390,16 @@ void DxfImport::ReadTables() {
       case 62: entry.colour = static_cast<int>(m_pair.integer); break;
       case 420: entry.trueColour = m_pair.integer; break;
       case 3:
-        if (font.font.empty()) {
+        if (font.file.empty()) {
           std::string file(m_pair.text);
           const size_t slash = file.find_last_of("/\\");
           if (slash != std::string::npos) file.erase(0, slash + 1);
-          const size_t dot = file.find_last_of('.');
-          if (dot != std::string::npos) file.resize(dot);
-          font.font = file;
+          font.file = file;
         }
         break;
-      case 1000: font.font = std::string(m_pair.text); break;  // the font family the writer names
+      case 1000:
+        if (font.family.empty()) font.family = std::string(m_pair.text);
+        break;
       default: break;
     }
   }
@@ -876,7 +911,13 @@ void DxfImport::Text(const Entity& e, const Place& place, bool multiline) {
   }
   std::string font;
   const auto style = m_styles.find(Upper(e.style.empty() ? std::string_view("STANDARD") : e.style));
-  if (style != m_styles.end()) font = style->second.font;
+  if (style != m_styles.end()) {
+    if (!style->second.looked) {
+      style->second.font = ClosestFont(style->second);
+      style->second.looked = true;
+    }
+    font = style->second.font;
+  }
   StructureParagraphPlace where{};
   where.point = At(at);
   where.mode = 2;

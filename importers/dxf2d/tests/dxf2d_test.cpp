@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -26,7 +27,9 @@
 #include "objects/marker.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "text/fontengine.h"
 #include "text/paragraphe.h"
+#include "text/txtattrstyle.h"
 #include "ui/app.h"
 #include "win/tempfile.h"
 
@@ -376,4 +379,55 @@ TEST_F(Dxf2dTest, OwnExportComesBackTheSame) {
   for (const Pt& p : after.onCurve) EXPECT_TRUE(Near(before.onCurve, p, 1e-6)) << p.x << " " << p.y;
   // The full circle (two half turns in the file) keeps its radius.
   EXPECT_GE(PointsAtRadius(after.onCurve, {60, 20}, 5, 1e-6), 2);
+}
+
+// Texts: the style's font as the closest installed one (by family, by file name, a shape font as
+// the engraving font of its kind, else the paragraph's own), the escapes and the multiline
+// formatting decoded, the height and the turn of the text.
+TEST_F(Dxf2dTest, TextsTakeTheClosestInstalledFont) {
+  FontsInit();
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n"
+      "0\nSTYLE\n2\nEng\n3\nromans.shx\n0\nSTYLE\n2\nDuplex\n3\nROMAND.SHX\n"
+      "0\nSTYLE\n2\nSans\n3\nC:\\Fonts\\DejaVuSans.ttf\n"
+      "0\nSTYLE\n2\nFam\n3\nx.ttf\n1001\nACAD\n1000\nCourier New\n0\nSTYLE\n2\nNone\n3\nnothing.ttf\n"
+      "0\nENDTAB\n0\nENDSEC\n";
+  auto text = [](const char* style, const char* value) {
+    return std::string("0\nTEXT\n8\nT\n7\n") + style + "\n10\n1\n20\n2\n40\n2.5\n50\n90\n1\n" + value + "\n";
+  };
+  const std::string entities = text("Eng", "25%%d \\U+00C5") + text("Duplex", "b") + text("Sans", "c") +
+                               text("Fam", "d") + text("None", "e") +
+                               "0\nMTEXT\n8\nT\n7\nEng\n10\n0\n20\n0\n40\n3\n71\n2\n1\n{\\fArial|b0;Two}\\Plines\n";
+  const std::string file = tables + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  const dxf2d::DxfImportResult result = Import(file);
+  EXPECT_EQ(result.built, 6);
+  std::vector<CParagraphe*> paragraphs;
+  std::function<void(CObDrafta*)> find = [&](CObDrafta* o) {
+    if (auto* p = dynamic_cast<CParagraphe*>(o)) paragraphs.push_back(p);
+    if (auto* c = dynamic_cast<CObDraftaCtn*>(o))
+      for (int i = 0; i < c->GetChildCount(); ++i) find(c->GetChild(i));
+  };
+  find(work.get());
+  ASSERT_EQ(paragraphs.size(), 6u);
+  const char* fonts[] = {"Hershey Simplex", "Hershey Duplex", "DejaVu Sans", "Courier New", nullptr, "Hershey Simplex"};
+  const std::u16string texts[] = {u"25\u00b0 \u00c5", u"b", u"c", u"d", u"e", u"Two\rlines"};
+  for (size_t i = 0; i < paragraphs.size(); ++i) {
+    SCOPED_TRACE(i);
+    CTxtAttrStyle style;
+    paragraphs[i]->GetStyle(style, 0, 0);
+    if (fonts[i])
+      EXPECT_STREQ(FontGetName(style.chr.font), fonts[i]);
+    else
+      EXPECT_EQ(style.chr.font, CTxtAttrChar().font);  // left to the paragraph
+    std::u16string read(static_cast<size_t>(paragraphs[i]->GetLength()) + 1, u'\0');
+    read.resize(static_cast<size_t>(paragraphs[i]->GetAllText(read.data())));
+    EXPECT_EQ(read, texts[i]);
+    EXPECT_NEAR(style.chr.height, i == 5 ? 0.003 : 0.0025, 1e-15);
+    if (i < 5) EXPECT_NEAR(paragraphs[i]->GetAngle(), M_PI / 2, 1e-12);
+  }
+  // The multiline text's attachment 2 (top centre) centres it.
+  CTxtAttrStyle centred;
+  paragraphs[5]->GetStyle(centred, 0, 0);
+  EXPECT_EQ(centred.para.flags.alignment, 2u);
+  FontsExit();
 }
