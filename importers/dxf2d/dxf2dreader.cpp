@@ -222,6 +222,9 @@ class DxfImport {
   // Reads the entity whose (0, type) pair was just read, and what belongs to it (vertices,
   // attributes). False when the pairs end inside it (damage or end of file).
   bool ReadEntity(Entity& e);
+  // The fields of the entity whose (0, type) pair was just read, up to the next (0, ...) pair;
+  // false when the pairs end first.
+  bool ReadOwnFields(Entity& e);
   void ReadFields(Entity& e);
 
   // ---- text
@@ -506,19 +509,21 @@ void DxfImport::ReadFields(Entity& e) {
   }
 }
 
-bool DxfImport::ReadEntity(Entity& e) {
+bool DxfImport::ReadOwnFields(Entity& e) {
   e.Clear();
   e.type = m_pair.text;
-  bool ended = false;
   while (NextPair()) {
     if (m_pair.code == 0) {
-      ended = true;
       m_pairs.Back();
-      break;
+      return true;
     }
     ReadFields(e);
   }
-  if (!ended) return false;
+  return false;
+}
+
+bool DxfImport::ReadEntity(Entity& e) {
+  if (!ReadOwnFields(e)) return false;
   // What follows the entity and belongs to it.
   const bool polyline = SameName(e.type, "POLYLINE");
   const bool insert = SameName(e.type, "INSERT") && e.i66 != 0;
@@ -542,17 +547,7 @@ bool DxfImport::ReadEntity(Entity& e) {
       m_pairs.Back();
       return true;
     }
-    part.Clear();
-    part.type = m_pair.text;
-    bool more = false;
-    while (NextPair()) {
-      if (m_pair.code == 0) {
-        more = true;
-        m_pairs.Back();
-        break;
-      }
-      ReadFields(part);
-    }
+    const bool more = ReadOwnFields(part);
     if (vertex) {
       // Frame points of a spline-fit polyline are not on the curve.
       if (!(part.i70 & 16)) e.vertices.push_back({part.p10[0], part.p10[1], part.r42});

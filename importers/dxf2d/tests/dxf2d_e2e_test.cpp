@@ -10,45 +10,15 @@
 #include <sstream>
 #include <string>
 
-#include "curves/contour.h"
-#include "curves/courbe.h"
-#include "curves/ptctr4d.h"
 #include "document/draftadoc.h"
+#include "drawnpoints.h"
 #include "objects/calque.h"
-#include "objects/marker.h"
 #include "objects/travail.h"
 #include "shell/tests/e2etestsupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct SavedMm {
-  double x, y;
-};
-
-void CollectSaved(CObDrafta* object, std::vector<SavedMm>& onCurve, std::vector<SavedMm>& markers, int& conics) {
-  if (auto* curve = dynamic_cast<CCourbe*>(object)) {
-    for (int i = 0; CContour* c = curve->GetContour(i); ++i)
-      for (int k = 0; k < c->GetPointArray().GetSize(); ++k) {
-        const CPtCtr4D* p = c->GetPointArray()[k];
-        if (std::fabs(p->w - 1) > 1e-9) ++conics;
-        if (p->GetFlags() & CPtCtr4D::kOnCurve) onCurve.push_back({p->x / p->w * 1000, p->y / p->w * 1000});
-      }
-  } else if (auto* marker = dynamic_cast<CMarker*>(object)) {
-    double x, y, z;
-    marker->GetPosition(x, y, z);
-    markers.push_back({x * 1000, y * 1000});
-  } else if (auto* container = dynamic_cast<CObDraftaCtn*>(object)) {
-    for (int i = 0; i < container->GetChildCount(); ++i) CollectSaved(container->GetChild(i), onCurve, markers, conics);
-  }
-}
-
-bool HasSaved(const std::vector<SavedMm>& points, SavedMm p) {
-  for (const SavedMm& q : points)
-    if (std::fabs(q.x - p.x) <= 1e-6 && std::fabs(q.y - p.y) <= 1e-6) return true;
-  return false;
-}
 
 class Dxf2dEndToEnd : public qv::e2e::ProgramTest {
  protected:
@@ -88,19 +58,18 @@ TEST_F(Dxf2dEndToEnd, ImportMenuTakesAnEzdxfDrawing) {
 
   CDraftaDoc back;
   ASSERT_TRUE(back.OnOpenDocument(drawing.c_str()));
-  std::vector<SavedMm> onCurve, markers;
-  int conics = 0;
-  CollectSaved(back.GetTravail(), onCurve, markers, conics);
-  EXPECT_GT(conics, 0);
+  DrawnPoints drawn;
+  drawn.Add(back.GetTravail());
+  EXPECT_GT(drawn.conics, 0);
   std::ifstream in(expected);
   int checked = 0;
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
     std::string layer, kind;
-    SavedMm p{};
+    DrawnPoint p{};
     words >> layer >> kind >> p.x >> p.y;
     if (layer == "count" || kind == "ARCMID" || kind == "TEXT" || kind == "MTEXT") continue;
-    EXPECT_TRUE(HasSaved(kind == "POINT" ? markers : onCurve, p)) << line;
+    EXPECT_TRUE(HasDrawnPoint(kind == "POINT" ? drawn.markers : drawn.onCurve, p)) << line;
     ++checked;
   }
   EXPECT_GT(checked, 60);

@@ -21,6 +21,7 @@
 #include "curves/exportwriter.h"
 #include "curves/ptctr4d.h"
 #include "dxf2d.h"
+#include "drawnpoints.h"
 #include "dxfpairs.h"
 #include "filebytes.h"
 #include "objects/calque.h"
@@ -35,19 +36,12 @@
 
 namespace {
 
-struct Pt {
-  double x, y;
-};
+using Pt = DrawnPoint;
 
 // What one layer of the import holds, in millimetres.
-struct LayerGeometry {
-  std::vector<Pt> onCurve;     // every on-curve point of its curves
-  int conics = 0;              // control points of weight other than 1 (arcs and ellipses)
-  std::vector<Pt> markers;
+struct LayerGeometry : DrawnPoints {
   std::vector<Pt> texts;
   std::vector<uint32_t> colours;
-  std::vector<const CCourbe*> shapes;
-  int curves = 0;
 };
 
 // The distance (mm) from p to the nearest point of the curves: sampled along every segment of
@@ -103,35 +97,19 @@ class Dxf2dTest : public ::testing::Test {
 
   static void Collect(CObDrafta* object, LayerGeometry& g) {
     if (auto* curve = dynamic_cast<CCourbe*>(object)) {
-      ++g.curves;
-      g.shapes.push_back(curve);
       int style = 0, width = 0, colour = 0;
       curve->GetLineAttributes(&style, &width, &colour);
       g.colours.push_back(static_cast<uint32_t>(colour));
-      for (int i = 0; CContour* c = curve->GetContour(i); ++i) {
-        const CPtCtrArray& points = c->GetPointArray();
-        for (int k = 0; k < points.GetSize(); ++k) {
-          const CPtCtr4D* p = points[k];
-          if (std::fabs(p->w - 1) > 1e-9) ++g.conics;
-          if (p->GetFlags() & CPtCtr4D::kOnCurve) g.onCurve.push_back({p->x / p->w * 1000, p->y / p->w * 1000});
-        }
-      }
-      return;
-    }
-    if (auto* marker = dynamic_cast<CMarker*>(object)) {
-      double x, y, z;
-      marker->GetPosition(x, y, z);
-      g.markers.push_back({x * 1000, y * 1000});
-      return;
-    }
-    if (auto* paragraph = dynamic_cast<CParagraphe*>(object)) {
+      g.Add(curve);
+    } else if (auto* paragraph = dynamic_cast<CParagraphe*>(object)) {
       CVect3D p;
       paragraph->GetPoint(p);
       g.texts.push_back({p.x * 1000, p.y * 1000});
-      return;
-    }
-    if (auto* container = dynamic_cast<CObDraftaCtn*>(object))
+    } else if (auto* container = dynamic_cast<CObDraftaCtn*>(object)) {
       for (int i = 0; i < container->GetChildCount(); ++i) Collect(container->GetChild(i), g);
+    } else {
+      g.Add(object);
+    }
   }
   std::map<std::string, LayerGeometry> Layers() {
     std::map<std::string, LayerGeometry> layers;
@@ -148,12 +126,6 @@ std::string ReadAll(const std::string& path) {
   std::vector<char> bytes;
   EXPECT_TRUE(importers::ReadFileBytes(path.c_str(), bytes)) << path;
   return std::string(bytes.begin(), bytes.end());
-}
-
-bool Near(const std::vector<Pt>& points, Pt p, double tolerance) {
-  for (const Pt& q : points)
-    if (std::fabs(q.x - p.x) <= tolerance && std::fabs(q.y - p.y) <= tolerance) return true;
-  return false;
 }
 
 std::string Dxf(const std::string& entities, const std::string& header = "") {
@@ -201,14 +173,14 @@ TEST_F(Dxf2dTest, EzdxfDrawingLandsWithTheGeometryEzdxfReports) {
       words >> kind >> p.x >> p.y;
       const LayerGeometry& g = layers[layer];
       if (kind == "POINT")
-        EXPECT_TRUE(Near(g.markers, p, 1e-6)) << line;
+        EXPECT_TRUE(HasDrawnPoint(g.markers, p, 1e-6)) << line;
       else if (kind == "TEXT" || kind == "MTEXT")
-        EXPECT_TRUE(Near(g.texts, p, 1e-6)) << line;
+        EXPECT_TRUE(HasDrawnPoint(g.texts, p, 1e-6)) << line;
       else if (kind == "ARCMID")
         // The point halfway along an arc is on the curve: the arc is drawn as an arc.
-        EXPECT_LT(DistanceToCurves(g.shapes, p), 1e-6) << line;
+        EXPECT_LT(DistanceToCurves(g.curves, p), 1e-6) << line;
       else
-        EXPECT_TRUE(Near(g.onCurve, p, 1e-6)) << line;
+        EXPECT_TRUE(HasDrawnPoint(g.onCurve, p, 1e-6)) << line;
       ++checked;
     }
     EXPECT_GT(checked, 60);
@@ -237,7 +209,7 @@ TEST_F(Dxf2dTest, UnitsScaleAndTouchingLinesChain) {
     Import(Dxf("0\nLINE\n8\nA\n10\n0\n20\n0\n11\n10\n21\n0\n0\nLINE\n8\nA\n10\n10\n20\n0\n11\n10\n21\n5\n", header));
     std::map<std::string, LayerGeometry> layers = Layers();
     const LayerGeometry& g = layers["A"];
-    ASSERT_EQ(g.curves, 1);
+    ASSERT_EQ(g.curves.size(), 1u);
     ASSERT_EQ(g.onCurve.size(), 3u);
     EXPECT_NEAR(g.onCurve[2].x, 10 * c.metresPerUnit * 1000, 1e-9);
     EXPECT_NEAR(g.onCurve[2].y, 5 * c.metresPerUnit * 1000, 1e-9);
@@ -375,8 +347,8 @@ TEST_F(Dxf2dTest, OwnExportComesBackTheSame) {
   after = Layers()["0"];
   EXPECT_GT(after.conics, 0);
   // Every point of the original is on the import, within the export's six decimals.
-  for (const Pt& p : before.onCurve) EXPECT_TRUE(Near(after.onCurve, p, 1e-6)) << p.x << " " << p.y;
-  for (const Pt& p : after.onCurve) EXPECT_TRUE(Near(before.onCurve, p, 1e-6)) << p.x << " " << p.y;
+  for (const Pt& p : before.onCurve) EXPECT_TRUE(HasDrawnPoint(after.onCurve, p, 1e-6)) << p.x << " " << p.y;
+  for (const Pt& p : after.onCurve) EXPECT_TRUE(HasDrawnPoint(before.onCurve, p, 1e-6)) << p.x << " " << p.y;
   // The full circle (two half turns in the file) keeps its radius.
   EXPECT_GE(PointsAtRadius(after.onCurve, {60, 20}, 5, 1e-6), 2);
 }

@@ -5,21 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "curves/contour.h"
-#include "curves/courbe.h"
-#include "curves/ptctr4d.h"
 #include "document/draftadoc.h"
+#include "drawnpoints.h"
 #include "installedimport_test.h"
-#include "objects/marker.h"
 #include "objects/travail.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Mm {
-  double x, y;
-};
 
 class IgesCurvesTest : public InstalledImportTest {
  protected:
@@ -28,31 +21,7 @@ class IgesCurvesTest : public InstalledImportTest {
     fs::create_symlink(std::string(QV_TEST_ROOT) + "/bin/libIngra.so", Path("bin/libIngra.so"));
     Install("Igs2in.so");
   }
-  // The on-curve points of every curve of the new layer, the markers, and the conic control points.
-  void Collect(CObDrafta* object) {
-    if (auto* curve = dynamic_cast<CCourbe*>(object)) {
-      ++curves;
-      for (int i = 0; CContour* c = curve->GetContour(i); ++i)
-        for (int k = 0; k < c->GetPointArray().GetSize(); ++k) {
-          const CPtCtr4D* p = c->GetPointArray()[k];
-          if (std::fabs(p->w - 1) > 1e-9) ++conics;
-          if (p->GetFlags() & CPtCtr4D::kOnCurve) onCurve.push_back({p->x / p->w * 1000, p->y / p->w * 1000});
-        }
-    } else if (auto* marker = dynamic_cast<CMarker*>(object)) {
-      double x, y, z;
-      marker->GetPosition(x, y, z);
-      markers.push_back({x * 1000, y * 1000});
-    } else if (auto* container = dynamic_cast<CObDraftaCtn*>(object)) {
-      for (int i = 0; i < container->GetChildCount(); ++i) Collect(container->GetChild(i));
-    }
-  }
-  static bool Has(const std::vector<Mm>& points, Mm p) {
-    for (const Mm& q : points)
-      if (std::fabs(q.x - p.x) < 1e-6 && std::fabs(q.y - p.y) < 1e-6) return true;
-    return false;
-  }
-  std::vector<Mm> onCurve, markers;
-  int curves = 0, conics = 0;
+  DrawnPoints drawn;
 };
 
 }  // namespace
@@ -64,15 +33,16 @@ TEST_F(IgesCurvesTest, CurvesOfTheFileLandInMetres) {
   ASSERT_EQ(doc->ImportThroughIngra(file.c_str(), nullptr, nullptr, 6), 1);
   EXPECT_TRUE(TakeMessages().empty());
   ASSERT_EQ(work->GetChildCount(), before + 1);
-  Collect(work->GetChild(before));
-  EXPECT_EQ(markers.size(), 1u);
-  EXPECT_TRUE(Has(markers, {5, 5}));
+  drawn.Add(work->GetChild(before));
+  EXPECT_EQ(drawn.markers.size(), 1u);
+  EXPECT_TRUE(HasDrawnPoint(drawn.markers, {5, 5}));
   // Line, arc, ellipse, B-spline and the composite (the IGES library hands a composite over as
   // its pieces, each a curve).
-  EXPECT_EQ(curves, 6);
-  for (Mm p : {Mm{0, 0}, Mm{40, 0}, Mm{70, 20}, Mm{50, 20}, Mm{70, 0}, Mm{100, 0}, Mm{0, 50}, Mm{10, 60}})
-    EXPECT_TRUE(Has(onCurve, p)) << p.x << " " << p.y;
-  EXPECT_GT(conics, 0);
+  EXPECT_EQ(drawn.curves.size(), 6u);
+  for (DrawnPoint p : {DrawnPoint{0, 0}, DrawnPoint{40, 0}, DrawnPoint{70, 20}, DrawnPoint{50, 20},
+                       DrawnPoint{70, 0}, DrawnPoint{100, 0}, DrawnPoint{0, 50}, DrawnPoint{10, 60}})
+    EXPECT_TRUE(HasDrawnPoint(drawn.onCurve, p)) << p.x << " " << p.y;
+  EXPECT_GT(drawn.conics, 0);
 }
 
 TEST_F(IgesCurvesTest, CutFilesNeverCrash) {
