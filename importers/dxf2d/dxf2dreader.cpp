@@ -29,6 +29,9 @@ struct Vertex {
 };
 
 struct Entity {
+  // Entities whose repeated codes fill lists (vertices, poles, knots, text pieces).
+  enum class Layout { plain, lightPolyline, spline, multilineText };
+  Layout layout = Layout::plain;
   std::string_view type, layer, text, style, block;
   std::string longText;  // multiline texts: the pieces of code 3, then code 1
   int colour = 256;      // 256 by layer, 0 by block
@@ -410,9 +413,9 @@ void DxfImport::ReadTables() {
 
 void DxfImport::ReadFields(Entity& e) {
   const DxfPair& p = m_pair;
-  const bool lw = SameName(e.type, "LWPOLYLINE");
-  const bool spline = SameName(e.type, "SPLINE");
-  const bool mtext = SameName(e.type, "MTEXT");
+  const bool lw = e.layout == Entity::Layout::lightPolyline;
+  const bool spline = e.layout == Entity::Layout::spline;
+  const bool mtext = e.layout == Entity::Layout::multilineText;
   switch (p.code) {
     case 1:
       if (mtext)
@@ -512,6 +515,10 @@ void DxfImport::ReadFields(Entity& e) {
 bool DxfImport::ReadOwnFields(Entity& e) {
   e.Clear();
   e.type = m_pair.text;
+  e.layout = SameName(e.type, "LWPOLYLINE") ? Entity::Layout::lightPolyline
+             : SameName(e.type, "SPLINE")   ? Entity::Layout::spline
+             : SameName(e.type, "MTEXT")    ? Entity::Layout::multilineText
+                                            : Entity::Layout::plain;
   while (NextPair()) {
     if (m_pair.code == 0) {
       m_pairs.Back();
