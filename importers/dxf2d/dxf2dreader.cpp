@@ -192,6 +192,17 @@ double UnitMetres(long long code) {
   }
 }
 
+// The counter-clockwise run from angle `start` to `end` (radians, any size): from in [0, 2 pi),
+// to above it by at most a turn; equal angles make a whole turn.
+void Sweep(double start, double end, double& from, double& to) {
+  const double turn = 2 * M_PI;
+  from = start - turn * std::floor(start / turn);
+  to = end - turn * std::floor(end / turn);
+  if (!(from >= 0 && from < turn)) from = 0;
+  if (!(to >= 0 && to < turn)) to = 0;
+  if (to <= from) to += turn;
+}
+
 bool SameName(std::string_view a, const char* b) {
   const size_t n = std::strlen(b);
   if (a.size() != n) return false;
@@ -1053,9 +1064,8 @@ void DxfImport::Build(const Entity& e, const Place& place) {
       if (similar) return Circle(am(c), r * scale, am.Det() < 0);
       return Spline(EllipseSpline(c, {r, 0}, {0, r}, 0, 2 * M_PI, am));
     }
-    double a0 = e.r50 * M_PI / 180, a1 = e.r51 * M_PI / 180;
-    while (a1 <= a0) a1 += 2 * M_PI;
-    while (a1 - a0 > 2 * M_PI) a1 -= 2 * M_PI;
+    double a0 = 0, a1 = 0;
+    Sweep(e.r50 * M_PI / 180, e.r51 * M_PI / 180, a0, a1);
     if (similar) {
       const P2 s = am(P2{c.x + r * std::cos(a0), c.y + r * std::sin(a0)});
       const P2 f = am(P2{c.x + r * std::cos(a1), c.y + r * std::sin(a1)});
@@ -1071,9 +1081,8 @@ void DxfImport::Build(const Entity& e, const Place& place) {
     // The minor axis: the extrusion crossed with the major axis, seen from above.
     const double zSign = e.extrusion[2] < 0 ? -1 : 1;
     const P2 minor{-major.y * ratio * zSign, major.x * ratio * zSign};
-    double a0 = e.has41 ? e.r41 : 0, a1 = e.has42 ? e.r42 : 2 * M_PI;
-    if (a1 <= a0) a1 += 2 * M_PI;
-    if (a1 - a0 > 2 * M_PI) a1 = a0 + 2 * M_PI;
+    double a0 = 0, a1 = 0;
+    Sweep(e.has41 ? e.r41 : 0, e.has42 ? e.r42 : 2 * M_PI, a0, a1);
     return Spline(EllipseSpline({e.p10[0], e.p10[1]}, major, minor, a0, a1, m));
   }
   if (lw || poly) {

@@ -143,10 +143,10 @@ int PointsAtRadius(const std::vector<Pt>& points, Pt c, double r, double toleran
 }  // namespace
 
 // The drawing ezdxf writes lands with the points ezdxf reports, layer by layer, in ASCII and in
-// binary form: lines, arcs (as arcs), circles, ellipses, both kinds of polyline with bulges,
+// binary form, of R2010 and of R12 (one-byte group codes in binary): lines, arcs (as arcs), circles, ellipses, both kinds of polyline with bulges,
 // splines, points, texts and block references nested two deep with scale, rotation and mirror.
 TEST_F(Dxf2dTest, EzdxfDrawingLandsWithTheGeometryEzdxfReports) {
-  for (const char* form : {"ascii", "binary"}) {
+  for (const std::string form : {"ascii", "binary", "r12", "r12-binary"}) {
     SCOPED_TRACE(form);
     Fresh();
     const std::string folder = qv::TempFolder();
@@ -183,7 +183,7 @@ TEST_F(Dxf2dTest, EzdxfDrawingLandsWithTheGeometryEzdxfReports) {
         EXPECT_TRUE(HasDrawnPoint(g.onCurve, p, 1e-6)) << line;
       ++checked;
     }
-    EXPECT_GT(checked, 60);
+    EXPECT_GT(checked, 50);
     // Arcs are conic pieces, not polylines: the half-circle of radius 60 on "Outline" has its
     // on-curve points on the circle and weighted control points.
     EXPECT_GT(layers["Outline"].conics, 0);
@@ -192,7 +192,8 @@ TEST_F(Dxf2dTest, EzdxfDrawingLandsWithTheGeometryEzdxfReports) {
     // Colours: by layer (red, blue, green).
     for (uint32_t c : layers["Outline"].colours) EXPECT_EQ(c, 0x0000FFu);
     for (uint32_t c : layers["Holes"].colours) EXPECT_EQ(c, 0xFF0000u);
-    ASSERT_EQ(layers["Marks"].texts.size(), 2u);
+    // R12 has no multiline text.
+    ASSERT_EQ(layers["Marks"].texts.size(), form.compare(0, 3, "r12") == 0 ? 1u : 2u);
   }
 }
 
@@ -278,6 +279,10 @@ TEST_F(Dxf2dTest, DamagedFilesKeepWhatCameBefore) {
     Fresh();
     Import(whole.substr(0, n));
   }
+  // Angles of any size give an arc of at most a turn, at once.
+  Fresh();
+  EXPECT_EQ(Import(Dxf("0\nARC\n10\n0\n20\n0\n40\n1\n50\n1e300\n51\n-1e300\n"
+                       "0\nELLIPSE\n10\n0\n20\n0\n11\n1\n21\n0\n40\n0.5\n41\n1e200\n42\n3\n")).built, 2);
   std::mt19937 random(7);
   for (int trial = 0; trial < 300; ++trial) {
     std::string flipped = whole;
@@ -312,6 +317,13 @@ TEST_F(Dxf2dTest, BinaryPairsAreCheckedAgainstTheFile) {
     // A cut inside a pair is damage; a cut between pairs is a short file.
     if (reader.Damaged()) EXPECT_LT(reader.DamageOffset(), n);
   }
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string flipped = bin;
+    for (int k = 0; k < 3; ++k) flipped[22 + random() % (flipped.size() - 22)] = static_cast<char>(random());
+    Import(flipped);
+  }
+  Fresh();
   const dxf2d::DxfImportResult result = Import(bin);
   EXPECT_EQ(result.built, 1);
   const LayerGeometry g = Layers()["A"];

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Writes a 2D drawing with ezdxf and the geometry ezdxf itself reports for it.
 
-Usage: ezdxf_drawing.py OUT.dxf OUT.txt [binary]
+Usage: ezdxf_drawing.py OUT.dxf OUT.txt [binary|r12|r12-binary]
 
 The drawing has three layers, every entity kind the 2D import takes, and block references
-nested two deep with scale, rotation and mirror. OUT.txt has one line per point that lies on
+nested two deep with scale, rotation and mirror. An R12 drawing leaves out what R12 has not
+(ellipses, splines, multiline texts, light polylines: its polylines carry the bulges). OUT.txt has one line per point that lies on
 the drawn curves, in world millimetres: "<layer> <kind> <x> <y>", block references expanded by
 ezdxf's own virtual entities; "count <layer> <n>" gives the entities ezdxf expands per layer.
 """
@@ -15,9 +16,11 @@ import ezdxf
 from ezdxf.math import Vec3
 
 out_dxf, out_txt = sys.argv[1], sys.argv[2]
-binary = len(sys.argv) > 3 and sys.argv[3] == "binary"
+form = sys.argv[3] if len(sys.argv) > 3 else "ascii"
+binary = form.endswith("binary")
+r12 = form.startswith("r12")
 
-doc = ezdxf.new("R2010")
+doc = ezdxf.new("R12" if r12 else "R2010")
 doc.header["$INSUNITS"] = 4  # millimetres
 doc.layers.add("Outline", color=1)
 doc.layers.add("Holes", color=5)
@@ -28,26 +31,38 @@ msp.add_line((0, 0), (120, 0), dxfattribs={"layer": "Outline"})
 msp.add_line((120, 0), (120, 80), dxfattribs={"layer": "Outline"})
 msp.add_arc((60, 80), 60, 0, 180, dxfattribs={"layer": "Outline"})
 msp.add_circle((30, 30), 7.5, dxfattribs={"layer": "Holes"})
-msp.add_ellipse((90, 30), major_axis=(12, 4), ratio=0.5, dxfattribs={"layer": "Holes"})
-msp.add_ellipse((90, 60), major_axis=(0, 10), ratio=0.3, start_param=0.5, end_param=2.5,
-                dxfattribs={"layer": "Holes"})
-msp.add_lwpolyline([(10, 10, 0, 0, 0.5), (40, 10, 0, 0, 0), (40, 20, 0, 0, -1), (10, 20)],
-                   format="xyseb", close=True, dxfattribs={"layer": "Outline", "const_width": 0.7})
+if not r12:
+    msp.add_ellipse((90, 30), major_axis=(12, 4), ratio=0.5, dxfattribs={"layer": "Holes"})
+    msp.add_ellipse((90, 60), major_axis=(0, 10), ratio=0.3, start_param=0.5, end_param=2.5,
+                    dxfattribs={"layer": "Holes"})
+    msp.add_lwpolyline([(10, 10, 0, 0, 0.5), (40, 10, 0, 0, 0), (40, 20, 0, 0, -1), (10, 20)],
+                       format="xyseb", close=True, dxfattribs={"layer": "Outline", "const_width": 0.7})
+else:
+    closed = msp.add_polyline2d([(10, 10), (40, 10), (40, 20), (10, 20)], close=True,
+                                dxfattribs={"layer": "Outline"})
+    closed.vertices[0].dxf.bulge = 0.5
+    closed.vertices[2].dxf.bulge = -1
 poly = msp.add_polyline2d([(50, 5), (70, 5), (70, 15)], dxfattribs={"layer": "Outline"})
 poly.vertices[1].dxf.bulge = 0.4
-msp.add_spline(fit_points=[(0, 100), (20, 120), (40, 95), (60, 110)], dxfattribs={"layer": "Marks"})
-msp.add_rational_spline([(70, 100), (80, 120), (95, 120), (105, 100)], [1, 2, 2, 1], degree=3,
-                        dxfattribs={"layer": "Marks"})
+if not r12:
+    msp.add_spline(fit_points=[(0, 100), (20, 120), (40, 95), (60, 110)], dxfattribs={"layer": "Marks"})
+    msp.add_rational_spline([(70, 100), (80, 120), (95, 120), (105, 100)], [1, 2, 2, 1], degree=3,
+                            dxfattribs={"layer": "Marks"})
 msp.add_point((5, 5), dxfattribs={"layer": "Marks"})
 msp.add_text("Quilvar 25%%d", dxfattribs={"layer": "Marks", "height": 5, "insert": (5, -10)})
-msp.add_mtext("Two\\Plines", dxfattribs={"layer": "Marks", "char_height": 4, "insert": (60, -10)})
+if not r12:
+    msp.add_mtext("Two\\Plines", dxfattribs={"layer": "Marks", "char_height": 4, "insert": (60, -10)})
 
 inner = doc.blocks.new("Bolt", base_point=(1, 1))
 inner.add_circle((1, 1), 2)
 inner.add_line((-1, 1), (3, 1))
 outer = doc.blocks.new("Flange", base_point=(0, 0))
 outer.add_arc((0, 0), 10, 30, 150)
-outer.add_lwpolyline([(-10, -2), (10, -2, 0.3), (10, 2)], format="xyb")
+if r12:
+    inner_poly = outer.add_polyline2d([(-10, -2), (10, -2), (10, 2)])
+    inner_poly.vertices[1].dxf.bulge = 0.3
+else:
+    outer.add_lwpolyline([(-10, -2), (10, -2, 0.3), (10, 2)], format="xyb")
 outer.add_blockref("Bolt", (6, 0), dxfattribs={"rotation": 90})
 outer.add_blockref("Bolt", (-6, 0), dxfattribs={"xscale": -1})
 msp.add_blockref("Flange", (150, 40), dxfattribs={"layer": "Holes", "rotation": 30, "xscale": 2, "yscale": 2})
