@@ -21,6 +21,7 @@
 #include "curves/exportwriter.h"
 #include "curves/ptctr4d.h"
 #include "dxf2d.h"
+#include "dxf2dgeometry.h"
 #include "drawnpoints.h"
 #include "dxfpairs.h"
 #include "filebytes.h"
@@ -176,8 +177,8 @@ TEST_F(Dxf2dTest, EzdxfDrawingLandsWithTheGeometryEzdxfReports) {
         EXPECT_TRUE(HasDrawnPoint(g.markers, p, 1e-6)) << line;
       else if (kind == "TEXT" || kind == "MTEXT")
         EXPECT_TRUE(HasDrawnPoint(g.texts, p, 1e-6)) << line;
-      else if (kind == "ARCMID")
-        // The point halfway along an arc is on the curve: the arc is drawn as an arc.
+      else if (kind == "ARCMID" || kind == "CURVEPT")
+        // Points along arcs, ellipses and splines are on the curves: each is drawn as what it is.
         EXPECT_LT(DistanceToCurves(g.curves, p), 1e-6) << line;
       else
         EXPECT_TRUE(HasDrawnPoint(g.onCurve, p, 1e-6)) << line;
@@ -414,4 +415,60 @@ TEST_F(Dxf2dTest, TextsTakeTheClosestInstalledFont) {
   paragraphs[5]->GetStyle(centred, 0, 0);
   EXPECT_EQ(centred.para.flags.alignment, 2u);
   FontsExit();
+}
+
+namespace {
+// The point of a rational B-spline at u (de Boor), for the clamping check.
+dxf2d::P2 SplineAt(const dxf2d::PlaneSpline& s, double u) {
+  const int p = s.degree, n = static_cast<int>(s.poles.size());
+  int k = p;
+  while (k + 1 < n && s.knots[k + 1] <= u) ++k;
+  std::vector<double> x(p + 1), y(p + 1), w(p + 1);
+  for (int j = 0; j <= p; ++j) {
+    const int i = k - p + j;
+    w[j] = s.weights[i];
+    x[j] = s.poles[i].x * w[j];
+    y[j] = s.poles[i].y * w[j];
+  }
+  for (int r = 1; r <= p; ++r)
+    for (int j = p; j >= r; --j) {
+      const int i = k - p + j;
+      const double a = (u - s.knots[i]) / (s.knots[i + p + 1 - r] - s.knots[i]);
+      x[j] = (1 - a) * x[j - 1] + a * x[j];
+      y[j] = (1 - a) * y[j - 1] + a * y[j];
+      w[j] = (1 - a) * w[j - 1] + a * w[j];
+    }
+  return {x[p] / w[p], y[p] / w[p]};
+}
+}  // namespace
+
+// An unclamped spline (open uniform knots, as ezdxf's open splines and periodic ones have) is
+// clamped without changing its shape: its first and last poles become its ends.
+TEST(Dxf2dGeometry, ClampingKeepsTheCurve) {
+  dxf2d::PlaneSpline open;
+  open.degree = 3;
+  open.poles = {{0, 0}, {10, 15}, {20, -5}, {30, 10}, {40, 0}, {50, 8}};
+  open.weights = {1, 2, 1, 0.5, 1, 1};
+  for (int i = 0; i < 10; ++i) open.knots.push_back(i);
+  dxf2d::PlaneSpline clamped = open;
+  ASSERT_TRUE(dxf2d::ClampSpline(clamped));
+  ASSERT_EQ(clamped.knots.size(), clamped.poles.size() + 4);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(clamped.knots[i], clamped.knots[0]);
+    EXPECT_EQ(clamped.knots[clamped.knots.size() - 1 - i], clamped.knots.back());
+  }
+  const dxf2d::P2 start = SplineAt(open, 3), end = SplineAt(open, 6 - 1e-12);
+  EXPECT_NEAR(clamped.poles.front().x, start.x, 1e-9);
+  EXPECT_NEAR(clamped.poles.front().y, start.y, 1e-9);
+  EXPECT_NEAR(clamped.poles.back().x, end.x, 1e-9);
+  EXPECT_NEAR(clamped.poles.back().y, end.y, 1e-9);
+  for (double u = 3; u < 6; u += 0.125) {
+    const dxf2d::P2 a = SplineAt(open, u), b = SplineAt(clamped, u);
+    EXPECT_NEAR(a.x, b.x, 1e-9) << u;
+    EXPECT_NEAR(a.y, b.y, 1e-9) << u;
+  }
+  // A spline whose knots run backwards is refused.
+  dxf2d::PlaneSpline backwards = open;
+  std::swap(backwards.knots[2], backwards.knots[5]);
+  EXPECT_FALSE(dxf2d::ClampSpline(backwards));
 }

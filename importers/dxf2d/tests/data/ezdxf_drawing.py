@@ -48,6 +48,9 @@ if not r12:
     msp.add_spline(fit_points=[(0, 100), (20, 120), (40, 95), (60, 110)], dxfattribs={"layer": "Marks"})
     msp.add_rational_spline([(70, 100), (80, 120), (95, 120), (105, 100)], [1, 2, 2, 1], degree=3,
                             dxfattribs={"layer": "Marks"})
+    # unclamped: the curve starts and ends away from its first and last poles
+    msp.add_open_spline([(110, 100), (120, 115), (130, 95), (140, 110), (150, 100)], degree=3,
+                        dxfattribs={"layer": "Marks"})
 msp.add_point((5, 5), dxfattribs={"layer": "Marks"})
 msp.add_text("Quilvar 25%%d", dxfattribs={"layer": "Marks", "height": 5, "insert": (5, -10)})
 if not r12:
@@ -109,6 +112,11 @@ def report(entity, layer):
     elif t == "ELLIPSE":
         emit(layer, t, entity.start_point)
         emit(layer, t, entity.end_point)
+        start, end = entity.dxf.start_param, entity.dxf.end_param
+        if end <= start:
+            end += 2 * math.pi
+        for p in entity.construction_tool().vertices([start + (end - start) * k / 4 for k in (1, 2, 3)]):
+            lines.append("%s CURVEPT %.12f %.12f" % (layer, p.x, p.y))
     elif t == "LWPOLYLINE":
         for e in entity.virtual_entities():
             counts[layer] -= 1
@@ -121,8 +129,9 @@ def report(entity, layer):
         counts[layer] += 1
     elif t == "SPLINE":
         if entity.control_point_count():
-            emit(layer, t, entity.control_points[0])
-            emit(layer, t, entity.control_points[-1])
+            tool = entity.construction_tool()
+            for p in tool.points([tool.max_t * k / 8 for k in range(9)]):
+                lines.append("%s CURVEPT %.12f %.12f" % (layer, p[0], p[1]))
         for p in entity.fit_points:
             emit(layer, t, p)
     elif t == "POINT":
