@@ -68,8 +68,11 @@ TEST_F(Dxf2dEndToEnd, ImportMenuTakesAnEzdxfDrawing) {
     std::string layer, kind;
     DrawnPoint p{};
     words >> layer >> kind >> p.x >> p.y;
-    if (layer == "count" || kind == "ARCMID" || kind == "TEXT" || kind == "MTEXT") continue;
-    EXPECT_TRUE(HasDrawnPoint(kind == "POINT" ? drawn.markers : drawn.onCurve, p)) << line;
+    if (layer == "count" || kind == "TEXT" || kind == "MTEXT") continue;
+    if (kind == "ARCMID" || kind == "CURVEPT")
+      EXPECT_LT(DistanceToCurves(drawn.curves, p), 1e-6) << line;
+    else
+      EXPECT_TRUE(HasDrawnPoint(kind == "POINT" ? drawn.markers : drawn.onCurve, p)) << line;
     ++checked;
   }
   EXPECT_GT(checked, 60);

@@ -45,32 +45,6 @@ struct LayerGeometry : DrawnPoints {
   std::vector<uint32_t> colours;
 };
 
-// The distance (mm) from p to the nearest point of the curves: sampled along every segment of
-// every contour, then narrowed about the best sample.
-double DistanceToCurves(const std::vector<const CCourbe*>& curves, Pt p) {
-  double best = 1e300;
-  for (const CCourbe* curve : curves)
-    for (int i = 0; const CContour* c = const_cast<CCourbe*>(curve)->GetContour(i); ++i) {
-      auto at = [&](double u) {
-        CVect4D q;
-        c->GetPointAt(u, q);
-        return std::hypot(q.x / q.w * 1000 - p.x, q.y / q.w * 1000 - p.y);
-      };
-      const int segments = c->GetNbSegments();
-      const int steps = 256 * segments;
-      for (int k = 0; k < steps; ++k) {
-        double lo = double(k) / 256, hi = double(k + 1) / 256;
-        if (std::min(at(lo), at(hi)) > best + 1) continue;
-        for (int n = 0; n < 80; ++n) {
-          const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
-          (at(a) < at(b) ? hi : lo) = at(a) < at(b) ? b : a;
-        }
-        best = std::min(best, at((lo + hi) / 2));
-      }
-    }
-  return best;
-}
-
 class Dxf2dTest : public ::testing::Test {
  protected:
   void SetUp() override {
