@@ -941,6 +941,8 @@ void DxfImport::Text(const Entity& e, const Place& place, bool multiline) {
   run.font = font.empty() ? nullptr : font.c_str();
   run.height = height;
   run.width = !multiline && e.has41 && e.r41 > 0 ? e.r41 : 1.0;
+  // The oblique angle of a single-line text slants its characters.
+  if (!multiline && std::fabs(e.r51) < 85) run.slant = e.r51 * M_PI / 180;
   StructureParagraph r{};
   r.flags = alignment;
   r.placeSize = sizeof where;

@@ -354,7 +354,7 @@ TEST_F(Dxf2dTest, TextsTakeTheClosestInstalledFont) {
   auto text = [](const char* style, const char* value) {
     return std::string("0\nTEXT\n8\nT\n7\n") + style + "\n10\n1\n20\n2\n40\n2.5\n50\n90\n1\n" + value + "\n";
   };
-  const std::string entities = text("Eng", "25%%d \\U+00C5") + text("Duplex", "b") + text("Sans", "c") +
+  const std::string entities = text("Eng", "25%%d \\U+00C5") + "51\n15\n" + text("Duplex", "b") + text("Sans", "c") +
                                text("Fam", "d") + text("None", "e") +
                                "0\nMTEXT\n8\nT\n7\nEng\n10\n0\n20\n0\n40\n3\n71\n2\n1\n{\\fArial|b0;Two}\\Plines\n";
   const std::string file = tables + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
@@ -383,6 +383,8 @@ TEST_F(Dxf2dTest, TextsTakeTheClosestInstalledFont) {
     EXPECT_EQ(read, texts[i]);
     EXPECT_NEAR(style.chr.height, i == 5 ? 0.003 : 0.0025, 1e-15);
     if (i < 5) EXPECT_NEAR(paragraphs[i]->GetAngle(), M_PI / 2, 1e-12);
+    // The first text's oblique angle of 15 degrees slants its characters.
+    EXPECT_NEAR(style.chr.italic, i == 0 ? 15 * M_PI / 180 : 0.0, 1e-12);
   }
   // The multiline text's attachment 2 (top centre) centres it.
   CTxtAttrStyle centred;
