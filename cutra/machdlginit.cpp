@@ -115,7 +115,7 @@ void CMachiningDlg::ChooseMachine() {
 }
 
 // The extent of the toolpaths is a table: a row per axis, a column per value, under the template's
-// headings "Mini", "Midle", "Maxi", "Delta" and beside its axis names; the fields' own labels go
+// headings "Mini", "Middle", "Maxi", "Delta" and beside its axis names; the fields' own labels go
 // into their tooltips. Stacked one per row it took a screen's height.
 void CMachiningDlg::ArrangeExtentGrid() {
   static const int kHeadings[4] = {1309, 1310, 1311, 1312};
@@ -188,6 +188,7 @@ BOOL CMachiningDlg::OnInitDialog() {
   for (int id : {1056, 287, 1057}) EnableControl(id, false);
   SelectReference(m_mac.PositionCalage, TRUE);
   ShowReferencePoint();
+  ShowToolpathNames();
   return TRUE;
 }
 

@@ -84,7 +84,7 @@ TEST_F(MachDlgTest, DrawingMachineNotInstalledProposesTheDefaultMachine) {
     dlg.EndDialog(IDCANCEL);
   });
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "I can't find [Ghost] so |  propose [Beta] instead.");
+  EXPECT_EQ(boxes.Last().text, "I can't find [Ghost] so I propose [Beta] instead.");
   EXPECT_NE(dlg.m_machineFile.find("MAC#1.MAH"), std::string::npos) << dlg.m_machineFile;
   EXPECT_EQ(std::string(dlg.m_mac.NomMachine), "Beta");
 }
@@ -222,7 +222,7 @@ TEST_F(MachDlgTest, OverflowsAreReportedInOrderAndGoingBackStopsTheRun) {
   });
   EXPECT_EQ(boxes.Count(), 0u);
   ASSERT_EQ(overflowDialogs, 1);
-  EXPECT_EQ(text.rfind("Machining overfow on :  X+ (-", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Machining overflow on :  X+ (-", 0), 0u) << text;
   EXPECT_NE(text.find(") and Y- ("), std::string::npos) << text;
   EXPECT_EQ(text.find("Z"), std::string::npos) << text;
 }

@@ -149,7 +149,7 @@ TEST_F(HandOverTest, LayerGroupsBecomeLayersAndTheRootsToolpathsTheLastOne) {
                                              Shown("PLATE.003"), "L2", Shown("PLATE.004")};
   EXPECT_EQ(Machine(list), expected);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "All toolpathes in the root you had selected  will be placed in the last layer !!!");
+  EXPECT_EQ(boxes.Last().text, "All toolpaths in the root you had selected  will be placed in the last layer !!!");
   // Each header carries its tool's place in the used-tool list (made from the document), and
   // the tool's dimensions.
   const struct {
