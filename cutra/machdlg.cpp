@@ -31,9 +31,6 @@ constexpr unsigned kH = qv::ui::kHidden;
 const qv::ui::ControlSpec kMachiningControls[] = {
     {371, Ctl::DropList, "&Machine:", "Machine"},
     {1303, Ctl::Button, "SELMACHINE", "Machine"},
-    // The toolpaths a run writes, and the way to take all of them.
-    {1360, Ctl::Static, "", "Toolpaths"},
-    {1361, Ctl::Button, "All toolpaths", "Toolpaths"},
     {1063, Ctl::Radio, "Test", "Output", nullptr, kG},
     {1061, Ctl::Radio, "Port", "Output"},
     {1062, Ctl::Radio, "File", "Output"},
@@ -152,6 +149,10 @@ const qv::ui::ControlSpec kMachiningControls[] = {
     {1108, Ctl::Button, "Run", nullptr, nullptr, qv::ui::kDefault},
     {IDOK, Ctl::Button, "OK"},
     {IDCANCEL, Ctl::Button, "Cancel"},
+    // The toolpaths a run writes, and the way to take all of them (after the buttons, which keep
+    // their places).
+    {1360, Ctl::Static, "", "Toolpaths"},
+    {1361, Ctl::Button, "All toolpaths", "Toolpaths"},
 };
 
 }  // namespace
