@@ -98,9 +98,10 @@ MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* par
       const qv::SerialSettings serial = qv::ReadSerialSettings(machineFile);
       FileOut* out = job->NewFileOutPort(settings.machineName.c_str(), settings.portKind, descr.c_str(), &serial);
       // A plain file keeps one program: the outputs of a run that makes several get files of their own.
-      if (out->PortIsPlainFile() && JobOutputCount(*job, settings.grouping) > 1) {
+      if (out->PortIsPlainFile()) {
         const int grouping = settings.grouping;
-        out->NamePortUnits([job, grouping] { return JobOutputUnitName(*job, grouping); });
+        out->NamePortUnits([job, grouping] { return JobOutputUnitName(*job, grouping); },
+                           JobOutputCount(*job, grouping) > 1);
       }
       break;
     }

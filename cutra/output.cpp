@@ -439,6 +439,20 @@ std::string FileOut::PortUnitFileName() const {
   return name;
 }
 
+std::string FileOut::PortFileName() {
+  if (!PortIsPlainFile() || !m_unitName) return m_portName;
+  if (m_unitsNamed) return PortUnitFileName();
+  if (m_written.empty()) {
+    m_firstUnit = PortUnitFileName();
+    return m_portName;
+  }
+  // A second program of a run that was to make one: the first leaves the port's name.
+  if (m_written.size() == 1 && m_written[0] == m_portName && ::rename(m_portName.c_str(), m_firstUnit.c_str()) == 0)
+    m_written[0] = m_firstUnit;
+  m_unitsNamed = true;
+  return PortUnitFileName();
+}
+
 int FileOut::Open() {
   if (cutra::RunAborted()) return 0;
   switch (m_mode) {
@@ -450,7 +464,7 @@ int FileOut::Open() {
       if (m_portKind == kPortSpooler) return OpenSpooler();
       {
         std::string error;
-        m_fileName = PortIsPlainFile() && m_unitName ? PortUnitFileName() : m_portName;
+        m_fileName = PortFileName();
         m_fd = m_portKind == kPortDevice ? qv::OpenOutputDevice(m_fileName.c_str(), m_serial, &error) : -1;
         if (m_fd < 0) {
           ReportOpenFailure(m_fileName);

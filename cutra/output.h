@@ -50,8 +50,14 @@ class FileOut {
   // A port that is a plain file (not a terminal, pipe or socket) holds one program: a run that
   // makes more than one output names each after the port's file and the unit `unitName` gives
   // ("plate.iso" -> "plate_<unit>.iso"); a name this run already wrote is never opened again.
+  // `several` says the run will make more than one; a run expected to make one writes the port's
+  // file, and should a second output follow (a program split), the first file takes its unit's
+  // name before the second is opened.
   bool PortIsPlainFile() const { return m_mode == kPort && m_portKind == kPortDevice && m_portPlainFile; }
-  void NamePortUnits(std::function<std::string()> unitName) { m_unitName = std::move(unitName); }
+  void NamePortUnits(std::function<std::string()> unitName, bool several) {
+    m_unitName = std::move(unitName);
+    m_unitsNamed = several;
+  }
   // The files this run wrote (numbered files and a port that is a plain file), in order.
   const std::vector<std::string>& GetWrittenFiles() const { return m_written; }
 
@@ -73,6 +79,7 @@ class FileOut {
   int OpenSpooler();
   void ReportOpenFailure(const std::string& name);
   std::string PortUnitFileName() const;
+  std::string PortFileName();
   bool Written(const std::string& name) const;
 
   int m_mode = kTest;
@@ -94,6 +101,8 @@ class FileOut {
   bool m_failed = false;
   bool m_portPlainFile = false;
   std::function<std::string()> m_unitName;
+  bool m_unitsNamed = false;
+  std::string m_firstUnit;  // the name the port's file takes should a second output follow
   std::vector<std::string> m_written;
 };
 

@@ -329,19 +329,28 @@ TEST(Rs274, APortFileNeverTakesTheProgramsOfOneRunInTurn) {
   struct Case {
     const char* grouping;
     std::vector<std::string> files;  // as written, in order
+    const char* split = "Nnbbctrl=0";
+  };
+  auto numbered = [&](int n) {
+    std::vector<std::string> files;
+    for (int i = 1; i <= n; ++i) files.push_back(job.dir().File("plate_" + std::to_string(i) + ".iso"));
+    return files;
   };
   const Case cases[] = {
       {"TyUs=0", {job.dir().File("plate_SQUARE.iso"), job.dir().File("plate_CIRCLE.iso"), job.dir().File("plate_TEXT.iso")}},
       {"TyUs=1", {job.dir().File("plate_layer1.iso"), job.dir().File("plate_layer2.iso")}},
       {"TyUs=2", {port}},
+      // One program for the job, split by its line limit: the port's file gives way to the parts.
+      {"TyUs=2", numbered(2), "TyMul=1\r\nNnbbctrl=1\r\nNnbbmax=40"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.grouping);
+    SCOPED_TRACE(std::string(c.grouping) + " " + c.split);
     for (const auto& e : std::filesystem::directory_iterator(job.dir().path))
       if (e.path().extension() == ".iso") std::filesystem::remove(e.path());
     const std::string machine = job.dir().File("PORT.MAH");
     cutratest::WriteText(machine, "[Principal]\r\n" + ModelWith(engraver->text, {c.grouping, "TyZp=1", "SENDTO=1",
-                                                                                   "PORT=2", "PORTDESCR=" + port}));
+                                                                                   "PORT=2", "PORTDESCR=" + port,
+                                                                                   c.split}));
     MachRunSettings s;
     s.machineFile = machine;
     s.driver = engraver->driver + ".dll";
@@ -358,6 +367,8 @@ TEST(Rs274, APortFileNeverTakesTheProgramsOfOneRunInTurn) {
     std::vector<std::string> expected = c.files;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(written, expected);
+    // (The parts of a split program are not read alone: the feed goes on from part to part.)
+    if (std::string(c.split) != "Nnbbctrl=0") continue;
     std::map<long, std::set<int>> cuts;
     for (const std::string& file : c.files) {
       const rs274::Result r = rs274::Run(job.dir().path, cutratest::ReadAll(file), {1, 2});
