@@ -4,7 +4,7 @@
 // plate is taken in a selection frame, File > Machining... makes its toolpath and the machining
 // dialog runs with the model's own placement and Z levels: no overflow, no Z message, and the
 // written program cuts the rectangle below the plate's surface and makes its rapid moves above.
-// Its Preview... on a laptop-sized screen opens at the first click and leaves the dialog whole.
+// On a laptop-sized screen a placement choice keeps the dialog as it is and Preview... opens at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,9 +140,10 @@ TEST_F(MachineModelEndToEnd, TheShippedIsoEngraverCutsARectangleBelowThePlatesSu
   EXPECT_GT(rapids, 1);
 }
 
-// The machining dialog's Preview... on a laptop-sized screen (1366 x 768): one click on it shows the
-// preview, and the dialog keeps its size, whole on the screen.
-TEST_F(MachineModelEndToEnd, OneClickOnPreviewShowsThePreviewAndTheDialogStaysOnTheScreen) {
+// The machining dialog on a laptop-sized screen (1366 x 768): a placement choice leaves its
+// buttons where they are, one click on Preview... shows the preview, and the dialog keeps its
+// size, whole on the screen.
+TEST_F(MachineModelEndToEnd, APlacementChoiceKeepsPreviewInPlaceAndOneClickShowsIt) {
   const fs::path drawing = work_ / "docs" / "plate.kxd";
   ASSERT_NO_FATAL_FAILURE(InstallModelAndPlate(work_ / "docs" / "engraved.iso", drawing));
   const fs::path before = work_ / "before", after = work_ / "after", previews = work_ / "previews";
@@ -150,7 +151,9 @@ TEST_F(MachineModelEndToEnd, OneClickOnPreviewShowsThePreviewAndTheDialogStaysOn
   fs::create_directories(QV_TEST_ARTEFACTS, ec);
   const std::string shot = (fs::path(QV_TEST_ARTEFACTS) / "machining-preview.png").string();
   // Select all, File > Machining..., the CAM plug-in's sheet confirmed; in the machining dialog
-  // one click on "Preview..." (the right column's third button, beside "Run").
+  // the placement on the machine's origin (the first placement button, which has no point to
+  // show), then one click on "Preview..." where it was (the right column's third button, beside
+  // "Run").
   const std::string steps =
       "xdotool windowfocus --sync $win key --clearmodifiers ctrl+l\n"
       "menu alt+f\n"
@@ -158,6 +161,7 @@ TEST_F(MachineModelEndToEnd, OneClickOnPreviewShowsThePreviewAndTheDialogStaysOn
       "w=$(window Plotting); [ -n \"$w\" ] && xdotool windowfocus --sync $w key --clearmodifiers Return\n"
       "md=$(window '^Machining$'); sleep 1.5\n"
       "xdotool getwindowgeometry --shell $md >'" + before.string() + "'\n"
+      "xdotool mousemove --sync --window $md 42 289 click 1; sleep 0.5\n"
       "xdotool mousemove --sync --window $md 558 211 click 1\n"
       "i=0; while [ \"$(count '^Machining preview$')\" -eq 0 ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
       "count '^Machining preview$' >'" + previews.string() + "'\n"
