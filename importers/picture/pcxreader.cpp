@@ -34,7 +34,7 @@ bool ReadPcx(const unsigned char* data, size_t size, Picture& picture, std::stri
   }
   const long long width = xMax - xMin + 1LL, height = yMax - yMin + 1LL;
   if (!PictureFits(width, height)) {
-    error = "The picture is too large to be imported.";
+    error = PictureTooLarge();
     return false;
   }
   if (lineBytes == 0 || lineBytes * 8LL < width * bits) {

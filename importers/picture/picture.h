@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "imagelib/bmp.h"
+
 class CApiImpKx;
 
 namespace picture {
@@ -21,9 +23,11 @@ struct Picture {
   std::vector<uint32_t> pixels;
 };
 
-// The largest picture a picture object holds: the record's 16-bit sizes and a bitmap block
-// that an int measures. The one place that decides it.
+// The largest picture a picture object holds: the program's rule for 32-bit pictures
+// (Bmp::CanHold: 16-bit sides, a pixel buffer an int measures).
 bool PictureFits(long long width, long long height);
+// What a picture that does not fit says (the program's own message for such sizes).
+inline const char* PictureTooLarge() { return Bmp::kTooLargeMessage; }
 
 // Reads through the toolkit's readers; false with the reason in `error`.
 bool ReadToolkitPicture(const char* path, Picture& picture, std::string& error);

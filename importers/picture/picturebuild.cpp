@@ -1,15 +1,11 @@
 // The picture as the import library's image record, and the size a picture object holds.
-#include <limits>
-
 #include "apiimpkx.h"
 #include "picture.h"
 
 namespace picture {
 
-bool PictureFits(long long width, long long height) {
-  if (width < 1 || height < 1 || width > 65535 || height > 65535) return false;
-  return width * height * 4 + 40 <= std::numeric_limits<int>::max();
-}
+// The rule of the program's pictures: the imported picture becomes a 32-bit one.
+bool PictureFits(long long width, long long height) { return Bmp::CanHold(width, height, Bmp::kTrueColour); }
 
 long BuildPicture(CApiImpKx& api, const Picture& p) {
   if (!PictureFits(p.width, p.height) || p.pixels.size() != size_t(p.width) * size_t(p.height)) return -1;

@@ -56,7 +56,7 @@ bool ReadToolkitPicture(const char* path, Picture& picture, std::string& error) 
   }
   const QSize stored = reader.size();
   if (stored.isValid() && !PictureFits(stored.width(), stored.height())) {
-    error = "The picture is too large to be imported.";
+    error = PictureTooLarge();
     return false;
   }
   QImage image = reader.read();
@@ -65,7 +65,7 @@ bool ReadToolkitPicture(const char* path, Picture& picture, std::string& error) 
     return false;
   }
   if (!PictureFits(image.width(), image.height())) {
-    error = "The picture is too large to be imported.";
+    error = PictureTooLarge();
     return false;
   }
   image = image.convertToFormat(QImage::Format_ARGB32);

@@ -211,7 +211,7 @@ TEST_F(PictureImportTest, DamagedAndOversizedPicturesAreRefused) {
   picture::Picture p;
   std::string error;
   EXPECT_FALSE(picture::ReadPcx(huge.data(), huge.size(), p, error));
-  EXPECT_EQ(error, "The picture is too large to be imported.");
+  EXPECT_EQ(error, Bmp::kTooLargeMessage);
   EXPECT_FALSE(picture::PictureFits(65536, 1));
   EXPECT_FALSE(picture::PictureFits(40000, 40000));
   EXPECT_TRUE(picture::PictureFits(65535, 8000));
