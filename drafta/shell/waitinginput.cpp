@@ -144,7 +144,10 @@ WaitingInput ReadWaitingInput() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
   qApp->removeEventFilter(&c);
   out.escape = c.escape;
-  out.any = c.any || !c.held.empty();
+  // Only a key or a mouse button waits for an answer: a repaint or a mouse move held back meanwhile
+  // is no reason to stop a redraw (one that stopped for them would stay unfinished while the
+  // screen keeps asking for repaints).
+  out.any = c.any;
   HandOnHeld(c);
   g_reading = false;
   return out;

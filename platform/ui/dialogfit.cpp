@@ -317,6 +317,26 @@ QString Tip(const QString& caption) {
 
 QSize DialogFrameAllowance() { return QSize(12, 40); }
 
+QRect KeptOnScreen(const QRect& client, const QWidget* window) {
+  const QScreen* screen = nullptr;
+  int most = -1;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect common = s->availableGeometry().intersected(client);
+    const int area = common.isEmpty() ? 0 : common.width() * common.height();
+    if (area > most) most = area, screen = s;
+  }
+  if (most <= 0) screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return client;
+  const QRect area = screen->availableGeometry();
+  // The frame: a title bar above the client, thin borders on the other sides.
+  const QSize frame = DialogFrameAllowance();
+  const int side = frame.width() / 2, top = frame.height() - side;
+  QRect r = client;
+  r.moveLeft(std::max(area.left() + side, std::min(r.left(), area.right() - side - r.width() + 1)));
+  r.moveTop(std::max(area.top() + top, std::min(r.top(), area.bottom() - side - r.height() + 1)));
+  return r;
+}
+
 QSize LargestDialogSize(const QWidget* window) {
   QSize limit(1366, 730);
   // The offscreen platform's screen is a fixed placeholder (800 x 600): there dialogs are laid out
