@@ -92,7 +92,7 @@ void CMainFrame::SetLiveDockState(const std::list<KXControlBarInfo*>& state) {
       // A position kept from a larger screen still shows the palette.
       QWidget* dock = bar->GetDockWidget();
       QPoint at(info->m_pointPos.x, info->m_pointPos.y);
-      if (dock) at = qv::ui::KeptOnScreen(QRect(at, dock->size().expandedTo(dock->sizeHint())), dock).topLeft();
+      if (dock) at = qv::ui::KeptReachable(QRect(at, dock->size().expandedTo(dock->sizeHint())), dock).topLeft();
       FloatControlBar(bar, {at.x(), at.y()});
     } else
       DockControlBar(bar, info->m_uMRUDockID ? info->m_uMRUDockID : AFX_IDW_DOCKBAR_TOP);

@@ -266,16 +266,18 @@ int CMainFrame::CreatePalettes() {
 void CMainFrame::PlaceDefaultFloats() {
   QWidget* window = GetWidget();
   if (!window || !window->isVisible()) return;
-  // Below the main tool bar, right of the palette docked at the left, a step apart.
+  // Below the main tool bar, right of the palette docked at the left: cascades of eight, a step
+  // apart, each cascade a palette's width right of the one before.
   const QPoint start = window->geometry().topLeft() + QPoint(110, 130);
   int step = 0;
   for (CPaletteToolBar* bar : m_defaultFloats) {
     QWidget* dock = bar->GetDockWidget();
     if (!dock || !bar->IsFloating()) continue;
-    const QRect wanted(start + QPoint(28 * step, 28 * step), dock->size().expandedTo(dock->sizeHint()));
+    const int row = step % 8, column = step / 8;
+    const QRect wanted(start + QPoint(28 * row + 100 * column, 28 * row), dock->size().expandedTo(dock->sizeHint()));
     const QPoint at = qv::ui::KeptOnScreen(wanted, dock).topLeft();
     FloatControlBar(bar, {at.x(), at.y()});
-    step = (step + 1) % 12;
+    ++step;
   }
   m_defaultFloats.clear();
 }

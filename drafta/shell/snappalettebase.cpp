@@ -97,10 +97,11 @@ void SetWindowPlacement(QWidget* window, const WindowPlacementRecord& w) {
   if (!window) return;
   const long long width = static_cast<long long>(w.right) - w.left;
   const long long height = static_cast<long long>(w.bottom) - w.top;
-  QRect r(w.left, w.top, window->width(), window->height());
-  if (width > 0 && height > 0 && width <= 32767 && height <= 32767) r.setSize(QSize(int(width), int(height)));
   // A placement kept from another screen (or a damaged one) still shows the window on this one.
-  window->setGeometry(qv::ui::KeptOnScreen(r, window));
+  if (width > 0 && height > 0 && width <= 32767 && height <= 32767)
+    window->setGeometry(qv::ui::KeptReachable(QRect(w.left, w.top, int(width), int(height)), window));
+  else
+    window->move(qv::ui::KeptReachable(QRect(QPoint(w.left, w.top), window->size()), window).topLeft());
   if (w.showCmd == 3) window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 

@@ -40,9 +40,9 @@ std::string FormatWindowPlacement(const WindowPlacementRecord& placement);
 // The placement of a window as it would be stored: flags 2 when maximised, else 0.
 WindowPlacementRecord GetWindowPlacement(const QWidget* window);
 // Puts the window at the placement's normal rectangle (a rectangle without width or height
-// leaves the size as it is), moved onto the screen when it would lie off it, and maximises it
-// when the show command asks for it. A minimised
-// or hidden show command opens the window normally.
+// leaves the size as it is), moved onto the screen when its top edge could not be reached there,
+// and maximises it when the show command asks for it. A minimised or hidden show command opens
+// the window normally.
 void SetWindowPlacement(QWidget* window, const WindowPlacementRecord& placement);
 // A window shown for the first time: near the main window, each one of a run a step further
 // down and right (a cascade), on the screen.

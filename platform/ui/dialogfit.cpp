@@ -337,6 +337,16 @@ QRect KeptOnScreen(const QRect& client, const QWidget* window) {
   return r;
 }
 
+QRect KeptReachable(const QRect& client, const QWidget* window) {
+  const int wanted = std::min(client.width(), 100);
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect area = s->availableGeometry();
+    const int across = std::min(client.right(), area.right()) - std::max(client.left(), area.left()) + 1;
+    if (across >= wanted && client.top() >= area.top() && client.top() <= area.bottom() - 20) return client;
+  }
+  return KeptOnScreen(client, window);
+}
+
 QSize LargestDialogSize(const QWidget* window) {
   QSize limit(1366, 730);
   // The offscreen platform's screen is a fixed placeholder (800 x 600): there dialogs are laid out

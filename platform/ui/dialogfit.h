@@ -33,6 +33,10 @@ QSize DialogFrameAllowance();
 // of it (or the primary screen): never off screen. A window larger than that area keeps its
 // top-left corner, and so its title bar, in sight.
 QRect KeptOnScreen(const QRect& client, const QWidget* window);
+// The same for a place the user chose earlier: the rectangle as it is while the top edge of the
+// window can still be reached on a screen (at least 100 pixels of it, or the whole width of a
+// narrower window, at least 20 pixels above the bottom), else KeptOnScreen.
+QRect KeptReachable(const QRect& client, const QWidget* window);
 
 // Lays a dialog built from its template out for the screen: columns, then a scroll area. Does nothing
 // to a dialog that fits, or whose layout is not the builder's.

@@ -2,9 +2,11 @@
 // bound in the whole frame, the title's marker of unsaved changes.
 #include <gtest/gtest.h>
 
+#include <QtGui/QScreen>
 #include <QtGui/QShortcut>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiArea>
@@ -19,11 +21,14 @@
 #include "dialogdriving.h"
 #include "docwindowtestsupport.h"
 #include "objects/calque.h"
+#include "shell/palettetoolbar.h"
+#include "shell/snappalettebase.h"
 #include "objects/travail.h"
 #include "shell/tests/e2etestsupport.h"
 #include "shell/undostack.h"
 #include "undo_testsupport.h"
 #include "view/draftaview.h"
+#include "win/profile.h"
 
 namespace {
 
@@ -215,4 +220,52 @@ TEST_F(CanvasAfterCommandsTest, DeleteUndoAndRedoOverAnotherObject) {
     ASSERT_EQ(view_->GetCanvas().IsDirty(), 0) << "the full redraw finished";
     EXPECT_EQ(Differences(shown, fresh), 0);
   }
+}
+
+// Palettes that no stored arrangement places open over the main window where it is, each at a
+// place of its own, on the screen.
+TEST_F(FrameWindowTest, PalettesOpenInACascadeOverTheMainWindow) {
+  qv::ProfileWriteString(root_->file("CONFIG/DRAFTA.INI").c_str(), "POSMAINFRM", "WindowPos",
+                         "0,1,-1,-1,-1,-1,200,150,700,550");
+  frame_->ShowFrame(SW_SHOWNORMAL);
+  frame_->InitialShow(SW_SHOWNORMAL);
+  const QRect main = window_->geometry();
+  const QRect screen = window_->screen()->availableGeometry();
+  std::set<std::pair<int, int>> places;
+  int floating = 0;
+  for (int p = 0; p < CMainFrame::kPaletteCount; ++p) {
+    CPaletteToolBar* bar = frame_->GetPalette(static_cast<CMainFrame::Palette>(p));
+    if (!bar || !bar->IsFloating()) continue;
+    SCOPED_TRACE(p);
+    ++floating;
+    const QWidget* dock = bar->GetDockWidget();
+    const QRect r(dock->pos(), dock->size());
+    EXPECT_TRUE(main.contains(r.topLeft())) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    EXPECT_TRUE(screen.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    EXPECT_TRUE(places.insert({r.x(), r.y()}).second);
+  }
+  EXPECT_GE(floating, 10);
+}
+
+// A window without a stored place opens over the main window, the next one a step further; a
+// stored place off the screen (kept from a larger one) is brought onto it.
+TEST_F(FrameWindowTest, WindowsOpenNearTheMainWindowAndOnTheScreen) {
+  window_->setGeometry(150, 100, 500, 400);
+  QWidget first, second;
+  for (QWidget* w : {&first, &second}) w->resize(120, 90);
+  EXPECT_FALSE(RestoreWindowPlacement(&first, "POSNOWHERE"));
+  EXPECT_FALSE(RestoreWindowPlacement(&second, "POSNOWHERE"));
+  EXPECT_TRUE(window_->geometry().contains(first.geometry().topLeft()));
+  EXPECT_TRUE(window_->geometry().contains(second.geometry().topLeft()));
+  EXPECT_NE(first.geometry().topLeft(), second.geometry().topLeft());
+
+  const QRect screen = window_->screen()->availableGeometry();
+  const std::string ini = root_->file("CONFIG/DRAFTA.INI");
+  qv::ProfileWriteString(ini.c_str(), "POSFAR", "WindowPos", "0,1,-1,-1,-1,-1,5000,4000,5200,4150");
+  ASSERT_TRUE(RestoreWindowPlacement(&first, "POSFAR"));
+  EXPECT_EQ(first.size(), QSize(200, 150));
+  EXPECT_TRUE(screen.contains(first.geometry())) << first.x() << "," << first.y();
+  qv::ProfileWriteString(ini.c_str(), "POSFAR", "WindowPos", "0,1,-1,-1,-1,-1,-900,-700,-780,-610");
+  ASSERT_TRUE(RestoreWindowPlacement(&first, "POSFAR"));
+  EXPECT_TRUE(screen.contains(first.geometry())) << first.x() << "," << first.y();
 }
