@@ -12,6 +12,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
@@ -317,6 +318,31 @@ QString Tip(const QString& caption) {
 
 QSize DialogFrameAllowance() { return QSize(12, 40); }
 
+namespace {
+
+// The frame a window manager puts around a top-level window: measured on a shown one (the window
+// itself, the active window or any other shown window), else the usual allowance. Its top (the
+// title bar) and its sides.
+struct FrameMargins {
+  int top, side;
+};
+FrameMargins FrameOf(const QWidget* window) {
+  auto measured = [](const QWidget* w, FrameMargins& out) {
+    if (!w || !w->isWindow() || !w->isVisible()) return false;
+    const QRect outer = w->frameGeometry(), inner = w->geometry();
+    out = {inner.top() - outer.top(), inner.left() - outer.left()};
+    return out.top >= 0 && out.side >= 0;
+  };
+  FrameMargins m{};
+  if (measured(window, m) || measured(QApplication::activeWindow(), m)) return m;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (measured(w, m)) return m;
+  const QSize frame = DialogFrameAllowance();
+  return {frame.height() - frame.width() / 2, frame.width() / 2};
+}
+
+}  // namespace
+
 QRect KeptOnScreen(const QRect& client, const QWidget* window) {
   const QScreen* screen = nullptr;
   int most = -1;
@@ -329,8 +355,8 @@ QRect KeptOnScreen(const QRect& client, const QWidget* window) {
   if (!screen) return client;
   const QRect area = screen->availableGeometry();
   // The frame: a title bar above the client, thin borders on the other sides.
-  const QSize frame = DialogFrameAllowance();
-  const int side = frame.width() / 2, top = frame.height() - side;
+  const FrameMargins frame = FrameOf(window);
+  const int side = frame.side, top = frame.top;
   QRect r = client;
   r.moveLeft(std::max(area.left() + side, std::min(r.left(), area.right() - side - r.width() + 1)));
   r.moveTop(std::max(area.top() + top, std::min(r.top(), area.bottom() - side - r.height() + 1)));
@@ -339,10 +365,11 @@ QRect KeptOnScreen(const QRect& client, const QWidget* window) {
 
 QRect KeptReachable(const QRect& client, const QWidget* window) {
   const int wanted = std::min(client.width(), 100);
+  const int top = client.top() - FrameOf(window).top;  // the title bar's top
   for (const QScreen* s : QGuiApplication::screens()) {
     const QRect area = s->availableGeometry();
     const int across = std::min(client.right(), area.right()) - std::max(client.left(), area.left()) + 1;
-    if (across >= wanted && client.top() >= area.top() && client.top() <= area.bottom() - 20) return client;
+    if (across >= wanted && top >= area.top() && top <= area.bottom() - 20) return client;
   }
   return KeptOnScreen(client, window);
 }
