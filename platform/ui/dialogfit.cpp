@@ -321,12 +321,12 @@ QSize DialogFrameAllowance() { return QSize(12, 40); }
 namespace {
 
 // The frame a window manager puts around a top-level window: measured on a shown one (the window
-// itself, the active window or any other shown window), else the usual allowance. Its top (the
-// title bar) and its sides.
+// itself, the active window or any other shown window), else the usual allowance (or none, with
+// `guess` off). Its top (the title bar) and its sides.
 struct FrameMargins {
   int top, side;
 };
-FrameMargins FrameOf(const QWidget* window) {
+FrameMargins FrameOf(const QWidget* window, bool guess = true) {
   auto measured = [](const QWidget* w, FrameMargins& out) {
     if (!w || !w->isWindow() || !w->isVisible()) return false;
     const QRect outer = w->frameGeometry(), inner = w->geometry();
@@ -337,6 +337,7 @@ FrameMargins FrameOf(const QWidget* window) {
   if (measured(window, m) || measured(QApplication::activeWindow(), m)) return m;
   for (const QWidget* w : QApplication::topLevelWidgets())
     if (measured(w, m)) return m;
+  if (!guess) return {0, 0};
   const QSize frame = DialogFrameAllowance();
   return {frame.height() - frame.width() / 2, frame.width() / 2};
 }
@@ -365,7 +366,8 @@ QRect KeptOnScreen(const QRect& client, const QWidget* window) {
 
 QRect KeptReachable(const QRect& client, const QWidget* window) {
   const int wanted = std::min(client.width(), 100);
-  const int top = client.top() - FrameOf(window).top;  // the title bar's top
+  // The title bar's top, when a shown window tells how high it is.
+  const int top = client.top() - FrameOf(window, false).top;
   for (const QScreen* s : QGuiApplication::screens()) {
     const QRect area = s->availableGeometry();
     const int across = std::min(client.right(), area.right()) - std::max(client.left(), area.left()) + 1;
