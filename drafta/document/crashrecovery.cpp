@@ -660,7 +660,8 @@ void FaultSaveTimeout(int) { PassFaultOn(g_faultSignal ? g_faultSignal : SIGABRT
 
 void FaultHandler(int sig) {
   // SA_RESETHAND has put the default action back: a second fault of the same kind (in the save
-  // itself) ends the process. Another thread's fault meanwhile waits for this one's end.
+  // itself, or another thread's) ends the process. A fault of another kind in another thread
+  // meanwhile waits for the end this one makes.
   static volatile sig_atomic_t entered = 0;
   if (entered) {
     ::pause();

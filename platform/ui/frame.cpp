@@ -770,9 +770,10 @@ void CMDIChildWnd::ActivateFrame(int showCommand) {
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
   if (!m_widget) return;
+  // The main window's title first: a maximised sub-window passes its modified state on to it.
+  if (CMDIFrameWnd* f = GetMDIFrame()) f->OnUpdateFrameTitle(addToTitle);
   CDocument* doc = GetActiveDocument();
   SetTitleWithMarker(m_widget, doc ? doc->GetTitle().Utf8() : m_strTitle.Utf8(), doc);
-  if (CMDIFrameWnd* f = GetMDIFrame()) f->OnUpdateFrameTitle(addToTitle);
 }
 
 void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*) {
