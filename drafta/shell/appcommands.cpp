@@ -83,7 +83,7 @@ const qv::ui::MenuItemSpec kFileDocument[] = {
     {57635, "Cut\tCtrl+X"},
     {57634, "&Copy\tCtrl+C"},
     {57637, "Paste\tCtrl+V"},
-    {32796, "Delete\tSuppr"},
+    {32796, "Delete\tDel"},
     {0, nullptr},
     {32886, "Select all\tCtrl+L"},
     {0, nullptr},

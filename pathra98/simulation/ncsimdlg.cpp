@@ -33,6 +33,7 @@
 #include "simulation/simview.h"
 #include "simulation/simwirecutter.h"
 #include "ui/buttonicons.h"
+#include "ui/dialogfit.h"
 #include "ui/msgbox.h"
 #include "win/profile.h"
 
@@ -274,7 +275,8 @@ BOOL CNcSimulationDlg::OnInitDialog() {
       QRect screen(0, 0, 1366, 768);
       if (QScreen* on = window->screen()) screen = on->availableGeometry();
       size = size.expandedTo(QSize(640, 480)).boundedTo(QSize(screen.width() - 470, screen.height() - 40));
-      window->setGeometry(QRect(screen.topLeft(), size));
+      // Its frame on the screen too: the title bar in sight, above the client area.
+      window->setGeometry(qv::ui::KeptOnScreen(QRect(screen.topLeft(), size), window));
     }
   }
   if (m_area) {

@@ -24,6 +24,7 @@
 #include "simulation/ncsimentry.h"
 #include "simulation/wiresimrules.h"
 #include "ui/buttonicons.h"
+#include "ui/dialogfit.h"
 #include "win/profile.h"
 
 namespace {
@@ -258,7 +259,9 @@ BOOL CWireSimulationDlg::OnInitDialog() {
       // The parent's client area, within a 1366 x 768 screen at least.
       QWidget* parent = window->parentWidget();
       const QSize size = parent ? parent->size() : QSize(900, 650);
-      window->setGeometry(QRect(QPoint(0, 0), size.boundedTo(QSize(1366, 728)).expandedTo(QSize(720, 540))));
+      // Its frame on the screen too: the title bar in sight, above the client area.
+      window->setGeometry(qv::ui::KeptOnScreen(
+          QRect(QPoint(0, 0), size.boundedTo(QSize(1366, 728)).expandedTo(QSize(720, 540))), window));
     }
   }
   double kept = 0.001;
