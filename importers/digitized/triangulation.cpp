@@ -252,9 +252,9 @@ class DtMesh {
   std::vector<int> m_stack;  // the triangles whose edge is left to check, kept between insertions
 };
 
-// The place along a Hilbert curve over a 2^16 x 2^16 grid.
+// The place along a Hilbert curve over a 2^13 x 2^13 grid.
 uint32_t HilbertIndex(uint32_t x, uint32_t y) {
-  constexpr uint32_t kSide = 1u << 16;
+  constexpr uint32_t kSide = 1u << 13;
   uint32_t d = 0;
   for (uint32_t s = kSide / 2; s > 0; s /= 2) {
     const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
@@ -270,7 +270,16 @@ uint32_t HilbertIndex(uint32_t x, uint32_t y) {
   return d;
 }
 
-uint64_t MixBits(uint64_t k) {
+uint64_t PlaceBits(double v) {
+  v += 0.0;  // -0 as 0
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// A well-mixed hash of the place (points at one place hash alike).
+uint64_t PlaceHash(const Point3& p) {
+  uint64_t k = PlaceBits(p.x) ^ (PlaceBits(p.y) * 0x9e3779b97f4a7c15ull);
   k ^= k >> 33;
   k *= 0xff51afd7ed558ccdull;
   k ^= k >> 33;
@@ -279,73 +288,57 @@ uint64_t MixBits(uint64_t k) {
   return k;
 }
 
-uint64_t PlaceBits(double v) {
-  v += 0.0;  // -0 as 0
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
-
-// The order of insertion, as places in the file: of points at exactly one place the first only;
-// shuffled (a fixed sequence, so that an import is repeatable), then cut in rounds of doubling
-// size, each sorted along a Hilbert curve over the box.
-void InsertionOrder(const std::vector<Point3>& points, const double box[4], std::vector<int>& order) {
+// The order of insertion, as places in the file: rounds of about doubling size (a point's
+// round drawn from a hash of its place, so that an import is repeatable and points at one
+// place fall together), each sorted along a Hilbert curve over the box, and in file order at one
+// key: of points at one place the first in the file comes first (the others are then found
+// coinciding and left out).
+void InsertionOrder(const std::vector<Point3>& points, const double box[4], std::vector<uint64_t>& order,
+                    std::vector<uint64_t>& scratch) {
   const size_t n = points.size();
-  order.clear();
-  order.reserve(n);
-  size_t tableSize = 16;
-  while (tableSize < 2 * n) tableSize *= 2;
-  std::vector<int> table(tableSize, -1);
+  uint32_t rounds = 1;
+  while (rounds < 31 && (size_t(64) << (rounds - 1)) < n) ++rounds;
+  constexpr double kCells = (1u << 13) - 1;
+  const double sx = box[2] > 0 ? kCells / box[2] : 0, sy = box[3] > 0 ? kCells / box[3] : 0;
+  order.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    const uint64_t bx = PlaceBits(points[i].x), by = PlaceBits(points[i].y);
-    size_t h = MixBits(bx ^ (by * 0x9e3779b97f4a7c15ull)) & (tableSize - 1);
-    bool seen = false;
-    for (; table[h] >= 0; h = (h + 1) & (tableSize - 1)) {
-      const Point3& q = points[table[h]];
-      if (PlaceBits(q.x) == bx && PlaceBits(q.y) == by) {
-        seen = true;
-        break;
-      }
+    const Point3& p = points[i];
+    const uint64_t hash = PlaceHash(p);
+    const uint32_t zeros = hash ? static_cast<uint32_t>(__builtin_ctzll(hash)) : 63;
+    const uint32_t round = rounds - 1 - std::min(zeros, rounds - 1);
+    const double gx = std::clamp((p.x - box[0]) * sx, 0.0, kCells), gy = std::clamp((p.y - box[1]) * sy, 0.0, kCells);
+    const uint32_t key = round << 26 | HilbertIndex(static_cast<uint32_t>(gx), static_cast<uint32_t>(gy));
+    order[i] = uint64_t(key) << 32 | i;
+  }
+  // A stable radix sort on the 31 key bits, three digits of 11 bits.
+  scratch.resize(n);
+  uint32_t counts[3][2048] = {};
+  for (uint64_t item : order)
+    for (int d = 0; d < 3; ++d) ++counts[d][(item >> (32 + 11 * d)) & 2047];
+  for (int d = 0; d < 3; ++d) {
+    uint32_t total = 0;
+    for (uint32_t& c : counts[d]) {
+      const uint32_t here = c;
+      c = total;
+      total += here;
     }
-    if (seen) continue;
-    table[h] = static_cast<int>(i);
-    order.push_back(static_cast<int>(i));
+    for (uint64_t item : order) scratch[counts[d][(item >> (32 + 11 * d)) & 2047]++] = item;
+    order.swap(scratch);
   }
-  const size_t m = order.size();
-  uint64_t state = 0x2545f4914f6cdd1dull;
-  for (size_t i = m; i > 1; --i) {
-    state ^= state >> 12;
-    state ^= state << 25;
-    state ^= state >> 27;
-    const size_t j = static_cast<size_t>((state * 0x2545f4914f6cdd1dull) >> 32) % i;
-    std::swap(order[i - 1], order[j]);
-  }
-  const double sx = box[2] > 0 ? 65535.0 / box[2] : 0, sy = box[3] > 0 ? 65535.0 / box[3] : 0;
-  std::vector<uint64_t> keys(m);
-  for (size_t i = 0; i < m; ++i) {
-    const Point3& p = points[order[i]];
-    const double gx = std::clamp((p.x - box[0]) * sx, 0.0, 65535.0), gy = std::clamp((p.y - box[1]) * sy, 0.0, 65535.0);
-    keys[i] = uint64_t(HilbertIndex(static_cast<uint32_t>(gx), static_cast<uint32_t>(gy))) << 32 | uint32_t(order[i]);
-  }
-  std::vector<size_t> ends{m};
-  while (ends.back() > 64) ends.push_back(ends.back() / 2);
-  size_t begin = 0;
-  for (size_t r = ends.size(); r-- > 0;) {
-    std::sort(keys.begin() + begin, keys.begin() + ends[r]);
-    begin = ends[r];
-  }
-  for (size_t i = 0; i < m; ++i) order[i] = static_cast<int>(keys[i] & 0xffffffffu);
 }
 
 // Inserts the points into the mesh: 0, -1 when stopped, or kDigitizedFailed.
 int Build(DtMesh& mesh, const std::vector<Point3>& points, const double box[4], const Progress& progress) {
   if (progress.Percent(0)) return -1;
-  std::vector<int> order;
-  InsertionOrder(points, box, order);
+  std::vector<uint64_t> order, scratch;
+  InsertionOrder(points, box, order, scratch);
   const size_t n = order.size(), last = std::max<size_t>(n - 1, 1);
+  constexpr size_t kAhead = 8;
   int lastPercent = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (!mesh.Insert(points[order[i]], order[i] + 3)) return kDigitizedFailed;
+    if (i + kAhead < n) __builtin_prefetch(&points[order[i + kAhead] & 0xffffffffu]);
+    const int index = static_cast<int>(order[i] & 0xffffffffu);
+    if (!mesh.Insert(points[index], index + 3)) return kDigitizedFailed;
     const int percent = static_cast<int>(i * 100 / last);
     if ((percent != lastPercent || (i & 255) == 0) && progress.Percent(percent)) return -1;
     lastPercent = percent;
