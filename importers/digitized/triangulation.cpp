@@ -79,10 +79,13 @@ class DtMesh {
       int i = static_cast<int>((m_turn >> 16) % 3);
       for (int k = 0; k < 3; ++k, i = kNext[i]) {
         const int n = tr.n[i];
+        // The edge walked in by has the place strictly inside; an outer edge is not tried.
+        m_side[i] = n == from ? 1.0 : 0.0;
         if (n < 0 || n == from) continue;
         const Point3& a = m_points[tr.v[kNext[i]]];
         const Point3& b = m_points[tr.v[kPrev[i]]];
-        if (PlanOrient(a.x, a.y, b.x, b.y, x, y) < 0) {
+        m_side[i] = PlanOrient(a.x, a.y, b.x, b.y, x, y);
+        if (m_side[i] < 0) {
           next = n;
           break;
         }
@@ -105,14 +108,16 @@ class DtMesh {
     const DtTriangle tr = m_triangles[t];
     for (int v : tr.v)
       if (DtCoincide(p, m_points[v])) return true;
-    double side[3];
-    for (int i = 0; i < 3; ++i) {
-      const Point3& a = m_points[tr.v[kNext[i]]];
-      const Point3& b = m_points[tr.v[kPrev[i]]];
-      side[i] = PlanOrient(a.x, a.y, b.x, b.y, p.x, p.y);
-      // Outside the enclosing triangle, or on its edge.
-      if (side[i] < 0 || (side[i] == 0 && tr.n[i] < 0)) return false;
-    }
+    // The sides the walk found, the enclosing triangle's edges computed here.
+    double side[3] = {m_side[0], m_side[1], m_side[2]};
+    for (int i = 0; i < 3; ++i)
+      if (tr.n[i] < 0) {
+        const Point3& a = m_points[tr.v[kNext[i]]];
+        const Point3& b = m_points[tr.v[kPrev[i]]];
+        side[i] = PlanOrient(a.x, a.y, b.x, b.y, p.x, p.y);
+        // Outside the enclosing triangle, or on its edge.
+        if (side[i] <= 0) return false;
+      }
     const int index = static_cast<int>(m_points.size());
     m_points.push_back(p);
     m_rank.push_back(rank);
@@ -249,6 +254,7 @@ class DtMesh {
   std::vector<DtTriangle> m_triangles;
   int m_last = 0;
   unsigned m_turn = 1;
+  double m_side[3] = {1, 1, 1};  // the sides of the last triangle found's edges, as the walk saw them
   std::vector<int> m_stack;  // the triangles whose edge is left to check, kept between insertions
 };
 
