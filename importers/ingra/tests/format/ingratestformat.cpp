@@ -4,6 +4,7 @@
 //   marker x y          a marker
 //   fail                the entry returns 0
 //   report TEXT         appended to the report
+//   message TEXT        shown in the build's message box
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,6 +42,10 @@ QV_EXPORT int Import(CWnd*, QvModule*, CApiImpKx* api) {
       std::string text;
       std::getline(words, text);
       api->EcritRapport(text.data());
+    } else if (what == "message") {
+      std::string text;
+      std::getline(words >> std::ws, text);
+      api->EcritMessage(text.data(), const_cast<char*>("Import"));
     }
   }
   return 1;
