@@ -136,6 +136,13 @@ TEST_F(IngraEntriesTest, MessageNamesTheReportInTheStateArea) {
   // Beside the source only the source; the program's transfer file is gone.
   EXPECT_EQ(Names(root->path()).count("part.txt"), 0u);
   EXPECT_EQ(Names(temp), tempBefore);
+  // A module that fails by throwing: the library's error box names the report as well.
+  ImportText(3, "part.dxf", "collection 0\nthrow\n");
+  const std::vector<std::string> thrown = TakeMessages();
+  ASSERT_EQ(thrown.size(), 1u);
+  EXPECT_EQ(thrown[0].rfind("Importation error : -1\n\nThe import report is " + Reports() + "/part-", 0), 0u)
+      << thrown[0];
+  EXPECT_EQ(Names(Reports()).size(), 2u);
 
   // Without a state area (no home either) the build has no report and its message names none;
   // nothing goes to the temporary folder instead.
