@@ -79,6 +79,15 @@ FormatEntry FindFormatEntry(const char* module, const char* entry, HMODULE& hand
   return reinterpret_cast<FormatEntry>(proc);
 }
 
+// A source the build can name to its module: the build keeps the path in a buffer of the older
+// modules' size, and a cut path would have the module read some other file.
+bool UsableSource(const char* source) {
+  if (!source) return false;
+  if (std::strlen(source) < sizeof ingra::BuildState::fileName) return true;
+  WarnIngra(std::string("The path of the file is too long to be imported: ") + source);
+  return false;
+}
+
 std::string BaseNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -146,7 +155,12 @@ void OpenIngraReport(CApiImpKx& api, const char* source, const char* header) {
   std::string base = name;
   const size_t dot = base.find_last_of('.');
   if (dot != std::string::npos) base.resize(dot);
-  if (base.size() > kReportBaseMax) base.resize(kReportBaseMax);
+  if (base.size() > kReportBaseMax) {
+    // Cut on a character's boundary: the name is shown in the messages.
+    size_t cut = kReportBaseMax;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+    base.resize(cut);
+  }
   if (base.empty()) base = "import";
   std::string path;
   const std::string folder = ReportFolder();
@@ -293,7 +307,7 @@ const IngraFormat* IngraFormatOf(const void* option) {
 extern "C" INGRA_EXPORT int Import(CWnd* window, QvModule* caller, uint16_t dialogId, const char* source,
                                    CTravail* work, void* option) {
   const IngraFormat* format = IngraFormatOf(option);
-  if (!format || !source) return 0;
+  if (!format || !UsableSource(source)) return 0;
   HMODULE module = nullptr;
   bool loaded = false;
   FormatEntry entry = FindFormatEntry(format->module, "_Import@12", module, loaded);
@@ -307,7 +321,7 @@ extern "C" INGRA_EXPORT int Import(CWnd* window, QvModule* caller, uint16_t dial
 extern "C" INGRA_EXPORT int Import2(CWnd* window, QvModule* caller, uint16_t dialogId, const char* source,
                                     const char* output, int* option) {
   const IngraFormat* format = IngraFormatOf(option);
-  if (!format || !source) return 0;
+  if (!format || !UsableSource(source)) return 0;
   HMODULE module = nullptr;
   bool loaded = false;
   FormatEntry entry = FindFormatEntry(format->module, "_Import@12", module, loaded);
@@ -321,7 +335,7 @@ extern "C" INGRA_EXPORT int Import2(CWnd* window, QvModule* caller, uint16_t dia
 // Module and entry named by the caller (null entry: export ordinal 1).
 extern "C" INGRA_EXPORT int Import3(CWnd* window, QvModule* caller, uint16_t dialogId, const char* source,
                                     const char* output, const char* moduleName, const char* entryName, int*) {
-  if (!source || !moduleName) return 0;
+  if (!moduleName || !UsableSource(source)) return 0;
   HMODULE module = nullptr;
   bool loaded = false;
   FormatEntry entry = FindFormatEntry(moduleName, entryName, module, loaded);

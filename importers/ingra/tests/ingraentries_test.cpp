@@ -143,6 +143,23 @@ TEST_F(IngraEntriesTest, MessageNamesTheReportInTheStateArea) {
   EXPECT_EQ(thrown[0].rfind("Importation error : -1\n\nThe import report is " + Reports() + "/part-", 0), 0u)
       << thrown[0];
   EXPECT_EQ(Names(Reports()).size(), 2u);
+  // A long name of two-byte characters is cut on a character's boundary.
+  std::string longName = "a";
+  for (int i = 0; i < 60; ++i) longName += "\xC3\xA9";
+  ImportText(3, (longName + ".dxf").c_str(), "collection 0\nmessage Long.\n");
+  const std::vector<std::string> cut = TakeMessages();
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_NE(cut[0].find(Reports() + "/" + longName.substr(0, 99) + "-"), std::string::npos) << cut[0];
+  EXPECT_EQ(Names(Reports()).size(), 3u);
+  // A path longer than the build can hand its module is refused, not cut to another file's.
+  const std::string tooLong = std::string(260 - root->path().size(), 'b') + ".dxf";
+  const int layers = Layers();
+  ImportText(3, tooLong.c_str(), "collection 0\nsegment 0 0 1 0\n");
+  const std::vector<std::string> refused = TakeMessages();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].rfind("The path of the file is too long to be imported: " + root->path(), 0), 0u) << refused[0];
+  EXPECT_EQ(Layers(), layers);
+  EXPECT_EQ(Names(Reports()).size(), 3u);
 
   // Without a state area (no home either) the build has no report and its message names none;
   // nothing goes to the temporary folder instead.
