@@ -10,8 +10,10 @@
 //   T <index> <class> <x> <y> <w> <h> <flags> <title>        a shown window
 //   W <index> <kind> <class> <x> <y> <w> <h> <flags> <text>   a shown widget of window <index>
 //   A <index> <x> <y> <w> <h> <flags> <text>                  a shown action of a menu or menu bar
+//   I <index> <x> <y> <w> <h> <flags> <text>                  a shown row of a list or tree
 //   K <shortcut> <flags> <text>                               a menu command's keyboard shortcut
 //
+// A widget's text is its caption or contents, else its tool tip, else its object name.
 // Flags: e enabled, f has the keyboard focus, m a menu (sub-menu for an action), d a file, print
 // or colour dialog (answered by Escape). Kinds: button, edit, combo, list, slider, tab, other.
 #include "ui/testprobe.h"
@@ -32,12 +34,15 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFontDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTextEdit>
+
+#include <vector>
 
 namespace qv::ui {
 
@@ -62,10 +67,39 @@ const char* Kind(QWidget* w) {
 }
 
 QString Text(QWidget* w) {
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-  return w->objectName();
+  QString text;
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+  else if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text();
+  else if (auto* c = qobject_cast<QComboBox*>(w)) text = c->currentText();
+  else if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+  if (text.isEmpty()) text = w->toolTip();
+  return text.isEmpty() ? w->objectName() : text;
+}
+
+// The shown rows of a list or tree, at most a few hundred, with their rectangles on the screen.
+void ListItems(QTextStream& out, int index, QAbstractItemView* view) {
+  QAbstractItemModel* model = view->model();
+  if (!model) return;
+  QWidget* port = view->viewport();
+  const QRect shown = port->rect();
+  int listed = 0;
+  std::vector<QModelIndex> pending{QModelIndex()};
+  while (!pending.empty() && listed < 400) {
+    const QModelIndex parent = pending.back();
+    pending.pop_back();
+    for (int row = 0; row < model->rowCount(parent) && listed < 400; ++row) {
+      const QModelIndex item = model->index(row, 0, parent);
+      if (model->hasChildren(item)) pending.push_back(item);
+      const QRect r = view->visualRect(item);
+      if (r.isEmpty() || !shown.intersects(r)) continue;
+      const QRect on = r.intersected(shown);
+      const QPoint at = port->mapToGlobal(on.topLeft());
+      out << "I " << index << ' ' << at.x() << ' ' << at.y() << ' ' << on.width() << ' ' << on.height() << ' '
+          << ((model->flags(item) & Qt::ItemIsEnabled) ? "e" : "-") << ' '
+          << OneLine(model->data(item, Qt::DisplayRole).toString()) << '\n';
+      ++listed;
+    }
+  }
 }
 
 bool AnsweredByEscape(QWidget* w) {
@@ -120,11 +154,13 @@ void Answer(const QString& file, int number) {
         return static_cast<QMenu*>(o)->actionGeometry(a);
       });
     for (QWidget* w : top->findChildren<QWidget*>()) {
-      if (!w->isVisible() || w->isWindow() || w->width() <= 0 || w->height() <= 0) continue;
+      // Widgets of this window only: a dialog made a child of the window lists its own.
+      if (!w->isVisible() || w->window() != top || w->width() <= 0 || w->height() <= 0) continue;
       const QPoint at = w->mapToGlobal(QPoint(0, 0));
       list << "W " << index << ' ' << Kind(w) << ' ' << w->metaObject()->className() << ' ' << at.x() << ' '
            << at.y() << ' ' << w->width() << ' ' << w->height() << ' ' << (w->isEnabled() ? "e" : "-")
            << (w == focus ? "f" : "") << ' ' << OneLine(Text(w)) << '\n';
+      if (auto* view = qobject_cast<QAbstractItemView*>(w)) ListItems(list, index, view);
       if (auto* bar = qobject_cast<QMenuBar*>(w)) {
         ListActions(list, index, bar, bar->actions(), [](QWidget* o, QAction* a) {
           return static_cast<QMenuBar*>(o)->actionGeometry(a);

@@ -27,7 +27,7 @@ namespace qv::e2e {
 
 // One line of the program's widget listing.
 struct ProbeItem {
-  char type = 0;  // 'T' window, 'W' widget, 'A' menu action, 'K' shortcut
+  char type = 0;  // 'T' window, 'W' widget, 'A' menu action, 'I' row of a list, 'K' shortcut
   int window = -1;
   std::string kind, cls;
   int x = 0, y = 0, w = 0, h = 0;
@@ -41,7 +41,7 @@ struct ProbeItem {
 struct Probe {
   bool answered = false;
   int modal = -1;
-  std::vector<ProbeItem> windows, widgets, actions, shortcuts;
+  std::vector<ProbeItem> windows, widgets, actions, items, shortcuts;
 
   const ProbeItem* Window(int index) const {
     for (const ProbeItem& t : windows)
@@ -66,6 +66,12 @@ struct Probe {
   const ProbeItem* Action(int window, const std::string& text) const {
     for (const ProbeItem& a : actions)
       if ((window < 0 || a.window == window) && Plain(a.text) == text) return &a;
+    return nullptr;
+  }
+  // The first shown row of a list or tree of window `window` (any: -1) whose text begins with `text`.
+  const ProbeItem* Item(int window, const std::string& text) const {
+    for (const ProbeItem& i : items)
+      if ((window < 0 || i.window == window) && i.text.compare(0, text.size(), text) == 0) return &i;
     return nullptr;
   }
   static std::string Plain(const std::string& text) {
@@ -98,13 +104,18 @@ inline Probe ParseProbe(const std::string& listing, int number) {
     if (type == "T") in >> item.window >> item.cls >> item.x >> item.y >> item.w >> item.h >> item.flags;
     else if (type == "W")
       in >> item.window >> item.kind >> item.cls >> item.x >> item.y >> item.w >> item.h >> item.flags;
-    else if (type == "A") in >> item.window >> item.x >> item.y >> item.w >> item.h >> item.flags;
+    else if (type == "A" || type == "I") in >> item.window >> item.x >> item.y >> item.w >> item.h >> item.flags;
     else if (type == "K") in >> item.kind >> item.flags;
     else continue;
     if (!in) continue;
     std::getline(in, item.text);
     if (!item.text.empty() && item.text[0] == ' ') item.text.erase(0, 1);
-    (type == "T" ? p.windows : type == "W" ? p.widgets : type == "A" ? p.actions : p.shortcuts).push_back(item);
+    (type == "T"   ? p.windows
+     : type == "W" ? p.widgets
+     : type == "A" ? p.actions
+     : type == "I" ? p.items
+                   : p.shortcuts)
+        .push_back(item);
   }
   return p;
 }
@@ -142,7 +153,7 @@ class DrivenProgramTest : public ProgramTest {
         << "mv '" << (work_ / "display.tmp").string() << "' '" << (work_ / "display").string() << "'\n"
         << "openbox >'" << (work_ / "openbox.log").string() << "' 2>&1 & wm=$!\n"
         << "sleep 0.5\n"
-        << "'" << (work_ / "root" / "bin" / "Drafta").string() << "' " << args << " >'"
+        << Wrapper() << "'" << (work_ / "root" / "bin" / "Drafta").string() << "' " << args << " >'"
         << (work_ / "program.log").string() << "' 2>&1 &\n"
         << "pid=$!; echo $pid >'" << (work_ / "pid").string() << "'\n"
         << "wait $pid; echo $? >'" << (work_ / "status.tmp").string() << "'\n"
@@ -170,6 +181,13 @@ class DrivenProgramTest : public ProgramTest {
       if (Ended()) return false;
     }
     return false;
+  }
+
+  // QV_E2E_WRAP, words put before the program (a debugger: "gdb -batch -ex run -ex bt --args"),
+  // to look into a fault that a run found.
+  static std::string Wrapper() {
+    const char* wrap = getenv("QV_E2E_WRAP");
+    return wrap && *wrap ? std::string(wrap) + " " : std::string();
   }
 
   // The listing as the program gives it now; not answered when the program does not answer within

@@ -208,8 +208,14 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
       for (const ProbeItem& w : p.widgets)
         if (w.window == window.window && w.Enabled()) controls.push_back(&w);
     }
+    for (const ProbeItem& i : p.items)
+      if (i.window == window.window && i.Enabled()) controls.push_back(&i);
     if (controls.empty()) return Note("Escape on empty '" + window.text + "'"), Key("Escape");
     const ProbeItem& c = *controls[rng() % controls.size()];
+    if (c.type == 'I') {
+      Note("row '" + c.text + "' of '" + window.text + "'");
+      return Click(c.Cx(), c.Cy(), 1, rng() % 3 == 0 ? 2 : 1);
+    }
     if (c.kind == "edit") {
       const std::string v = RandomValue(rng);
       Note("type '" + v + "' into " + c.cls + " '" + c.text + "' of '" + window.text + "'");
@@ -277,6 +283,9 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
     for (const ProbeItem& w : p.widgets) {
       const ProbeItem* t = p.Window(w.window);
       if (!t || t->Has('m') || t->cls == "QTipLabel" || !w.Enabled()) continue;
+      // The document window's own buttons close it, as the Close command does, which the run
+      // leaves alone.
+      if (w.cls == "QMdi::ControllerWidget" || w.cls == "QMdiSubWindow") continue;
       targets.push_back(&w);
       if (w.w * w.h > 40000) targets.push_back(&w), targets.push_back(&w);
     }
