@@ -9,6 +9,7 @@
 #include <QtGui/QImage>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,29 @@ class RoadsEndToEnd : public qv::e2e::DrivenProgramTest {
     ASSERT_TRUE(WaitGone("Machining"));
   }
 
+  // File > Import... of the file `file` (its type the dialog's first).
+  bool Import(const fs::path& file) {
+    if (!MenuCommand({"File", "Import..."})) return false;
+    const Probe p = WaitWindow("Open");
+    const ProbeItem* t = p.WindowTitled("Open");
+    const ProbeItem* name = t ? p.Widget(t->window, "edit", "fileNameEdit") : nullptr;
+    if (!name) return false;
+    Click(*name);
+    Key("ctrl+a");
+    Type(file.string());
+    Key("Return");
+    return WaitGone("Open");
+  }
+  // The button of the main window's bars whose tool tip is `tip`, clicked.
+  bool ClickBarButton(const std::string& tip) {
+    const Probe p = Ask();
+    const ProbeItem* main = MainWindow(p);
+    const ProbeItem* b = main ? p.Widget(main->window, "button", tip) : nullptr;
+    if (!b) return false;
+    Click(*b);
+    return true;
+  }
+
   // Ctrl+S, then File > Exit; the program's exit status.
   int SaveAndQuit() {
     Key("ctrl+s");
@@ -273,6 +297,87 @@ TEST_F(RoadsEndToEnd, ADrawingPlottedWithTheHpglPlotterIsDrawnByHp2xx) {
     for (int x = ink.left + int(w / 10); x < ink.right - int(w / 10); ++x)
       if (ink.At(image, x, y)) ++inside;
   EXPECT_GT(inside, 50) << "no ellipse inside the rectangle";
+}
+
+// A photo engraved with the shipped laser plotter model: a picture (a grey ramp, black at the top,
+// white at the bottom, with a black disc in the middle) imported, made a halftone by the Photo
+// command, saved, File > Machining... with the Plotting sheet and the shipped laser beam, run to
+// the port. The program, read back (the laser dialect of HPGL: one dot a PD at the place the
+// relative moves reach), fires a dot for each white pixel of the halftone, as a two-colour picture
+// is machined: none in the black disc, few on the dark top, many on the light bottom.
+TEST_F(RoadsEndToEnd, APhotoEngravedWithTheLaserPlotterFiresItsDotsOnTheHalftonesWhitePixels) {
+  const fs::path output = work_ / "docs" / "photo.plt";
+  const fs::path drawing = work_ / "docs" / "photo.kxd";
+  const fs::path picture = work_ / "docs" / "photo.bmp";
+  {
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.setDotsPerMeterX(2953);  // 75 pixels an inch: 40.6 by 27.1 mm
+    image.setDotsPerMeterY(2953);
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const int grey = (x - 60) * (x - 60) + (y - 40) * (y - 40) < 18 * 18 ? 0 : std::min(255, y * 255 / 70);
+        image.setPixel(x, y, qRgb(grey, grey, grey));
+      }
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "BMP"));
+  }
+  InstallModel("LASERPLOT", output);
+  ASSERT_TRUE(StartEmpty()) << Log();
+  ASSERT_TRUE(Import(picture)) << "no import";
+  Sleep(500);
+  ASSERT_TRUE(ClickBarButton("Photo"));
+  ASSERT_TRUE(WaitWindow("Photo").answered) << "no Photo dialog";
+  Sleep(500);
+  Shot("photo-dialog.png");
+  ASSERT_TRUE(ClickButton("Photo", "OK"));
+  ASSERT_TRUE(WaitGone("Photo", 60000));
+  ASSERT_TRUE(SaveAs(drawing)) << Log();
+  ASSERT_TRUE(MenuCommand({"File", "Machining..."}));
+  ASSERT_TRUE(WaitWindow("Plotting").answered) << "no Plotting sheet";
+  ASSERT_TRUE(ChooseTool("Plotting", "Laser beam 0.1 mm")) << "the laser beam is not offered";
+  ASSERT_TRUE(ClickButton("Plotting", "OK"));
+  ASSERT_TRUE(WaitWindow("Machining").answered);
+  RunToPort(output, "photo-machining.png");
+  KeepShot("photo-dialog.png", "roads-photo-dialog.png");
+  KeepShot("photo-machining.png", "roads-photo-machining.png");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(SaveAndQuit(), 0) << Log();
+
+  // The dots: PA sets the place, PR moves it, each PD fires one dot there.
+  std::vector<std::pair<long, long>> dots;
+  {
+    const std::string program = Slurp(output);
+    long x = 0, y = 0;
+    size_t at = 0;
+    while (at < program.size()) {
+      const size_t end = std::min(program.find(';', at), program.size());
+      std::string word = program.substr(at, end - at);
+      at = end + 1;
+      word.erase(0, word.find_first_not_of(" \r\n"));
+      long a = 0, b = 0;
+      if (std::sscanf(word.c_str(), "PA %ld,%ld", &a, &b) == 2) x = a, y = b;
+      else if (std::sscanf(word.c_str(), "PR %ld,%ld", &a, &b) == 2) x += a, y += b;
+      else if (word.rfind("PD", 0) == 0) dots.push_back({x, y});
+    }
+  }
+  ASSERT_GT(dots.size(), 500u) << "too few dots";
+  long x0 = 1L << 40, y0 = 1L << 40, x1 = -(1L << 40), y1 = -(1L << 40);
+  for (const auto& [x, y] : dots) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  ASSERT_GT(y1 - y0, 0);
+  ASSERT_GT(x1 - x0, 0);
+  // Dots per band of a fifth of the height, from the plotter's top (the picture's top: y up).
+  const auto fraction = [&](double fx0, double fx1, double fy0, double fy1) {
+    long in = 0;
+    for (const auto& [x, y] : dots) {
+      const double u = double(x - x0) / double(x1 - x0), v = double(y1 - y) / double(y1 - y0);
+      if (u >= fx0 && u < fx1 && v >= fy0 && v < fy1) ++in;
+    }
+    return double(in) / double(dots.size());
+  };
+  const double top = fraction(0, 1, 0, 0.2), bottom = fraction(0, 1, 0.8, 1.01);
+  const double disc = fraction(0.45, 0.55, 0.4, 0.6), corner = fraction(0.9, 1.01, 0.8, 1.01);
+  EXPECT_GT(bottom, 3 * top) << "top " << top << ", bottom " << bottom;
+  EXPECT_LT(disc, 0.002) << "dots in the black disc";
+  EXPECT_GT(corner, 0.01) << "no dots in the light corner";
 }
 
 }  // namespace
