@@ -13,12 +13,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
+#include "drivers/iso/tests/rs274run.h"
 #include "shell/tests/roadtestsupport.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +64,19 @@ class RoadsEndToEnd : public qv::e2e::DrivenProgramTest {
     return false;
   }
 
+  // The main window made the active one (a CAM window may hold the keyboard): a click on its title.
+  void ActivateMain() {
+    const Probe p = Ask();
+    if (const ProbeItem* main = MainWindow(p)) Click(main->Cx(), std::max(2, main->y - 10));
+    Sleep(300);
+  }
+  // The CAM windows put away (the bar's CAM module button again): the drawing tools work again.
+  void LeaveCamWindows() {
+    if (!Ask().WindowTitled("Create toolpath")) return;
+    ClickBarButton("CAM module");
+    WaitGone("Create toolpath", 5000);
+    Sleep(300);
+  }
   // A drag with the left button, slowly enough for a busy machine to see every move.
   void SlowDrag(int x0, int y0, int x1, int y1) {
     X(MoveTo(x0, y0));
@@ -76,6 +92,8 @@ class RoadsEndToEnd : public qv::e2e::DrivenProgramTest {
   }
   // Object > <shape>, dragged from (x0, y0) to (x1, y1) on the screen.
   bool DrawShape(const char* shape, int x0, int y0, int x1, int y1) {
+    LeaveCamWindows();
+    ActivateMain();
     if (!MenuCommand({"Object", shape})) return false;
     Sleep(500);
     SlowDrag(x0, y0, x1, y1);
@@ -214,6 +232,57 @@ class RoadsEndToEnd : public qv::e2e::DrivenProgramTest {
     if (!b) return false;
     Click(*b);
     return true;
+  }
+
+  // Where the plate is on the screen, found on a picture of it: the outermost dark pixels of the
+  // row and the column through the middle of the view (objects lie on the plate, the CAM windows
+  // beside it).
+  QRect PlateOnScreen() {
+    Shot("plate-finder.png");
+    QImage image(QString::fromStdString((work_ / "plate-finder.png").string()));
+    if (image.isNull()) return QRect();
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 90; };
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 330; x < 1130; ++x)
+      if (dark(x, 420)) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    const int middle = (left + right) / 2;
+    for (int y = 125; y < 725 && middle > 0; ++y)
+      if (dark(middle, y)) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  }
+  // The kind `kind` from the CAM windows' list of kinds (Toolpaths > CAM module), for the selection:
+  // its sheet opens.
+  bool KindFromCamWindows(const std::string& kind) {
+    Probe p = Ask();
+    if (!p.WindowTitled("Create toolpath")) {
+      if (!ClickBarButton("CAM module")) return false;
+      p = WaitWindow("Create toolpath");
+    }
+    const ProbeItem* t = p.WindowTitled("Create toolpath");
+    if (!t) return false;
+    const ProbeItem* item = p.Item(t->window, kind);
+    if (!item) {
+      // The branch opened by its arrow, left of its name; the tree's own search by typed name
+      // brings the kind into sight.
+      const ProbeItem* available = p.Item(t->window, "Available");
+      if (!available) return false;
+      Click(available->x - 10, available->Cy());
+      Sleep(300);
+      Click(*available);
+      Type(kind);
+      Sleep(400);
+      p = Ask();
+      item = p.Item(p.WindowTitled("Create toolpath")->window, kind);
+      if (!item) return false;
+    }
+    Click(item->Cx(), item->Cy(), 1, 2);
+    return WaitWindow(kind).answered;
   }
 
   // Ctrl+S, then File > Exit; the program's exit status.
@@ -378,6 +447,224 @@ TEST_F(RoadsEndToEnd, APhotoEngravedWithTheLaserPlotterFiresItsDotsOnTheHalftone
   EXPECT_GT(bottom, 3 * top) << "top " << top << ", bottom " << bottom;
   EXPECT_LT(disc, 0.002) << "dots in the black disc";
   EXPECT_GT(corner, 0.01) << "no dots in the light corner";
+}
+
+// What a G-code program holds, as LinuxCNC's interpreter runs it: its feed moves below the surface
+// and the tools it changes to.
+struct Machined {
+  rs274::Result run;
+  std::vector<rs274::Move> cuts;  // feed moves below the surface
+  std::vector<int> tools;         // the T words of its tool changes, in order
+  double lowest = 0;
+  std::set<long> depths;          // the depths of its cuts' ends, in micrometres
+};
+Machined Machine(const fs::path& folder, const fs::path& program) {
+  Machined m;
+  const std::string text = Slurp(program);
+  m.run = rs274::Run(folder.string(), text, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, program.stem().string());
+  for (const rs274::Move& move : m.run.moves) {
+    if (move.kind == rs274::Move::kTraverse || (move.from[2] >= -1e-6 && move.to[2] >= -1e-6)) continue;
+    m.cuts.push_back(move);
+    m.lowest = std::min(m.lowest, std::min(move.from[2], move.to[2]));
+    m.depths.insert(std::lround(move.to[2] * 1000));
+  }
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t t = line.find('T'), m6 = line.find("M6");
+    if (t != std::string::npos && m6 != std::string::npos) m.tools.push_back(std::atoi(line.c_str() + t + 1));
+  }
+  return m;
+}
+
+// A plate of the user's: a TrueType text V-carved (Intaglio) with the shipped 90-degree V-cutter,
+// a single-stroke text engraved (Plotting) with the same cutter 0.2 mm deep, a frame cut out
+// through the 3 mm plate (Cutting 2D) with the shipped 2 mm flat end mill in passes of its depth of
+// cut; all drawn with the mouse and made from the CAM windows' list of kinds. Machined twice with
+// the shipped ISO engraver: Collate None makes one program a toolpath, Collate All one program of
+// all three with a tool change at each change of tool. LinuxCNC's interpreter accepts every
+// program; the V-carving's depths follow the strokes' width up to the depth limit, which the sheet
+// says caps the wide strokes; the engraving cuts at 0.2 mm; the frame goes down in several passes
+// to the plate's back.
+TEST_F(RoadsEndToEnd, APlateWithTwoTextsAndAFrameIsMachinedCollatedByToolpathAndAsOneProgram) {
+  if (!rs274::Installed()) GTEST_SKIP() << "LinuxCNC's rs274 is not installed";
+  const fs::path out = work_ / "out";
+  fs::create_directories(out);
+  const fs::path output = out / "plate.iso";
+  const fs::path drawing = work_ / "docs" / "plate.kxd";
+  InstallModel("ISOENGRAVER", output);
+  ASSERT_TRUE(StartEmpty()) << Log();
+  // The plate: 3 mm thick.
+  ASSERT_TRUE(MenuCommand({"Object", "Material..."}));
+  ASSERT_TRUE(SetField("Material definition", "Depth:", "3"));
+  ASSERT_TRUE(ClickButton("Material definition", "OK"));
+  ASSERT_TRUE(WaitGone("Material definition"));
+
+  // The TrueType text, 20 mm high, in the text bar's first font.
+  ASSERT_TRUE(MenuCommand({"Text", "Free text"}));
+  Sleep(1000);
+  {
+    const Probe p = Ask();
+    const ProbeItem* height = p.Widget(MainWindow(p)->window, "edit", "10.000 mm");
+    ASSERT_NE(height, nullptr) << "no text height field";
+    Click(height->Cx(), height->Cy(), 1, 3);
+    Key("ctrl+a");
+    Type("20");
+    Key("Return");
+  }
+  QRect plate = PlateOnScreen();
+  ASSERT_GT(plate.width(), 200) << "the plate is not on the screen";
+  const int tx = plate.left() + plate.width() / 4, ty = plate.top() + plate.height() / 5;
+  Click(tx, ty);
+  Sleep(700);
+  Click(tx, ty);
+  Sleep(700);
+  Type("QV");
+  Sleep(500);
+  ASSERT_TRUE(ClickBarButton("Selection tool"));
+  Sleep(500);
+  ASSERT_TRUE(SaveAs(drawing)) << Log();
+  ASSERT_TRUE(KindFromCamWindows("Intaglio")) << "no Intaglio sheet";
+  ASSERT_TRUE(ChooseTool("Intaglio", "V-cutter 90° tip 0.2"));
+  Shot("intaglio-sheet.png");
+  ASSERT_TRUE(ClickButton("Intaglio", "OK"));
+  std::string capped;
+  for (int i = 0; i < 100 && capped.empty(); ++i) {
+    Sleep(100);
+    capped = AnswerMessage();
+  }
+  EXPECT_NE(capped.find("Intaglio's depth exceeds material thickness."), std::string::npos)
+      << "the sheet does not say that the depth limit caps the strokes: " << capped;
+  ASSERT_TRUE(WaitGone("Intaglio"));
+
+  // The single-stroke text, in a shipped engraving font chosen in the text bar's font list.
+  LeaveCamWindows();
+  ActivateMain();
+  Key("Escape");
+  ASSERT_TRUE(MenuCommand({"Text", "Free text"}));
+  Sleep(1000);
+  {
+    Probe p = Ask();
+    const ProbeItem* fonts = nullptr;
+    for (const ProbeItem& w : p.widgets)
+      if (w.window == MainWindow(p)->window && w.kind == "combo" && w.y > 600) fonts = &w;
+    ASSERT_NE(fonts, nullptr) << "no font list";
+    Click(*fonts);
+    Sleep(600);
+    p = Ask();
+    const ProbeItem* family = p.Item(-1, "Tarvelin fonts");
+    ASSERT_NE(family, nullptr);
+    Click(*family);
+    Sleep(600);
+    p = Ask();
+    const ProbeItem* font = p.Item(-1, "Hershey");
+    ASSERT_NE(font, nullptr) << "no shipped engraving font";
+    Click(*font);
+    Sleep(500);
+  }
+  plate = PlateOnScreen();
+  const int sx = plate.left() + plate.width() / 4, sy = plate.top() + plate.height() / 2;
+  Click(sx, sy);
+  Sleep(700);
+  Click(sx, sy);
+  Sleep(700);
+  Type("QV");
+  Sleep(500);
+  ASSERT_TRUE(ClickBarButton("Selection tool"));
+  Sleep(500);
+  ASSERT_TRUE(KindFromCamWindows("Plotting")) << "no Plotting sheet";
+  ASSERT_TRUE(ChooseTool("Plotting", "V-cutter 90° tip 0.2"));
+  ASSERT_TRUE(SetField("Plotting", "Depth:", "0.2"));
+  ASSERT_TRUE(ClickButton("Plotting", "OK"));
+  ASSERT_TRUE(WaitGone("Plotting"));
+  Sleep(500);
+  {
+    const std::string said = AnswerMessage();
+    EXPECT_TRUE(said.empty()) << "the Plotting sheet said: " << said;
+  }
+  Shot("engraved.png");
+
+  // The frame round both, cut out through the plate.
+  LeaveCamWindows();
+  plate = PlateOnScreen();
+  // Started off the margins' dotted lines, which a press there would drag.
+  ASSERT_TRUE(DrawShape("Rectangle", plate.left() + plate.width() / 25, plate.top() + plate.height() / 16,
+                        plate.right() - plate.width() / 25, plate.top() + plate.height() * 3 / 4));
+  Shot("frame.png");
+  ASSERT_TRUE(KindFromCamWindows("Cutting 2D")) << "no Cutting 2D sheet";
+  ASSERT_TRUE(ChooseTool("Cutting 2D", "Flat end mill 2 mm"));
+  ASSERT_TRUE(SetField("Cutting 2D", "Depth:", "3"));
+  Shot("cutting-sheet.png");
+  ASSERT_TRUE(ClickButton("Cutting 2D", "OK"));
+  for (int i = 0; i < 20; ++i) {
+    Sleep(200);
+    const std::string said = AnswerMessage();
+    EXPECT_TRUE(said.empty()) << "the Cutting 2D sheet said: " << said;
+  }
+  ASSERT_TRUE(WaitGone("Cutting 2D")) << "the Cutting 2D sheet refuses the depth";
+  Key("ctrl+s");
+  Sleep(800);
+
+  // Machined twice: collated by toolpath, then as one program.
+  std::vector<fs::path> byToolpath;
+  for (const char* collate : {"None (by tool path)", "All"}) {
+    SCOPED_TRACE(collate);
+    for (const auto& e : fs::directory_iterator(out)) fs::rename(e.path(), work_ / (std::string(collate).substr(0, 3) + e.path().filename().string()));
+    ASSERT_TRUE(MenuCommand({"Toolpaths", "Machining..."}));
+    ASSERT_TRUE(WaitWindow("Machining").answered);
+    // Every toolpath of the drawing.
+    ASSERT_TRUE(ClickButton("Machining", "Tool path sel..."));
+    ASSERT_TRUE(ClickButton("Toolpath selection", "Select all"));
+    {
+      const Probe p = Ask();
+      int listed = 0;
+      for (const ProbeItem& i : p.items) listed += i.window == p.WindowTitled("Toolpath selection")->window;
+      EXPECT_EQ(listed, 3) << "the three toolpaths";
+    }
+    ASSERT_TRUE(ClickButton("Toolpath selection", "OK"));
+    ASSERT_TRUE(WaitGone("Toolpath selection"));
+    ASSERT_TRUE(ClickButton("Machining", "Collate..."));
+    ASSERT_TRUE(ClickButton("Collate", collate));
+    ASSERT_TRUE(ClickButton("Collate", "OK"));
+    ASSERT_TRUE(WaitGone("Collate"));
+    RunToPort(output, std::string("machining-") + (collate[0] == 'N' ? "none" : "all") + ".png");
+    if (HasFatalFailure()) return;
+    std::vector<fs::path> programs;
+    for (const auto& e : fs::directory_iterator(out)) programs.push_back(e.path());
+    std::sort(programs.begin(), programs.end());
+    if (collate[0] == 'N') {
+      EXPECT_EQ(programs.size(), 3u) << "one program a toolpath";
+      byToolpath = programs;
+    } else {
+      ASSERT_EQ(programs.size(), 1u) << "one program";
+    }
+    // Every program runs in LinuxCNC's interpreter; together they cut the three toolpaths.
+    bool carved = false, engraved = false, cutOut = false;
+    for (const fs::path& program : programs) {
+      SCOPED_TRACE(program.filename().string());
+      const Machined m = Machine(work_, program);
+      EXPECT_EQ(m.run.status, 0) << m.run.errors;
+      EXPECT_TRUE(m.run.errors.empty()) << m.run.errors;
+      // A tool is changed to only when it is not the one in the spindle.
+      for (size_t i = 1; i < m.tools.size(); ++i) EXPECT_NE(m.tools[i], m.tools[i - 1]) << Slurp(program);
+      int between = 0;
+      for (long d : m.depths) between += d > -500 && d < -1;
+      if (between > 5 && m.lowest > -0.5 - 1e-6 && m.lowest < -0.5 + 1e-3) carved = true;
+      if (m.depths.count(-200) && m.lowest > -0.2 - 1e-6) engraved = true;
+      if (m.lowest < -3.0 + 1e-3 && m.depths.size() >= 4) cutOut = true;
+      if (collate[0] == 'N') EXPECT_LE(m.tools.size(), 1u) << "one toolpath, one tool";
+      if (collate[0] == 'A') {
+        EXPECT_TRUE(carved && engraved && cutOut) << carved << engraved << cutOut;
+        EXPECT_EQ(m.tools.size(), 2u) << "the V-cutter, then the end mill";
+      }
+    }
+    EXPECT_TRUE(carved) << "no V-carving whose depth follows the strokes";
+    EXPECT_TRUE(engraved) << "no engraving at 0.2 mm";
+    EXPECT_TRUE(cutOut) << "no frame cut through the plate in passes";
+  }
+  KeepShot("intaglio-sheet.png", "roads-intaglio-sheet.png");
+  KeepShot("cutting-sheet.png", "roads-cutting-sheet.png");
+  KeepShot("machining-all.png", "roads-plate-machining.png");
+  EXPECT_EQ(SaveAndQuit(), 0) << Log();
 }
 
 }  // namespace
