@@ -667,4 +667,86 @@ TEST_F(RoadsEndToEnd, APlateWithTwoTextsAndAFrameIsMachinedCollatedByToolpathAnd
   EXPECT_EQ(SaveAndQuit(), 0) << Log();
 }
 
+// A relief of the user's: a picture imported, Surfaces > Relief from image, the picture put away,
+// the relief finished from the CAM windows' kinds (Finishing 3D) with the shipped 1 mm ball-nose
+// mill and machined with the shipped ISO engraver. LinuxCNC's interpreter accepts the program, and
+// its cut stays on the relief: within the relief's width and height (the mill's radius aside),
+// never below the relief's depth, at many depths.
+TEST_F(RoadsEndToEnd, AReliefFromAPictureIsFinishedWithABallNoseMillOnTheRelief) {
+  if (!rs274::Installed()) GTEST_SKIP() << "LinuxCNC's rs274 is not installed";
+  const fs::path output = work_ / "docs" / "relief.iso";
+  const fs::path drawing = work_ / "docs" / "relief.kxd";
+  const fs::path picture = work_ / "docs" / "relief.bmp";
+  {
+    // A dome: light in the middle, dark at the edges, 40.6 by 27.1 mm.
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.setDotsPerMeterX(2953);
+    image.setDotsPerMeterY(2953);
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const double r = std::hypot((x - 60) / 60.0, (y - 40) / 40.0);
+        const int grey = int(255 * std::max(0.0, 1.0 - r));
+        image.setPixel(x, y, qRgb(grey, grey, grey));
+      }
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "BMP"));
+  }
+  InstallModel("ISOENGRAVER", output);
+  ASSERT_TRUE(StartEmpty()) << Log();
+  ASSERT_TRUE(Import(picture)) << "no import";
+  Sleep(500);
+  ASSERT_TRUE(MenuCommand({"Surfaces", "Relief from image"}));
+  Sleep(1500);
+  AnswerMessage();
+  // The picture, still selected, put away: the relief alone.
+  ActivateMain();
+  Key("Delete");
+  Sleep(500);
+  Key("ctrl+l");
+  Sleep(500);
+  {
+    const Probe p = Ask();
+    std::string status;
+    for (const ProbeItem& w : p.widgets)
+      if (w.cls == "QLabel" && w.y > 740 && w.x < 10) status = w.text;
+    EXPECT_EQ(status.find("Bitmap"), std::string::npos) << status;
+  }
+  ASSERT_TRUE(SaveAs(drawing)) << Log();
+  ASSERT_TRUE(KindFromCamWindows("Finishing 3D")) << "no Finishing 3D sheet for the relief";
+  ASSERT_TRUE(ChooseTool("Finishing 3D", "Ball-nose mill 1 mm")) << "the ball-nose mill is refused";
+  Shot("finishing-sheet.png");
+  ASSERT_TRUE(ClickButton("Finishing 3D", "OK"));
+  for (int i = 0; i < 20; ++i) {
+    Sleep(300);
+    const std::string said = AnswerMessage();
+    EXPECT_TRUE(said.empty()) << "the Finishing 3D sheet said: " << said;
+  }
+  ASSERT_TRUE(WaitGone("Finishing 3D", 60000));
+  LeaveCamWindows();
+  ActivateMain();
+  Key("ctrl+l");
+  ASSERT_TRUE(MenuCommand({"Toolpaths", "Machining..."}));
+  ASSERT_TRUE(WaitWindow("Machining").answered);
+  RunToPort(output, "relief-machining.png");
+  KeepShot("finishing-sheet.png", "roads-finishing-sheet.png");
+  KeepShot("relief-machining.png", "roads-relief-machining.png");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(SaveAndQuit(), 0) << Log();
+
+  const Machined m = Machine(work_, output);
+  EXPECT_EQ(m.run.status, 0) << m.run.errors;
+  EXPECT_TRUE(m.run.errors.empty()) << m.run.errors;
+  ASSERT_GT(m.cuts.size(), 100u);
+  double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+  for (const rs274::Move& c : m.cuts)
+    for (const double* p : {c.from, c.to}) {
+      x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]), y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+    }
+  EXPECT_LE(x1 - x0, 40.64 + 0.1) << "the cut leaves the relief";
+  EXPECT_LE(y1 - y0, 27.09 + 0.1) << "the cut leaves the relief";
+  EXPECT_GE(x1 - x0, 30.0) << "the cut does not cover the relief";
+  EXPECT_GE(y1 - y0, 20.0) << "the cut does not cover the relief";
+  EXPECT_GE(m.lowest, -10.0 - 1e-3) << "below the relief's depth";
+  EXPECT_GT(m.depths.size(), 20u) << "the cut does not follow the relief";
+}
+
 }  // namespace

@@ -401,7 +401,10 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
     if (p.modal >= 0)
       if (const ProbeItem* no = p.Widget(p.modal, "button", "No")) Click(*no);
   }
-  EXPECT_EQ(WaitForEnd(20000), 0) << LastEvents() << Log();
+  // (A wrapper such as a debugger ends with its own status.)
+  const int status = WaitForEnd(20000);
+  if (Wrapper().empty()) EXPECT_EQ(status, 0) << LastEvents() << Log();
+  else EXPECT_GE(status, 0) << LastEvents() << Log();
   EXPECT_EQ(Log().find("terminate called"), std::string::npos) << Log();
 
   // The saved drawing reads back and stores again the same (its texts in the shipped fonts).
