@@ -294,6 +294,21 @@ class RoadsEndToEnd : public qv::e2e::DrivenProgramTest {
   }
 };
 
+// A picture of 120 by 80 pixels at 75 pixels an inch (40.6 by 27.1 mm), each pixel the grey
+// `grey`(x, y) gives, written as a BMP file.
+template <class Grey>
+bool SaveGreyPicture(const fs::path& file, Grey grey) {
+  QImage image(120, 80, QImage::Format_RGB32);
+  image.setDotsPerMeterX(2953);
+  image.setDotsPerMeterY(2953);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const int g = grey(x, y);
+      image.setPixel(x, y, qRgb(g, g, g));
+    }
+  return image.save(QString::fromStdString(file.string()), "BMP");
+}
+
 // The pixels of a picture in another colour than its corner's (the paper): their count and the box
 // they fill.
 struct Ink {
@@ -378,17 +393,9 @@ TEST_F(RoadsEndToEnd, APhotoEngravedWithTheLaserPlotterFiresItsDotsOnTheHalftone
   const fs::path output = work_ / "docs" / "photo.plt";
   const fs::path drawing = work_ / "docs" / "photo.kxd";
   const fs::path picture = work_ / "docs" / "photo.bmp";
-  {
-    QImage image(120, 80, QImage::Format_RGB32);
-    image.setDotsPerMeterX(2953);  // 75 pixels an inch: 40.6 by 27.1 mm
-    image.setDotsPerMeterY(2953);
-    for (int y = 0; y < 80; ++y)
-      for (int x = 0; x < 120; ++x) {
-        const int grey = (x - 60) * (x - 60) + (y - 40) * (y - 40) < 18 * 18 ? 0 : std::min(255, y * 255 / 70);
-        image.setPixel(x, y, qRgb(grey, grey, grey));
-      }
-    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "BMP"));
-  }
+  ASSERT_TRUE(SaveGreyPicture(picture, [](int x, int y) {
+    return (x - 60) * (x - 60) + (y - 40) * (y - 40) < 18 * 18 ? 0 : std::min(255, y * 255 / 70);
+  }));
   InstallModel("LASERPLOT", output);
   ASSERT_TRUE(StartEmpty()) << Log();
   ASSERT_TRUE(Import(picture)) << "no import";
@@ -677,19 +684,10 @@ TEST_F(RoadsEndToEnd, AReliefFromAPictureIsFinishedWithABallNoseMillOnTheRelief)
   const fs::path output = work_ / "docs" / "relief.iso";
   const fs::path drawing = work_ / "docs" / "relief.kxd";
   const fs::path picture = work_ / "docs" / "relief.bmp";
-  {
-    // A dome: light in the middle, dark at the edges, 40.6 by 27.1 mm.
-    QImage image(120, 80, QImage::Format_RGB32);
-    image.setDotsPerMeterX(2953);
-    image.setDotsPerMeterY(2953);
-    for (int y = 0; y < 80; ++y)
-      for (int x = 0; x < 120; ++x) {
-        const double r = std::hypot((x - 60) / 60.0, (y - 40) / 40.0);
-        const int grey = int(255 * std::max(0.0, 1.0 - r));
-        image.setPixel(x, y, qRgb(grey, grey, grey));
-      }
-    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "BMP"));
-  }
+  // A dome: light in the middle, dark at the edges.
+  ASSERT_TRUE(SaveGreyPicture(picture, [](int x, int y) {
+    return int(255 * std::max(0.0, 1.0 - std::hypot((x - 60) / 60.0, (y - 40) / 40.0)));
+  }));
   InstallModel("ISOENGRAVER", output);
   ASSERT_TRUE(StartEmpty()) << Log();
   ASSERT_TRUE(Import(picture)) << "no import";

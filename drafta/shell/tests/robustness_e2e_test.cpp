@@ -384,7 +384,12 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
   Sleep(1100);  // a new time stamp
   ASSERT_TRUE(MenuCommand({"File", "Save As..."}) || MenuCommand({"File", "Save as..."})) << "no Save As command";
   const Probe dialog = WaitWindow("Save");
-  ASSERT_TRUE(dialog.answered) << "no Save As window";
+  if (!dialog.answered) {
+    Shot("no-save-window.png");
+    std::string shown;
+    for (const ProbeItem& t : Ask().windows) shown += " '" + t.text + "' (" + t.cls + ")";
+    FAIL() << "seed " << seed << ": no Save As window; shown:" << shown << "\n" << LastEvents();
+  }
   Sleep(500);
   Key("ctrl+a");
   Type(saved.string());
