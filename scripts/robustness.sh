@@ -4,7 +4,8 @@
 # drafta/shell/tests/robustness_e2e_test.cpp). EVENTS sets the events per seed (default 1000).
 # A failing seed keeps its log (build/robustness-SEED.log) and its run's folder (events.log, the
 # program's output, a picture of the screen) and is named at the end; QV_E2E_WRAP puts words before
-# the program ("gdb -batch -ex run -ex bt --args" for a backtrace); the exit status is the number of failing seeds (at most 125).
+# the program ("gdb -batch -ex run -ex bt --args" for a backtrace). The exit status is the number of
+# failing seeds (at most 125).
 #
 #   bash scripts/robustness.sh SEED COUNT
 set -uo pipefail
@@ -20,6 +21,7 @@ for ((s = seed; s < seed + count; s++)); do
   log="$build/robustness-$s.log"
   if QV_TEST_KEEP=1 QV_ROBUSTNESS_SEED=$s QV_ROBUSTNESS_EVENTS="${EVENTS:-1000}" QT_QPA_PLATFORM=offscreen \
       LC_ALL=C.UTF-8 "$program" --gtest_filter='RobustnessEndToEnd.*' >"$log" 2>&1; then
+    grep -E "events sent" "$log"
     # A passing seed's folders go; a failing one's stay for a look.
     for kept in $(sed -n 's/^private test tree kept: //p; s/^The run.s files are kept in //p' "$log"); do
       rm -rf "$kept"
@@ -29,7 +31,6 @@ for ((s = seed; s < seed + count; s++)); do
     failed+=("$s")
     grep -E "seed $s|kept" "$log" | head -n 5
   fi
-  [ -e "$log" ] && grep -E "events sent" "$log"
 done
 echo "${#failed[@]} of $count seeds failed${failed[*]:+: ${failed[*]}}"
 n=${#failed[@]}
