@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QApplication>
 
+#include "ui/testprobe.h"
+
 namespace qv::ui {
 
 namespace {
@@ -21,6 +23,7 @@ Application::Application(int& argc, char** argv, const char* title) {
     SetAppTitle(title);
     QApplication::setApplicationName(QString::fromUtf8(title));
   }
+  StartTestProbe();
 }
 
 Application::~Application() { delete m_owned; }

@@ -254,7 +254,7 @@ TEST_F(NewUserEndToEnd, APocketFromTheCamWindowsKindListIsMilledWhole) {
       if (DistanceToPieces(cuts, x, y) > radius + 1e-6) ++missed;
   EXPECT_EQ(missed, 0);
 
-  const rs274::Result r = rs274::Run(work_.string(), qv::e2e::Slurp(program), {1, 2, 3, 4, 5, 6, 7, 8});
+  const rs274::Result r = rs274::Run(work_.string(), qv::e2e::Slurp(program), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(r.errors.empty()) << r.errors;
 }

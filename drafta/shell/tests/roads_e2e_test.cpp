@@ -1,0 +1,750 @@
+// The user's roads, end to end: the real program under a virtual X server of 1366x768 with a window
+// manager, a fresh home and a private copy of the installation tree, one shipped machine model
+// installed with its output sent to a file of the test, driven with the mouse and the keyboard
+// alone at the positions the program lists for its widgets. Each road ends in the file a machine
+// reads, read by its real consumer: HPGL by hp2xx, G-code by LinuxCNC's rs274. Screenshots go to
+// build/artefacts.
+#include <gtest/gtest.h>
+
+#include <QtGui/QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/draftadoc.h"
+#include "objects/calque.h"
+#include "objects/travail.h"
+#include "drivers/iso/tests/rs274run.h"
+#include "shell/tests/roadtestsupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using qv::e2e::Probe;
+using qv::e2e::ProbeItem;
+using qv::e2e::Slurp;
+
+class RoadsEndToEnd : public qv::e2e::DrivenProgramTest {
+ protected:
+  void SetUp() override { SetUpProgram("qvroad"); }
+
+  // The shipped model POSTPRO/<model>.mac as the machine setup installs it, the only machine, its
+  // port a file of the run (`output`).
+  void InstallModel(const char* model, const fs::path& output) {
+    std::string text = Slurp(root_ / "POSTPRO" / (std::string(model) + ".mac"));
+    ASSERT_FALSE(text.empty()) << model;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\nSENDTO=2", "\nSENDTO=1"},
+                                   {"\nPORT=1", "\nPORT=2"},
+                                   {"\nPORTDESCR=", "\nPORTDESCR=" + output.string()}}) {
+      const size_t at = text.find(from);
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    std::ofstream(root_ / "CONFIG" / "MAC#0.MAH", std::ios::binary) << text;
+    std::ofstream(root_ / "CONFIG" / "CUTRA.INI")
+        << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n";
+  }
+
+  // The program started without a drawing, its start-up window sent away: the main window alone.
+  bool StartEmpty() {
+    if (!StartProgram("")) return false;
+    for (int i = 0; i < 50; ++i) {
+      const Probe p = Ask();
+      if (p.answered && p.windows.size() == 1 && MainWindow(p)) return true;
+      Key("Escape");
+      Sleep(200);
+    }
+    return false;
+  }
+
+  // The main window made the active one (a CAM window may hold the keyboard): a click on its title.
+  void ActivateMain() {
+    const Probe p = Ask();
+    if (const ProbeItem* main = MainWindow(p)) Click(main->Cx(), std::max(2, main->y - 10));
+    Sleep(300);
+  }
+  // The CAM windows put away (the bar's CAM module button again): the drawing tools work again.
+  void LeaveCamWindows() {
+    if (!Ask().WindowTitled("Create toolpath")) return;
+    ClickBarButton("CAM module");
+    WaitGone("Create toolpath", 5000);
+    Sleep(300);
+  }
+  // A drag with the left button, slowly enough for a busy machine to see every move.
+  void SlowDrag(int x0, int y0, int x1, int y1) {
+    X(MoveTo(x0, y0));
+    Sleep(200);
+    X("mousedown 1");
+    for (int i = 1; i <= 10; ++i) {
+      X(MoveTo(x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10));
+      Sleep(40);
+    }
+    Sleep(150);
+    X("mouseup 1");
+    Sleep(400);
+  }
+  // Object > <shape>, dragged from (x0, y0) to (x1, y1) on the screen.
+  bool DrawShape(const char* shape, int x0, int y0, int x1, int y1) {
+    LeaveCamWindows();
+    ActivateMain();
+    if (!MenuCommand({"Object", shape})) return false;
+    Sleep(500);
+    SlowDrag(x0, y0, x1, y1);
+    return true;
+  }
+  // Ctrl+S on a drawing never saved: the Save As window, the name typed.
+  bool SaveAs(const fs::path& drawing) {
+    Key("ctrl+s");
+    if (!WaitWindow("Save As").answered) return false;
+    Sleep(400);
+    Key("ctrl+a");
+    Type(drawing.string());
+    Key("Return");
+    for (int i = 0; i < 100 && !fs::exists(drawing); ++i) Sleep(100);
+    Sleep(500);
+    return fs::exists(drawing);
+  }
+  // The message box on top, if any, answered by its button `answer`; its text.
+  std::string AnswerMessage(const char* answer = "OK") {
+    const Probe p = Ask();
+    if (p.modal < 0 || p.Window(p.modal)->cls != "QMessageBox") return std::string();
+    std::string text;
+    for (const ProbeItem& w : p.widgets)
+      if (w.window == p.modal && w.cls == "QLabel") text += w.text + " ";
+    if (const ProbeItem* b = p.Widget(p.modal, "button", answer)) Click(*b);
+    Sleep(400);
+    return text;
+  }
+  // Choose... in the toolpath sheet `sheet`: the tool `tool` picked in the tool tree by typing its
+  // name, OK; the message that may follow (the depth takes the tool's) answered. False when the
+  // tool is not offered.
+  bool ChooseTool(const std::string& sheet, const std::string& tool) {
+    if (!ClickButton(sheet, "Choose...")) return false;
+    Probe p = WaitWindow("Select a tool");
+    const ProbeItem* t = p.WindowTitled("Select a tool");
+    if (!t) return false;
+    const ProbeItem* item = p.Item(t->window, tool);
+    if (!item) {
+      // Out of sight in the tree: the tree's own search by typed name brings it.
+      for (const ProbeItem& w : p.widgets)
+        if (w.window == t->window && w.kind == "list") {
+          Click(w.x + 10, w.y + 10);
+          break;
+        }
+      Type(tool);
+      Sleep(300);
+      p = Ask();
+      item = p.Item(t->window, tool);
+      if (!item) return false;
+    }
+    Click(*item);
+    Sleep(200);
+    if (!ClickButton("Select a tool", "OK")) return false;
+    Sleep(800);
+    AnswerMessage();
+    return WaitGone("Select a tool");
+  }
+  // The text of the field of window `title` right of the label `label` (the field whose top is
+  // nearest the label's on its right); empty when none.
+  const ProbeItem* FieldBeside(const Probe& p, int window, const std::string& label) {
+    const ProbeItem* l = p.Widget(window, "", label);
+    if (!l) return nullptr;
+    const ProbeItem* best = nullptr;
+    for (const ProbeItem& w : p.widgets)
+      if (w.window == window && w.kind == "edit" && w.x >= l->x + l->w - 2 && std::abs(w.Cy() - l->Cy()) < 12 &&
+          (!best || w.x < best->x))
+        best = &w;
+    return best;
+  }
+  // Types `value` into the field beside `label` of window `title`.
+  bool SetField(const std::string& title, const std::string& label, const std::string& value) {
+    const Probe p = WaitWindow(title);
+    const ProbeItem* t = p.WindowTitled(title);
+    const ProbeItem* f = t ? FieldBeside(p, t->window, label) : nullptr;
+    if (!f) return false;
+    Click(f->Cx(), f->Cy(), 1, 3);
+    Key("ctrl+a");
+    Type(value);
+    Key("Tab");
+    Sleep(300);
+    return true;
+  }
+
+  // The machining dialog once open: output to the port (the file `output`), a picture, Run; an
+  // overflow window, if one opens, is a failure. Waits for the output and the run's end, closes
+  // the dialog.
+  void RunToPort(const fs::path& output, const std::string& shot) {
+    ASSERT_TRUE(ClickButton("Machining", "Port")) << "no machining dialog";
+    Sleep(300);
+    Shot(shot);
+    ASSERT_TRUE(ClickButton("Machining", "Run"));
+    for (int i = 0; i < 600 && !(fs::exists(output) && fs::file_size(output) > 0); ++i) {
+      Sleep(100);
+      if (i % 10 == 0) {
+        const Probe p = Ask();
+        const ProbeItem* m = p.modal >= 0 ? p.Window(p.modal) : nullptr;
+        ASSERT_FALSE(m && m->text.rfind("Overflow", 0) == 0) << "the run stopped on an overflow";
+        const std::string message = m && m->cls == "QMessageBox" ? AnswerMessage() : std::string();
+        ASSERT_TRUE(message.empty()) << "the run said: " << message;
+      }
+    }
+    ASSERT_TRUE(fs::exists(output)) << "no output; " << Log();
+    // The run is over when the machining dialog takes the input again.
+    for (int i = 0; i < 300; ++i) {
+      const Probe p = Ask();
+      const ProbeItem* m = p.modal >= 0 ? p.Window(p.modal) : nullptr;
+      if (m && m->text == "Machining") break;
+      if (m && m->cls == "QMessageBox") {
+        const std::string message = AnswerMessage();
+        ADD_FAILURE() << "the run said: " << message;
+      }
+      Sleep(100);
+    }
+    ASSERT_TRUE(ClickButton("Machining", "Cancel") || ClickButton("Machining", "OK"));
+    ASSERT_TRUE(WaitGone("Machining"));
+  }
+
+  // File > Import... of the file `file` (its type the dialog's first).
+  bool Import(const fs::path& file) {
+    if (!MenuCommand({"File", "Import..."})) return false;
+    const Probe p = WaitWindow("Open");
+    const ProbeItem* t = p.WindowTitled("Open");
+    const ProbeItem* name = t ? p.Widget(t->window, "edit", "fileNameEdit") : nullptr;
+    if (!name) return false;
+    Click(*name);
+    Key("ctrl+a");
+    Type(file.string());
+    Key("Return");
+    return WaitGone("Open");
+  }
+  // The button of the main window's bars whose tool tip is `tip`, clicked.
+  bool ClickBarButton(const std::string& tip) {
+    const Probe p = Ask();
+    const ProbeItem* main = MainWindow(p);
+    const ProbeItem* b = main ? p.Widget(main->window, "button", tip) : nullptr;
+    if (!b) return false;
+    Click(*b);
+    return true;
+  }
+
+  // Where the plate is on the screen, found on a picture of it: the outermost dark pixels of the
+  // row and the column through the middle of the view (objects lie on the plate, the CAM windows
+  // beside it).
+  QRect PlateOnScreen() {
+    Shot("plate-finder.png");
+    QImage image(QString::fromStdString((work_ / "plate-finder.png").string()));
+    if (image.isNull()) return QRect();
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 90; };
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 330; x < 1130; ++x)
+      if (dark(x, 420)) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    const int middle = (left + right) / 2;
+    for (int y = 125; y < 725 && middle > 0; ++y)
+      if (dark(middle, y)) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  }
+  // The kind `kind` from the CAM windows' list of kinds (Toolpaths > CAM module), for the selection:
+  // its sheet opens.
+  bool KindFromCamWindows(const std::string& kind) {
+    Probe p = Ask();
+    if (!p.WindowTitled("Create toolpath")) {
+      if (!ClickBarButton("CAM module")) return false;
+      p = WaitWindow("Create toolpath");
+    }
+    const ProbeItem* t = p.WindowTitled("Create toolpath");
+    if (!t) return false;
+    const ProbeItem* item = p.Item(t->window, kind);
+    if (!item) {
+      // The branch opened by its arrow, left of its name; the tree's own search by typed name
+      // brings the kind into sight.
+      const ProbeItem* available = p.Item(t->window, "Available");
+      if (!available) return false;
+      Click(available->x - 10, available->Cy());
+      Sleep(300);
+      Click(*available);
+      Type(kind);
+      Sleep(400);
+      p = Ask();
+      item = p.Item(p.WindowTitled("Create toolpath")->window, kind);
+      if (!item) return false;
+    }
+    Click(item->Cx(), item->Cy(), 1, 2);
+    return WaitWindow(kind).answered;
+  }
+
+  // Ctrl+S, then File > Exit; the program's exit status.
+  int SaveAndQuit() {
+    Key("ctrl+s");
+    Sleep(800);
+    if (!MenuCommand({"File", "Exit"})) return -1;
+    return WaitForEnd(20000);
+  }
+};
+
+// A picture of 120 by 80 pixels at 75 pixels an inch (40.6 by 27.1 mm), each pixel the grey
+// `grey`(x, y) gives, written as a BMP file.
+template <class Grey>
+bool SaveGreyPicture(const fs::path& file, Grey grey) {
+  QImage image(120, 80, QImage::Format_RGB32);
+  image.setDotsPerMeterX(2953);
+  image.setDotsPerMeterY(2953);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const int g = grey(x, y);
+      image.setPixel(x, y, qRgb(g, g, g));
+    }
+  return image.save(QString::fromStdString(file.string()), "BMP");
+}
+
+// The pixels of a picture in another colour than its corner's (the paper): their count and the box
+// they fill.
+struct Ink {
+  int count = 0, left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  QRgb paper = 0;
+  bool At(const QImage& image, int x, int y) const { return image.pixel(x, y) != paper; }
+};
+Ink InkOf(const QImage& image) {
+  Ink ink;
+  ink.paper = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if (!ink.At(image, x, y)) continue;
+      ++ink.count;
+      ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+    }
+  return ink;
+}
+
+// A drawing plotted with the shipped HPGL plotter model and its shipped pen: a rectangle and an
+// ellipse inside it drawn with the mouse, saved, File > Machining... with the Plotting sheet and
+// the plotter pen, run to the port. hp2xx reads the file without a complaint and draws the
+// rectangle with the proportions it was dragged with, the ellipse inside it.
+TEST_F(RoadsEndToEnd, ADrawingPlottedWithTheHpglPlotterIsDrawnByHp2xx) {
+  if (!qv::e2e::Installed("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
+  const fs::path output = work_ / "docs" / "plot.hpgl";
+  const fs::path drawing = work_ / "docs" / "plot.kxd";
+  InstallModel("HPGLPLOTTER", output);
+  ASSERT_TRUE(StartEmpty()) << Log();
+  // The new drawing's plate fills the middle of the view (x 527 to 918, y 151 to 705).
+  const int rect[4] = {570, 330, 870, 530};  // 300 by 200 pixels
+  ASSERT_TRUE(DrawShape("Rectangle", rect[0], rect[1], rect[2], rect[3]));
+  ASSERT_TRUE(DrawShape("Ellipse", 620, 370, 820, 490));
+  Key("ctrl+l");
+  Sleep(300);
+  ASSERT_TRUE(SaveAs(drawing)) << Log();
+  ASSERT_TRUE(MenuCommand({"File", "Machining..."}));
+  ASSERT_TRUE(WaitWindow("Plotting").answered) << "no Plotting sheet";
+  ASSERT_TRUE(ChooseTool("Plotting", "Plotter pen 0.5 mm")) << "the plotter pen is not offered";
+  Shot("plotting-sheet.png");
+  ASSERT_TRUE(ClickButton("Plotting", "OK"));
+  ASSERT_TRUE(WaitWindow("Machining").answered);
+  RunToPort(output, "plotting-machining.png");
+  KeepShot("plotting-sheet.png", "roads-plotting-sheet.png");
+  KeepShot("plotting-machining.png", "roads-plotting-machining.png");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(SaveAndQuit(), 0) << Log();
+
+  const std::string hpgl = Slurp(output);
+  ASSERT_NE(hpgl.find("PD"), std::string::npos) << hpgl;
+  const fs::path png = work_ / "plot.png";
+  const std::string command = "hp2xx -q -m png -f '" + png.string() + "' '" + output.string() + "' >'" +
+                              (work_ / "hp2xx.log").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << Slurp(work_ / "hp2xx.log");
+  const std::string complaints = Slurp(work_ / "hp2xx.log");
+  EXPECT_EQ(complaints.find("rror"), std::string::npos) << complaints;
+  EXPECT_EQ(complaints.find("nknown"), std::string::npos) << complaints;
+  QImage image(QString::fromStdString(png.string()));
+  ASSERT_FALSE(image.isNull()) << "hp2xx drew nothing";
+  const Ink ink = InkOf(image);
+  ASSERT_GT(ink.count, 200) << "hp2xx drew nothing";
+  // The picture's drawing is the rectangle (the ellipse lies inside): its proportions are the drag's.
+  const double w = ink.right - ink.left, h = ink.bottom - ink.top;
+  ASSERT_GT(h, 0);
+  EXPECT_NEAR(w / h, 300.0 / 200.0, 0.05) << w << " by " << h;
+  // The ellipse: ink inside the rectangle, apart from its sides.
+  int inside = 0;
+  for (int y = ink.top + int(h / 10); y < ink.bottom - int(h / 10); ++y)
+    for (int x = ink.left + int(w / 10); x < ink.right - int(w / 10); ++x)
+      if (ink.At(image, x, y)) ++inside;
+  EXPECT_GT(inside, 50) << "no ellipse inside the rectangle";
+}
+
+// A photo engraved with the shipped laser plotter model: a picture (a grey ramp, black at the top,
+// white at the bottom, with a black disc in the middle) imported, made a halftone by the Photo
+// command, saved, File > Machining... with the Plotting sheet and the shipped laser beam, run to
+// the port. The program, read back (the laser dialect of HPGL: one dot a PD at the place the
+// relative moves reach), fires a dot for each white pixel of the halftone, as a two-colour picture
+// is machined: none in the black disc, few on the dark top, many on the light bottom.
+TEST_F(RoadsEndToEnd, APhotoEngravedWithTheLaserPlotterFiresItsDotsOnTheHalftonesWhitePixels) {
+  const fs::path output = work_ / "docs" / "photo.plt";
+  const fs::path drawing = work_ / "docs" / "photo.kxd";
+  const fs::path picture = work_ / "docs" / "photo.bmp";
+  ASSERT_TRUE(SaveGreyPicture(picture, [](int x, int y) {
+    return (x - 60) * (x - 60) + (y - 40) * (y - 40) < 18 * 18 ? 0 : std::min(255, y * 255 / 70);
+  }));
+  InstallModel("LASERPLOT", output);
+  ASSERT_TRUE(StartEmpty()) << Log();
+  ASSERT_TRUE(Import(picture)) << "no import";
+  Sleep(500);
+  ASSERT_TRUE(ClickBarButton("Photo"));
+  ASSERT_TRUE(WaitWindow("Photo").answered) << "no Photo dialog";
+  Sleep(500);
+  Shot("photo-dialog.png");
+  ASSERT_TRUE(ClickButton("Photo", "OK"));
+  ASSERT_TRUE(WaitGone("Photo", 60000));
+  ASSERT_TRUE(SaveAs(drawing)) << Log();
+  ASSERT_TRUE(MenuCommand({"File", "Machining..."}));
+  ASSERT_TRUE(WaitWindow("Plotting").answered) << "no Plotting sheet";
+  ASSERT_TRUE(ChooseTool("Plotting", "Laser beam 0.1 mm")) << "the laser beam is not offered";
+  ASSERT_TRUE(ClickButton("Plotting", "OK"));
+  ASSERT_TRUE(WaitWindow("Machining").answered);
+  RunToPort(output, "photo-machining.png");
+  KeepShot("photo-dialog.png", "roads-photo-dialog.png");
+  KeepShot("photo-machining.png", "roads-photo-machining.png");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(SaveAndQuit(), 0) << Log();
+
+  // The dots: PA sets the place, PR moves it, each PD fires one dot there.
+  std::vector<std::pair<long, long>> dots;
+  {
+    const std::string program = Slurp(output);
+    long x = 0, y = 0;
+    size_t at = 0;
+    while (at < program.size()) {
+      const size_t end = std::min(program.find(';', at), program.size());
+      std::string word = program.substr(at, end - at);
+      at = end + 1;
+      word.erase(0, word.find_first_not_of(" \r\n"));
+      long a = 0, b = 0;
+      if (std::sscanf(word.c_str(), "PA %ld,%ld", &a, &b) == 2) x = a, y = b;
+      else if (std::sscanf(word.c_str(), "PR %ld,%ld", &a, &b) == 2) x += a, y += b;
+      else if (word.rfind("PD", 0) == 0) dots.push_back({x, y});
+    }
+  }
+  ASSERT_GT(dots.size(), 500u) << "too few dots";
+  long x0 = 1L << 40, y0 = 1L << 40, x1 = -(1L << 40), y1 = -(1L << 40);
+  for (const auto& [x, y] : dots) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  ASSERT_GT(y1 - y0, 0);
+  ASSERT_GT(x1 - x0, 0);
+  // Dots per band of a fifth of the height, from the plotter's top (the picture's top: y up).
+  const auto fraction = [&](double fx0, double fx1, double fy0, double fy1) {
+    long in = 0;
+    for (const auto& [x, y] : dots) {
+      const double u = double(x - x0) / double(x1 - x0), v = double(y1 - y) / double(y1 - y0);
+      if (u >= fx0 && u < fx1 && v >= fy0 && v < fy1) ++in;
+    }
+    return double(in) / double(dots.size());
+  };
+  const double top = fraction(0, 1, 0, 0.2), bottom = fraction(0, 1, 0.8, 1.01);
+  const double disc = fraction(0.45, 0.55, 0.4, 0.6), corner = fraction(0.9, 1.01, 0.8, 1.01);
+  EXPECT_GT(bottom, 3 * top) << "top " << top << ", bottom " << bottom;
+  EXPECT_LT(disc, 0.002) << "dots in the black disc";
+  EXPECT_GT(corner, 0.01) << "no dots in the light corner";
+}
+
+// What a G-code program holds, as LinuxCNC's interpreter runs it: its feed moves below the surface
+// and the tools it changes to.
+struct Machined {
+  rs274::Result run;
+  std::vector<rs274::Move> cuts;  // feed moves below the surface
+  std::vector<int> tools;         // the T words of its tool changes, in order
+  double lowest = 0;
+  std::set<long> depths;          // the depths of its cuts' ends, in micrometres
+};
+Machined Machine(const fs::path& folder, const fs::path& program) {
+  Machined m;
+  const std::string text = Slurp(program);
+  m.run = rs274::Run(folder.string(), text, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, program.stem().string());
+  for (const rs274::Move& move : m.run.moves) {
+    if (move.kind == rs274::Move::kTraverse || (move.from[2] >= -1e-6 && move.to[2] >= -1e-6)) continue;
+    m.cuts.push_back(move);
+    m.lowest = std::min(m.lowest, std::min(move.from[2], move.to[2]));
+    m.depths.insert(std::lround(move.to[2] * 1000));
+  }
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t t = line.find('T'), m6 = line.find("M6");
+    if (t != std::string::npos && m6 != std::string::npos) m.tools.push_back(std::atoi(line.c_str() + t + 1));
+  }
+  return m;
+}
+
+// A plate of the user's: a TrueType text V-carved (Intaglio) with the shipped 90-degree V-cutter,
+// a single-stroke text engraved (Plotting) with the same cutter 0.2 mm deep, a frame cut out
+// through the 3 mm plate (Cutting 2D) with the shipped 2 mm flat end mill in passes of its depth of
+// cut; all drawn with the mouse and made from the CAM windows' list of kinds. Machined twice with
+// the shipped ISO engraver: Collate None makes one program a toolpath, Collate All one program of
+// all three with a tool change at each change of tool. LinuxCNC's interpreter accepts every
+// program; the V-carving's depths follow the strokes' width up to the depth limit, which the sheet
+// says caps the wide strokes; the engraving cuts at 0.2 mm; the frame goes down in several passes
+// to the plate's back.
+TEST_F(RoadsEndToEnd, APlateWithTwoTextsAndAFrameIsMachinedCollatedByToolpathAndAsOneProgram) {
+  if (!rs274::Installed()) GTEST_SKIP() << "LinuxCNC's rs274 is not installed";
+  const fs::path out = work_ / "out";
+  fs::create_directories(out);
+  const fs::path output = out / "plate.iso";
+  const fs::path drawing = work_ / "docs" / "plate.kxd";
+  InstallModel("ISOENGRAVER", output);
+  ASSERT_TRUE(StartEmpty()) << Log();
+  // The plate: 3 mm thick.
+  ASSERT_TRUE(MenuCommand({"Object", "Material..."}));
+  ASSERT_TRUE(SetField("Material definition", "Depth:", "3"));
+  ASSERT_TRUE(ClickButton("Material definition", "OK"));
+  ASSERT_TRUE(WaitGone("Material definition"));
+
+  // The TrueType text, 20 mm high, in the text bar's first font.
+  ASSERT_TRUE(MenuCommand({"Text", "Free text"}));
+  Sleep(1000);
+  {
+    const Probe p = Ask();
+    const ProbeItem* height = p.Widget(MainWindow(p)->window, "edit", "10.000 mm");
+    ASSERT_NE(height, nullptr) << "no text height field";
+    Click(height->Cx(), height->Cy(), 1, 3);
+    Key("ctrl+a");
+    Type("20");
+    Key("Return");
+  }
+  QRect plate = PlateOnScreen();
+  ASSERT_GT(plate.width(), 200) << "the plate is not on the screen";
+  const int tx = plate.left() + plate.width() / 4, ty = plate.top() + plate.height() / 5;
+  Click(tx, ty);
+  Sleep(700);
+  Click(tx, ty);
+  Sleep(700);
+  Type("QV");
+  Sleep(500);
+  ASSERT_TRUE(ClickBarButton("Selection tool"));
+  Sleep(500);
+  ASSERT_TRUE(SaveAs(drawing)) << Log();
+  ASSERT_TRUE(KindFromCamWindows("Intaglio")) << "no Intaglio sheet";
+  ASSERT_TRUE(ChooseTool("Intaglio", "V-cutter 90° tip 0.2"));
+  Shot("intaglio-sheet.png");
+  ASSERT_TRUE(ClickButton("Intaglio", "OK"));
+  std::string capped;
+  for (int i = 0; i < 100 && capped.empty(); ++i) {
+    Sleep(100);
+    capped = AnswerMessage();
+  }
+  EXPECT_NE(capped.find("Intaglio's depth exceeds material thickness."), std::string::npos)
+      << "the sheet does not say that the depth limit caps the strokes: " << capped;
+  ASSERT_TRUE(WaitGone("Intaglio"));
+
+  // The single-stroke text, in a shipped engraving font chosen in the text bar's font list.
+  LeaveCamWindows();
+  ActivateMain();
+  Key("Escape");
+  ASSERT_TRUE(MenuCommand({"Text", "Free text"}));
+  Sleep(1000);
+  {
+    Probe p = Ask();
+    const ProbeItem* fonts = nullptr;
+    for (const ProbeItem& w : p.widgets)
+      if (w.window == MainWindow(p)->window && w.kind == "combo" && w.y > 600) fonts = &w;
+    ASSERT_NE(fonts, nullptr) << "no font list";
+    Click(*fonts);
+    Sleep(600);
+    p = Ask();
+    const ProbeItem* family = p.Item(-1, "Tarvelin fonts");
+    ASSERT_NE(family, nullptr);
+    Click(*family);
+    Sleep(600);
+    p = Ask();
+    const ProbeItem* font = p.Item(-1, "Hershey");
+    ASSERT_NE(font, nullptr) << "no shipped engraving font";
+    Click(*font);
+    Sleep(500);
+  }
+  plate = PlateOnScreen();
+  const int sx = plate.left() + plate.width() / 4, sy = plate.top() + plate.height() / 2;
+  Click(sx, sy);
+  Sleep(700);
+  Click(sx, sy);
+  Sleep(700);
+  Type("QV");
+  Sleep(500);
+  ASSERT_TRUE(ClickBarButton("Selection tool"));
+  Sleep(500);
+  ASSERT_TRUE(KindFromCamWindows("Plotting")) << "no Plotting sheet";
+  ASSERT_TRUE(ChooseTool("Plotting", "V-cutter 90° tip 0.2"));
+  ASSERT_TRUE(SetField("Plotting", "Depth:", "0.2"));
+  ASSERT_TRUE(ClickButton("Plotting", "OK"));
+  ASSERT_TRUE(WaitGone("Plotting"));
+  Sleep(500);
+  {
+    const std::string said = AnswerMessage();
+    EXPECT_TRUE(said.empty()) << "the Plotting sheet said: " << said;
+  }
+  Shot("engraved.png");
+
+  // The frame round both, cut out through the plate.
+  LeaveCamWindows();
+  plate = PlateOnScreen();
+  // Started off the margins' dotted lines, which a press there would drag.
+  ASSERT_TRUE(DrawShape("Rectangle", plate.left() + plate.width() / 25, plate.top() + plate.height() / 16,
+                        plate.right() - plate.width() / 25, plate.top() + plate.height() * 3 / 4));
+  Shot("frame.png");
+  ASSERT_TRUE(KindFromCamWindows("Cutting 2D")) << "no Cutting 2D sheet";
+  ASSERT_TRUE(ChooseTool("Cutting 2D", "Flat end mill 2 mm"));
+  ASSERT_TRUE(SetField("Cutting 2D", "Depth:", "3"));
+  Shot("cutting-sheet.png");
+  ASSERT_TRUE(ClickButton("Cutting 2D", "OK"));
+  for (int i = 0; i < 20; ++i) {
+    Sleep(200);
+    const std::string said = AnswerMessage();
+    EXPECT_TRUE(said.empty()) << "the Cutting 2D sheet said: " << said;
+  }
+  ASSERT_TRUE(WaitGone("Cutting 2D")) << "the Cutting 2D sheet refuses the depth";
+  Key("ctrl+s");
+  Sleep(800);
+
+  // Machined twice: collated by toolpath, then as one program.
+  std::vector<fs::path> byToolpath;
+  for (const char* collate : {"None (by tool path)", "All"}) {
+    SCOPED_TRACE(collate);
+    for (const auto& e : fs::directory_iterator(out)) fs::rename(e.path(), work_ / (std::string(collate).substr(0, 3) + e.path().filename().string()));
+    ASSERT_TRUE(MenuCommand({"Toolpaths", "Machining..."}));
+    ASSERT_TRUE(WaitWindow("Machining").answered);
+    // Every toolpath of the drawing.
+    ASSERT_TRUE(ClickButton("Machining", "Tool path sel..."));
+    ASSERT_TRUE(ClickButton("Toolpath selection", "Select all"));
+    {
+      const Probe p = Ask();
+      int listed = 0;
+      for (const ProbeItem& i : p.items) listed += i.window == p.WindowTitled("Toolpath selection")->window;
+      EXPECT_EQ(listed, 3) << "the three toolpaths";
+    }
+    ASSERT_TRUE(ClickButton("Toolpath selection", "OK"));
+    ASSERT_TRUE(WaitGone("Toolpath selection"));
+    ASSERT_TRUE(ClickButton("Machining", "Collate..."));
+    ASSERT_TRUE(ClickButton("Collate", collate));
+    ASSERT_TRUE(ClickButton("Collate", "OK"));
+    ASSERT_TRUE(WaitGone("Collate"));
+    RunToPort(output, std::string("machining-") + (collate[0] == 'N' ? "none" : "all") + ".png");
+    if (HasFatalFailure()) return;
+    std::vector<fs::path> programs;
+    for (const auto& e : fs::directory_iterator(out)) programs.push_back(e.path());
+    std::sort(programs.begin(), programs.end());
+    if (collate[0] == 'N') {
+      EXPECT_EQ(programs.size(), 3u) << "one program a toolpath";
+      byToolpath = programs;
+    } else {
+      ASSERT_EQ(programs.size(), 1u) << "one program";
+    }
+    // Every program runs in LinuxCNC's interpreter; together they cut the three toolpaths.
+    bool carved = false, engraved = false, cutOut = false;
+    for (const fs::path& program : programs) {
+      SCOPED_TRACE(program.filename().string());
+      const Machined m = Machine(work_, program);
+      EXPECT_EQ(m.run.status, 0) << m.run.errors;
+      EXPECT_TRUE(m.run.errors.empty()) << m.run.errors;
+      // A tool is changed to only when it is not the one in the spindle.
+      for (size_t i = 1; i < m.tools.size(); ++i) EXPECT_NE(m.tools[i], m.tools[i - 1]) << Slurp(program);
+      int between = 0;
+      for (long d : m.depths) between += d > -500 && d < -1;
+      if (between > 5 && m.lowest > -0.5 - 1e-6 && m.lowest < -0.5 + 1e-3) carved = true;
+      if (m.depths.count(-200) && m.lowest > -0.2 - 1e-6) engraved = true;
+      if (m.lowest < -3.0 + 1e-3 && m.depths.size() >= 4) cutOut = true;
+      if (collate[0] == 'N') EXPECT_LE(m.tools.size(), 1u) << "one toolpath, one tool";
+      if (collate[0] == 'A') {
+        EXPECT_TRUE(carved && engraved && cutOut) << carved << engraved << cutOut;
+        EXPECT_EQ(m.tools.size(), 2u) << "the V-cutter, then the end mill";
+      }
+    }
+    EXPECT_TRUE(carved) << "no V-carving whose depth follows the strokes";
+    EXPECT_TRUE(engraved) << "no engraving at 0.2 mm";
+    EXPECT_TRUE(cutOut) << "no frame cut through the plate in passes";
+  }
+  KeepShot("intaglio-sheet.png", "roads-intaglio-sheet.png");
+  KeepShot("cutting-sheet.png", "roads-cutting-sheet.png");
+  KeepShot("machining-all.png", "roads-plate-machining.png");
+  EXPECT_EQ(SaveAndQuit(), 0) << Log();
+}
+
+// A relief of the user's: a picture imported, Surfaces > Relief from image, the picture put away,
+// the relief finished from the CAM windows' kinds (Finishing 3D) with the shipped 1 mm ball-nose
+// mill and machined with the shipped ISO engraver. LinuxCNC's interpreter accepts the program, and
+// its cut stays on the relief: within the relief's width and height (the mill's radius aside),
+// never below the relief's depth, at many depths.
+TEST_F(RoadsEndToEnd, AReliefFromAPictureIsFinishedWithABallNoseMillOnTheRelief) {
+  if (!rs274::Installed()) GTEST_SKIP() << "LinuxCNC's rs274 is not installed";
+  const fs::path output = work_ / "docs" / "relief.iso";
+  const fs::path drawing = work_ / "docs" / "relief.kxd";
+  const fs::path picture = work_ / "docs" / "relief.bmp";
+  // A dome: light in the middle, dark at the edges.
+  ASSERT_TRUE(SaveGreyPicture(picture, [](int x, int y) {
+    return int(255 * std::max(0.0, 1.0 - std::hypot((x - 60) / 60.0, (y - 40) / 40.0)));
+  }));
+  InstallModel("ISOENGRAVER", output);
+  ASSERT_TRUE(StartEmpty()) << Log();
+  ASSERT_TRUE(Import(picture)) << "no import";
+  Sleep(500);
+  ASSERT_TRUE(MenuCommand({"Surfaces", "Relief from image"}));
+  Sleep(1500);
+  AnswerMessage();
+  // The picture, still selected, put away: the relief alone.
+  ActivateMain();
+  Key("Delete");
+  Sleep(500);
+  Key("ctrl+l");
+  Sleep(500);
+  {
+    const Probe p = Ask();
+    std::string status;
+    for (const ProbeItem& w : p.widgets)
+      if (w.cls == "QLabel" && w.y > 740 && w.x < 10) status = w.text;
+    EXPECT_EQ(status.find("Bitmap"), std::string::npos) << status;
+  }
+  ASSERT_TRUE(SaveAs(drawing)) << Log();
+  ASSERT_TRUE(KindFromCamWindows("Finishing 3D")) << "no Finishing 3D sheet for the relief";
+  ASSERT_TRUE(ChooseTool("Finishing 3D", "Ball-nose mill 1 mm")) << "the ball-nose mill is refused";
+  Shot("finishing-sheet.png");
+  ASSERT_TRUE(ClickButton("Finishing 3D", "OK"));
+  for (int i = 0; i < 20; ++i) {
+    Sleep(300);
+    const std::string said = AnswerMessage();
+    EXPECT_TRUE(said.empty()) << "the Finishing 3D sheet said: " << said;
+  }
+  ASSERT_TRUE(WaitGone("Finishing 3D", 60000));
+  LeaveCamWindows();
+  ActivateMain();
+  Key("ctrl+l");
+  ASSERT_TRUE(MenuCommand({"Toolpaths", "Machining..."}));
+  ASSERT_TRUE(WaitWindow("Machining").answered);
+  RunToPort(output, "relief-machining.png");
+  KeepShot("finishing-sheet.png", "roads-finishing-sheet.png");
+  KeepShot("relief-machining.png", "roads-relief-machining.png");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(SaveAndQuit(), 0) << Log();
+
+  const Machined m = Machine(work_, output);
+  EXPECT_EQ(m.run.status, 0) << m.run.errors;
+  EXPECT_TRUE(m.run.errors.empty()) << m.run.errors;
+  ASSERT_GT(m.cuts.size(), 100u);
+  double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+  for (const rs274::Move& c : m.cuts)
+    for (const double* p : {c.from, c.to}) {
+      x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]), y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+    }
+  EXPECT_LE(x1 - x0, 40.64 + 0.1) << "the cut leaves the relief";
+  EXPECT_LE(y1 - y0, 27.09 + 0.1) << "the cut leaves the relief";
+  EXPECT_GE(x1 - x0, 30.0) << "the cut does not cover the relief";
+  EXPECT_GE(y1 - y0, 20.0) << "the cut does not cover the relief";
+  EXPECT_GE(m.lowest, -10.0 - 1e-3) << "below the relief's depth";
+  EXPECT_GT(m.depths.size(), 20u) << "the cut does not follow the relief";
+}
+
+}  // namespace

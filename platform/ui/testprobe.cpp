@@ -1,0 +1,196 @@
+// The widget listing for the whole-program tests. With QV_TEST_PROBE naming a file, a timer of the
+// event loop watches for "<file>.ask"; on finding it the program writes the file anew (through a
+// temporary name, then renamed, so a reader never sees half of it) and removes the request. The
+// listing names every shown window, its shown widgets and the actions of its menus with their
+// screen rectangles, so a driver outside the program clicks real positions; an answer at all shows
+// that the event loop is running (a hang leaves the request unanswered).
+//
+//   probe <number of the answer>
+//   modal <index of the modal window or -1>
+//   T <index> <class> <x> <y> <w> <h> <flags> <title>        a shown window
+//   W <index> <kind> <class> <x> <y> <w> <h> <flags> <text>   a shown widget of window <index>
+//   A <index> <x> <y> <w> <h> <flags> <text>                  a shown action of a menu or menu bar
+//   I <index> <x> <y> <w> <h> <flags> <text>                  a shown row of a list or tree
+//   K <shortcut> <flags> <text>                               a menu command's keyboard shortcut
+//
+// A widget's text is its caption or contents, else its tool tip, else its object name.
+// Flags: e enabled, f has the keyboard focus, m a menu (sub-menu for an action), d a file, print
+// or colour dialog (answered by Escape). Kinds: button, edit, combo, list, slider, tab, other.
+#include "ui/testprobe.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTextStream>
+#include <QtCore/QTimer>
+#include <QtPrintSupport/QAbstractPrintDialog>
+#include <QtPrintSupport/QPageSetupDialog>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QAbstractSlider>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFontDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTextEdit>
+
+#include <vector>
+
+namespace qv::ui {
+
+namespace {
+
+QString OneLine(QString text) {
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  return text;
+}
+
+const char* Kind(QWidget* w) {
+  if (qobject_cast<QAbstractButton*>(w)) return "button";
+  if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+      qobject_cast<QPlainTextEdit*>(w))
+    return "edit";
+  if (qobject_cast<QComboBox*>(w)) return "combo";
+  if (qobject_cast<QAbstractItemView*>(w)) return "list";
+  if (qobject_cast<QAbstractSlider*>(w)) return "slider";
+  if (qobject_cast<QTabBar*>(w)) return "tab";
+  return "other";
+}
+
+QString Text(QWidget* w) {
+  QString text;
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+  else if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text();
+  else if (auto* c = qobject_cast<QComboBox*>(w)) text = c->currentText();
+  else if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+  if (text.isEmpty()) text = w->toolTip();
+  return text.isEmpty() ? w->objectName() : text;
+}
+
+// The shown rows of a list or tree, at most a few hundred, with their rectangles on the screen.
+void ListItems(QTextStream& out, int index, QAbstractItemView* view) {
+  QAbstractItemModel* model = view->model();
+  if (!model) return;
+  QWidget* port = view->viewport();
+  const QRect shown = port->rect();
+  int listed = 0;
+  std::vector<QModelIndex> pending{QModelIndex()};
+  while (!pending.empty() && listed < 400) {
+    const QModelIndex parent = pending.back();
+    pending.pop_back();
+    for (int row = 0; row < model->rowCount(parent) && listed < 400; ++row) {
+      const QModelIndex item = model->index(row, 0, parent);
+      if (model->hasChildren(item)) pending.push_back(item);
+      const QRect r = view->visualRect(item);
+      if (r.isEmpty() || !shown.intersects(r)) continue;
+      const QRect on = r.intersected(shown);
+      const QPoint at = port->mapToGlobal(on.topLeft());
+      out << "I " << index << ' ' << at.x() << ' ' << at.y() << ' ' << on.width() << ' ' << on.height() << ' '
+          << ((model->flags(item) & Qt::ItemIsEnabled) ? "e" : "-") << ' '
+          << OneLine(model->data(item, Qt::DisplayRole).toString()) << '\n';
+      ++listed;
+    }
+  }
+}
+
+bool AnsweredByEscape(QWidget* w) {
+  return qobject_cast<QFileDialog*>(w) || qobject_cast<QAbstractPrintDialog*>(w) ||
+         qobject_cast<QPageSetupDialog*>(w) || qobject_cast<QColorDialog*>(w) || qobject_cast<QFontDialog*>(w);
+}
+
+void ListActions(QTextStream& out, int index, QWidget* owner, const QList<QAction*>& actions,
+                 QRect (*geometry)(QWidget*, QAction*)) {
+  for (QAction* a : actions) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    const QRect r = geometry(owner, a);
+    if (r.isEmpty()) continue;
+    const QPoint at = owner->mapToGlobal(r.topLeft());
+    out << "A " << index << ' ' << at.x() << ' ' << at.y() << ' ' << r.width() << ' ' << r.height() << ' '
+        << (a->isEnabled() ? "e" : "-") << (a->menu() ? "m" : "") << ' ' << OneLine(a->text()) << '\n';
+  }
+}
+
+void ListShortcuts(QTextStream& out, const QList<QAction*>& actions, int depth) {
+  if (depth > 6) return;
+  for (QAction* a : actions) {
+    if (a->isSeparator()) continue;
+    if (a->menu()) ListShortcuts(out, a->menu()->actions(), depth + 1);
+    const QKeySequence key = a->shortcut();
+    if (key.isEmpty()) continue;
+    out << "K " << key.toString(QKeySequence::PortableText).remove(QLatin1Char(' ')) << ' '
+        << (a->isEnabled() ? "e" : "-") << ' ' << OneLine(a->text()) << '\n';
+  }
+}
+
+void Answer(const QString& file, int number) {
+  QSaveFile save(file);
+  if (!save.open(QIODevice::WriteOnly)) return;
+  QTextStream out(&save);
+  out << "probe " << number << '\n';
+  QWidget* modal = QApplication::activeModalWidget();
+  QWidget* focus = QApplication::focusWidget();
+  int modalIndex = -1, index = 0;
+  QString body;
+  QTextStream list(&body);
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    if (top == modal) modalIndex = index;
+    const QRect g(top->mapToGlobal(QPoint(0, 0)), top->size());
+    list << "T " << index << ' ' << top->metaObject()->className() << ' ' << g.x() << ' ' << g.y() << ' '
+         << g.width() << ' ' << g.height() << ' ' << (top->isEnabled() ? "e" : "-")
+         << (qobject_cast<QMenu*>(top) ? "m" : "") << (AnsweredByEscape(top) ? "d" : "") << ' '
+         << OneLine(top->windowTitle()) << '\n';
+    if (auto* menu = qobject_cast<QMenu*>(top))
+      ListActions(list, index, menu, menu->actions(), [](QWidget* o, QAction* a) {
+        return static_cast<QMenu*>(o)->actionGeometry(a);
+      });
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      // Widgets of this window only: a dialog made a child of the window lists its own.
+      if (!w->isVisible() || w->window() != top || w->width() <= 0 || w->height() <= 0) continue;
+      const QPoint at = w->mapToGlobal(QPoint(0, 0));
+      list << "W " << index << ' ' << Kind(w) << ' ' << w->metaObject()->className() << ' ' << at.x() << ' '
+           << at.y() << ' ' << w->width() << ' ' << w->height() << ' ' << (w->isEnabled() ? "e" : "-")
+           << (w == focus ? "f" : "") << ' ' << OneLine(Text(w)) << '\n';
+      if (auto* view = qobject_cast<QAbstractItemView*>(w)) ListItems(list, index, view);
+      if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+        ListActions(list, index, bar, bar->actions(), [](QWidget* o, QAction* a) {
+          return static_cast<QMenuBar*>(o)->actionGeometry(a);
+        });
+        ListShortcuts(list, bar->actions(), 0);
+      }
+    }
+    ++index;
+  }
+  list.flush();
+  out << "modal " << modalIndex << '\n' << body;
+  out.flush();
+  save.commit();
+}
+
+}  // namespace
+
+void StartTestProbe() {
+  const QString file = QString::fromLocal8Bit(qgetenv("QV_TEST_PROBE"));
+  if (file.isEmpty() || !QApplication::instance()) return;
+  auto* timer = new QTimer(QApplication::instance());
+  QObject::connect(timer, &QTimer::timeout, [file]() {
+    QFile ask(file + QStringLiteral(".ask"));
+    if (!ask.exists() || !ask.open(QIODevice::ReadOnly)) return;
+    const int number = ask.readAll().trimmed().toInt();
+    ask.close();
+    ask.remove();
+    Answer(file, number);
+  });
+  timer->start(50);
+}
+
+}  // namespace qv::ui
