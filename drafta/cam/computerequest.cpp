@@ -30,6 +30,7 @@
 #include "pathrainit.h"
 #include "records/pcrkinds.h"
 #include "records/pcrrecord.h"
+#include "relief/vbitmap.h"
 #include "shell/calcparam.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
@@ -369,7 +370,12 @@ void ComputeToolPathRequest(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief
   }
   route.BeginStep();
   CStringArray files;
-  GetTheoGeometryFiles(doc, files, documentPath, record->Precision, respectGroups);
+  // A relief kind machines within the selected closed contours; without any, the whole relief.
+  const SelectionCensus census = TakeSelectionCensus(&doc);
+  if (relief && IsPathUsedRelivo(record->GetType()) && (census.noSelection || census.closedContours == 0))
+    GetReliefOutlineFile(relief, files, record->Precision);
+  else
+    GetTheoGeometryFiles(doc, files, documentPath, record->Precision, respectGroups);
   // From the last file to the first: the first of a modification replaces the item, last.
   for (int i = static_cast<int>(files.GetSize()) - 1; i >= 0; --i)
     route.GenerateFile(files[i], layer, !isNew && i == 0);

@@ -137,6 +137,21 @@ bool GetTheoGeometryFiles(CDraftaDoc& doc, CStringArray& files, const CString&, 
   return true;
 }
 
+bool GetReliefOutlineFile(CObDrafta* relief, CStringArray& files, double precision) {
+  if (!relief) return false;
+  InitEngineFor(precision);
+  const CCube3D box = BoxOf(relief);
+  return WriteOneFile(files, precision, nullptr, box, [&](CExportWriter& w) {
+    const double x0 = box.GetMin().x, y0 = box.GetMin().y, x1 = box.GetMax().x, y1 = box.GetMax().y;
+    w.MoveTo(1, x0, y0, 0);
+    w.LineTo(x1, y0, 0);
+    w.LineTo(x1, y1, 0);
+    w.LineTo(x0, y1, 0);
+    w.LineTo(x0, y0, 0);
+    w.EndPath(1);
+  });
+}
+
 bool GetTheoGeometryFilesOfObject(CObDrafta* object, CStringArray& files, const CString&, double precision,
                                   bool respectGroups) {
   InitEngineFor(precision);

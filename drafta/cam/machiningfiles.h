@@ -31,6 +31,9 @@ bool MakeTheoTempFileName(CString& path);
 // the selection list keeps it at its head) when groups are respected.
 bool GetTheoGeometryFiles(CDraftaDoc& doc, CStringArray& files, const CString& documentPath, double precision,
                           bool respectGroups);
+// The outline of a relief (its rectangle in the plane) as one closed contour: the limits of a
+// relief kind when no closed contour bounds it.
+bool GetReliefOutlineFile(CObDrafta* relief, CStringArray& files, double precision);
 // One object: one file, or one per child (in index order) when groups are respected.
 bool GetTheoGeometryFilesOfObject(CObDrafta* object, CStringArray& files, const CString& documentPath,
                                   double precision, bool respectGroups);
