@@ -584,6 +584,50 @@ inline void SimSphereRow(float* row, int32_t* who, int m, float u0, float du, fl
   }
 }
 
+// One disc's spans in rows i = 0..n-1 (at dy = y0 + i * step from its centre): the columns,
+// less c0, whose centres lie within the radius (squared: rad2) of the centre at column
+// position u (in columns, less the half cell); empty (first above last) where the row misses it.
+inline void SimDiscSpans(int* sa, int* sb, int n, double u, double y0, double step, double rad2, double invDx,
+                         int c0, int c1) {
+  const double aLo = c0, aHi = c1 + 1.0, bLo = c0 - 1.0, bHi = c1;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128d zero = _mm_setzero_pd(), r2 = _mm_set1_pd(rad2), inv = _mm_set1_pd(invDx), uv = _mm_set1_pd(u);
+  const __m128d aLoV = _mm_set1_pd(aLo), aHiV = _mm_set1_pd(aHi), bLoV = _mm_set1_pd(bLo), bHiV = _mm_set1_pd(bHi);
+  const __m128i c0v = _mm_set1_epi32(c0);
+  for (; i + 1 < n; i += 2) {
+    const __m128d dy = _mm_add_pd(_mm_set1_pd(y0), _mm_mul_pd(_mm_set_pd(i + 1.0, i), _mm_set1_pd(step)));
+    const __m128d w2 = _mm_sub_pd(r2, _mm_mul_pd(dy, dy));
+    const __m128d miss = _mm_cmplt_pd(w2, zero);
+    const __m128d w = _mm_mul_pd(_mm_sqrt_pd(_mm_max_pd(w2, zero)), inv);
+    __m128d ta = _mm_min_pd(_mm_max_pd(_mm_sub_pd(uv, w), aLoV), aHiV);
+    __m128d tb = _mm_min_pd(_mm_max_pd(_mm_add_pd(uv, w), bLoV), bHiV);
+    ta = _mm_or_pd(_mm_and_pd(miss, aHiV), _mm_andnot_pd(miss, ta));
+    __m128i ia = _mm_cvttpd_epi32(ta), ib = _mm_cvttpd_epi32(tb);
+    // Up where the truncation fell below (ta), down where it rose above (tb).
+    const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(_mm_cvtepi32_pd(ia), ta)), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(ib), tb)), _MM_SHUFFLE(2, 0, 2, 0));
+    ia = _mm_sub_epi32(_mm_sub_epi32(ia, up), c0v);
+    ib = _mm_sub_epi32(_mm_add_epi32(ib, down), c0v);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(sa + i), ia);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(sb + i), ib);
+  }
+#endif
+  for (; i < n; ++i) {
+    const double dy = y0 + i * step;
+    const double w2 = rad2 - dy * dy;
+    const double w = SimSqrt(w2 > 0.0 ? w2 : 0.0) * invDx;
+    double ta = u - w, tb = u + w;
+    ta = w2 < 0.0 ? aHi : ta < aLo ? aLo : ta > aHi ? aHi : ta;
+    tb = tb < bLo ? bLo : tb > bHi ? bHi : tb;
+    int ca = static_cast<int>(ta), cb = static_cast<int>(tb);
+    ca += ca < ta;
+    cb -= cb > tb;
+    sa[i] = ca - c0;
+    sb[i] = cb - c0;
+  }
+}
+
 }  // namespace
 
 void SimStock::CutSampled(const GxVector3* p, int n, double radius, bool sphere) {
@@ -650,26 +694,11 @@ void SimStock::CutSampledPatch(const GxVector3* p, int n, double radius, bool sp
     int* sa = spanA + static_cast<size_t>(s) * static_cast<size_t>(maxRows);
     int* sb = spanB + static_cast<size_t>(s) * static_cast<size_t>(maxRows);
     // The columns whose centres lie in [xs - w, xs + w]: from the position in columns less the
-    // half cell, rounded up and down.
-    const double u = (xs - m_x0) * m_invDx - 0.5, lo = c0 - 1.0, hi = c1 + 1.0;
+    // half cell, rounded up and down; a row the disc misses gets an empty span.
+    const double u = (xs - m_x0) * m_invDx - 0.5;
     const double y0 = RowCentre(ra) - ys;
     const int cnt = rb - ra + 1;
-    for (int i = 0; i < cnt; ++i) {
-      const double dy = y0 + i * m_dy;
-      const double w2 = rad2 - dy * dy;
-      const double w = SimSqrt(w2 > 0.0 ? w2 : 0.0) * m_invDx;
-      double ta = u - w, tb = u + w;
-      ta = ta < lo ? lo : ta > hi ? hi : ta;
-      tb = tb < lo ? lo : tb > hi ? hi : tb;
-      int ca = static_cast<int>(ta), cb = static_cast<int>(tb);
-      ca += ca < ta;
-      cb -= cb > tb;
-      ca = ca < c0 ? c0 : ca;
-      cb = cb > c1 ? c1 : cb;
-      const bool inside = w2 >= 0.0;
-      sa[i] = inside ? ca - c0 : 1;
-      sb[i] = inside ? cb - c0 : 0;
-    }
+    SimDiscSpans(sa, sb, cnt, u, y0, m_dy, rad2, m_invDx, c0, c1);
   }
   // A disc's row leaves out the cells that a neighbouring point no higher covers: ordering the
   // points by height, the later one first among equal heights, every cell left out is written
