@@ -103,7 +103,7 @@ void SimCutter::RestAt(const GxVector3& p) {
   m_prevValid = false;
 }
 
-int SimCutter::Outcode(const GxVector3& p) const {
+[[gnu::always_inline]] inline int SimCutter::Outcode(const GxVector3& p) const {
   int code = 0;
   if (p[1] > m_clipMax[1])
     code |= 1;
@@ -352,9 +352,10 @@ void SimCutter::DrawHeld() {
 void SimCutter::AddSample(const GxVector3& p, bool keep) {
   if (m_run.size() >= kSimCutterRunPoints) DrawRun();
   m_runTail = false;
+  const int col = m_grid->ColOf(p[0]), row = m_grid->RowOf(p[1]);
   if (!keep && !m_run.empty() && !m_runLastKept) {
     GxVector3& last = m_run.back();
-    if (m_grid->ColOf(last[0]) == m_grid->ColOf(p[0]) && m_grid->RowOf(last[1]) == m_grid->RowOf(p[1])) {
+    if (col == m_runLastCol && row == m_runLastRow) {
       // The same cell: the lower point stands for both; a higher last point is held back in
       // case the run ends on it.
       if (p[2] <= last[2]) {
@@ -368,6 +369,8 @@ void SimCutter::AddSample(const GxVector3& p, bool keep) {
   }
   m_run.push_back(p);
   m_runLastKept = keep;
+  m_runLastCol = col;
+  m_runLastRow = row;
 }
 
 void SimCutter::DrawRun() {

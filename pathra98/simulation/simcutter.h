@@ -99,6 +99,7 @@ class SimCutter {
   // The sampled run: its points and the surface's radius (0: the shape has none).
   std::vector<GxVector3> m_run;
   bool m_runLastKept = false;
+  int m_runLastCol = 0, m_runLastRow = 0;  // the cell of the run's last point
   GxVector3 m_tail{0.0, 0.0, 0.0};  // the run's last point when a lower one stands for it
   bool m_runTail = false;
   double m_sampledRadius = 0.0;
