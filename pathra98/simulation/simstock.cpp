@@ -675,7 +675,9 @@ void SimStock::CutSampledPatch(const GxVector3* p, int n, double radius, bool sp
   const float rad2f = static_cast<float>(rad2), radf = static_cast<float>(radius);
   const float dxf = static_cast<float>(m_dx);
   // First the columns of each point's rows (their square roots independent of each other).
-  const int maxRows = static_cast<int>(2.0 * radius * m_invDy) + 3;
+  // (At most the patch's rows, however large the radius.)
+  const double rowsOfDisc = 2.0 * radius * m_invDy + 3.0;
+  const int maxRows = rowsOfDisc < H ? static_cast<int>(rowsOfDisc) : H;
   const size_t spans = static_cast<size_t>(n) * static_cast<size_t>(maxRows);
   if (m_patchSpanA.size() < spans) m_patchSpanA.resize(spans), m_patchSpanB.resize(spans);
   m_patchRows.resize(2 * static_cast<size_t>(n));
