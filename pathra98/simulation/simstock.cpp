@@ -767,7 +767,12 @@ void SimStock::CutSampledPatch(const GxVector3* p, int n, double radius, bool sp
   }
   // The patch into the stock: strictly lower heights only, the patch back at rest. A disc's
   // cells share its level plane, made when its first cell drops.
-  if (!sphere) m_patchLevelPlanes.assign(static_cast<size_t>(n), -1);
+  // The references a disc's plane takes are counted per point and added after the rows: no
+  // cell refers to a plane of this patch before, so no release meets one.
+  if (!sphere) {
+    m_patchLevelPlanes.assign(static_cast<size_t>(n), -1);
+    m_patchTaken.assign(static_cast<size_t>(n), 0);
+  }
   for (int h = 0; h < H; ++h) {
     const int lo = m_patchLo[static_cast<size_t>(h)], hi = m_patchHi[static_cast<size_t>(h)];
     if (hi < lo) continue;
@@ -779,26 +784,34 @@ void SimStock::CutSampledPatch(const GxVector3* p, int n, double radius, bool sp
       double* row = m_patchZ.data() + base;
       int32_t* who = m_patchPoint.data() + base;
       int* planes = m_patchLevelPlanes.data();
-      int plane = -1;
+      int* taken = m_patchTaken.data();
+      int runPlane = -1, runCount = 0;  // old planes go back in runs
       for (int c = lo; c <= hi; ++c) {
         const int s = who[c];
         if (s < 0) continue;
         const double z = row[c];
         row[c] = kSimStockUnset;
         who[c] = -1;
-        if (!(z < cells[c].z)) continue;
+        SimCell& cell = cells[c];
+        if (!(z < cell.z)) continue;
         if (planes[s] < 0) {
           planes[s] = m_pool.Allocate();
           SimPlane& pl = m_pool.Plane(planes[s]);
           pl.normal = GxVector3(0.0, 0.0, 1.0);
           pl.d = -z;
         }
-        if (planes[s] != plane) {
-          plane = planes[s];
-          handover.Switch(plane);
+        if (cell.plane != runPlane) {
+          if (runCount) m_pool.Release(runPlane, runCount);
+          runPlane = cell.plane;
+          runCount = 0;
         }
-        handover.Lower(cells[c], z);
+        runCount += runPlane != -1;
+        cell.z = z;
+        cell.plane = planes[s];
+        ++taken[s];
       }
+      if (runCount) m_pool.Release(runPlane, runCount);
+      continue;
     } else {
       float* row = m_patchF.data() + base;
       int32_t* who = m_patchPoint.data() + base;
@@ -826,6 +839,9 @@ void SimStock::CutSampledPatch(const GxVector3* p, int n, double radius, bool sp
     }
     handover.Finish();
   }
+  if (!sphere)
+    for (int s = 0; s < n; ++s)
+      if (m_patchTaken[static_cast<size_t>(s)]) m_pool.AddRef(m_patchLevelPlanes[static_cast<size_t>(s)], m_patchTaken[static_cast<size_t>(s)]);
   m_extremesDirty = true;
 }
 

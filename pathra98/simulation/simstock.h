@@ -259,6 +259,7 @@ class SimStock : public SimGrid {
   std::vector<int> m_patchSpanA, m_patchSpanB;  // each point's columns per row
   std::vector<int> m_patchRows;
   std::vector<int> m_patchLevelPlanes;  // a disc's level plane by its point
+  std::vector<int> m_patchTaken;        // and the cells it took
   double m_minZ = kSimNoHeight, m_maxZ = -kSimNoHeight;
   bool m_extremesDirty = true;
 };
