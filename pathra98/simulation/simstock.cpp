@@ -544,7 +544,7 @@ namespace {
 // Points per patch and the patch's extent in cells (besides the tool's radius): bounds the
 // patch buffers and keeps them in cache.
 constexpr int kSimPatchPoints = 1024;
-constexpr int kSimPatchCells = 192;
+constexpr int kSimPatchCells = 512;
 
 // The square root of a number known not to be negative (no error handling in the loops).
 inline double SimSqrt(double v) {
