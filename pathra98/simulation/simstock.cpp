@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -222,6 +224,29 @@ void SimGrid::FillSpan(double xa, const SimCell& cellA, double xb, const SimCell
 
 // ----------------------------------------------------------------------------------------- stock
 
+namespace {
+
+// Every cell the height z and the plane: the grid is far larger than the caches, so the cells are
+// written past them where the processor allows it.
+void SimFillCells(SimCell* cells, size_t n, double z, int32_t plane) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  static_assert(sizeof(SimCell) == 16, "a cell is two 8-byte words");
+  if (reinterpret_cast<uintptr_t>(cells) % 16 == 0) {
+    SimCell model;
+    std::memset(static_cast<void*>(&model), 0, sizeof model);
+    model.z = z;
+    model.plane = plane;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&model));
+    for (; i < n; ++i) _mm_stream_si128(reinterpret_cast<__m128i*>(cells + i), v);
+    _mm_sfence();
+  }
+#endif
+  for (; i < n; ++i) cells[i].z = z, cells[i].plane = plane;
+}
+
+}  // namespace
+
 bool SimStock::CellsForBox(double sizeX, double sizeY, int precision, double& cell, int& nx, int& ny) {
   cell = 0.0;
   nx = ny = 0;
@@ -252,7 +277,8 @@ void SimStock::Init(int nx, int ny, double x0, double y0, double sizeX, double s
   m_halfDy = m_dy / 2;
   m_invDx = m_dx != 0.0 ? 1.0 / m_dx : 0.0;
   m_invDy = m_dy != 0.0 ? 1.0 / m_dy : 0.0;
-  m_cells.assign(static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny), SimCell{kSimNoHeight, -1});
+  m_cells.resize(static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny));
+  SimFillCells(m_cells.data(), m_cells.size(), kSimNoHeight, -1);
   m_leftX.assign(static_cast<size_t>(m_ny), kSimStockUnset);
   m_rightX.assign(static_cast<size_t>(m_ny), kSimStockUnset);
   m_leftZ.assign(static_cast<size_t>(m_ny), 0.0);
@@ -271,7 +297,7 @@ void SimStock::Reset() {
   m_pool.Plane(plane).normal = GxVector3(0.0, 0.0, 1.0);
   m_pool.Plane(plane).d = -m_topZ;
   m_pool.AddRef(plane, static_cast<int>(m_cells.size()));
-  for (SimCell& c : m_cells) c.z = m_topZ, c.plane = plane;
+  SimFillCells(m_cells.data(), m_cells.size(), m_topZ, plane);
   m_minZ = m_maxZ = m_topZ;
   m_extremesDirty = false;
 }
