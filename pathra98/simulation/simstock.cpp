@@ -792,9 +792,9 @@ void SimStock::CutSampledPatch(const GxVector3* p, int n, double radius, bool sp
     }
   }
   // The patch into the stock: strictly lower heights only, the patch back at rest. A disc's
-  // cells share its level plane, made when its first cell drops.
-  // The references a disc's plane takes are counted per point and added after the rows: no
-  // cell refers to a plane of this patch before, so no release meets one.
+  // cells share its level plane, made when its first cell drops; the references it takes are
+  // counted per point and added after the rows (no cell referred to a plane of this patch
+  // before, so no release meets one). A sphere's cells each take their tangent plane.
   if (!sphere) {
     m_patchLevelPlanes.assign(static_cast<size_t>(n), -1);
     m_patchTaken.assign(static_cast<size_t>(n), 0);
@@ -805,7 +805,6 @@ void SimStock::CutSampledPatch(const GxVector3* p, int n, double radius, bool sp
     const int r = r0 + h;
     SimCell* cells = m_cells.data() + static_cast<size_t>(r) * static_cast<size_t>(m_nx) + c0;
     const size_t base = static_cast<size_t>(h) * static_cast<size_t>(W);
-    SimPlaneHandover handover(m_pool, -1);
     if (!sphere) {
       double* row = m_patchZ.data() + base;
       int32_t* who = m_patchPoint.data() + base;
@@ -837,8 +836,8 @@ void SimStock::CutSampledPatch(const GxVector3* p, int n, double radius, bool sp
         ++taken[s];
       }
       if (runCount) m_pool.Release(runPlane, runCount);
-      continue;
     } else {
+      SimPlaneHandover handover(m_pool, -1);
       float* row = m_patchF.data() + base;
       int32_t* who = m_patchPoint.data() + base;
       const double yc = RowCentre(r);
@@ -853,7 +852,7 @@ void SimStock::CutSampledPatch(const GxVector3* p, int n, double radius, bool sp
         const double uz = SimSqrt(v > 0.0 ? v : 0.0);
         const double z = p[s][2] + radius - uz;
         if (!(z < cells[c].z)) continue;
-        // The tangent plane: its normal points from the cell's point to the sphere's centre.
+        // Its normal points from the cell's point to the sphere's centre.
         const int plane = m_pool.Allocate();
         SimPlane& pl = m_pool.Plane(plane);
         const double len = std::sqrt(ux * ux + uy * uy + uz * uz);
@@ -862,8 +861,8 @@ void SimStock::CutSampledPatch(const GxVector3* p, int n, double radius, bool sp
         handover.Switch(plane);
         handover.Lower(cells[c], z);
       }
+      handover.Finish();
     }
-    handover.Finish();
   }
   if (!sphere)
     for (int s = 0; s < n; ++s)

@@ -372,7 +372,9 @@ TEST(SimStockTest, SampledCutsTakeTheLowestSurfaceWithItsPlane) {
         const SimPlane& p = s.CellPlane(c, r);
         ASSERT_GT(p.normal[2], 0.0);
         ASSERT_NEAR(-(p.normal[0] * x + p.normal[1] * y + p.d) / p.normal[2], got, 1e-9);
-        if (!sphere) ASSERT_EQ(p.normal[2], 1.0);
+        if (!sphere) {
+          ASSERT_EQ(p.normal[2], 1.0);
+        }
       }
     EXPECT_GT(lowered, 1500);
     EXPECT_EQ(StockReferenceTotal(s), s.Nx() * s.Ny());
