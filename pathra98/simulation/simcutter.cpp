@@ -9,6 +9,8 @@ namespace {
 
 // Deep enough for any arc the box test lets through; it only stops runaway data.
 constexpr int kSimCutterMaxDepth = 24;
+// Points of a sampled run drawn at once.
+constexpr size_t kSimCutterRunPoints = 8192;
 
 bool SimCutterFinite(const GxVector3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
@@ -80,12 +82,15 @@ int SimCutter::StepFor(double R, double c) {
 bool SimCutter::SetTool(const BdOTool& tool) {
   Flush();
   m_shape.reset(SimToolShape::Create(tool.GetToolType()));
+  m_sampledRadius = 0.0;
   m_prevValid = false;
   m_needStamp = true;
   if (!m_shape) return false;
   m_shape->Setup(tool, m_grid);
   UpdateClipBox();
   m_shape->SetStep(StepFor(m_shape->Radius(), m_cellSize));
+  m_sampledRadius = m_shape->RadialSurface(m_sampledSphere);
+  if (!(m_sampledRadius > 0.0) || !std::isfinite(m_sampledRadius)) m_sampledRadius = 0.0;
   return true;
 }
 
@@ -98,7 +103,7 @@ void SimCutter::RestAt(const GxVector3& p) {
   m_prevValid = false;
 }
 
-int SimCutter::Outcode(const GxVector3& p) const {
+[[gnu::always_inline]] inline int SimCutter::Outcode(const GxVector3& p) const {
   int code = 0;
   if (p[1] > m_clipMax[1])
     code |= 1;
@@ -156,22 +161,11 @@ void SimCutter::LineTo(const GxVector3& p) {
   if (!Clip(a, b) || (a[2] > m_topLimit && b[2] > m_topLimit) || !SimCutterDiffersXY(a, b)) {
     // A tool lifted straight out of the material leaves its whole shape at the foot of the lift,
     // which no later stamp reaches (the next start record finds it above the stock).
-    if (m_prevValid && !SimCutterDiffersXY(m_pos, p) && p[2] > m_pos[2]) Finish();
+    if ((m_prevValid || m_holding) && !SimCutterDiffersXY(m_pos, p) && p[2] > m_pos[2]) Finish();
     RestAt(p);
     return;
   }
-  SimProfile& q = *m_q;
-  m_shape->ProfileFor(a, b, q);
-  Sweep(a, q, b);
-  if (m_prevValid) {
-    m_shape->Transition(a, q, *m_prev);
-    // The corner fill turns the silhouettes about the axis only: where the slope changes by a
-    // step or more (a ramp or a plunge meeting the floor) the tool's underside is stamped whole.
-    const int ds = q.slope - m_prev->slope;
-    if (ds >= m_shape->Step() || -ds >= m_shape->Step()) m_shape->Stamp(a, q.heading);
-  }
-  std::swap(m_prev, m_q);
-  m_prevValid = true;
+  Sweep(a, b);
   if (m_needStamp) {
     m_needStamp = false;
     if (IsInside(a)) m_shape->Stamp(a, 0);
@@ -290,26 +284,107 @@ void SimCutter::ArcPiece(const GxVector3& a, const GxVector3& b, const GxVector3
   }
 }
 
-void SimCutter::Sweep(const GxVector3& a, const SimProfile& q, const GxVector3& b) {
+void SimCutter::Sweep(const GxVector3& a, const GxVector3& b) {
   if (m_holding) {
-    const bool joins = a[0] == m_heldB[0] && a[1] == m_heldB[1] && a[2] == m_heldB[2] && q.SameAs(*m_held) &&
-                       SimContinuesDirection(m_heldB - m_heldA, b - a);
-    if (joins) {
-      m_heldB = b;
+    // The silhouettes are made only for a move along the held one's line (and for strips that
+    // are swept): a run of short turning moves needs none.
+    if (a[0] == m_heldB[0] && a[1] == m_heldB[1] && a[2] == m_heldB[2] &&
+        SimContinuesDirection(m_heldB - m_heldA, b - a)) {
+      HeldProfile();
+      m_shape->ProfileFor(a, b, *m_q);
+      if (m_q->SameAs(*m_held)) {
+        m_heldB = b;
+        return;
+      }
+      DrawHeld();
+      std::swap(m_q, m_held);
+      m_heldA = a;
+      m_heldB = m_heldFirstB = b;
+      m_heldProfile = true;
+      m_holding = true;
       return;
     }
-    Flush();
+    DrawHeld();
   }
-  *m_held = q;
   m_heldA = a;
-  m_heldB = b;
+  m_heldB = m_heldFirstB = b;
+  m_heldProfile = false;
   m_holding = true;
 }
 
-void SimCutter::Flush() {
-  if (!m_holding) return;
+void SimCutter::HeldProfile() {
+  if (m_heldProfile) return;
+  m_shape->ProfileFor(m_heldA, m_heldFirstB, *m_held);
+  m_heldProfile = true;
+}
+
+void SimCutter::DrawHeld() {
   m_holding = false;
-  if (m_shape && m_grid) m_shape->SweepProfile(m_heldA, *m_held, m_heldB);
+  if (!m_shape || !m_grid) return;
+  const double dx = m_heldB[0] - m_heldA[0], dy = m_heldB[1] - m_heldA[1];
+  if (m_sampledRadius > 0.0 && dx * dx + dy * dy < m_cellSize * m_cellSize) {
+    // Shorter than a cell: the tool's surface at both ends instead of the strip and its corners.
+    // Within a run the start is the end of the strip before, already a point of the run.
+    if (m_prevValid || m_run.empty()) AddSample(m_heldA, m_prevValid);
+    AddSample(m_heldB, false);
+    m_prevValid = false;
+    return;
+  }
+  // A strip starting where the run ends: the run's last point exactly.
+  if (m_runTail) {
+    m_run.push_back(m_tail);
+    m_runTail = false;
+    m_runLastKept = true;
+  }
+  HeldProfile();
+  m_shape->SweepProfile(m_heldA, *m_held, m_heldB);
+  if (m_prevValid) {
+    m_shape->Transition(m_heldA, *m_held, *m_prev);
+    // The corner fill turns the silhouettes about the axis only: where the slope changes by a
+    // step or more (a ramp or a plunge meeting the floor) the tool's underside is stamped whole.
+    const int ds = m_held->slope - m_prev->slope;
+    if (ds >= m_shape->Step() || -ds >= m_shape->Step()) m_shape->Stamp(m_heldA, m_held->heading);
+  }
+  std::swap(m_prev, m_held);
+  m_prevValid = true;
+}
+
+void SimCutter::AddSample(const GxVector3& p, bool keep) {
+  if (m_run.size() >= kSimCutterRunPoints) DrawRun();
+  m_runTail = false;
+  const int col = m_grid->ColOf(p[0]), row = m_grid->RowOf(p[1]);
+  if (!keep && !m_run.empty() && !m_runLastKept) {
+    GxVector3& last = m_run.back();
+    if (col == m_runLastCol && row == m_runLastRow) {
+      // The same cell: the lower point stands for both; a higher last point is held back in
+      // case the run ends on it.
+      if (p[2] <= last[2]) {
+        last = p;
+      } else {
+        m_tail = p;
+        m_runTail = true;
+      }
+      return;
+    }
+  }
+  m_run.push_back(p);
+  m_runLastKept = keep;
+  m_runLastCol = col;
+  m_runLastRow = row;
+}
+
+void SimCutter::DrawRun() {
+  if (m_runTail) m_run.push_back(m_tail);
+  m_runTail = false;
+  m_runLastKept = false;
+  if (m_grid && !m_run.empty())
+    m_grid->CutSampled(m_run.data(), static_cast<int>(m_run.size()), m_sampledRadius, m_sampledSphere);
+  m_run.clear();
+}
+
+void SimCutter::Flush() {
+  if (m_holding) DrawHeld();
+  if (!m_run.empty() || m_runTail) DrawRun();
 }
 
 void SimCutter::Finish() {

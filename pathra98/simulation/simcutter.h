@@ -2,7 +2,9 @@
 // material from the simulated stock. Every move is clipped to the stock enlarged by the tool
 // radius, moves above the stock are skipped, every cutting stretch sweeps the tool's silhouette,
 // corners between stretches are filled and the whole tool is stamped where cutting starts and
-// ends. Arcs are cut as chains of short straight pieces.
+// ends. Arcs are cut as chains of short straight pieces. With a flat or a ball end, a line
+// stretch shorter than a cell (a run of short turning moves) is cut instead by the tool's
+// surface placed at the points of the run, one per cell it crosses (SimStock::CutSampled).
 //
 // Calling order per toolpath file: SetTool; for each record a start record calls Finish (not for
 // the file's first record) then RestAt, a line LineTo, an arc ArcTo (the centre at the end's
@@ -10,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "gx.h"
 #include "simulation/simtools.h"
@@ -61,10 +64,20 @@ class SimCutter {
   int Outcode(const GxVector3& p) const;
   // The stock's box enlarged by the radius of the current shape (none: the box itself).
   void UpdateClipBox();
-  // The sweep of a line move. A move that continues the held one along the same straight line
-  // with the same silhouette joins it: the strip of both is the strip of their union, and the
-  // stock keeps the lowest height whatever the order of drawing.
-  void Sweep(const GxVector3& a, const SimProfile& q, const GxVector3& b);
+  // The sweep of a line move, held until the next move: a move that continues the held one
+  // along the same straight line with the same silhouette joins it (the strip of both is the
+  // strip of their union, and the stock keeps the lowest height whatever the order of drawing).
+  void Sweep(const GxVector3& a, const GxVector3& b);
+  // The held strip's silhouette, that of its first move, made when first needed.
+  void HeldProfile();
+  // Draws the held strip: a strip shorter than a cell becomes two points of the sampled run
+  // (where the shape has a radial surface); a longer one is swept, with the corner fill at its
+  // start when the move before it was swept too.
+  void DrawHeld();
+  // A point of the sampled run: one per cell the run crosses, the lowest met in it, besides the
+  // points where a swept strip meets the run (kept as they are).
+  void AddSample(const GxVector3& p, bool keep);
+  void DrawRun();
 
   GxVector3 m_pos{0.0, 0.0, 0.0};
   std::unique_ptr<SimToolShape> m_shape;
@@ -79,7 +92,16 @@ class SimCutter {
   bool m_prevValid = false;
   bool m_needStamp = false;
   std::unique_ptr<SimProfile> m_held;
-  GxVector3 m_heldA{0.0, 0.0, 0.0}, m_heldB{0.0, 0.0, 0.0};
+  GxVector3 m_heldA{0.0, 0.0, 0.0}, m_heldB{0.0, 0.0, 0.0}, m_heldFirstB{0.0, 0.0, 0.0};
   bool m_holding = false;
+  bool m_heldProfile = false;
   bool m_posValid = true;
+  // The sampled run: its points and the surface's radius (0: the shape has none).
+  std::vector<GxVector3> m_run;
+  bool m_runLastKept = false;
+  int m_runLastCol = 0, m_runLastRow = 0;  // the cell of the run's last point
+  GxVector3 m_tail{0.0, 0.0, 0.0};  // the run's last point when a lower one stands for it
+  bool m_runTail = false;
+  double m_sampledRadius = 0.0;
+  bool m_sampledSphere = false;
 };

@@ -183,6 +183,12 @@ class SimStock : public SimGrid {
   // A convex polygon of n points all at height z (a union of coplanar level polygons drawn at
   // once): the same cells as its pieces would take, one plane (0, 0, 1) for all.
   void DrawLevelPolygon(const double* x, const double* y, int n, double z);
+  // The tool's surface placed with its tip at each of the n points: a level disc of the radius
+  // (a flat end) or the lower half of a sphere of the radius (a ball end). Every cell whose
+  // centre lies within the radius of a point takes the lowest height of the surfaces over it,
+  // when that is lower; the disc's cells of one height share a level plane, the sphere's cells
+  // each take the sphere's tangent plane. Used for runs of moves shorter than a cell.
+  void CutSampled(const GxVector3* p, int n, double radius, bool sphere);
 
   // Extremes over the cells that have a height (1e30 and -1e30 when none has).
   double GetMinZ();
@@ -233,6 +239,8 @@ class SimStock : public SimGrid {
   bool ResolvePlane();
   // After the rows of a polygon: drops the polygon's reference to its plane.
   void EndPolygon();
+  // CutSampled over points whose box (enlarged by the radius) is a bounded patch of cells.
+  void CutSampledPatch(const GxVector3* p, int n, double radius, bool sphere);
 
   // The polygon being drawn.
   GxVector3 m_poly[4];
@@ -242,6 +250,16 @@ class SimStock : public SimGrid {
   bool m_polyFailed = false;
 
   std::vector<double> m_leftX, m_rightX, m_leftZ, m_rightZ;
+  // The patch of CutSampled: per cell the lowest height (in single precision for a sphere) and
+  // the point that gives it, and per patch row the columns touched. Outside a call every entry is at rest (infinite height, no point).
+  std::vector<double> m_patchZ;
+  std::vector<float> m_patchF;
+  std::vector<int32_t> m_patchPoint;
+  std::vector<int> m_patchLo, m_patchHi;
+  std::vector<int> m_patchSpanA, m_patchSpanB;  // each point's columns per row
+  std::vector<int> m_patchRows;
+  std::vector<int> m_patchLevelPlanes;  // a disc's level plane by its point
+  std::vector<int> m_patchTaken;        // and the cells it took
   double m_minZ = kSimNoHeight, m_maxZ = -kSimNoHeight;
   bool m_extremesDirty = true;
 };

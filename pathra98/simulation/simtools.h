@@ -100,6 +100,12 @@ class SimToolShape {
   virtual void Profile(int heading, int slope, SimProfile& out) = 0;
   // The silhouette for a horizontal move; the slope is only recorded.
   virtual void FlatProfile(int heading, int slope, SimProfile& out) = 0;
+  // The radius of the tool's surface as a level disc (sphere false) or a sphere around a centre
+  // that radius above the tip; 0 when the shape is neither.
+  virtual double RadialSurface(bool& sphere) const {
+    sphere = false;
+    return 0.0;
+  }
 
   // The silhouette of the move p0 -> p1 (nothing, count 0, without horizontal extent).
   void ProfileFor(const GxVector3& p0, const GxVector3& p1, SimProfile& out);
@@ -148,6 +154,10 @@ class SimToolShape {
 
 class SimFlatTool : public SimToolShape {
  public:
+  double RadialSurface(bool& sphere) const override {
+    sphere = false;
+    return m_p.R;
+  }
   void Stamp(const GxVector3& pos, int heading) override;
   void Profile(int heading, int slope, SimProfile& out) override;
   void FlatProfile(int heading, int slope, SimProfile& out) override;
@@ -163,6 +173,10 @@ class SimVTool : public SimToolShape {
 
 class SimBallTool : public SimToolShape {
  public:
+  double RadialSurface(bool& sphere) const override {
+    sphere = true;
+    return m_p.rho;
+  }
   void Stamp(const GxVector3& pos, int heading) override;
   void Profile(int heading, int slope, SimProfile& out) override;
   void FlatProfile(int heading, int slope, SimProfile& out) override { Profile(heading, 0, out), out.slope = slope; }

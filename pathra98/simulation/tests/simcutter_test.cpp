@@ -528,3 +528,58 @@ TEST(SimCutterTest, DamagedCoordinatesCutNothingAndDoNotDerail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimCutterTest, RunsOfShortMovesStayWithinAStepOfTheExactCut) {
+  // A long move, a run of moves a third of a cell long that turn and slope at every vertex, then
+  // long moves again, with a flat and a ball end: every cell away from the rim lies within the
+  // grid step of the lowest height the tool's surface reaches over its centre, at the run's
+  // junctions too.
+  for (const int shape : {int(BdO_Cylindrique), int(BdO_Bol)}) {
+    SCOPED_TRACE(shape);
+    SimStock stock;
+    const double cell = simtest::MakeStock(stock, 0.0, 0.0, 20.0, 12.0, 0.0, 3);
+    SimCutter cutter;
+    cutter.Attach(&stock);
+    cutter.SetCellSize(cell);
+    const double R = 1.5;
+    ASSERT_TRUE(cutter.SetTool(simtest::Tool(shape, 2 * R, 0, 0, shape == BdO_Bol ? R : 0.0)));
+    std::vector<GxVector3> chain = {GxVector3(2, 6, -1.2)};
+    chain.emplace_back(5, 6, -1.2);
+    for (double x = 5.0; x < 14.0;) {
+      x += cell / 3;
+      chain.emplace_back(x, 6 + 0.7 * std::sin(x * 1.3), -1.2 - 0.4 * std::sin(x * 0.9));
+    }
+    chain.emplace_back(chain.back()[0] + 3, 8, -1.6);
+    chain.emplace_back(chain.back()[0], 4, -1.6);
+    cutter.RestAt(chain[0]);
+    for (size_t i = 1; i < chain.size(); ++i) cutter.LineTo(chain[i]);
+    cutter.Finish();
+    auto surface = [&](double d) { return shape == BdO_Bol ? R - std::sqrt(std::max(0.0, R * R - d * d)) : 0.0; };
+    int checked = 0;
+    for (int r = 0; r < stock.Ny(); r += 4)
+      for (int c = 0; c < stock.Nx(); c += 4) {
+        const double x = stock.ColumnCentre(c), y = stock.RowCentre(r);
+        double expected = 0.0, nearest = 1e9;
+        for (size_t i = 1; i < chain.size(); ++i) {
+          const GxVector3 a = chain[i - 1], b = chain[i];
+          const double len = std::hypot(b[0] - a[0], b[1] - a[1]);
+          if (std::hypot(x - a[0], y - a[1]) > R + len + 2 * cell) continue;
+          const int n = static_cast<int>(len / 0.004) + 1;
+          for (int s = 0; s <= n; ++s) {
+            const GxVector3 q = a + (b - a) * (static_cast<double>(s) / n);
+            const double d = std::hypot(x - q[0], y - q[1]);
+            nearest = std::min(nearest, d);
+            if (d <= R) expected = std::min(expected, q[2] + surface(d));
+          }
+        }
+        if (std::fabs(nearest - R) < 2 * cell) continue;
+        ASSERT_NEAR(stock.HeightAt(c, r), expected, cell) << "at " << x << "," << y;
+        checked += expected < 0.0;
+      }
+    EXPECT_GT(checked, 1200);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "simulation/simstock.h"
 #include "simulation/tests/simsupport.h"
@@ -331,6 +332,58 @@ TEST(SimStockTest, PoolGrownOverManyBlocksKeepsItsRecords) {
           EXPECT_LT(remap[h], remap[i]);
           break;
         }
+}
+
+
+TEST(SimStockTest, SampledCutsTakeTheLowestSurfaceWithItsPlane) {
+  // Points of a waving descent and climb, a disc and a sphere placed at each: every cell takes
+  // the lowest surface over its centre (the points' order, ties and the patches they are split
+  // into change nothing), its plane gives that height at the centre, and every reference is
+  // counted once. A point far off, or no number, cuts nothing.
+  std::vector<GxVector3> pts;
+  for (int i = 0; i <= 600; ++i) {
+    const double x = 1.0 + i * 0.03;
+    // Heights in steps of three points: neighbours of equal height.
+    pts.emplace_back(x, 5.0 + 0.6 * std::sin(x), -1.0 - 0.5 * std::sin(0.7 * (1.0 + (i / 3) * 0.09)));
+  }
+  pts.push_back(pts[300]);  // the same point again: a tie
+  pts.emplace_back(1e300, 5.0, -4.0);
+  pts.emplace_back(std::nan(""), 5.0, -4.0);
+  for (const bool sphere : {false, true}) {
+    SCOPED_TRACE(sphere ? "sphere" : "disc");
+    SimStock s;
+    simtest::MakeStock(s, 0.0, 0.0, 20.0, 10.0, 0.0, 3);
+    const double R = 1.2;
+    s.CutSampled(pts.data(), static_cast<int>(pts.size()), R, sphere);
+    int lowered = 0;
+    for (int r = 0; r < s.Ny(); r += 2)
+      for (int c = 0; c < s.Nx(); c += 2) {
+        const double x = s.ColumnCentre(c), y = s.RowCentre(r);
+        double expected = 0.0;
+        for (size_t i = 0; i + 2 < pts.size(); ++i) {
+          const double d2 = (x - pts[i][0]) * (x - pts[i][0]) + (y - pts[i][1]) * (y - pts[i][1]);
+          if (d2 > R * R) continue;
+          expected = std::min(expected, pts[i][2] + (sphere ? R - std::sqrt(R * R - d2) : 0.0));
+        }
+        const double got = s.HeightAt(c, r);
+        ASSERT_NEAR(got, expected, sphere ? 1e-5 : 0.0) << "at " << x << "," << y;
+        if (got == 0.0) continue;
+        ++lowered;
+        const SimPlane& p = s.CellPlane(c, r);
+        ASSERT_GT(p.normal[2], 0.0);
+        ASSERT_NEAR(-(p.normal[0] * x + p.normal[1] * y + p.d) / p.normal[2], got, 1e-9);
+        if (!sphere) {
+          ASSERT_EQ(p.normal[2], 1.0);
+        }
+      }
+    EXPECT_GT(lowered, 1500);
+    EXPECT_EQ(StockReferenceTotal(s), s.Nx() * s.Ny());
+    // The same points once more lower nothing and leave the pool as it was.
+    const int live = s.Pool().LiveCount();
+    s.CutSampled(pts.data(), static_cast<int>(pts.size()), R, sphere);
+    EXPECT_EQ(s.Pool().LiveCount(), live);
+    EXPECT_EQ(StockReferenceTotal(s), s.Nx() * s.Ny());
+  }
 }
 
 }  // namespace
