@@ -33,7 +33,7 @@ TEST_F(TextClipboardEndToEnd, CutCharactersReachOtherProgramsAndPasteBack) {
   const fs::path unicode = work_ / "unicode.txt", ansi = work_ / "ansi.txt";
   const std::string steps =
       // Text > Free text; a click gives the canvas the focus, the next one places the text.
-      "menu alt+x; xdotool key Down Return; sleep 1.5\n"
+      "xdotool windowfocus --sync $win key --clearmodifiers alt+x; sleep 1; xdotool key Down Return; sleep 1.5\n"
       "xdotool mousemove --sync --window $win 600 400 click 1; sleep 1; xdotool click 1; sleep 1\n"
       "xdotool type --delay 40 'PLATE 42'; sleep 0.5\n"
       "xdotool key --delay 100 shift+Left shift+Left; sleep 0.5\n"
