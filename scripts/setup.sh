@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-freefont-ttf fonts-urw-base35 fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-linuxlibertine fonts-open-sans libmagick++-dev
   fonts-dejavu fonts-liberation hershey-fonts-data hunspell-fr hunspell-de-de libharfbuzz-dev
-  xvfb xauth xdotool imagemagick cups-daemon cups-client
+  xvfb xauth xdotool xclip imagemagick cups-daemon cups-client
   qt6-multimedia-dev
   hp2xx unrtf python3-ezdxf admesh ghostscript poppler-utils povray
   potrace libpotrace-dev libocct-data-exchange-dev plasma-workspace-wallpapers libopencv-dev

@@ -28,7 +28,6 @@
 #include "document/docservices.h"
 #include "document/docstructure.h"
 #include "document/draftadoc.h"
-#include "document/textstyles.h"
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/leftout.h"
@@ -40,11 +39,8 @@
 #include "objects/zone.h"
 #include "shell/draftaapp.h"
 #include "shell/undostack.h"
-#include "text/fontengine.h"
 #include "text/fonttable.h"
-#include "text/namedstyles.h"
 #include "text/paragraphe.h"
-#include "text/txtattrstyle.h"
 #include "ui/cmdui.h"
 
 namespace {
@@ -94,6 +90,13 @@ void DeleteListed(CObList& list) {
   }
   list.RemoveAll();
   for (CObject* object : own) delete object;
+}
+
+// Two characters of rich text shown alike (one run).
+bool SameFormat(const RtfCharacter& a, const RtfCharacter& b) {
+  return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.strikeOut == b.strikeOut &&
+         a.halfPoints == b.halfPoints && a.face == b.face && a.offsetHalfPoints == b.offsetHalfPoints &&
+         a.charset == b.charset;
 }
 
 }  // namespace
@@ -233,22 +236,7 @@ void CDraftaDoc::MapEditingClipboardCommands() {
     });
   }
 
-  // Copy and cut.
-  auto copyText = [this] {
-    CParagraphe* text = GetEditedText();
-    QClipboard* clipboard = Clipboard();
-    if (!text || !clipboard) return;
-    int start = 0, end = 0;
-    GetTextSelection(start, end);
-    if (start > end) std::swap(start, end);
-    const int length = text->GetLength();
-    if (length <= 0) return;  // nothing to copy (and no valid range to clamp into)
-    start = std::clamp(start, 0, length - 1);
-    end = std::clamp(end, start, length - 1);
-    std::u16string chars(static_cast<size_t>(length) + 1, u'\0');
-    const int n = text->GetText(start, end, chars.data());
-    clipboard->setText(QString::fromUtf16(chars.data(), n));
-  };
+  // Copy and cut (in text mode the selected characters, CopyText and CutText).
   auto removeSelection = [this](UINT label) {
     CCalque* layer = GetCurrentLayer();
     RefreshSelection();
@@ -261,9 +249,9 @@ void CDraftaDoc::MapEditingClipboardCommands() {
     RefreshSelection();
     ShowSelectionInfo();
   };
-  MapCommand(57634, [this, copyText, textSelected] {
+  MapCommand(57634, [this, textSelected] {
     if (GetMode() == kModeText) {
-      if (textSelected()) copyText();
+      if (textSelected()) CopyText();
     } else if (GetMode() == kModeObjects && HasSelection()) {
       CObList objects;
       SelectionList(*GetSelection(), objects);
@@ -276,11 +264,9 @@ void CDraftaDoc::MapEditingClipboardCommands() {
     else
       ui->Enable(GetMode() == kModeObjects && HasSelection() ? TRUE : FALSE);
   });
-  MapCommand(57635, [this, copyText, removeSelection, textSelected] {
+  MapCommand(57635, [this, removeSelection, textSelected] {
     if (GetMode() == kModeText) {
-      if (!textSelected()) return;  // with no character selected delete would take the next one
-      copyText();
-      DeleteCharacter();
+      if (textSelected()) CutText();
     } else if (GetMode() == kModeObjects && HasSelection() && IsCurrentLayerEditable()) {
       CObList objects;
       SelectionList(*GetSelection(), objects);
@@ -302,7 +288,7 @@ void CDraftaDoc::MapEditingClipboardCommands() {
       on = HasFormat(CDraftaApp::kScrivaneZoneFormat) || HasPicture();
     } else if (GetMode() == kModeText) {
       const QMimeData* data = ClipboardData();
-      on = GetEditedText() && data && data->hasText();
+      on = GetEditedText() && data && (data->hasText() || data->hasFormat(QString::fromLatin1(kAnsiTextFormat)));
     }
     ui->Enable(on);
   });
@@ -337,11 +323,7 @@ void CDraftaDoc::MapEditingClipboardCommands() {
 
 void CDraftaDoc::OnEditPaste() {
   if (GetMode() == kModeText) {
-    const QMimeData* data = ClipboardData();
-    if (!GetEditedText() || !data || !data->hasText()) return;
-    // Text from another program is bounded as rich text is: a text that long is no engraving.
-    const std::u16string text = data->text().toStdU16String();
-    if (!text.empty() && text.size() <= rtf::kMaxCharacters) InsertCharacters(text.c_str());
+    PasteText();
     return;
   }
   if (GetMode() != kModeObjects) return;
@@ -375,44 +357,21 @@ int CDraftaDoc::PasteRichText() {
   if (!ReadRichText(bytes.constData(), static_cast<size_t>(bytes.size()), characters) || characters.empty()) return 0;
 
   // A free text from the insertion point (0, 0, 0), laid out as the text tool lays out a new
-  // one: the stored "Default" style with the style for new characters over it, standing on its
-  // base line, aligned as the first paragraph of the rich text.
-  CTxtAttrStyle base, stored;
-  if (TextStyleLoad("Default", &stored)) base.Apply(stored);
-  base.Apply(CursorStyle);
-  base.chr.code = 0;
-  base.para.flags.baseLinePos = 0;
-  base.para.xPos = base.para.yPos = 0.0;
-  switch (characters.front().alignment) {
-    case 1: base.para.flags.alignment = 0; break;
-    case 2: base.para.flags.alignment = 1; break;
-    case 3: base.para.flags.alignment = 2; break;
-    default: break;
-  }
+  // one, aligned as the first paragraph of the rich text; its characters in runs of one format.
   auto paragraph = std::make_unique<CParagraphe>();
-  paragraph->SetLayoutMode(2);
-  paragraph->SetPoint(CVect3D(0, 0, 0));
-  paragraph->SetStyle(base, 0, 0);
+  SetupRtfParagraph(paragraph.get(), CVect3D(0, 0, 0), characters.front().alignment);
   {
     docstructure::WaitCursor wait;
-    int at = 0;
-    for (const RtfCharacter& c : characters) {
-      // The format of the character over that style: its size, its face when that font is
-      // installed, its underline and its vertical offset.
-      CTxtAttrStyle style = base;
-      constexpr double kMetresPerHalfPoint = 0.0254 / 144.0;
-      style.chr.height = c.halfPoints * kMetresPerHalfPoint;
-      if (!c.face.empty()) {
-        int missing = 0;
-        const int font = FontFindByName(c.face.c_str(), &missing);
-        if (!missing) style.chr.font = font;
+    std::u16string run;
+    for (size_t i = 0; i < characters.size(); ++i) {
+      run.push_back(characters[i].code);
+      if (i + 1 == characters.size() || !SameFormat(characters[i], characters[i + 1])) {
+        AppendRtfRun(paragraph.get(), characters[i], run);
+        run.clear();
       }
-      style.chr.flags.underline = c.underline ? 1 : 0;
-      style.chr.offset = c.halfPoints > 0 ? static_cast<double>(c.offsetHalfPoints) / c.halfPoints : 0.0;
-      const char16_t one[2] = {c.code, u'\0'};
-      paragraph->InsertText(one, at, style);
     }
     paragraph->Recompute();
+    paragraph->UpdateBox();
   }
 
   auto* group = new CZone;

@@ -1,13 +1,21 @@
 // The document's text operations that the text bars and the Edit menu hand their work to:
 // character attributes of the selected characters, variable texts, the texts of the selection
 // and of the layer, and the switch between the automatic and the manual text mode of the
-// Dravenmark workspace. As the typing operations (document/doctexttools.cpp) they never edit a
+// Dravenmark workspace; the clipboard exchange of the selected characters (cut, copy, paste),
+// and the building of a text from the runs of pasted rich text.
+// As the typing operations (document/doctexttools.cpp) they never edit a
 // text in place: a modified copy replaces it as one undo step, and every check comes first.
 #include <algorithm>
 #include <string>
 
+#include <QtCore/QByteArray>
+#include <QtCore/QMimeData>
 #include <QtCore/QString>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 
+#include "cam/editingrtf.h"
+#include "commands/textlayout.h"
 #include "document/doceditutil.h"
 #include "document/docservices.h"
 #include "document/docstructure.h"
@@ -20,20 +28,179 @@
 #include "objects/zone.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
+#include "text/fontengine.h"
 #include "text/infovyq.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 #include "ui/msgbox.h"
+#include "win/codepage.h"
 
 namespace {
 
 enum : unsigned {
   kLabelUncombine = 16044,
   kLabelCharacterAttribute = 16060,
+  kLabelPasteText = 16065,
+  kLabelCutText = 16066,
   kMessageManualMode = 244,
 };
 
+QClipboard* Clipboard() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
+
+// The modified copy replaces the text in the text's container as one undo step.
+void ReplaceText(CUndoStack* undo, CParagraphe* old, CParagraphe* copy, unsigned label) {
+  undo->BeginStep(label);
+  undo->AddReplace(old->GetParent(), old, copy);
+  undo->EndStep(0);
+}
+
 }  // namespace
+
+// ---- the clipboard
+
+const char* const CDraftaDoc::kAnsiTextFormat = "text/plain;charset=windows-1252";
+
+void CDraftaDoc::CopyTextToClipboard() {
+  CParagraphe* text = GetEditedText();
+  QClipboard* clipboard = Clipboard();
+  if (!text || !clipboard) return;
+  const int length = text->GetLength();
+  if (length <= 1) return;  // no character: nothing to copy, the clipboard keeps what it holds
+  const int last = length - 1;  // the end mark is never copied
+  const int first = std::clamp(std::min(m_nTextStart, m_nTextEnd), 0, last);
+  const int stop = std::clamp(std::max(m_nTextStart, m_nTextEnd), 0, last);
+  if (first == stop) return;
+  std::u16string chars(static_cast<size_t>(stop - first) + 1, u'\0');
+  const int n = text->GetText(first, stop, chars.data());
+  chars.resize(static_cast<size_t>(std::clamp(n, 0, stop - first)));
+  // The same characters twice: as Unicode text, and in the single-byte code page for readers
+  // that take only that (sized from the conversion, a character without a form there is '?').
+  const QString unicode = QString::fromStdU16String(chars);
+  const std::string ansi = qv::Utf8ToCp1252(unicode.toStdString());
+  auto* data = new QMimeData;
+  data->setText(unicode);
+  data->setData(QString::fromLatin1(kAnsiTextFormat), QByteArray(ansi.data(), static_cast<qsizetype>(ansi.size())));
+  clipboard->setMimeData(data);
+}
+
+bool CDraftaDoc::ReadClipboardText(std::u16string& out) {
+  out.clear();
+  QClipboard* clipboard = Clipboard();
+  const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+  if (!data) return false;
+  if (data->hasText()) {
+    out = data->text().toStdU16String();
+  } else if (const QString ansiFormat = QString::fromLatin1(kAnsiTextFormat); data->hasFormat(ansiFormat)) {
+    const QByteArray bytes = data->data(ansiFormat);
+    out = qv::Utf8ToUtf16(qv::Cp1252ToUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+  } else {
+    return false;
+  }
+  // The text ends at its first zero, as a zero-terminated clipboard text does.
+  if (const size_t zero = out.find(u'\0'); zero != std::u16string::npos) out.resize(zero);
+  return true;
+}
+
+void CDraftaDoc::CopyText() {
+  {
+    docstructure::WaitCursor wait;
+    CopyTextToClipboard();
+  }
+  UpdateTextBars();
+}
+
+void CDraftaDoc::CutText() {
+  RefreshSelection();
+  CParagraphe* edited = GetEditedText();
+  if (!edited || !edited->GetParent()) return;
+  const int first = std::min(m_nTextStart, m_nTextEnd);
+  // Without selected characters a cut takes nothing (a deletion would take the next character).
+  if (m_nTextStart == m_nTextEnd || first >= edited->GetLength() - 1) return;
+  {
+    docstructure::WaitCursor wait;
+    CopyTextToClipboard();
+    CParagraphe* copy = CopyTextWithoutRange(edited, m_nTextStart, m_nTextEnd);
+    ReplaceText(m_pUndo, edited, copy, kLabelCutText);
+    m_nTextStart = m_nTextEnd = first;
+  }
+  UpdateTextBars();
+  RefreshSelection();
+}
+
+void CDraftaDoc::PasteText() {
+  RefreshSelection();
+  CParagraphe* edited = GetEditedText();
+  if (!edited || !edited->GetParent()) return;
+  // The clipboard is only read: the characters the paste replaces are not put on it. A text
+  // longer than rich text may be is no engraving and is refused.
+  std::u16string text;
+  if (!ReadClipboardText(text) || text.empty() || text.size() > rtf::kMaxCharacters) return;
+  {
+    docstructure::WaitCursor wait;
+    int start = m_nTextStart, end = m_nTextEnd;
+    CParagraphe* copy = CopyTextWithInsertion(edited, text.c_str(), start, end);
+    ReplaceText(m_pUndo, edited, copy, kLabelPasteText);
+    m_nTextStart = start;
+    m_nTextEnd = end;
+  }
+  UpdateTextBars();
+  RefreshSelection();
+}
+
+// ---- texts from rich text
+
+void CDraftaDoc::SetupRtfParagraph(CParagraphe* paragraph, const CVect3D& point, int alignment) {
+  if (!paragraph) return;
+  // The style of a new text, standing on its base line, aligned as the rich-text paragraph.
+  CTxtAttrStyle style = textlayout::NewTextStyle();
+  style.para.flags.baseLinePos = 0;
+  switch (alignment) {
+    case 1: style.para.flags.alignment = 0; break;
+    case 2: style.para.flags.alignment = 1; break;
+    case 3: style.para.flags.alignment = 2; break;
+    default: break;
+  }
+  style.para.xPos = style.para.yPos = 0.0;
+  paragraph->SetLayoutMode(2);
+  paragraph->SetPoint(point);
+  paragraph->SetStyle(style, 0, 0);
+}
+
+void CDraftaDoc::AppendRtfRun(CParagraphe* paragraph, const RtfCharacter& format, const std::u16string& text) {
+  if (!paragraph || text.empty()) return;
+  // Every run starts from the style the paragraph was set up with, which its end mark keeps:
+  // what one run changes never reaches the next.
+  int at = std::max(paragraph->GetLength() - 1, 0);
+  CTxtAttrStyle style;
+  paragraph->GetStyle(style, at, at);
+  style.chr.code = 0;
+  constexpr double kMetresPerHalfPoint = 0.0254 / 144.0;
+  const double height = format.halfPoints * kMetresPerHalfPoint;
+  if (height > 0.0) style.chr.height = height;
+  // The installed faces of a family are listed as "<family> Bold", "<family> Italic" (or
+  // "Oblique") and "<family> Bold Italic": a bold or italic run takes that face when it is
+  // installed, else the family's own; a family that is not installed leaves the paragraph's font.
+  if (!format.face.empty()) {
+    const char* const bold = format.bold ? " Bold" : "";
+    const std::string& f = format.face;
+    const std::string names[] = {format.italic ? f + bold + " Italic" : f + bold, format.italic ? f + bold + " Oblique" : f,
+                                 f};
+    for (const std::string& name : names) {
+      int missing = 0;
+      const int font = FontFindByName(name.c_str(), &missing);
+      if (!missing) {
+        style.chr.font = font;
+        break;
+      }
+    }
+  }
+  style.chr.flags.underline = format.underline ? 1 : 0;
+  style.chr.flags.script = 0;
+  // The vertical offset is a fraction of the character height: up for a raised run, down for a
+  // lowered one.
+  style.chr.offset = height > 0.0 ? format.offsetHalfPoints * kMetresPerHalfPoint / style.chr.height : 0.0;
+  paragraph->InsertText(text.c_str(), at, style);
+}
 
 // ---- attributes
 
@@ -94,9 +261,7 @@ void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle& requested) {
         }
       }
     }
-    m_pUndo->BeginStep(kLabelCharacterAttribute);
-    m_pUndo->AddReplace(edited->GetParent(), edited, copy);
-    m_pUndo->EndStep(0);
+    ReplaceText(m_pUndo, edited, copy, kLabelCharacterAttribute);
   }
   UpdateTextBars();
   RefreshSelection();

@@ -32,7 +32,7 @@
 
 namespace {
 
-enum : unsigned { kLabelEditFontCharacter = 16111, kMessageOverwrite = 1202 };
+enum : unsigned { kLabelEditFontCharacter = 16111, kMessageOverwrite = 1202, kMessageSaveChanges = 16955 };
 
 // One font unit (a character height) is 0.1 m in the drawing.
 constexpr double kGlyphHeight = 0.1;
@@ -258,10 +258,17 @@ void CDraftaDoc::OnCloseFont() {
   CFontEditBar* bar = FontBar();
   if (!frame || !bar) return;
   if (bar->IsLoaded()) {
-    // A font that cannot be saved stays loaded, so that no work is lost.
-    if (!bar->Save()) {
-      AfxMessageBox("Font Not Save", MB_OK | MB_ICONEXCLAMATION);
-      return;
+    if (bar->IsModified()) {
+      // Changes are saved only when the user says so; Cancel keeps the editor open on them.
+      std::string question = DocString(kMessageSaveChanges, "The font %s was changed.\nDo you want to save the changes?");
+      if (const size_t at = question.find("%s"); at != std::string::npos) question.replace(at, 2, bar->GetFontName());
+      const int answer = AfxMessageBox(question.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
+      if (answer != IDYES && answer != IDNO) return;
+      // A font that cannot be saved stays loaded, so that no work is lost.
+      if (answer == IDYES && !bar->Save()) {
+        AfxMessageBox("Font Not Save", MB_OK | MB_ICONEXCLAMATION);
+        return;
+      }
     }
     bar->SetFont("");
   }

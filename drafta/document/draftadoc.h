@@ -32,6 +32,7 @@ class CUndoStack;
 class CVbitmap;
 class CWnd;
 class CZone;
+struct RtfCharacter;
 
 class CDraftaDoc : public CDocument {
   DECLARE_DYNCREATE(CDraftaDoc)
@@ -888,6 +889,29 @@ class CDraftaDoc : public CDocument {
   CParagraphe* CopyTextWithStyle(CParagraphe* text, const class CTxtAttrStyle& style, int start, int end);
   // Inserts "|name|" at the text cursor ("|Var|" without a name) as InsertCharacters does.
   void InsertVariableText(const char* name);
+  // The selected characters of the edited text on the clipboard, as Unicode text and as text
+  // in the single-byte code page (kAnsiTextFormat); nothing without selected characters.
+  void CopyTextToClipboard();
+  static const char* const kAnsiTextFormat;
+  // The clipboard's Unicode text, else its single-byte text; false when it holds neither.
+  static bool ReadClipboardText(std::u16string& out);
+  // A new paragraph made ready for rich text at the point: the style of a new text, on its base
+  // line, aligned as the rich-text alignment says (1 left, 2 right, 3 centred; others leave it),
+  // laid out in mode 2.
+  void SetupRtfParagraph(CParagraphe* paragraph, const CVect3D& point, int alignment);
+  // Appends the characters of one rich-text run in its format (size, face with its bold and
+  // italic, underline, vertical offset) over the paragraph's set-up style. The paragraph is not
+  // laid out again: the caller does that once after its last run.
+  void AppendRtfRun(CParagraphe* paragraph, const RtfCharacter& format, const std::u16string& text);
+  // CopyTextToClipboard under the wait cursor, then the text bars refreshed.
+  void CopyText();
+  // The selected characters to the clipboard and out of the text as one undo step ": Cut text"
+  // (string 16066); nothing without selected characters.
+  void CutText();
+  // The clipboard's text in place of the selected characters (at the cursor when none is
+  // selected) as one undo step ": Paste text" (string 16065); the cursor ends after it. Nothing
+  // when the clipboard holds no text. The clipboard is left as it was.
+  void PasteText();
   // 1 when the object is a text holding at least one character.
   int IsNonEmptyText(CObDrafta* object);
   // Puts every selected text at the head of the list; the number put.

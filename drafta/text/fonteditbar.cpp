@@ -226,6 +226,7 @@ void CFontEditBar::ShowFile() {
 }
 
 void CFontEditBar::SetFont(const char* name) {
+  m_bModified = FALSE;
   if (!name || !*name) m_bLoaded = FALSE;
   m_strFontName = name ? name : "";
   const std::string path = OwnFontFile(m_strFontName.c_str());
@@ -260,26 +261,34 @@ int CFontEditBar::Save() {
   if (!m_bLoaded) return 0;
   const std::string path = OwnFontFile(GetFontName());
   if (path.empty()) return 0;
-  return m_font->Save(path.c_str());
+  if (!m_font->Save(path.c_str())) return 0;
+  m_bModified = FALSE;
+  return 1;
 }
 
 int CFontEditBar::SetGlyph(int code, CCourbe& curve, double leftBearing, double rightBearing) {
   if (!m_bLoaded) return 0;
   m_font->SetGlyph(code, curve, leftBearing, rightBearing);
+  m_bModified = TRUE;
   return 1;
 }
 
 int CFontEditBar::RemoveGlyph(int code) {
   if (!m_bLoaded) return 0;
   m_font->RemoveGlyph(code);
+  m_bModified = TRUE;
   return 1;
 }
 
 int CFontEditBar::HasGlyph(int code) { return m_font->HasGlyph(code); }
 
-void CFontEditBar::SetKerning(int first, int second, double value) { m_font->SetKerning(first, second, value); }
+void CFontEditBar::SetKerning(int first, int second, double value) {
+  if (m_font->GetKerning(first, second) == value) return;
+  m_font->SetKerning(first, second, value);
+  m_bModified = TRUE;
+}
 
-void CFontEditBar::RemoveKerning(int first, int second) { m_font->SetKerning(first, second, 0.0); }
+void CFontEditBar::RemoveKerning(int first, int second) { SetKerning(first, second, 0.0); }
 
 double CFontEditBar::GetKerning(int first, int second) { return m_font->GetKerning(first, second); }
 
@@ -299,9 +308,16 @@ int CFontEditBar::FillKerningList(CComboBox* combo) {
   return count;
 }
 
-void CFontEditBar::LoadDefaultKerning() { m_font->LoadDefaultKerning(); }
+void CFontEditBar::LoadDefaultKerning() {
+  m_font->LoadDefaultKerning();
+  m_bModified = TRUE;
+}
 
-void CFontEditBar::ClearKerning() { m_font->ClearKerning(); }
+void CFontEditBar::ClearKerning() {
+  if (m_font->GetKerningCount() == 0) return;
+  m_font->ClearKerning();
+  m_bModified = TRUE;
+}
 
 // ---- choosing the font to edit -----------------------------------------------------------------
 

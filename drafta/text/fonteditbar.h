@@ -45,9 +45,12 @@ class CFontEditBar : public KxDialogBar {
   const char* GetFontName();
   const std::string& GetFilePath() const { return m_strFilePath; }
   BOOL IsLoaded() const { return m_bLoaded; }
+  // The loaded font was changed (a glyph or a kerning pair) since it was loaded or last saved.
+  BOOL IsModified() const { return m_bLoaded && m_bModified; }
   CKxfEditFont& GetEditFont() { return *m_font; }
 
-  // The editing operations need a loaded font: without one they do nothing and return 0.
+  // The editing operations need a loaded font: without one they do nothing and return 0. A
+  // successful save makes the font unmodified.
   int Save();
   int SetGlyph(int code, CCourbe& curve, double leftBearing, double rightBearing);
   int RemoveGlyph(int code);
@@ -71,6 +74,7 @@ class CFontEditBar : public KxDialogBar {
   std::string m_strFilePath;
   std::unique_ptr<CKxfEditFont> m_font;
   BOOL m_bLoaded = FALSE;
+  BOOL m_bModified = FALSE;
   std::unique_ptr<QImage[]> m_bitmaps;  // the six button pictures
   CommandHandler m_handler = nullptr;
   void* m_handlerContext = nullptr;

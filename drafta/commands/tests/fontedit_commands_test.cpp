@@ -3,6 +3,8 @@
 // of the test's own loaded in its font edition bar.
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -253,6 +255,65 @@ TEST_F(FontEditionCommands, KerningTableEditsThePairsOfTheLoadedFont) {
   }
   EXPECT_EQ(Saved()->GetKerningCount(), 0);
   EXPECT_DOUBLE_EQ(bar_->GetKerning('A', 'V'), 0.0);
+}
+
+// Closing the editor on a changed font asks first: Yes saves and closes, No closes without
+// saving, Cancel keeps the editor open on the changes. An unchanged font closes without a
+// question, and so does a font whose changes were saved.
+TEST_F(FontEditionCommands, CloseAsksBeforeSavingAChangedFont) {
+  const struct {
+    int answer;
+    bool saved, closed;
+  } cases[] = {{IDYES, true, true}, {IDNO, false, true}, {IDCANCEL, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    bar_->SetFont("Plate Test Font");
+    ASSERT_TRUE(bar_->IsLoaded());
+    if (!frame_->IsFontEditBarVisible()) frame_->ToggleFontEditBar();
+    bar_->SetKerning('T', 'o', -0.05);
+    boxes_->Clear();
+    boxes_->Answer(c.answer);
+    doc->OnCmdMsg(1201, nullptr);
+    ASSERT_EQ(boxes_->Count(), 1u);
+    EXPECT_NE(boxes_->Last().text.find("Plate Test Font"), std::string::npos) << boxes_->Last().text;
+    EXPECT_EQ(bar_->IsLoaded() == FALSE, c.closed);
+    EXPECT_EQ(frame_->IsFontEditBarVisible() == FALSE, c.closed);
+    CKxfEditFont file;
+    ASSERT_EQ(file.Load(fontPath_.c_str()), 1);
+    EXPECT_EQ(file.GetKerning('T', 'o') != 0.0, c.saved);
+    if (c.saved) {
+      // Back to the file as it was for the next case.
+      file.SetKerning('T', 'o', 0.0);
+      ASSERT_EQ(file.Save(fontPath_.c_str()), 1);
+    }
+  }
+
+  for (bool saveFirst : {false, true}) {
+    bar_->SetFont("Plate Test Font");
+    if (saveFirst) {
+      bar_->SetKerning('T', 'o', -0.05);
+      ASSERT_EQ(bar_->Save(), 1);
+    }
+    boxes_->Clear();
+    doc->OnCmdMsg(1201, nullptr);
+    EXPECT_EQ(boxes_->Count(), 0u) << saveFirst;
+    EXPECT_FALSE(bar_->IsLoaded());
+  }
+}
+
+// Yes on a font that cannot be written says so and keeps the font loaded with its changes.
+TEST_F(FontEditionCommands, CloseKeepsTheFontWhenItsSaveFails) {
+  bar_->SetKerning('T', 'o', -0.05);
+  // The file's place taken by a folder: no font can be written there.
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(fontPath_)));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(fontPath_)));
+  boxes_->Answer(IDYES);
+  doc->OnCmdMsg(1201, nullptr);
+  ASSERT_EQ(boxes_->Count(), 2u);
+  EXPECT_EQ(boxes_->Last().text, "Font Not Save");
+  EXPECT_TRUE(bar_->IsLoaded());
+  EXPECT_DOUBLE_EQ(bar_->GetKerning('T', 'o'), -0.05);
+  EXPECT_TRUE(bar_->IsModified());
 }
 
 }  // namespace
