@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QMovie>
@@ -85,6 +87,49 @@ TEST_F(AboutWindows, ClipsAreLookedForInTheirOrder) {
   std::filesystem::remove(root_->file("PERSO/ABOUT.GIF"));
   std::filesystem::create_directories(root_->file("PERSO/about.webp"));
   EXPECT_TRUE(EndsWith(GetAboutAnimationPath().Utf8(), "/PERSO/tarvel.gif"));
+}
+
+// The installation's video clips come before the animated images of the same name, where this
+// build plays video; without, they are not clips at all.
+TEST_F(AboutWindows, VideoClipsAreLookedForFirstWhereTheyCanPlay) {
+  const bool video = CanPlayVideoClips();
+  root_->write("PERSO/tarvel.gif", kClip);
+  root_->write("PERSO/TARVEL.AVI", "clip");
+  EXPECT_TRUE(EndsWith(GetStartupAnimationPath().Utf8(), video ? "/PERSO/TARVEL.AVI" : "/PERSO/tarvel.gif"));
+  EXPECT_TRUE(EndsWith(GetAboutAnimationPath().Utf8(), video ? "/PERSO/TARVEL.AVI" : "/PERSO/tarvel.gif"));
+  root_->write("PERSO/about.avi", "clip");
+  EXPECT_TRUE(EndsWith(GetAboutAnimationPath().Utf8(), video ? "/PERSO/about.avi" : "/PERSO/tarvel.gif"));
+  root_->write("PERSO/about.gif", kClip);
+  EXPECT_TRUE(EndsWith(GetAboutAnimationPath().Utf8(), video ? "/PERSO/about.avi" : "/PERSO/about.gif"));
+}
+
+// Waits (at most 10 s) for the clip control to stop playing: a video clip is read while it plays.
+bool WaitUntilStopped(const CAnimateCtrl* clip) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clip->IsPlaying() && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
+  }
+  return !clip->IsPlaying();
+}
+
+// A video clip that does not read as one: the About box shows its text, and closes; no display of
+// video and no sound card needed.
+TEST_F(AboutWindows, AnUnreadableVideoClipLeavesTheAboutBoxWithItsText) {
+  root_->write("PERSO/about.avi", std::string(4096, 'x'));
+  CAboutDlg dlg;
+  const int result = qv::ui::RunModal(dlg, [&] {
+    CAnimateCtrl* clip = dlg.GetClip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(WaitUntilStopped(clip));
+    EXPECT_FALSE(clip->isVisible());
+    EXPECT_TRUE(dlg.GetDlgItem(CAboutDlg::kTextId)->IsWindowVisible());
+    QPushButton* exit = qv::ui::FindButton(dlg.GetDialog(), "Exit");
+    ASSERT_NE(exit, nullptr);
+    exit->click();
+  });
+  EXPECT_EQ(result, IDOK);
 }
 
 TEST_F(AboutWindows, DamagedClipsAreRefusedCleanly) {
@@ -232,6 +277,24 @@ TEST_F(StartupWindow, WithoutAClipOrSoundTheWindowStillShows) {
   EXPECT_TRUE(wnd.GetDialog()->isVisible());
   EXPECT_TRUE(Sounds().empty());
   wnd.DestroyWindow();
+}
+
+// A start-up video clip that cannot play leaves the clip area empty; the window shows its version
+// and goes as it would without a clip.
+TEST_F(StartupWindow, AnUnreadableVideoClipLeavesAnEmptyAreaAndTheWindowGoes) {
+  root_->write("PERSO/tarvel.avi", std::string(4096, 'x'));
+  auto wnd = std::make_unique<CStartupWnd>();
+  ASSERT_TRUE(wnd->Create(frameWnd_.get()));
+  ASSERT_NE(wnd->GetClip(), nullptr);
+  EXPECT_TRUE(WaitUntilStopped(wnd->GetClip()));
+  EXPECT_TRUE(wnd->GetClip()->pixmap().isNull());
+  EXPECT_TRUE(wnd->GetDialog()->isVisible());
+  CString text;
+  wnd->GetDlgItemText(CStartupWnd::kVersionId, text);
+  EXPECT_EQ(text.Utf8(), "Quilvar Version [0.1]");
+  g_tickStep = 20000;
+  EXPECT_EQ(wnd->RunUntilInput(), CStartupWnd::End::Timeout);
+  EXPECT_EQ(wnd->GetDialog(), nullptr);
 }
 
 TEST_F(StartupWindow, TheWaitEndsAtTheFirstPressAndSwallowsIt) {
