@@ -48,6 +48,8 @@ class CAnimateCtrl : public QLabel {
   QMovie* GetMovie() const { return m_movie.get(); }
   // The player of an open video clip (null otherwise).
   QMediaPlayer* GetPlayer() const;
+  // Whether the open video clip turned out unreadable (it then ended at once).
+  bool HasFailed() const { return m_videoFailed; }
 
   // The "stopped" notification: the clip came to its end or was stopped.
   std::function<void()> onStopped;

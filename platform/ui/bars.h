@@ -207,6 +207,9 @@ class CToolBar : public CControlBar {
   // A bar that starts hidden may make its buttons' widgets only when it is first shown (the ids,
   // styles and layout are there from the start): SetDeferredButtons before loading the buttons.
   void SetDeferredButtons(bool deferred);
+  // The least width the bar asks of its place (0, the start: the width of all its buttons). A bar
+  // given less shows the buttons that fit, so that a narrow frame is not widened by a long row.
+  void SetMinimumWidth(int pixels);
   // Makes the buttons' widgets now when they are not made yet.
   void MakeButtons();
   bool AreButtonsMade() const;

@@ -114,6 +114,77 @@ bool WaitUntilStopped(const CAnimateCtrl* clip) {
   return !clip->IsPlaying();
 }
 
+// A video clip of `frames` 8 x 8 frames at 10 frames a second: an AVI file of uncompressed
+// 24-bit pictures, each frame a grey a little lighter than the one before.
+std::string EightByEightClip(int frames) {
+  auto u32 = [](std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto u16 = [](std::string& s, uint16_t v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>(v >> 8));
+  };
+  auto chunk = [&](const char* id, const std::string& body) {
+    std::string c(id, 4);
+    u32(c, static_cast<uint32_t>(body.size()));
+    return c + body + (body.size() % 2 ? std::string(1, '\0') : std::string());
+  };
+  auto list = [&](const char* type, const std::string& body) { return chunk("LIST", std::string(type, 4) + body); };
+  const uint32_t frameBytes = 8 * 8 * 3;
+  std::string avih;
+  for (uint32_t v : {100000u, frameBytes * 10, 0u, 0x10u, uint32_t(frames), 0u, 1u, frameBytes, 8u, 8u, 0u, 0u, 0u, 0u})
+    u32(avih, v);
+  std::string strh = "vidsDIB ";
+  for (uint32_t v : {0u, 0u, 0u, 1u, 10u, 0u, uint32_t(frames), frameBytes, 0xFFFFFFFFu, 0u}) u32(strh, v);
+  for (uint16_t v : {0, 0, 8, 8}) u16(strh, v);
+  std::string strf;
+  u32(strf, 40);
+  u32(strf, 8);
+  u32(strf, 8);
+  u16(strf, 1);
+  u16(strf, 24);
+  for (uint32_t v : {0u, frameBytes, 0u, 0u, 0u, 0u}) u32(strf, v);
+  std::string movi, idx;
+  for (int f = 0; f < frames; ++f) {
+    const uint32_t offset = 4 + static_cast<uint32_t>(movi.size());
+    movi += chunk("00db", std::string(frameBytes, static_cast<char>(40 + 60 * f)));
+    idx += "00db";
+    u32(idx, 0x10);
+    u32(idx, offset);
+    u32(idx, frameBytes);
+  }
+  const std::string body = std::string("AVI ") + list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) +
+                           chunk("strf", strf))) + list("movi", movi) + chunk("idx1", idx);
+  return chunk("RIFF", body);
+}
+
+// A real video clip plays in the About box, into the clip area, and its end shows the text.
+TEST_F(AboutWindows, TheAboutBoxPlaysAVideoClipToItsEnd) {
+  if (!CanPlayVideoClips()) GTEST_SKIP() << "built without Qt Multimedia";
+  root_->write("PERSO/about.avi", EightByEightClip(5));
+  CAboutDlg dlg;
+  bool failed = false, framed = false;
+  qv::ui::RunModal(dlg, [&] {
+    CAnimateCtrl* clip = dlg.GetClip();
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(clip->GetPlayer(), nullptr);
+    EXPECT_TRUE(clip->IsPlaying());
+    EXPECT_FALSE(dlg.GetDlgItem(CAboutDlg::kTextId)->IsWindowVisible());
+    QElapsedTimer clock;
+    clock.start();
+    while (clip->IsPlaying() && clock.elapsed() < 10000) {
+      framed = framed || !clip->pixmap().isNull();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    failed = clip->HasFailed();
+    EXPECT_FALSE(clip->IsPlaying());
+    EXPECT_TRUE(dlg.GetDlgItem(CAboutDlg::kTextId)->IsWindowVisible());
+  });
+  if (failed) GTEST_SKIP() << "the media back end of this machine does not read the clip";
+  EXPECT_TRUE(framed);
+  EXPECT_EQ(Sounds(), (std::vector<std::string>{"play SndLaunch async"}));
+}
+
 // A video clip that does not read as one: the About box shows its text, and closes; no display of
 // video and no sound card needed.
 TEST_F(AboutWindows, AnUnreadableVideoClipLeavesTheAboutBoxWithItsText) {
