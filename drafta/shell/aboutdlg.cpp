@@ -106,11 +106,11 @@ CString GetStartupAnimationPath() { return FindClip("Tarvel"); }
 // ---- CAnimateCtrl ---------------------------------------------------------------------------
 
 // A video clip: its player, silent (no audio output), whose frames go into a sink that the
-// control shows, scaled into its area.
+// control shows, scaled into its area. The player goes first, before the sink it writes to.
 struct CAnimateCtrl::Video {
 #if defined(QV_HAVE_QT_MULTIMEDIA)
-  QMediaPlayer player;
   QVideoSink sink;
+  QMediaPlayer player;
 #endif
 };
 

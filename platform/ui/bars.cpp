@@ -350,6 +350,7 @@ struct CToolBar::Impl {
   std::vector<Button> buttons;
   BarContent* content = nullptr;
   int minimumWidth = 0;
+  int minimumHeight = 0;
   bool deferred = false;
   bool made = false;
 };
@@ -418,8 +419,9 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
 
 void CToolBar::SetDeferredButtons(bool deferred) { m_impl->deferred = deferred; }
 
-void CToolBar::SetMinimumWidth(int pixels) {
-  m_impl->minimumWidth = std::max(0, pixels);
+void CToolBar::SetMinimumSize(int width, int height) {
+  m_impl->minimumWidth = std::max(0, width);
+  m_impl->minimumHeight = std::max(0, height);
   RelayoutButtons();
 }
 
@@ -524,8 +526,8 @@ void CToolBar::RelayoutButtons() {
   const SIZE size = CalcWrappedSize();
   const QSize full(std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1));
   m_impl->content->full = full;
-  m_impl->content->setMinimumSize(m_impl->minimumWidth > 0 ? std::min(m_impl->minimumWidth, full.width()) : full.width(),
-                                   full.height());
+  auto least = [](int asked, int all) { return asked > 0 ? std::min(asked, all) : all; };
+  m_impl->content->setMinimumSize(least(m_impl->minimumWidth, full.width()), least(m_impl->minimumHeight, full.height()));
   m_impl->content->setMaximumSize(full);
   m_impl->content->updateGeometry();
   m_impl->content->update();
