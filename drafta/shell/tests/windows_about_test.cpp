@@ -183,6 +183,19 @@ TEST_F(AboutWindows, TheAboutBoxPlaysAVideoClipToItsEnd) {
   if (failed) GTEST_SKIP() << "the media back end of this machine does not read the clip";
   EXPECT_TRUE(framed);
   EXPECT_EQ(Sounds(), (std::vector<std::string>{"play SndLaunch async"}));
+
+  // A left click while the clip plays stops it and shows the text.
+  CAboutDlg again;
+  qv::ui::RunModal(again, [&] {
+    CAnimateCtrl* clip = again.GetClip();
+    ASSERT_TRUE(clip && clip->IsPlaying());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(again.GetDialog(), &press);
+    EXPECT_FALSE(clip->IsPlaying());
+    EXPECT_FALSE(clip->isVisible());
+    EXPECT_TRUE(again.GetDlgItem(CAboutDlg::kTextId)->IsWindowVisible());
+  });
 }
 
 // A video clip that does not read as one: the About box shows its text, and closes; no display of
