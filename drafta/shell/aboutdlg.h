@@ -1,10 +1,12 @@
 // The About box, and the clip control it shares with the start-up window.
 //
 // Both windows play a short clip of the installation's PERSO folder once, with the launch sound.
-// A clip is an animated image (GIF, WebP or MNG, as the image plug-ins allow) found under the
-// clip's name with one of those extensions: "about" then "tarvel" for the About box, "Tarvel"
-// for the start-up window (each name matched without regard to case). Without a clip the About
-// box shows its text at once and the start-up window an empty clip area.
+// A clip is a video clip (".avi", played without its sound through Qt Multimedia when the program
+// was built with it) or an animated image (GIF, WebP or MNG, as the image plug-ins allow), found
+// under the clip's name with one of those extensions, in that order: "about" then "tarvel" for the
+// About box, "Tarvel" for the start-up window (each name matched without regard to case). Without
+// a clip, or with one that cannot be played, the About box shows its text and the start-up window
+// an empty clip area.
 #pragma once
 
 #include <QtWidgets/QLabel>
@@ -15,8 +17,11 @@
 #include "afx/cstring.h"
 #include "kxdialog.h"
 
+class QMediaPlayer;
 class QMovie;
 
+// Whether this build plays video clips (".avi"); without, only animated images are clips.
+bool CanPlayVideoClips();
 // The first existing About clip; none (an empty text) when there is no clip.
 CString GetAboutAnimationPath();
 // The start-up clip when it exists, else none.
@@ -29,10 +34,11 @@ class CAnimateCtrl : public QLabel {
   ~CAnimateCtrl() override;
 
   // Opens the clip of that file (a null or empty path closes the clip). FALSE when the file is
-  // missing or is not an animation the program can read.
+  // missing or is not an animation the program can read. A video clip is read while it plays: one
+  // that turns out unreadable ends at once, with the stopped notification.
   BOOL Open(const char* path);
-  // Plays the frames from `from` to `to` (-1: the last) `repeat` times and stops on the last. FALSE
-  // without a clip.
+  // Plays the frames from `from` to `to` (-1: the last) `repeat` times and stops on the last (a
+  // video clip plays whole, `repeat` times). FALSE without a clip.
   BOOL Play(int from, int to, int repeat);
   // Stops the clip; TRUE when it was playing (the stopped notification follows), FALSE when it
   // was not.
@@ -40,6 +46,10 @@ class CAnimateCtrl : public QLabel {
   BOOL IsPlaying() const { return m_playing; }
   BOOL IsOpen() const;
   QMovie* GetMovie() const { return m_movie.get(); }
+  // The player of an open video clip (null otherwise).
+  QMediaPlayer* GetPlayer() const;
+  // Whether the open video clip turned out unreadable (it then ended at once).
+  bool HasFailed() const { return m_videoFailed; }
 
   // The "stopped" notification: the clip came to its end or was stopped.
   std::function<void()> onStopped;
@@ -47,8 +57,15 @@ class CAnimateCtrl : public QLabel {
  private:
   void OnFrame(int frame);
   void Finish();
+  void Close();
+  BOOL OpenVideo(const char* path);
+  void OnVideoEnd();
+  void OnVideoFailed();
 
   std::unique_ptr<QMovie> m_movie;
+  struct Video;  // the player of a video clip and where its frames go
+  std::unique_ptr<Video> m_video;
+  bool m_videoFailed = false;
   int m_from = 0;
   int m_to = -1;
   int m_loopsLeft = 0;

@@ -18,6 +18,7 @@
 #include "shell/installservices.h"
 #include "shell/kxfileopensave.h"
 #include "shell/mainframe.h"
+#include "shell/printsetup.h"
 #include "shell/programsound.h"
 #include "shell/unitvalues.h"
 #include "toolra.h"
@@ -430,8 +431,12 @@ const qv::ui::MenuItemSpec kToolsOpen[] = {{0, "Too&ls", kPopup}};
 
 // Tool bars. A palette shows every button of its tools; a button whose command is not built yet
 // stays disabled (the bars disable a command nobody handles).
+// The main tool bar: files; undo, redo and the clipboard; the CAM module and machining; the zooms
+// (window, previous, all, material, selection); measurement, variables and multi copy; printing;
+// About.
 const UINT kMainToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, 57643, 57644, 57635, 57634, 57637,
-                                    0, 572, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, 0, ID_APP_ABOUT};
+                                    0, 572, 33016, 0, 32781, 32784, 32782, 32783, 32953, 0, 32918, 33000, 33043,
+                                    0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, 0, ID_APP_ABOUT};
 // The main tool bar of the Dravenmark mode: files, the two palettes the mode docks at the top,
 // printing. Leaving the mode is a menu command, since it remakes every bar.
 const UINT kDravenmarkToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, 33105, 33106, 0, ID_FILE_PRINT,
@@ -439,10 +444,11 @@ const UINT kDravenmarkToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAV
 // The main tool palette: selection, text, shapes and point modes; import, export, scanner,
 // vectorisation, symbol library, ruler and dialer, drilling; combine, uncombine, convert into
 // curves; colours and colours for CAM; the alignment, duplication, transformation, special effects
-// and surface palettes; photo, bitmap editor and 3D scan.
-const UINT kMainToolPaletteButtons[] = {33098, 32811, 33105, 33110, 32769, 32770, 33024, 32860,
-                                        32857, 33163, 32841, 32900, 32901, 32902, 33047, 33185,
-                                        33106, 33107, 33108, 33109, 33156, 33094, 32903, 33003};
+// and surface palettes; photo, bitmap editor and 3D scan; the relief tools (last, so that the
+// buttons before keep their places).
+const UINT kMainToolPaletteButtons[] = {33098, 32811, 33105, 33110, 32769, 32770, 33024, 32860, 32857,
+                                        33163, 32841, 32900, 32901, 32902, 33047, 33185, 33106, 33107,
+                                        33108, 33109, 33156, 33094, 32903, 33003, 33067};
 const UINT kTextPaletteButtons[] = {33161, 33157};
 // The shapes palette: marker, the two-point shapes, circles and arcs by points, polygon, star,
 // sketching, double line and arrow.
@@ -465,7 +471,18 @@ const UINT kAlignmentPaletteButtons[] = {32908, 32909, 32910, 32911, 32924, 3292
                                          32978, 32976, 32977, 32975, 32974, 32979, 32980};
 const UINT kSurfacePaletteButtons[] = {32898, 32897, 32925, 32927, 1503,  34000, 33057, 33058, 32944, 32941, 32949,
                                        32950, 34001, 34002, 33055, 32930, 32934, 33056, 32948, 34003, 34004, 33201};
-const UINT kNoButtons[] = {0};
+// The relief palettes. Effects: the relief in edition, the filters, sections, combining and the
+// shape commands.
+const UINT kReliefEffectsPaletteButtons[] = {33205, 33071, 33183, 32937, 33068, 32914, 33179,
+                                             32936, 32921, 32998, 33004, 33182, 33181, 32935};
+// Textures: linear, circular and procedural texturing, perling, the grey-level texture, pattern fill.
+const UINT kReliefTexturePaletteButtons[] = {32933, 32920, 16123, 32931, 33074, 33191};
+// Die and stamp, male/female, Z positioning.
+const UINT kReliefDiePaletteButtons[] = {560, 33072, 32997};
+// Tool fitting: modify and test for a tool, the tool simulation.
+const UINT kReliefToolFitPaletteButtons[] = {33180, 33178, 584};
+// Viewer: the fast viewer, the colour map, the rendering and the light direction.
+const UINT kReliefViewerPaletteButtons[] = {32867, 16122, 33073, 32938};
 
 }  // namespace
 
@@ -492,8 +509,9 @@ void RegisterShellResources() {
       {167, kTextPaletteButtons}, {145, kPointPaletteButtons}, {180, kPointPaletteButtons},
       {184, kMeasurementPaletteButtons}, {183, kCamPaletteButtons}, {171, kReliefToolPaletteButtons},
       {147, kContourPaletteButtons}, {151, kShapesPaletteButtons}, {153, kTransformPaletteButtons},
-      {154, kDuplicationPaletteButtons}, {155, kAlignmentPaletteButtons}, {164, kSurfacePaletteButtons}, {185, kNoButtons}, {186, kNoButtons}, {187, kNoButtons}, {188, kNoButtons},
-      {189, kNoButtons},
+      {154, kDuplicationPaletteButtons}, {155, kAlignmentPaletteButtons}, {164, kSurfacePaletteButtons},
+      {185, kReliefEffectsPaletteButtons}, {186, kReliefTexturePaletteButtons}, {187, kReliefDiePaletteButtons},
+      {188, kReliefToolFitPaletteButtons}, {189, kReliefViewerPaletteButtons},
   };
   for (const auto& b : bars) qv::ui::RegisterToolBarTemplate({b.id, b.buttons});
 }
@@ -636,6 +654,8 @@ void CDraftaApp::OnAppAbout() {
   CAboutDlg about;
   about.DoModal();
 }
+
+void CDraftaApp::OnFilePrintSetup() { RunPrintSetup(m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr); }
 
 void CDraftaApp::OnFind() {
   CFindFileDlg find(m_pMainWnd);

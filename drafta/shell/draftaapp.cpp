@@ -166,6 +166,8 @@ CDraftaApp::CDraftaApp() : CWinApp(nullptr) {
   MapCommand(33013, [this] { OnToolsDatabase(); });
   MapUpdate(33013, [](CCmdUI* ui) { ui->Enable(TRUE); });
   MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+  MapCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+  MapUpdate(ID_FILE_PRINT_SETUP, [](CCmdUI* ui) { ui->Enable(TRUE); });
   MapCommand(33046, [this] { OnFind(); });
   MapUpdate(33046, [](CCmdUI* ui) { ui->Enable(TRUE); });
   MapCommand(33063, [this] { OnBravo(); });

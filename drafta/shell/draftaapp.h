@@ -62,6 +62,8 @@ class CDraftaApp : public CWinApp {
   void OnSetupMachines();
   void OnToolsDatabase();
   void OnAppAbout();
+  // File > Print setup...: the page and printer the next print and preview start from.
+  void OnFilePrintSetup();
   void OnFind();
   void OnBravo();
   void OnHelpSearch();

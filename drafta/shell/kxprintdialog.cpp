@@ -5,6 +5,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 
+#include "shell/printsetup.h"
 #include "ui/app.h"
 
 using qv::ui::Ctl;
@@ -52,6 +53,7 @@ QPrinter* CKXPrintDialog::GetPrinter() {
   if (!m_printer) {
     qv::ui::EnsureApplication();
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ApplyPrintSetup(*m_printer);
   }
   return m_printer.get();
 }
@@ -102,6 +104,8 @@ int CKXPrintDialog::DoModal() {
   }
 
   const int result = dialog->exec();
+  // The printer and page chosen here are those of the next print and preview too.
+  if (result == QDialog::Accepted) KeepPrintSetup(*GetPrinter());
   if (result == QDialog::Accepted && !(m_pd.Flags & PD_NOPAGENUMS)) {
     m_pd.nFromPage = static_cast<WORD>(dialog->fromPage());
     m_pd.nToPage = static_cast<WORD>(dialog->toPage());

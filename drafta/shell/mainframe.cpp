@@ -80,6 +80,9 @@ const PaletteSpec kPaletteSpecs[] = {
     {CMainFrame::kReliefViewerPalette, 59414, 189, 32813, 2, 17, kFloat},
 };
 
+// The least length the docked bars ask of the frame: their first three buttons.
+constexpr int kDockedBarMinimum = 100;
+
 // Pictures of the material pane: the switch off (817), on with every layer inside (218), on with
 // a layer outside the material (917).
 QImage MaterialPicture(UINT id) {
@@ -238,6 +241,10 @@ int CMainFrame::CreatePalettes() {
     bar->EnableDocking(CBRS_ALIGN_ANY);
     bar->SetButtonsPerRow(spec.perRow);
     if (spec.which == kMainToolBar) bar->SetMainBar(1);
+    // The two docked bars: a frame smaller than the main tool bar's row or the main palette's
+    // columns clips them rather than growing; each asks for no more than its first buttons.
+    if (spec.which == kMainToolBar || spec.which == kMainToolPalette)
+      bar->SetMinimumSize(kDockedBarMinimum, kDockedBarMinimum);
     switch (spec.place) {
       case kDockTopShown:
         DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);

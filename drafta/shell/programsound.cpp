@@ -61,6 +61,10 @@ void WaitForEnd(QPointer<QSoundEffect> effect) {
 
 }  // namespace
 
+void ChooseMediaBackend() {
+  if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
 std::string GetProgramSoundPath(const char* name) {
   if (!IsPlainSoundName(name)) return std::string();
   const std::string path = qv::NativePath(std::string("SOUNDS\\") + name + ".wav");
@@ -73,7 +77,9 @@ bool PlayProgramSound(const char* name, bool async) {
   const std::string path = GetProgramSoundPath(name);
   if (path.empty()) return false;
 #if defined(QV_HAVE_QT_MULTIMEDIA)
-  if (!QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty()) return false;
+  if (!QCoreApplication::instance()) return false;
+  ChooseMediaBackend();
+  if (QMediaDevices::audioOutputs().isEmpty()) return false;
   QPointer<QSoundEffect>& effect = Effect();
   if (!effect) effect = new QSoundEffect(QCoreApplication::instance());
   effect->stop();

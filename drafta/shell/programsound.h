@@ -18,6 +18,11 @@ void StopProgramSound();
 // The sound's file, or an empty text when the name is not a plain name or no file exists.
 std::string GetProgramSoundPath(const char* name);
 
+// Chooses the toolkit's media back end before the program first plays a sound or a clip: the one
+// the user names in QT_MEDIA_BACKEND, else the FFmpeg one, which needs no further plug-in packages
+// (the GStreamer one fails, and may crash, when the player's GStreamer elements are missing).
+void ChooseMediaBackend();
+
 // For tests: while a hook is installed, every request goes to it instead of the audio output:
 // (name, async) for a play, whose answer is returned, and (nullptr, false) for a stop. A null
 // hook returns to the audio output.

@@ -15,6 +15,7 @@
 #include "objects/travail.h"
 #include "shell/kxprintdialog.h"
 #include "shell/paramblock.h"
+#include "shell/printsetup.h"
 #include "shell/selectionlist.h"
 #include "shell/unitvalues.h"
 #include "ui/dc.h"
@@ -190,6 +191,8 @@ void CDraftaView::OnFilePrintPreview() {
   page.info = last.info;
   m_bPrintPreview = 1;
   QPrinter printer(QPrinter::ScreenResolution);
+  // The page of the print setup (or of the last print), shown as it will print.
+  ApplyPrintSetup(printer, true);
   QPrintPreviewDialog preview(&printer, m_window);
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                    [this, &page](QPrinter* p) { RenderForPrinter(*this, *p, page); });

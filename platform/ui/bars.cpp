@@ -329,6 +329,15 @@ constexpr int kButtonSize = 28;
 constexpr int kIconSize = 22;
 constexpr int kSeparatorWidth = 8;
 
+// The buttons' area: it asks for the size of all its buttons and may be given less (see
+// CToolBar::SetMinimumWidth).
+class BarContent : public QWidget {
+ public:
+  QSize full{1, 1};
+  QSize sizeHint() const override { return full; }
+  QSize minimumSizeHint() const override { return minimumSize(); }
+};
+
 }  // namespace
 
 struct CToolBar::Impl {
@@ -339,7 +348,9 @@ struct CToolBar::Impl {
     QAction* action = nullptr;
   };
   std::vector<Button> buttons;
-  QWidget* content = nullptr;
+  BarContent* content = nullptr;
+  int minimumWidth = 0;
+  int minimumHeight = 0;
   bool deferred = false;
   bool made = false;
 };
@@ -361,7 +372,7 @@ BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, UINT id
   m_dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
                       QDockWidget::DockWidgetClosable);
   m_dock->hide();
-  m_impl->content = new QWidget;
+  m_impl->content = new BarContent;
   m_dock->setWidget(m_impl->content);
   m_widget = m_dock;
   QObject::connect(m_dock, &QObject::destroyed, m_guard, [this] {
@@ -407,6 +418,12 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
 }
 
 void CToolBar::SetDeferredButtons(bool deferred) { m_impl->deferred = deferred; }
+
+void CToolBar::SetMinimumSize(int width, int height) {
+  m_impl->minimumWidth = std::max(0, width);
+  m_impl->minimumHeight = std::max(0, height);
+  RelayoutButtons();
+}
 
 bool CToolBar::AreButtonsMade() const { return m_impl->made; }
 
@@ -507,7 +524,12 @@ void CToolBar::RelayoutButtons() {
     }
   }
   const SIZE size = CalcWrappedSize();
-  m_impl->content->setFixedSize(std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1));
+  const QSize full(std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1));
+  m_impl->content->full = full;
+  auto least = [](int asked, int all) { return asked > 0 ? std::min(asked, all) : all; };
+  m_impl->content->setMinimumSize(least(m_impl->minimumWidth, full.width()), least(m_impl->minimumHeight, full.height()));
+  m_impl->content->setMaximumSize(full);
+  m_impl->content->updateGeometry();
   m_impl->content->update();
 }
 

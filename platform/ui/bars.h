@@ -207,6 +207,10 @@ class CToolBar : public CControlBar {
   // A bar that starts hidden may make its buttons' widgets only when it is first shown (the ids,
   // styles and layout are there from the start): SetDeferredButtons before loading the buttons.
   void SetDeferredButtons(bool deferred);
+  // The least width and height the bar asks of its place (0, the start: those of all its buttons).
+  // A bar given less shows the buttons that fit, so that a small frame is not made larger by a
+  // long row or column of buttons.
+  void SetMinimumSize(int width, int height);
   // Makes the buttons' widgets now when they are not made yet.
   void MakeButtons();
   bool AreButtonsMade() const;

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "afx/cstring.h"
@@ -276,10 +277,13 @@ TEST_F(MainFrameTest, PalettesKeepTwoButtonsPerRowWithAllTheirTools) {
     int buttons;
     bool floating;
   } cases[] = {
-      {CMainFrame::kMainToolPalette, 24, false}, {CMainFrame::kShapesPalette, 13, true},
-      {CMainFrame::kDuplicationPalette, 6, true}, {CMainFrame::kContourPalette, 10, true},
-      {CMainFrame::kAlignmentPalette, 15, true},  {CMainFrame::kTransformationPalette, 8, true},
-      {CMainFrame::kSurfacePalette, 22, true},    {CMainFrame::kCamPalette, 4, true},
+      {CMainFrame::kMainToolPalette, 25, false},     {CMainFrame::kShapesPalette, 13, true},
+      {CMainFrame::kDuplicationPalette, 6, true},     {CMainFrame::kContourPalette, 10, true},
+      {CMainFrame::kAlignmentPalette, 15, true},      {CMainFrame::kTransformationPalette, 8, true},
+      {CMainFrame::kSurfacePalette, 22, true},        {CMainFrame::kCamPalette, 4, true},
+      {CMainFrame::kReliefEffectsPalette, 14, true},  {CMainFrame::kReliefTexturePalette, 6, true},
+      {CMainFrame::kReliefDiePalette, 3, true},       {CMainFrame::kReliefToolFitPalette, 3, true},
+      {CMainFrame::kReliefViewerPalette, 4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.palette);
@@ -293,6 +297,22 @@ TEST_F(MainFrameTest, PalettesKeepTwoButtonsPerRowWithAllTheirTools) {
     EXPECT_EQ((size.cy - 10) / button.cy, (c.buttons + 1) / 2);
   }
   EXPECT_EQ(frame_->GetPalette(CMainFrame::kMainToolPalette)->GetDockBarId(), UINT(AFX_IDW_DOCKBAR_LEFT));
+  // The main palette ends with the relief tools; the main tool bar holds its 21 commands, the
+  // zooms, measurement, variables, multi copy and machining among them, each once.
+  CPaletteToolBar* palette = frame_->GetPalette(CMainFrame::kMainToolPalette);
+  EXPECT_EQ(palette->GetItemID(palette->GetCount() - 1), 33067u);
+  CPaletteToolBar* main = frame_->GetPalette(CMainFrame::kMainToolBar);
+  std::set<UINT> commands;
+  int buttons = 0;
+  for (int i = 0; i < main->GetCount(); ++i)
+    if (main->GetItemID(i) != ID_SEPARATOR) {
+      ++buttons;
+      commands.insert(main->GetItemID(i));
+    }
+  EXPECT_EQ(buttons, 21);
+  EXPECT_EQ(commands.size(), 21u);
+  for (UINT id : {32781u, 32784u, 32782u, 32783u, 32953u, 32918u, 33000u, 33043u, 572u, 33016u})
+    EXPECT_TRUE(commands.count(id)) << id;
   // A hidden palette makes its buttons when it is first shown; those of commands nobody handles are
   // disabled.
   CPaletteToolBar* duplication = frame_->GetPalette(CMainFrame::kDuplicationPalette);

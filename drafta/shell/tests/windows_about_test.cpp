@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QMovie>
@@ -85,6 +87,133 @@ TEST_F(AboutWindows, ClipsAreLookedForInTheirOrder) {
   std::filesystem::remove(root_->file("PERSO/ABOUT.GIF"));
   std::filesystem::create_directories(root_->file("PERSO/about.webp"));
   EXPECT_TRUE(EndsWith(GetAboutAnimationPath().Utf8(), "/PERSO/tarvel.gif"));
+}
+
+// The installation's video clips come before the animated images of the same name, where this
+// build plays video; without, they are not clips at all.
+TEST_F(AboutWindows, VideoClipsAreLookedForFirstWhereTheyCanPlay) {
+  const bool video = CanPlayVideoClips();
+  root_->write("PERSO/tarvel.gif", kClip);
+  root_->write("PERSO/TARVEL.AVI", "clip");
+  EXPECT_TRUE(EndsWith(GetStartupAnimationPath().Utf8(), video ? "/PERSO/TARVEL.AVI" : "/PERSO/tarvel.gif"));
+  EXPECT_TRUE(EndsWith(GetAboutAnimationPath().Utf8(), video ? "/PERSO/TARVEL.AVI" : "/PERSO/tarvel.gif"));
+  root_->write("PERSO/about.avi", "clip");
+  EXPECT_TRUE(EndsWith(GetAboutAnimationPath().Utf8(), video ? "/PERSO/about.avi" : "/PERSO/tarvel.gif"));
+  root_->write("PERSO/about.gif", kClip);
+  EXPECT_TRUE(EndsWith(GetAboutAnimationPath().Utf8(), video ? "/PERSO/about.avi" : "/PERSO/about.gif"));
+}
+
+// Waits (at most 10 s) for the clip control to stop playing: a video clip is read while it plays.
+bool WaitUntilStopped(const CAnimateCtrl* clip) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clip->IsPlaying() && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
+  }
+  return !clip->IsPlaying();
+}
+
+// A video clip of `frames` 8 x 8 frames at 10 frames a second: an AVI file of uncompressed
+// 24-bit pictures, each frame a grey a little lighter than the one before.
+std::string EightByEightClip(int frames) {
+  auto u32 = [](std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto u16 = [](std::string& s, uint16_t v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>(v >> 8));
+  };
+  auto chunk = [&](const char* id, const std::string& body) {
+    std::string c(id, 4);
+    u32(c, static_cast<uint32_t>(body.size()));
+    return c + body + (body.size() % 2 ? std::string(1, '\0') : std::string());
+  };
+  auto list = [&](const char* type, const std::string& body) { return chunk("LIST", std::string(type, 4) + body); };
+  const uint32_t frameBytes = 8 * 8 * 3;
+  std::string avih;
+  for (uint32_t v : {100000u, frameBytes * 10, 0u, 0x10u, uint32_t(frames), 0u, 1u, frameBytes, 8u, 8u, 0u, 0u, 0u, 0u})
+    u32(avih, v);
+  std::string strh = "vidsDIB ";
+  for (uint32_t v : {0u, 0u, 0u, 1u, 10u, 0u, uint32_t(frames), frameBytes, 0xFFFFFFFFu, 0u}) u32(strh, v);
+  for (uint16_t v : {0, 0, 8, 8}) u16(strh, v);
+  std::string strf;
+  u32(strf, 40);
+  u32(strf, 8);
+  u32(strf, 8);
+  u16(strf, 1);
+  u16(strf, 24);
+  for (uint32_t v : {0u, frameBytes, 0u, 0u, 0u, 0u}) u32(strf, v);
+  std::string movi, idx;
+  for (int f = 0; f < frames; ++f) {
+    const uint32_t offset = 4 + static_cast<uint32_t>(movi.size());
+    movi += chunk("00db", std::string(frameBytes, static_cast<char>(40 + 60 * f)));
+    idx += "00db";
+    u32(idx, 0x10);
+    u32(idx, offset);
+    u32(idx, frameBytes);
+  }
+  const std::string body = std::string("AVI ") + list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) +
+                           chunk("strf", strf))) + list("movi", movi) + chunk("idx1", idx);
+  return chunk("RIFF", body);
+}
+
+// A real video clip plays in the About box, into the clip area, and its end shows the text.
+TEST_F(AboutWindows, TheAboutBoxPlaysAVideoClipToItsEnd) {
+  if (!CanPlayVideoClips()) GTEST_SKIP() << "built without Qt Multimedia";
+  root_->write("PERSO/about.avi", EightByEightClip(5));
+  CAboutDlg dlg;
+  bool failed = false, framed = false;
+  qv::ui::RunModal(dlg, [&] {
+    CAnimateCtrl* clip = dlg.GetClip();
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(clip->GetPlayer(), nullptr);
+    EXPECT_TRUE(clip->IsPlaying());
+    EXPECT_FALSE(dlg.GetDlgItem(CAboutDlg::kTextId)->IsWindowVisible());
+    QElapsedTimer clock;
+    clock.start();
+    while (clip->IsPlaying() && clock.elapsed() < 10000) {
+      framed = framed || !clip->pixmap().isNull();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    failed = clip->HasFailed();
+    EXPECT_FALSE(clip->IsPlaying());
+    EXPECT_TRUE(dlg.GetDlgItem(CAboutDlg::kTextId)->IsWindowVisible());
+  });
+  if (failed) GTEST_SKIP() << "the media back end of this machine does not read the clip";
+  EXPECT_TRUE(framed);
+  EXPECT_EQ(Sounds(), (std::vector<std::string>{"play SndLaunch async"}));
+
+  // A left click while the clip plays stops it and shows the text.
+  CAboutDlg again;
+  qv::ui::RunModal(again, [&] {
+    CAnimateCtrl* clip = again.GetClip();
+    ASSERT_TRUE(clip && clip->IsPlaying());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(again.GetDialog(), &press);
+    EXPECT_FALSE(clip->IsPlaying());
+    EXPECT_FALSE(clip->isVisible());
+    EXPECT_TRUE(again.GetDlgItem(CAboutDlg::kTextId)->IsWindowVisible());
+  });
+}
+
+// A video clip that does not read as one: the About box shows its text, and closes; no display of
+// video and no sound card needed.
+TEST_F(AboutWindows, AnUnreadableVideoClipLeavesTheAboutBoxWithItsText) {
+  root_->write("PERSO/about.avi", std::string(4096, 'x'));
+  CAboutDlg dlg;
+  const int result = qv::ui::RunModal(dlg, [&] {
+    CAnimateCtrl* clip = dlg.GetClip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(WaitUntilStopped(clip));
+    EXPECT_FALSE(clip->isVisible());
+    EXPECT_TRUE(dlg.GetDlgItem(CAboutDlg::kTextId)->IsWindowVisible());
+    QPushButton* exit = qv::ui::FindButton(dlg.GetDialog(), "Exit");
+    ASSERT_NE(exit, nullptr);
+    exit->click();
+  });
+  EXPECT_EQ(result, IDOK);
 }
 
 TEST_F(AboutWindows, DamagedClipsAreRefusedCleanly) {
@@ -232,6 +361,24 @@ TEST_F(StartupWindow, WithoutAClipOrSoundTheWindowStillShows) {
   EXPECT_TRUE(wnd.GetDialog()->isVisible());
   EXPECT_TRUE(Sounds().empty());
   wnd.DestroyWindow();
+}
+
+// A start-up video clip that cannot play leaves the clip area empty; the window shows its version
+// and goes as it would without a clip.
+TEST_F(StartupWindow, AnUnreadableVideoClipLeavesAnEmptyAreaAndTheWindowGoes) {
+  root_->write("PERSO/tarvel.avi", std::string(4096, 'x'));
+  auto wnd = std::make_unique<CStartupWnd>();
+  ASSERT_TRUE(wnd->Create(frameWnd_.get()));
+  ASSERT_NE(wnd->GetClip(), nullptr);
+  EXPECT_TRUE(WaitUntilStopped(wnd->GetClip()));
+  EXPECT_TRUE(wnd->GetClip()->pixmap().isNull());
+  EXPECT_TRUE(wnd->GetDialog()->isVisible());
+  CString text;
+  wnd->GetDlgItemText(CStartupWnd::kVersionId, text);
+  EXPECT_EQ(text.Utf8(), "Quilvar Version [0.1]");
+  g_tickStep = 20000;
+  EXPECT_EQ(wnd->RunUntilInput(), CStartupWnd::End::Timeout);
+  EXPECT_EQ(wnd->GetDialog(), nullptr);
 }
 
 TEST_F(StartupWindow, TheWaitEndsAtTheFirstPressAndSwallowsIt) {
