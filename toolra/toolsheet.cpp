@@ -6,6 +6,7 @@
 #include "toolramodule.h"
 #include "tooltreectrl.h"
 #include "toolwidgets.h"
+#include "ui/dc.h"
 #include "ui/msgbox.h"
 #include "win/codepage.h"
 #include "win/profile.h"
@@ -569,7 +570,8 @@ void CToolTechPage::OnDepthKillFocus(int id) {
 
 namespace {
 
-// The grid's in-place editor: Enter and the arrows commit and move; Escape reverts the cell.
+// The grid's in-place editor: Enter and the arrows commit and move; Escape and Tab close it and
+// keep what was typed (the editor commits whenever it closes), the cell staying current.
 class TurretDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -586,6 +588,9 @@ class TurretDelegate : public QStyledItemDelegate {
         case Qt::Key_Up: dr = -1; break;
         case Qt::Key_Left: dc = -1; break;
         case Qt::Key_Right: dc = 1; break;
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: break;
         default: return QStyledItemDelegate::eventFilter(object, event);
       }
       auto* editor = qobject_cast<QWidget*>(object);
@@ -654,6 +659,10 @@ BOOL CToolTurretPageGrid::OnInitDialog() {
       m_cellText = item->text().toStdString();
       CommitCell(item->row() + 1, item->column() + 1, m_cellText);
     });
+    // A double click on a heading opens no editor: it beeps.
+    auto beep = [](int) { MessageBeep(0); };
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, grid, beep);
+    QObject::connect(grid->verticalHeader(), &QHeaderView::sectionDoubleClicked, grid, beep);
     QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [this, grid](const QPoint& at) {
       QMenu menu(grid);
       QAction* init = menu.addAction(QStringLiteral("Initialize a column"));

@@ -7,6 +7,7 @@
 #include "toolsheet.h"
 #include "tooltreectrl.h"
 #include "ui/app.h"
+#include "ui/dc.h"
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
 #include "wdbedit.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -276,28 +278,51 @@ TEST_F(Dialogs, TurretGridCellsAndColumns) {
     EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "7");
     EXPECT_TRUE(page.CommitCell(1, 3, "12.5"));
     EXPECT_EQ(t.TableLMax[0], 0.0125);
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    ASSERT_TRUE(sheet.SetActivePage(2));  // the table is shown again from the tool
+    EXPECT_EQ(grid->item(0, 2)->text().toStdString(), "12.500 mm");
     EXPECT_FALSE(page.CommitCell(1, 4, "abc"));
     EXPECT_EQ(t.TableLUsi[0], 0.0);
 
-    // A typed cell commits; Escape in the editor puts the cell back as it was.
-    grid->setCurrentCell(4, 0);
-    grid->editItem(grid->item(4, 0));
-    auto* editor = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText("42");
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(editor, &escape);
-    EXPECT_EQ(grid->item(4, 0)->text().toStdString(), "1");
-    EXPECT_EQ(t.TableNumero[4], 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
-    grid->editItem(grid->item(4, 0));
-    editor = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText("42");
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(editor, &enter);
+    // A typed cell commits however the editor closes: Escape and Tab keep the typed text and the
+    // cell; Enter and the arrows move, never past the last row or before the first column.
+    auto typeInto = [&](int row, int col, const char* text, int key) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a closed editor goes
+      grid->setCurrentCell(row, col);
+      grid->editItem(grid->item(row, col));
+      auto* editor = grid->viewport()->findChild<QLineEdit*>();
+      ASSERT_NE(editor, nullptr);
+      editor->setText(text);
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(editor, &press);
+    };
+    typeInto(4, 0, "42", Qt::Key_Escape);
+    EXPECT_EQ(grid->item(4, 0)->text().toStdString(), "42");
     EXPECT_EQ(t.TableNumero[4], 42);
+    EXPECT_EQ(grid->currentRow(), 4);
+    const QLineEdit* closed = grid->viewport()->findChild<QLineEdit*>();
+    EXPECT_TRUE(!closed || !closed->isVisible());  // the editor is closed
+    typeInto(4, 1, "43", Qt::Key_Tab);
+    EXPECT_EQ(t.TableCorrecteur[4], 43);
+    EXPECT_EQ(grid->currentRow(), 4);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    typeInto(4, 0, "44", Qt::Key_Return);
+    EXPECT_EQ(t.TableNumero[4], 44);
     EXPECT_EQ(grid->currentRow(), 5);  // Enter moves to the next row
+    typeInto(9, 0, "45", Qt::Key_Return);
+    EXPECT_EQ(t.TableNumero[9], 45);
+    EXPECT_EQ(grid->currentRow(), 9);  // the last row stays
+    typeInto(2, 0, "46", Qt::Key_Left);
+    EXPECT_EQ(t.TableNumero[2], 46);
+    EXPECT_EQ(grid->currentColumn(), 0);  // the first column stays
+    // A text that is no number leaves the tool as it was and stays in the cell.
+    typeInto(2, 3, "abc", Qt::Key_Escape);
+    EXPECT_EQ(t.TableLUsi[2], 0.0);
+    EXPECT_EQ(grid->item(2, 3)->text().toStdString(), "abc");
+    // A heading opens no editor: a double click on it beeps.
+    const int beeps = qv::ui::BeepCount();
+    emit grid->horizontalHeader()->sectionDoubleClicked(1);
+    EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
 
     // "Initialize a column": refused without a whole column; the prompt's Cancel applies nothing.
     qv::ui::MessageBoxRecorder boxes;
