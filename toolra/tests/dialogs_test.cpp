@@ -3,6 +3,8 @@
 #include "toolratest.h"
 
 #include "columnvaluedlg.h"
+#include "kxdialog.h"
+#include "kxresources.h"
 #include "selecttool.h"
 #include "toolsheet.h"
 #include "tooltreectrl.h"
@@ -17,6 +19,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtGui/QImage>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -196,6 +199,38 @@ TEST_F(Dialogs, ChoosingAConeForACylinderAsksForItsAngle) {
     Type(page, 1016, "45");
     EXPECT_TRUE(page.UpdateData(TRUE));
     EXPECT_DOUBLE_EQ(t.Angle, std::atan(1.0));
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
+// The shape page shows the dimensioned picture of the tool's shape (installed pictures, one per
+// shape, each its own) and changes it with the shape.
+TEST_F(Dialogs, ShapePageShowsTheDimensionedPictureOfItsShape) {
+  const UINT pictures[kToolShapeCount] = {974, 975, 976, 977, 986, 1000, 994, 996};
+  std::vector<QImage> loaded;
+  for (UINT id : pictures) {
+    loaded.push_back(KxFindBitmapResource(id).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_FALSE(loaded.back().isNull()) << id;
+    for (size_t i = 0; i + 1 < loaded.size(); ++i) EXPECT_NE(loaded[i], loaded.back()) << id;
+  }
+  CToolSheet sheet(nullptr);
+  sheet.m_tool = MakeTool("Flat", 1, 0.004, BdO_Cylindrique);
+  qv::ui::RunModal(sheet, [&] {
+    CToolShapePage& page = sheet.m_shapePage;
+    auto shown = [&page] {
+      auto* label = qobject_cast<QLabel*>(page.GetDlgItemWidget(1024));
+      return label ? label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
+    };
+    auto expected = [&page, &pictures](int shape) {
+      return KxDialog::AdjustBmp(&page, KxFindBitmapResource(pictures[shape]), 0, 0)
+          .convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_FALSE(shown().isNull());
+    EXPECT_EQ(shown(), expected(BdO_Cylindrique));
+    qobject_cast<QAbstractButton*>(page.GetDlgItemWidget(1034))->setChecked(true);
+    page.OnCommand(1034, BN_CLICKED);
+    EXPECT_EQ(sheet.m_tool.GetToolData()->Type, BdO_Torique);
+    EXPECT_EQ(shown(), expected(BdO_Torique));
     sheet.PressButton(PSBTN_CANCEL);
   });
 }
