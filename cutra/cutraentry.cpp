@@ -34,10 +34,15 @@ void CutraSetup(CWnd* parent, int unit) {
 
 void CutraMachining(CWnd* parent, char* jobName, int unit, int n, char** paths, char** names, int* layers, double x,
                     double y, double z, double dx, double dy, double dz) {
+  CutraMachiningSelection(parent, jobName, unit, n, paths, names, layers, nullptr, x, y, z, dx, dy, dz);
+}
+
+void CutraMachiningSelection(CWnd* parent, char* jobName, int unit, int n, char** paths, char** names, int* layers,
+                             int* selected, double x, double y, double z, double dx, double dy, double dz) {
   CutraModuleState state;
   CutraSetUnit(unit);
   CMachiningDlg dlg(parent);
-  dlg.SetRequest(jobName, n, paths, names, layers, x, y, z, dx, dy, dz);
+  dlg.SetRequest(jobName, n, paths, names, layers, x, y, z, dx, dy, dz, selected);
   dlg.BuildJob();
   dlg.DoModal();
 }

@@ -17,3 +17,8 @@ CUTRA_EXPORT void CutraSetup(CWnd* parent, int unit);
 // origin y, top z, size x, size y, thickness. The caller keeps its arrays.
 CUTRA_EXPORT void CutraMachining(CWnd* parent, char* jobName, int unit, int n, char** paths, char** names,
                                  int* layers, double x, double y, double z, double dx, double dy, double dz);
+// The same with a flag per file: only the files whose flag is nonzero are machined until the user
+// takes others in the dialog ("Tool path sel...", "All toolpaths"); a null array selects all.
+CUTRA_EXPORT void CutraMachiningSelection(CWnd* parent, char* jobName, int unit, int n, char** paths, char** names,
+                                          int* layers, int* selected, double x, double y, double z, double dx,
+                                          double dy, double dz);

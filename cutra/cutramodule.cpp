@@ -22,7 +22,7 @@ ModuleValues& Values() {
 struct ModuleStartup {
   ModuleStartup() {
     qv::SetProfileFile("CONFIG\\CUTRA.INI");
-    Values().help = CutraRootPath() + "/LANGUAGE/DRAFTAUS.HLP";
+    Values().help = CutraRootPath() + "/LANGUAGE/US/HELP/index.html";
     CutraLoadStrings(qv::ui::kFallbackLanguage);
     qv::ui::ModuleScope scope(kCutraModule);
     LoadUnitTable();

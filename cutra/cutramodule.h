@@ -22,7 +22,8 @@ struct CutraModuleState {
 std::string CutraRootPath();
 // "<root>/CONFIG/CUTRA.INI": the module's profile.
 std::string CutraProfilePath();
-// The help file: <root>/LANGUAGE/DRAFTAUS.HLP until BonjourCutra finds the language's own.
+// The help: the contents page <root>/LANGUAGE/US/HELP/index.html of the suite's help pages until
+// BonjourCutra finds the language's own.
 std::string CutraHelpFile();
 void CutraSetHelpFile(const std::string& path);
 // Help of the module's windows: the context id to open (0 for the contents). With key

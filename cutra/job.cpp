@@ -279,6 +279,33 @@ void Job::AddErr(const char* text) {
   m_log += text ? text : "";
 }
 
+int JobOutputCount(const Job& job, int grouping) {
+  int toolpaths = 0, layers = 0;
+  for (int l = 0; l < job.GetNbLay(); ++l) {
+    const int n = job.GetLay(l)->GetNbPcrSel();
+    toolpaths += n;
+    layers += n > 0 ? 1 : 0;
+  }
+  if (grouping == 1) return layers;
+  if (grouping == 2) return toolpaths > 0 ? 1 : 0;
+  return toolpaths;
+}
+
+std::string JobOutputUnitName(const Job& job, int grouping) {
+  const Pcr* current = cutra::RunCurrentToolpath();
+  if (!current) return std::string();
+  for (int l = 0; l < job.GetNbLay(); ++l) {
+    const Lay* lay = job.GetLay(l);
+    for (int i = 0; i < lay->GetNbPcrAll(); ++i) {
+      const Pcr* pcr = lay->GetPcrAll(i);
+      if (pcr != current) continue;
+      if (grouping == 1) return "layer" + std::to_string(l + 1);
+      return grouping == 2 ? std::string() : pcr->GetName();
+    }
+  }
+  return std::string();
+}
+
 void JobAddFiles(Job& job, int n, char* const* paths, char* const* names, const int* layers) {
   if (!paths || n <= 0) return;
   bool first = true;

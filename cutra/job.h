@@ -241,6 +241,14 @@ class Job : public CObject {
 void CutraStoreCorners(const double* a, const double* b, double* xmin, double* ymin, double* zmin, double* xmax,
                        double* ymax, double* zmax);
 
+// The outputs a run of the job makes when the driver groups them per toolpath (0), per layer (1)
+// or for the whole job (2): its selected toolpaths, its layers holding one, or one (none for a
+// job without a selected toolpath).
+int JobOutputCount(const Job& job, int grouping);
+// The unit whose output the driver opens now: the name of the toolpath it opened last (grouping
+// 0), "layer<n>" for that toolpath's layer counted from 1 (grouping 1); empty when there is none.
+std::string JobOutputUnitName(const Job& job, int grouping);
+
 // Fills a job from the toolpath files the main program hands over: a new layer at each change of
 // layer number, one selected toolpath per file, in argument order. Null entries are skipped.
 void JobAddFiles(Job& job, int n, char* const* paths, char* const* names, const int* layers);

@@ -107,6 +107,7 @@ int Pcr::Open() {
   m_heldSet = m_heldDelivered = 0;
   m_arcLimit = ArcLimit(*kxv_header(m_file));
   m_chordsUnpolled = 0;
+  cutra::RunNoteToolpath(this);
   return 1;
 }
 

@@ -40,7 +40,7 @@ const qv::ui::ControlSpec kMachiningControls[] = {
     {2053, Ctl::Check, "External Launch", "Output", nullptr, kH | qv::ui::kDisabled},
     // Extent of the toolpaths on the machine.
     {1309, Ctl::Static, "Mini", "Extent"},
-    {1310, Ctl::Static, "Midle", "Extent"},
+    {1310, Ctl::Static, "Middle", "Extent"},
     {1311, Ctl::Static, "Maxi", "Extent"},
     {1312, Ctl::Static, "Delta", "Extent"},
     {1313, Ctl::Static, "X", "Extent"},
@@ -49,9 +49,9 @@ const qv::ui::ControlSpec kMachiningControls[] = {
     {1053, Ctl::Edit, "Mini X:", "Extent"},
     {286, Ctl::Edit, "Mini Y:", "Extent"},
     {1054, Ctl::Edit, "Mini Z:", "Extent"},
-    {290, Ctl::Edit, "Midle X:", "Extent"},
-    {291, Ctl::Edit, "Midle Y:", "Extent"},
-    {1055, Ctl::Edit, "Midle Z:", "Extent"},
+    {290, Ctl::Edit, "Middle X:", "Extent"},
+    {291, Ctl::Edit, "Middle Y:", "Extent"},
+    {1055, Ctl::Edit, "Middle Z:", "Extent"},
     {288, Ctl::Edit, "Maxi X:", "Extent"},
     {289, Ctl::Edit, "Maxi Y:", "Extent"},
     {1052, Ctl::Edit, "Maxi Z:", "Extent"},
@@ -149,6 +149,10 @@ const qv::ui::ControlSpec kMachiningControls[] = {
     {1108, Ctl::Button, "Run", nullptr, nullptr, qv::ui::kDefault},
     {IDOK, Ctl::Button, "OK"},
     {IDCANCEL, Ctl::Button, "Cancel"},
+    // The toolpaths a run writes, and the way to take all of them (after the buttons, which keep
+    // their places).
+    {1360, Ctl::Static, "", "Toolpaths"},
+    {1361, Ctl::Button, "All toolpaths", "Toolpaths"},
 };
 
 }  // namespace
@@ -184,16 +188,18 @@ CMachiningDlg::CMachiningDlg(CWnd* parent) : KxDialog(kMachiningTemplate, parent
 CMachiningDlg::~CMachiningDlg() { delete m_pJob; }
 
 void CMachiningDlg::SetRequest(const char* jobName, int count, char** files, char** names, int* layers, double x,
-                               double y, double z, double dx, double dy, double dz) {
+                               double y, double z, double dx, double dy, double dz, const int* selected) {
   m_jobName = jobName ? jobName : "";
   m_nPcr = count > 0 ? count : 0;
   m_files.assign(m_nPcr, {});
   m_names.assign(m_nPcr, {});
   m_layers.assign(m_nPcr, 0);
+  m_selected.assign(m_nPcr, 1);
   for (int i = 0; i < m_nPcr; ++i) {
     if (files && files[i]) m_files[i] = files[i];
     if (names && names[i]) m_names[i] = names[i];
     if (layers) m_layers[i] = layers[i];
+    if (selected) m_selected[i] = selected[i] ? 1 : 0;
   }
   const double material[6] = {x, y, z, dx, dy, dz};
   for (int i = 0; i < 6; ++i) m_material[i] = material[i];
@@ -210,7 +216,7 @@ void CMachiningDlg::BuildJob() {
       m_pJob->AddLay();
       last = m_layers[i];
     }
-    m_pJob->AddPcr(m_files[i].c_str(), m_names[i].c_str(), 1);
+    m_pJob->AddPcr(m_files[i].c_str(), m_names[i].c_str(), m_selected[i]);
   }
 }
 
@@ -407,6 +413,7 @@ BOOL CMachiningDlg::OnCommand(UINT id, UINT code) {
     case 1082: OnCircular(); return TRUE;
     case 1075: OnCollate(); return TRUE;
     case 1088: OnToolpathSelection(); return TRUE;
+    case machdlg::kIdAllToolpaths: OnAllToolpaths(); return TRUE;
     case 1068: OnMore(); return TRUE;
     case 1260: case 1261: OnAutoParams(); return TRUE;
     case 1349: OnPreview(); return TRUE;

@@ -34,13 +34,15 @@ class CMachiningDlg : public KxDialog {
   CMachiningDlg(const CMachiningDlg&) = delete;
   CMachiningDlg& operator=(const CMachiningDlg&) = delete;
 
-  // The job request as the caller of CutraMachining hands it; the arrays stay the caller's.
+  // The job request as the caller of CutraMachining hands it; the arrays stay the caller's. A
+  // null `selected` selects every toolpath; otherwise only those with a nonzero flag are machined
+  // until the user chooses others.
   void SetRequest(const char* jobName, int count, char** files, char** names, int* layers, double x, double y,
-                  double z, double dx, double dy, double dz);
+                  double z, double dx, double dy, double dz, const int* selected = nullptr);
 
   // ---- data and construction
   // Replaces the dialog's Job by a new one built from the job request: one layer for every run of
-  // equal consecutive layer numbers, one selected toolpath per file.
+  // equal consecutive layer numbers, one toolpath per file, selected as the request's flags say.
   void BuildJob();
   Job* GetJob() const { return m_pJob; }
   void DoDataExchange(CDataExchange* pDX) override;
@@ -121,6 +123,12 @@ class CMachiningDlg : public KxDialog {
   void OnCircular();
   void OnCollate();
   void OnToolpathSelection();
+  // "All toolpaths": every toolpath of the request is machined.
+  void OnAllToolpaths();
+  // The text that names the toolpaths a run writes (static kIdToolpathNames).
+  std::string ToolpathNamesText() const;
+  void ShowToolpathNames();
+  void AfterToolpathChoice();
   void OnMore();
   void OnAutoParams();
   void OnPreview();
@@ -144,6 +152,7 @@ class CMachiningDlg : public KxDialog {
   std::vector<std::string> m_files;
   std::vector<std::string> m_names;
   std::vector<int> m_layers;
+  std::vector<int> m_selected;  // the request's toolpaths that are machined (1) or not (0)
   double m_material[6] = {0, 0, 0, 0, 0, 0};
 
   CString m_outputFile;  // edit 1048
@@ -227,4 +236,6 @@ inline constexpr int kIdPort = 1061;
 inline constexpr int kIdFile = 1062;
 inline constexpr int kIdAutomation = 2053;
 inline constexpr int kIdColourList = 1178;
+inline constexpr int kIdToolpathNames = 1360;
+inline constexpr int kIdAllToolpaths = 1361;
 }  // namespace machdlg

@@ -201,6 +201,29 @@ void CMachiningDlg::OnToolpathSelection() {
   CToolpathSelDlg dlg(this);
   dlg.m_pJob = m_pJob;
   if (dlg.DoModal() != IDOK) return;
+  // The choice outlives a rebuilt job (another machine, a split): it goes into the request, by
+  // file, since a split job holds a toolpath once per band or panel.
+  if (m_pJob)
+    for (int i = 0; i < m_nPcr; ++i) {
+      int chosen = 0;
+      for (int k = 0, n = m_pJob->GetPcrTotal(); k < n && !chosen; ++k) {
+        const Pcr* pcr = m_pJob->GetPcrAt(k);
+        chosen = pcr->GetFilePath() == m_files[i] && pcr->IsSelected();
+      }
+      m_selected[i] = chosen;
+    }
+  AfterToolpathChoice();
+}
+
+void CMachiningDlg::OnAllToolpaths() {
+  std::fill(m_selected.begin(), m_selected.end(), 1);
+  if (m_pJob)
+    for (int k = 0, n = m_pJob->GetPcrTotal(); k < n; ++k) m_pJob->GetPcrAt(k)->SetSelected(1);
+  AfterToolpathChoice();
+}
+
+void CMachiningDlg::AfterToolpathChoice() {
+  ShowToolpathNames();
   RefreshExtent();
   ComputePlacement();
   if (m_colourListFilled) {
@@ -267,6 +290,27 @@ void CMachiningDlg::OnPreview() {
   dlg.SetPlate(m_plate.min[0], m_plate.min[1], m_plate.max[0], m_plate.max[1]);
   dlg.SetToolpathBox(m_extent[3], m_extent[4], m_extent[0], m_extent[1]);
   dlg.DoModal();
+}
+
+std::string CMachiningDlg::ToolpathNamesText() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < m_nPcr; ++i)
+    if (m_selected[i]) names.push_back(m_names[i].empty() ? m_files[i] : m_names[i]);
+  if (names.empty()) return "No toolpath to write";
+  std::string text = names.size() == static_cast<size_t>(m_nPcr) ? "All toolpaths: " : "Toolpaths: ";
+  // A long list is cut after a few names: the dialog keeps its size.
+  constexpr size_t kShown = 4;
+  for (size_t i = 0; i < names.size() && i < kShown; ++i) text += (i ? ", " : "") + names[i];
+  if (names.size() > kShown) text += " and " + std::to_string(names.size() - kShown) + " more";
+  if (names.size() != static_cast<size_t>(m_nPcr))
+    text += " (" + std::to_string(names.size()) + " of " + std::to_string(m_nPcr) + ")";
+  return text;
+}
+
+void CMachiningDlg::ShowToolpathNames() {
+  if (CWnd* label = GetDlgItem(machdlg::kIdToolpathNames)) label->SetWindowText(ToolpathNamesText().c_str());
+  const bool all = std::all_of(m_selected.begin(), m_selected.end(), [](int s) { return s != 0; });
+  EnableControl(machdlg::kIdAllToolpaths, !all);
 }
 
 void CMachiningDlg::OnAbout() {

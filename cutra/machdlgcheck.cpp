@@ -73,7 +73,7 @@ int CMachiningDlg::CheckZBetweenContours() {
     }
   }
   // The table's text is a format of two reals; any other text is shown as it is.
-  const std::string format = LoadText(machdlg::kIdsZBetweenRange, "Z between ctr must be greater than %f ant less than %f");
+  const std::string format = LoadText(machdlg::kIdsZBetweenRange, "Z between ctr must be greater than %f and less than %f");
   int conversions = 0;
   bool plain = true;
   for (size_t i = 0; i + 1 < format.size(); ++i) {
@@ -130,7 +130,7 @@ int CMachiningDlg::Overflow(const machdlg::Box& contents, machdlg::Box limits, b
     machdlg::WidenForCylinder(limits, m_mac.VyqCylDcur, m_mac.Cylinders[m_mac.VyqCylNo].Axis);
   const auto sides = machdlg::FindOverflows(contents, limits, (m_mac.WithCtrlZlevel & 1) != 0);
   if (sides.empty()) return 1;
-  static const char* const kFirst[] = {"Plate overflow on :", "Machining overfow on : ", "Machining overflow on plate :"};
+  static const char* const kFirst[] = {"Plate overflow on :", "Machining overflow on : ", "Machining overflow on plate :"};
   const char* fallback = firstString == 57360 ? kFirst[0] : firstString == 57345 ? kFirst[1] : kFirst[2];
   std::string message = LoadText(firstString, fallback);
   const std::string conjunction = LoadText(57346, "and");

@@ -2,6 +2,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
 #include <QtCore/QObject>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
@@ -10,6 +11,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "job.h"
@@ -58,6 +60,29 @@ class FocusRelay : public QObject {
 
  private:
   CMachiningDlg* m_dlg;
+};
+
+// Keeps the dialog whole on its screen: controls the dialog shows later (a machine's layout, the
+// slices of a colour, the reference point's fields) may let it grow while it is open, and a window
+// that grows downwards from where it was placed would put its bottom buttons off a 768-pixel
+// screen. It moves back up (and left) as far as needed, never above the screen's top.
+class ScreenKeeper : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Resize && event->type() != QEvent::Show) return false;
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window || !window->isVisible() || !window->isWindow() || !window->screen()) return false;
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QPoint at = frame.topLeft();
+    if (frame.bottom() > screen.bottom()) at.setY(std::max(screen.top(), screen.bottom() + 1 - frame.height()));
+    if (frame.right() > screen.right()) at.setX(std::max(screen.left(), screen.right() + 1 - frame.width()));
+    if (at != frame.topLeft()) window->move(at);
+    return false;
+  }
 };
 
 constexpr int kFocusIds[] = {1177, 1173, 1174, 1175, 1053, 288, 290, 286, 289, 291, 1054, 1052, 1055};
@@ -115,7 +140,7 @@ void CMachiningDlg::ChooseMachine() {
 }
 
 // The extent of the toolpaths is a table: a row per axis, a column per value, under the template's
-// headings "Mini", "Midle", "Maxi", "Delta" and beside its axis names; the fields' own labels go
+// headings "Mini", "Middle", "Maxi", "Delta" and beside its axis names; the fields' own labels go
 // into their tooltips. Stacked one per row it took a screen's height.
 void CMachiningDlg::ArrangeExtentGrid() {
   static const int kHeadings[4] = {1309, 1310, 1311, 1312};
@@ -161,7 +186,10 @@ BOOL CMachiningDlg::OnInitDialog() {
       w->installEventFilter(new FocusRelay(this, w));
     }
   }
-  if (QWidget* top = GetDialog()) top->installEventFilter(new FocusRelay(this, top));
+  if (QWidget* top = GetDialog()) {
+    top->installEventFilter(new FocusRelay(this, top));
+    top->installEventFilter(new ScreenKeeper(top));
+  }
   FillMachineCombo();
   ChooseMachine();
   ApplyMachine();
@@ -188,6 +216,7 @@ BOOL CMachiningDlg::OnInitDialog() {
   for (int id : {1056, 287, 1057}) EnableControl(id, false);
   SelectReference(m_mac.PositionCalage, TRUE);
   ShowReferencePoint();
+  ShowToolpathNames();
   return TRUE;
 }
 

@@ -1,4 +1,7 @@
 // The machining dialog: placement of the job on the machine.
+#include <QtWidgets/QSizePolicy>
+#include <QtWidgets/QWidget>
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +45,16 @@ void CMachiningDlg::GetReferencePoint(double out[3]) const {
 }
 
 void CMachiningDlg::ShowReferencePoint() {
+  // The fields keep their room while hidden: a choice of reference point must not make the groups
+  // flow into other columns, which moves every button under the user's pointer and can grow the
+  // dialog past the screen. The Z row keeps it only on machines that show one.
+  const bool z = m_mac.POINT3D != 0;
+  for (int id : {1173, 1174, 1166, 1167, 1175, 1168})
+    if (QWidget* w = GetDlgItemWidget(id)) {
+      QSizePolicy policy = w->sizePolicy();
+      policy.setRetainSizeWhenHidden(z || (id != 1175 && id != 1168));
+      w->setSizePolicy(policy);
+    }
   const int k = m_reference;
   if (k >= 1 && k <= 5) {
     for (int i = 0; i < 3; ++i) m_refPoint[i] = m_mac.StdPoint[k][i];

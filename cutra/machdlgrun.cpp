@@ -40,6 +40,7 @@ MachRunSettings CMachiningDlg::RunSettings() const {
   s.extIsFixed = m_mac.ExtIsFixed;
   s.extName = m_mac.ExtName.Utf8();
   s.extEnd = m_mac.ExtEnd.Utf8();
+  s.grouping = m_mac.TyUs;
   return s;
 }
 

@@ -96,7 +96,13 @@ MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* par
       if (descr.size() > 512) descr.resize(512);
       job->SetDossierOutName(OutNameForPort(port, descr).c_str());
       const qv::SerialSettings serial = qv::ReadSerialSettings(machineFile);
-      job->NewFileOutPort(settings.machineName.c_str(), settings.portKind, descr.c_str(), &serial);
+      FileOut* out = job->NewFileOutPort(settings.machineName.c_str(), settings.portKind, descr.c_str(), &serial);
+      // A plain file keeps one program: the outputs of a run that makes several get files of their own.
+      if (out->PortIsPlainFile()) {
+        const int grouping = settings.grouping;
+        out->NamePortUnits([job, grouping] { return JobOutputUnitName(*job, grouping); },
+                           JobOutputCount(*job, grouping) > 1);
+      }
       break;
     }
     case 2: {
@@ -125,7 +131,14 @@ MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* par
     job->GetFileOut()->GetNameMode(&name);
     job->AddErr(("Output to " + name + " failed: the program was not written whole").c_str());
   }
+  const bool stopped = cutra::RunAborted();
   job->EndRun(parent);
+  // More than one file: the user is told where each program went.
+  if (const FileOut* out = job->GetFileOut(); out && out->GetWrittenFiles().size() > 1 && !stopped) {
+    std::string text = "Files written:";
+    for (const std::string& file : out->GetWrittenFiles()) text += "\r\n" + file;
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+  }
   return result;
 }
 

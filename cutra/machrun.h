@@ -27,6 +27,7 @@ struct MachRunSettings {
   int extIsFixed = 0;        // ExtIsFixed
   std::string extName;       // ExtName
   std::string extEnd;        // ExtEnd
+  int grouping = 0;          // TyUs: one output per toolpath (0), per layer (1), for the job (2)
 };
 
 // Loads a driver by file name from bin/; a name with a folder is refused. Shows "Library can't be

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -85,6 +87,7 @@ struct RunState {
   long recheck = 0;  // below this counter the bar's value is still `last`
   QPointer<ProgressWindow> window;
   cutra::ProducerWait wait;
+  const Pcr* toolpath = nullptr;  // compared with the job's toolpaths only, never followed
 };
 
 RunState& Run() {
@@ -262,6 +265,11 @@ int RunSteps(int n, long bytes) {
 
 ProducerWait& RunProducerWait() { return Run().wait; }
 
+void RunNoteToolpath(const Pcr* pcr) {
+  if (Run().active) Run().toolpath = pcr;
+}
+const Pcr* RunCurrentToolpath() { return Run().active ? Run().toolpath : nullptr; }
+
 }  // namespace cutra
 
 // ---- Job: run, progress and log -------------------------------------------------------------------
@@ -288,6 +296,7 @@ void Job::BeginRun(CWnd* parent, int show) {
   s.counter = 0;
   s.polls = 0;
   s.recheck = 0;
+  s.toolpath = nullptr;
   DrainEscape();
   if (QApplication::instance()) {
     delete s.window;
@@ -312,6 +321,7 @@ void Job::EndRun(CWnd* parent) {
   delete s.window;
   s.window = nullptr;
   s.active = false;
+  s.toolpath = nullptr;
   if (!s.abort && !m_log.empty()) AfxMessageBox(m_log, MB_OK | MB_SYSTEMMODAL);
   s.abort = false;
 }
@@ -340,6 +350,7 @@ void FileOut::SetFile(const char* base, int firstNumber, int nameIsFormat) {
   m_mode = kFile;
   m_base = base ? base : "";
   m_counter = firstNumber;
+  m_written.clear();
   m_nameIsFormat = nameIsFormat ? 1 : 0;
   if (m_nameIsFormat && !OutNameIsNumberFormat(m_base)) {
     // A name from a machine file is never used as a format unless it holds one number.
@@ -358,6 +369,10 @@ void FileOut::SetPort(const char* base, const char* machineName, int portKind, c
   m_portName = portName ? portName : "";
   m_counter = 0;
   m_serial = serial ? *serial : qv::SerialSettings{};
+  m_written.clear();
+  struct stat st;
+  m_portPlainFile = portKind == kPortDevice && !m_portName.empty() &&
+                    (::stat(m_portName.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode));
   if (portKind == kPortSpooler) {
     HANDLE printer = nullptr;
     if (OpenPrinter(const_cast<char*>(m_portName.c_str()), &printer, nullptr))
@@ -396,6 +411,48 @@ int FileOut::OpenSpooler() {
   return 1;
 }
 
+bool FileOut::Written(const std::string& name) const {
+  return std::find(m_written.begin(), m_written.end(), name) != m_written.end();
+}
+
+std::string FileOut::PortUnitFileName() const {
+  const size_t slash = m_portName.find_last_of('/');
+  const size_t dot = m_portName.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1);
+  const std::string stem = hasExtension ? m_portName.substr(0, dot) : m_portName;
+  const std::string extension = hasExtension ? m_portName.substr(dot) : std::string();
+  // The unit's name as one part of a file name: no folder separators, blanks or control
+  // characters; letters of any script are kept.
+  std::string unit = m_unitName();
+  for (char& c : unit) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!(u >= 0x80 || std::isalnum(u) || c == '-' || c == '_' || c == '.')) c = '_';
+  }
+  if (unit.size() > 64) {
+    size_t cut = 64;
+    while (cut > 0 && (static_cast<unsigned char>(unit[cut]) & 0xC0) == 0x80) --cut;
+    unit.resize(cut);
+  }
+  if (unit.empty()) unit = std::to_string(m_counter + 1);
+  std::string name = stem + "_" + unit + extension;
+  for (int n = 2; Written(name); ++n) name = stem + "_" + unit + "_" + std::to_string(n) + extension;
+  return name;
+}
+
+std::string FileOut::PortFileName() {
+  if (!PortIsPlainFile() || !m_unitName) return m_portName;
+  if (m_unitsNamed) return PortUnitFileName();
+  if (m_written.empty()) {
+    m_firstUnit = PortUnitFileName();
+    return m_portName;
+  }
+  // A second program of a run that was to make one: the first leaves the port's name.
+  if (m_written.size() == 1 && m_written[0] == m_portName && ::rename(m_portName.c_str(), m_firstUnit.c_str()) == 0)
+    m_written[0] = m_firstUnit;
+  m_unitsNamed = true;
+  return PortUnitFileName();
+}
+
 int FileOut::Open() {
   if (cutra::RunAborted()) return 0;
   switch (m_mode) {
@@ -407,12 +464,13 @@ int FileOut::Open() {
       if (m_portKind == kPortSpooler) return OpenSpooler();
       {
         std::string error;
-        m_fileName = m_portName;
-        m_fd = m_portKind == kPortDevice ? qv::OpenOutputDevice(m_portName.c_str(), m_serial, &error) : -1;
+        m_fileName = PortFileName();
+        m_fd = m_portKind == kPortDevice ? qv::OpenOutputDevice(m_fileName.c_str(), m_serial, &error) : -1;
         if (m_fd < 0) {
-          ReportOpenFailure(m_portName);
+          ReportOpenFailure(m_fileName);
           return 0;
         }
+        if (PortIsPlainFile()) m_written.push_back(m_fileName);
       }
       return 1;
     case kFile:
@@ -438,6 +496,7 @@ int FileOut::Open() {
           return 0;
         }
       }
+      m_written.push_back(m_fileName);
       return 1;
     default:
       return 0;

@@ -6,14 +6,17 @@
 // output file. The run state (abort flag, byte counter, progress window) is one per module:
 // only one run exists at a time.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "win/serialport.h"
 
 class CEdit;
 class CWnd;
 class Job;
+class Pcr;
 namespace cutra {
 class BackgroundFile;
 }
@@ -44,6 +47,20 @@ class FileOut {
   void SetPort(const char* base, const char* machineName, int portKind, const char* portName,
                const qv::SerialSettings* serial = nullptr);
 
+  // A port that is a plain file (not a terminal, pipe or socket) holds one program: a run that
+  // makes more than one output names each after the port's file and the unit `unitName` gives
+  // ("plate.iso" -> "plate_<unit>.iso"); a name this run already wrote is never opened again.
+  // `several` says the run will make more than one; a run expected to make one writes the port's
+  // file, and should a second output follow (a program split), the first file takes its unit's
+  // name before the second is opened.
+  bool PortIsPlainFile() const { return m_mode == kPort && m_portKind == kPortDevice && m_portPlainFile; }
+  void NamePortUnits(std::function<std::string()> unitName, bool several) {
+    m_unitName = std::move(unitName);
+    m_unitsNamed = several;
+  }
+  // The files this run wrote (numbered files and a port that is a plain file), in order.
+  const std::vector<std::string>& GetWrittenFiles() const { return m_written; }
+
   int Open();
   // 0 after an abort, and 0 when the bytes could not all be written (the run then fails).
   int Write(const char* bytes, int length);
@@ -61,6 +78,9 @@ class FileOut {
  private:
   int OpenSpooler();
   void ReportOpenFailure(const std::string& name);
+  std::string PortUnitFileName() const;
+  std::string PortFileName();
+  bool Written(const std::string& name) const;
 
   int m_mode = kTest;
   int m_tooLarge = 0;
@@ -79,6 +99,11 @@ class FileOut {
   int m_nameIsFormat = 0;
   qv::SerialSettings m_serial;
   bool m_failed = false;
+  bool m_portPlainFile = false;
+  std::function<std::string()> m_unitName;
+  bool m_unitsNamed = false;
+  std::string m_firstUnit;  // the name the port's file takes should a second output follow
+  std::vector<std::string> m_written;
 };
 
 // The run in progress (one per module).
@@ -100,6 +125,9 @@ struct ProducerWait {
   int idleSteps = 300;
 };
 ProducerWait& RunProducerWait();
+// The toolpath a driver opened last in this run (null outside a run, or before any).
+void RunNoteToolpath(const Pcr* pcr);
+const Pcr* RunCurrentToolpath();
 // What the progress bar shows: value and text.
 int RunProgressValue(std::string* text);
 

@@ -18,6 +18,7 @@
 #include "machlist.h"
 #include "ui/controls.h"
 #include "win/codepage.h"
+#include "win/dynlib.h"
 #include "win/numbers.h"
 #include "win/profile.h"
 #include "win/spooler.h"
@@ -61,7 +62,7 @@ constexpr int kAxesRadios[8] = {377, 378, 379, 380, 381, 382, 383, 384};
 
 const qv::ui::ControlSpec kSetupControls[] = {
     {kIdcSetupName, Ctl::Edit, "Name:"},
-    {kIdcSetupDll, Ctl::Edit, "Dll:"},
+    {kIdcSetupDll, Ctl::Edit, "Driver:"},
     {kIdcSetupMaxX, Ctl::Edit, "Max X:", "Total dimension"},
     {kIdcSetupMaxY, Ctl::Edit, "Max Y:", "Total dimension"},
     {kIdcSetupMaxZ, Ctl::Edit, "Max Z:", "Total dimension"},
@@ -113,7 +114,7 @@ constexpr int kIdcPortList = 1344;
 constexpr int kIdcPortFile = 338;
 const qv::ui::ControlSpec kPortControls[] = {
     {kIdcPortNone, Ctl::Radio, "None", nullptr, nullptr, qv::ui::kGroup},
-    {1083, Ctl::Radio, "Use Windows spooler"},
+    {1083, Ctl::Radio, "Use the system's print spooler"},
     {1084, Ctl::Radio, "On a file"},
     {kIdcPortList, Ctl::ListBox, nullptr, nullptr, nullptr, qv::ui::kGroup | qv::ui::kNoLabel},
     {kIdcPortFile, Ctl::Edit, "File:"},
@@ -163,6 +164,16 @@ int SetupButtonOfCorner(int corner) {
 }
 
 // ---- CMachineSetupDlg
+
+namespace {
+// The file of the installation that the machine file's driver name loads ("drv_isocode.dll" is
+// "drv_isocode.so" in bin/); the stored name itself when no installed file answers to it.
+CString InstalledDriverName(const CString& stored) {
+  const std::string path = qv::ModuleFilePath(stored.Utf8().c_str());
+  if (path.empty()) return stored;
+  return CString(path.substr(path.find_last_of('/') + 1).c_str());
+}
+}  // namespace
 
 CMachineSetupDlg::CMachineSetupDlg(CWnd* parent) : KxDialog(kSetupTemplate, parent) {}
 CMachineSetupDlg::~CMachineSetupDlg() = default;
@@ -226,7 +237,12 @@ BOOL CMachineSetupDlg::OnInitDialog() {
 
 void CMachineSetupDlg::DoDataExchange(CDataExchange* pDX) {
   KxDialog::DoDataExchange(pDX);
-  DDX_Text(pDX, kIdcSetupDll, m_driver);
+  // The driver edit shows the installed file; the machine file keeps its own name for it unless
+  // the user types another.
+  if (!pDX->m_bSaveAndValidate) m_driverShown = InstalledDriverName(m_driver);
+  CString driver = m_driverShown;
+  DDX_Text(pDX, kIdcSetupDll, driver);
+  if (pDX->m_bSaveAndValidate && driver != m_driverShown) m_driver = m_driverShown = driver;
   DDX_Text(pDX, kIdcSetupName, m_name);
   DDX_Radio(pDX, kPanelRadios[0], m_panelAxis);
   DDX_Length(pDX, kIdcSetupPointZ, m_pointZ);

@@ -50,7 +50,8 @@ class CMachineSetupDlg : public KxDialog {
   void OnCorner(int buttonIndex);
   void OnPointEdited();
 
-  CString m_driver;
+  CString m_driver;       // the machine file's DLL key
+  CString m_driverShown;  // what the driver edit shows: the installed file the key loads
   CString m_name;
   int m_panelAxis = 0;
   CLengthValue m_pointZ, m_pointX, m_pointY;

@@ -15,23 +15,6 @@ std::atomic<int> g_liveImages{0};
 
 int Bmp::GetLiveCount() { return g_liveImages.load(); }
 
-long long Bmp::BufferLength(long long width, long long height, int kind) {
-  if (width < 1 || height < 1) return 0;
-  switch (kind) {
-    case kOneBit: return height * ((width + 31) / 32 * 4);
-    case kEightBit: return height * ((width + 3) / 4 * 4);
-    case kTrueColour:
-    case kFloat: return height * width * 4;
-    default: return 0;
-  }
-}
-
-bool Bmp::CanHold(long long width, long long height, int kind) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
-  const long long bytes = BufferLength(width, height, kind);
-  return bytes > 0 && bytes <= kMaxBytes;
-}
-
 Bmp::Bmp() : m_work(new Work(0)) { ++g_liveImages; }
 
 Bmp::Bmp(int width, int height, double physicalWidth, double physicalHeight, int kind) : m_kind(kind) {

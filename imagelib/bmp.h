@@ -67,9 +67,24 @@ class Bmp {
       "The picture is too large: a side may have at most 65535 pixels and the pixels may take at most 2 GB.";
   // Bytes of the pixel buffer of a picture of the kind, computed in 64 bits; 0 for kind 0 or a
   // side below 1.
-  static long long BufferLength(long long width, long long height, int kind);
+  // (Inline, so that the import modules, which do not link the image library, check sizes with
+  // the same rule.)
+  static long long BufferLength(long long width, long long height, int kind) {
+    if (width < 1 || height < 1) return 0;
+    switch (kind) {
+      case kOneBit: return height * ((width + 31) / 32 * 4);
+      case kEightBit: return height * ((width + 3) / 4 * 4);
+      case kTrueColour:
+      case kFloat: return height * width * 4;
+      default: return 0;
+    }
+  }
   // True when a picture of the kind (one of the kinds below) can be width x height pixels.
-  static bool CanHold(long long width, long long height, int kind);
+  static bool CanHold(long long width, long long height, int kind) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
+    const long long bytes = BufferLength(width, height, kind);
+    return bytes > 0 && bytes <= kMaxBytes;
+  }
 
   virtual ~Bmp();
   Bmp& operator=(const Bmp&) = delete;

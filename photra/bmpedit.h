@@ -23,13 +23,17 @@ inline constexpr const char kPhotraEditEntry[] = "_DoBmpEdit@16";
 // ---- the editor's other entries, found under their plain C names by the platform's loader
 // "_DoGrainor@16": the editor in photo mode, as DoBmpEdit.
 typedef int (*DoGrainorProc)(PhotraWindow parent, const char* title, Bmp** image, int unit);
+// The handle of the relief viewer's window, as the host keeps it: a full pointer on both sides,
+// so that the plug-in clearing the host's slot clears all of it.
+typedef void* PhotraViewerHandle;
 // "_CreateRilvanViewer@16": opens the one relief viewer (replacing an open one) over the host's
-// current relief; `slot` is the host's int that the viewer sets to 0 when its window goes.
-// Returns a nonzero handle of the viewer's window, or 0.
-typedef long (*CreateRilvanViewerProc)(PhotraWindow parent, const char* title, int* slot, int unit);
+// current relief; `slot` is the host's handle field that the viewer sets to null when its window
+// goes. Returns the non-null handle of the viewer's window, or null.
+typedef PhotraViewerHandle (*CreateRilvanViewerProc)(PhotraWindow parent, const char* title, PhotraViewerHandle* slot,
+                                                     int unit);
 // "_UpdateRilvanViewer@4": refreshes the viewer of that handle from the host's relief; 0 for a
 // handle that is not the viewer's.
-typedef int (*UpdateRilvanViewerProc)(long viewer);
+typedef int (*UpdateRilvanViewerProc)(PhotraViewerHandle viewer);
 
 inline constexpr const char kPhotraGrainorEntry[] = "_DoGrainor@16";
 inline constexpr const char kPhotraCreateViewerEntry[] = "_CreateRilvanViewer@16";

@@ -11,6 +11,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <span>
 #include <cstdio>
 
 #include "imagelib/bmp.h"
@@ -122,7 +123,7 @@ const EditorBarSpec kEditorBars[] = {
               32880, 32881, 32882, 32883, 32887, 32919, 32918, 32892, 32884, 32885, 32891, 32899, 32804}},
     {132, 6, {32832, 32845, 32821, 32846, 32876, 32813, 32830, 32827, 32895, 32826, 32825, 32835, 32836, 32837,
               32834, 32843}},
-    {160, 1, {32902, 32903, 32933}},
+    {160, 1, {32902, 32903, 32933, 32934, 32935, 32911, 32937, 32913}},
 };
 
 const EditorBarSpec* EditorBar(int resource) {
@@ -142,6 +143,12 @@ const EditorMenuEntry kEditorMenu[] = {
     {57634, "Cop&y\tCtrl+C"}, {57637, "P&aste\tCtrl+V"}, {0, "&Conversion"},          {32800, "Gray level &8bits"},
     {32802, "&Conversion in 32 bits"},
 };
+// The relief viewer's own menu: its tools, as on its bar.
+const EditorMenuEntry kViewerMenu[] = {
+    {0, "&Relief"},          {32902, "Position of &camera"}, {32903, "&Light position"},
+    {32933, "&Altitude of a point"}, {32934, "&Fill holes"}, {32935, "Change &inclinaison"},
+    {32911, "&Engrave"},     {32937, "&Gouge"},             {32913, "C&hoose tool..."},
+};
 
 // Icons of the theme for the commands that have an obvious one; the others get the neutral one.
 const char* EditorIconName(UINT id) {
@@ -155,6 +162,11 @@ const char* EditorIconName(UINT id) {
     case ph::kCmdViewer1: return "camera-photo";   // the camera's target
     case ph::kCmdViewer2: return "weather-clear";  // the light
     case ph::kCmdViewer3: return "measure";        // the altitude read-out
+    case ph::kCmdFillHoles: return "format-fill-color";
+    case ph::kCmdInclination: return "transform-shear-left";
+    case ph::kCmdEngrave: return "draw-eraser";
+    case ph::kCmdGouge: return "draw-cuboid";
+    case ph::kCmdChooseTool: return "tools-wizard";
     case ph::kCmdScrollLock: return "object-locked";
     case ph::kCmdScrollUnlock: return "object-unlocked";
     case ph::kCmdGreyScale: case ph::kCmdGrey8: return "colors-luma";
@@ -273,18 +285,22 @@ bool CEssaisImpToolDlg::Build(bool modal) {
     m_dialog->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
   m_menu = new QMenuBar(m_dialog);
   QMenu* menu = nullptr;
-  for (const EditorMenuEntry& e : kEditorMenu) {
-    if (e.id == 0) {
-      menu = m_menu->addMenu(QString::fromUtf8(e.text));
-      continue;
+  auto addMenu = [&](const EditorMenuEntry* entries, size_t count) {
+    for (const EditorMenuEntry& e : std::span(entries, count)) {
+      if (e.id == 0) {
+        menu = m_menu->addMenu(QString::fromUtf8(e.text));
+        continue;
+      }
+      const QString text = QString::fromUtf8(e.text);
+      QAction* action = menu->addAction(qv::ui::NamedIcon(EditorIconName(e.id)), text.section('\t', 0, 0));
+      if (text.contains('\t')) action->setShortcut(QKeySequence(text.section('\t', 1)));
+      action->setData(static_cast<int>(e.id));
+      QObject::connect(action, &QAction::triggered, m_dialog, [this, id = e.id] { Command(id); });
+      m_actions.push_back(action);
     }
-    const QString text = QString::fromUtf8(e.text);
-    QAction* action = menu->addAction(qv::ui::NamedIcon(EditorIconName(e.id)), text.section('\t', 0, 0));
-    if (text.contains('\t')) action->setShortcut(QKeySequence(text.section('\t', 1)));
-    action->setData(static_cast<int>(e.id));
-    QObject::connect(action, &QAction::triggered, m_dialog, [this, id = e.id] { Command(id); });
-    m_actions.push_back(action);
-  }
+  };
+  addMenu(kEditorMenu, std::size(kEditorMenu));
+  if (m_mode == ph::kModeViewer) addMenu(kViewerMenu, std::size(kViewerMenu));
   m_menu->adjustSize();
   CreateToolBars();
   auto* status = new EditorStatusLine(m_dialog);
@@ -451,6 +467,9 @@ void CEssaisImpToolDlg::Quit() {
     if (m_dialog) m_dialog->done(1);
     return;
   }
+  // The viewer edits a copy of the host's relief: Quit gives it back (the host makes it one undo
+  // step); the other ways out leave the host's relief as it was.
+  m_doc->HandReliefBack();
   photra::ForgetViewer(this);
 }
 
@@ -583,6 +602,8 @@ void CEssaisImpToolDlg::OnSwatchClick(int x, bool right) {
     uint16_t index = static_cast<uint16_t>(m_colours.GetIndex(cell));
     CPaletteColourDlg dialog;
     dialog.SetImage(image, &index);
+    // Edited colours of the palette are undone as any change of the image.
+    dialog.SetBeforePaletteChange([this] { m_doc->TakeUndoSnapshot(); });
     if (dialog.DoModal() != IDOK || index >= image->GetPalette().GetCount()) return;
     const BmpColor c = image->GetPalette().GetAt(index);
     m_colours.Set(cell, index, c.GetRed(), c.GetGreen(), c.GetBlue());

@@ -126,6 +126,10 @@ void CLumisetDoc::UpdateFromHost(const CRilvanExt& record) {
     if (auto* scroll = dynamic_cast<CScrollViewKx*>(pane)) scroll->ScrollToPosition(Point{0, 0});
 }
 
+bool CLumisetDoc::HandReliefBack() const {
+  return m_relief && g_photraReliefHooks.handBack && g_photraReliefHooks.handBack(*m_relief);
+}
+
 void CLumisetDoc::Rerender() {
   if (!m_relief || !g_photraReliefHooks.rerender) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);

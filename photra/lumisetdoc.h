@@ -46,11 +46,12 @@ PrintSettings& PrintSettingsNow();
 using PhotraReliefContextMaker = CToolContext* (*)(CLumisetDoc& doc);
 void PhotraSetReliefContextMaker(PhotraReliefContextMaker maker);
 // What the relief side does with the host's relief: take it (ReliefFromHost) or refresh from it
-// (UpdateFromHost), and re-render; installed with the relief context.
+// (UpdateFromHost), re-render, and hand the edited relief back; installed with the relief context.
 struct PhotraReliefHooks {
   void (*fromHost)(CToolContext& relief, const CRilvanExt& record) = nullptr;
   void (*updateFromHost)(CToolContext& relief, const CRilvanExt& record) = nullptr;
   void (*rerender)(CToolContext& relief) = nullptr;
+  bool (*handBack)(const CToolContext& relief) = nullptr;
 };
 void PhotraSetReliefHooks(const PhotraReliefHooks& hooks);
 
@@ -118,6 +119,8 @@ class CLumisetDoc : public CCmdTarget {
   void RefreshColoursFromPalette();
   void ReliefFromHost(const CRilvanExt& record);
   void UpdateFromHost(const CRilvanExt& record);
+  // The viewer's relief handed back to the host as one undo step; false when refused.
+  bool HandReliefBack() const;
   void Rerender();
 
   // The document's own operations.

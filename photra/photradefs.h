@@ -121,6 +121,12 @@ enum Command : unsigned {
   kCmdNoZoom2 = 32929,
   kCmdStrokeMask = 32932,
   kCmdViewer3 = 32933,
+  // The relief viewer's tools beside camera, light and altitude.
+  kCmdEngrave = 32911,
+  kCmdChooseTool = 32913,
+  kCmdFillHoles = 32934,
+  kCmdInclination = 32935,
+  kCmdGouge = 32937,
   kCmdNewAlt = 57600,
   kCmdOpen = 57601,
   kCmdCopy = 57634,

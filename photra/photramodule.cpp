@@ -25,7 +25,7 @@ namespace {
 constexpr char kPhotraModule[] = "PHOTRA";
 
 CEssaisImpToolDlg* g_photraViewer = nullptr;
-int* g_photraHostSlot = nullptr;
+PhotraViewerHandle* g_photraHostSlot = nullptr;
 
 // What waits for the event loop to be deleted: closed viewers (they may be inside one of their own
 // commands) and their windows. The timers run in the scope's name, so that unloading the plug-in
@@ -97,6 +97,8 @@ const std::map<unsigned, const char*>& PhotraTexts() {
       {32898, "Draw a polyline (right button ends it)\nPolyline"},
       {32899, "Take a color of the image\nEyedropper"},
       {32902, "Define the camera position\nPosition of camera"},
+      {32911, "Engraving Tools\nEngrave"},
+      {32913, "Choose a tool for engraving\nChoose tool"},
       {32903, "Light position\nLight position"},
       {32917, "Fill a polygon (right button fills it)\nPolygon"},
       {32918, "Fill the image round the mask\nFill round mask"},
@@ -108,6 +110,9 @@ const std::map<unsigned, const char*>& PhotraTexts() {
       {32929, "No zoom\nNo zoom"},
       {32932, "Draw the mask with the brush\nStroke the mask"},
       {32933, "Give you the altitude\nAltitude of a point"},
+      {32934, "Fill holes in a Relivo\nFill holes"},
+      {32935, "Modify inclinaison of Relivo\nChange inclinaison"},
+      {32937, "Gouge\nGouge"},
       {16446, "Number of gray levels"},
       {16447, "Number of edges"},
       {16466, "Can not inialize Timer !!!"},
@@ -158,14 +163,14 @@ std::string PhotraString(unsigned id, const char* fallback) {
 namespace photra {
 
 CEssaisImpToolDlg* CurrentViewer() { return g_photraViewer; }
-int* HostSlot() { return g_photraHostSlot; }
-void SetHostSlot(int* slot) { g_photraHostSlot = slot; }
+PhotraViewerHandle* HostSlot() { return g_photraHostSlot; }
+void SetHostSlot(PhotraViewerHandle* slot) { g_photraHostSlot = slot; }
 
 void ForgetViewer(CEssaisImpToolDlg* viewer) {
   if (!viewer || viewer != g_photraViewer) return;
   g_photraViewer = nullptr;
   viewer->DestroyWindow();
-  if (g_photraHostSlot) *g_photraHostSlot = 0;
+  if (g_photraHostSlot) *g_photraHostSlot = nullptr;
   g_photraHostSlot = nullptr;
   // The viewer may be inside one of its own commands: the object goes once that has returned.
   g_photraDoomedViewers.push_back(viewer);
@@ -202,7 +207,8 @@ QV_EXPORT int DoGrainor(PhotraWindow parent, const char* title, Bmp** image, int
   return RunModalEditor(photra::kModePhoto, parent, title, image, unit);
 }
 
-QV_EXPORT long CreateRilvanViewer(PhotraWindow parent, const char* title, int* slot, int unit) {
+QV_EXPORT PhotraViewerHandle CreateRilvanViewer(PhotraWindow parent, const char* title, PhotraViewerHandle* slot,
+                                                int unit) {
   PhotraEntryScope scope(unit);
   if (g_photraViewer) {
     // The replaced viewer's slot is the same host slot: it is written again below.
@@ -219,13 +225,13 @@ QV_EXPORT long CreateRilvanViewer(PhotraWindow parent, const char* title, int* s
   if (!viewer->CreateModeless()) {
     g_photraViewer = nullptr;
     delete viewer;
-    return 0;
+    return nullptr;
   }
-  return reinterpret_cast<long>(viewer->GetDialog());
+  return static_cast<PhotraViewerHandle>(viewer->GetDialog());
 }
 
-QV_EXPORT int UpdateRilvanViewer(long handle) {
-  if (!handle || !g_photraViewer || reinterpret_cast<long>(g_photraViewer->GetDialog()) != handle) return 0;
+QV_EXPORT int UpdateRilvanViewer(PhotraViewerHandle handle) {
+  if (!handle || !g_photraViewer || static_cast<PhotraViewerHandle>(g_photraViewer->GetDialog()) != handle) return 0;
   g_photraViewer->RefreshFromHost();
   return 1;
 }
@@ -240,7 +246,7 @@ struct PhotraUnload {
     if (CEssaisImpToolDlg* viewer = g_photraViewer) {
       g_photraViewer = nullptr;
       viewer->DestroyWindow();
-      if (g_photraHostSlot) *g_photraHostSlot = 0;
+      if (g_photraHostSlot) *g_photraHostSlot = nullptr;
       g_photraHostSlot = nullptr;
       delete viewer;
     }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "photra/bmpedit.h"
+
 class CEssaisImpToolDlg;
 class QWidget;
 
@@ -17,8 +19,8 @@ namespace photra {
 // The relief viewer window open now, or null; its host slot.
 CEssaisImpToolDlg* CurrentViewer();
 void ForgetViewer(CEssaisImpToolDlg* viewer);
-int* HostSlot();
-void SetHostSlot(int* slot);
+PhotraViewerHandle* HostSlot();
+void SetHostSlot(PhotraViewerHandle* slot);
 // Deletes the window once control is back in the event loop, or at once when the plug-in is
 // unloaded first: no code of the plug-in may be left waiting in the host's loop.
 void DeleteWindowLater(QWidget* window);

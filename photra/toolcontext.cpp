@@ -144,6 +144,8 @@ int CPaintContext::ChooseColour() {
     uint16_t index = static_cast<uint16_t>(m_colours->GetIndex(0));
     CPaletteColourDlg dialog;
     dialog.SetImage(m_image, &index);
+    // Edited colours of the palette are undone as any change of the image.
+    dialog.SetBeforePaletteChange([this] { TakeUndoSnapshot(); });
     if (dialog.DoModal() != IDOK) return 0;
     const BmpPalette& palette = m_image->GetPalette();
     if (index >= palette.GetCount()) return 0;

@@ -1,18 +1,21 @@
 #include "rx/rxlight.h"
 
 #include <cmath>
+#include <limits>
 
-int RxLightOmni::IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays) {
+int RxLightOmni::IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays, double* reaches) {
   rays[0].Init(point, m_position - point);
+  reaches[0] = (m_position - point).Length();
   colour = m_colour;
   return 1;
 }
 
-int RxLightOmniBall::IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays) {
+int RxLightOmniBall::IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays, double* reaches) {
   for (int i = 0; i < 8; ++i) {
     const GxVector3 offset((i & 1) ? m_radius : -m_radius, (i & 2) ? m_radius : -m_radius,
                            (i & 4) ? m_radius : -m_radius);
     rays[i].Init(point, m_position + offset - point);
+    reaches[i] = (m_position + offset - point).Length();
   }
   colour = m_colour;
   return 8;
@@ -28,8 +31,9 @@ void RxLightSpot::Init(const GxVector3& position, const GxVector3& target, const
   m_outer = outer * M_PI / 360.0;
 }
 
-int RxLightSpot::IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays) {
+int RxLightSpot::IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays, double* reaches) {
   GxVector3 v = point - m_position;
+  reaches[0] = v.Length();
   v.Normalize();
   const double angle = std::acos(v[0] * m_direction[0] + v[1] * m_direction[1] + v[2] * m_direction[2]);
   rays[0].Init(point, -v);
@@ -41,8 +45,9 @@ int RxLightSpot::IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRa
   return 1;
 }
 
-int RxLightUnidir::IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays) {
+int RxLightUnidir::IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays, double* reaches) {
   rays[0].Init(point, -m_direction);
+  reaches[0] = std::numeric_limits<double>::infinity();
   colour = m_colour;
   return 1;
 }

@@ -8,9 +8,10 @@ class RxLight : public RxObjetScene {
  public:
   RxObjetType GetPrimaryType() const override { return RxObjetLight; }
   void SetPosAndParam(RxParam*) override {}
-  // Fills up to 8 rays from the point toward the light; returns how many. When not 0, colour
-  // holds the light reaching the point.
-  virtual int IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays) = 0;
+  // Fills up to 8 rays from the point toward the light and, for each, the distance from the point
+  // to where the light is along it (infinity for a light from a direction): only what lies nearer
+  // can shadow the point. Returns how many. When not 0, colour holds the light reaching the point.
+  virtual int IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays, double* reaches) = 0;
 };
 
 class RxLightOmni : public RxLight {
@@ -19,7 +20,7 @@ class RxLightOmni : public RxLight {
     m_position = position;
     m_colour = colour;
   }
-  int IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays) override;
+  int IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays, double* reaches) override;
 
  private:
   GxVector3 m_position{0, 0, 0};
@@ -35,7 +36,7 @@ class RxLightOmniBall : public RxLight {
     m_colour = colour;
     m_radius = radius;
   }
-  int IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays) override;
+  int IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays, double* reaches) override;
 
  private:
   GxVector3 m_position{0, 0, 0};
@@ -47,7 +48,7 @@ class RxLightOmniBall : public RxLight {
 class RxLightSpot : public RxLight {
  public:
   void Init(const GxVector3& position, const GxVector3& target, const ImgColor& colour, double inner, double outer);
-  int IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays) override;
+  int IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays, double* reaches) override;
 
  private:
   GxVector3 m_position{0, 0, 0};
@@ -64,7 +65,7 @@ class RxLightUnidir : public RxLight {
     m_direction = direction;
     m_colour = colour;
   }
-  int IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays) override;
+  int IsLightForAPoint(const GxVector3& point, ImgColor& colour, RxRayon* rays, double* reaches) override;
 
  private:
   GxVector3 m_direction{0, 0, -1};

@@ -281,12 +281,16 @@ ImgColor RxMaterialPhong::GetIlluminationOnDir(const RxRayon& ray, RxScene* scen
     const double medium = scene->GetIndiceMilieuAmbient();
     GxVector3 t;
     double s;
+    // Snell's law, n1 sin(a1) = n2 sin(a2), with lt the sine of the incidence. A ray travelling
+    // along the outward normal leaves the material (material into medium); one travelling against
+    // it enters (medium into material) and bends towards the normal in a denser material. Beyond
+    // the critical angle of a ray leaving, the sine is held at 1: the ray runs along the surface.
     if (c1 >= 0.0) {
-      s = medium * lt / m_index;
+      s = lt * m_index / medium;
       if (s > 1.0) s = 1.0;
       t = n * std::sqrt(1.0 - s * s);
     } else {
-      s = lt * m_index / medium;
+      s = medium * lt / m_index;
       if (s > 1.0) s = 1.0;
       t = -n * std::sqrt(1.0 - s * s);
     }

@@ -43,11 +43,12 @@ double RxObjet3DMesh::WrapUV(double value) {
   return value > 0.0 ? f : f + 1.0;
 }
 
-bool RxObjet3DMesh::IsIntersectionWithShape(const RxRayon& local) {
+bool RxObjet3DMesh::IsIntersectionWithShape(const RxRayon& local, GxVector3& hit) {
   if (!m_mesh || !m_query) return false;
   MxAlgRayFire::Ray ray{local.m_origin, local.m_direction};
   MxAlgRayFire::Solution sol;
   m_query->Compute(*m_mesh, ray, sol);
+  if (sol.found) hit = sol.point;
   return sol.found;
 }
 

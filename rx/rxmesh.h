@@ -37,7 +37,7 @@ class RxObjet3DMesh : public RxObjet3D {
   static double WrapUV(double value);
 
  protected:
-  bool IsIntersectionWithShape(const RxRayon& local) override;
+  bool IsIntersectionWithShape(const RxRayon& local, GxVector3& hit) override;
   RxMaterial* GetIntersectionWithShape(const RxRayon& local) override;
 
  private:

@@ -12,10 +12,16 @@ double RxObjectClampUnit(double v) {
 }
 }  // namespace
 
-bool RxObjet3D::IsIntersection(const RxRayon& ray) {
+bool RxObjet3D::IsIntersection(const RxRayon& ray, double reach) {
   const RxRayon local = m_param.GetRayonWCForLC(ray);
   if (!m_box.Intersection(local)) return false;
-  return IsIntersectionWithShape(local);
+  GxVector3 hit;
+  return IsIntersectionWithShape(local, hit) && IsWithinReach(ray, hit, reach);
+}
+
+bool RxObjet3D::IsWithinReach(const RxRayon& world, const GxVector3& localHit, double reach) const {
+  if (!(reach < std::numeric_limits<double>::infinity())) return true;
+  return world.GetDelta(m_param.GetPtLCInWC(localHit)) < reach;
 }
 
 RxMaterial* RxObjet3D::GetIntersectionNearestThan(const RxRayon& ray, double& distance) {
@@ -86,8 +92,9 @@ bool RxObjet3DBall::Hit(const RxRayon& local, GxVector3& p) const {
   return local.GetDelta(p) >= 0.0;
 }
 
-bool RxObjet3DBall::IsIntersection(const RxRayon& ray) {
-  return IsIntersectionWithShape(m_param.GetRayonWCForLC(ray));
+bool RxObjet3DBall::IsIntersection(const RxRayon& ray, double reach) {
+  GxVector3 hit;
+  return IsIntersectionWithShape(m_param.GetRayonWCForLC(ray), hit) && IsWithinReach(ray, hit, reach);
 }
 
 RxMaterial* RxObjet3DBall::GetIntersectionNearestThan(const RxRayon& ray, double& distance) {
@@ -95,10 +102,7 @@ RxMaterial* RxObjet3DBall::GetIntersectionNearestThan(const RxRayon& ray, double
   return m ? AcceptHit(m_material, ray, distance) : nullptr;
 }
 
-bool RxObjet3DBall::IsIntersectionWithShape(const RxRayon& local) {
-  GxVector3 p;
-  return Hit(local, p);
-}
+bool RxObjet3DBall::IsIntersectionWithShape(const RxRayon& local, GxVector3& hit) { return Hit(local, hit); }
 
 RxMaterial* RxObjet3DBall::GetIntersectionWithShape(const RxRayon& local) {
   GxVector3 p;
@@ -137,10 +141,22 @@ RxMaterial* RxObjet3DBox::GetIntersectionWithShape(const RxRayon& local) {
   static const int kBoxFaceUAxis[3] = {1, 0, 0};
   static const int kBoxFaceVAxis[3] = {2, 2, 1};
   if (!m_material) return nullptr;
+  GxVector3 hit;
+  const int face = NearestFace(local, hit);
+  if (face < 0) return nullptr;
+  const int axis = face / 2, ua = kBoxFaceUAxis[axis], va = kBoxFaceVAxis[axis];
+  const double u = RxObjectClampUnit((hit[ua] - m_box.m_min[ua]) / m_size[ua]);
+  const double v = RxObjectClampUnit((hit[va] - m_box.m_min[va]) / m_size[va]);
+  m_material->SetCoordIntersection(hit, GxVector3(3, kBoxFaceNormal[face]), GxVector3(3, kBoxFaceTu[face]),
+                                   GxVector3(3, kBoxFaceTv[face]), u, v);
+  return m_material;
+}
+
+int RxObjet3DBox::NearestFace(const RxRayon& local, GxVector3& hit) const {
   const double far = static_cast<double>(1.0e30f);
   double best = far;
   int face = -1;
-  GxVector3 hit, p;
+  GxVector3 p;
   for (int f = 0; f < 6; ++f) {
     const int axis = f / 2;
     const double value = (f & 1) ? m_box.m_max[axis] : m_box.m_min[axis];
@@ -153,13 +169,7 @@ RxMaterial* RxObjet3DBox::GetIntersectionWithShape(const RxRayon& local) {
       hit = p;
     }
   }
-  if (face < 0) return nullptr;
-  const int axis = face / 2, ua = kBoxFaceUAxis[axis], va = kBoxFaceVAxis[axis];
-  const double u = RxObjectClampUnit((hit[ua] - m_box.m_min[ua]) / m_size[ua]);
-  const double v = RxObjectClampUnit((hit[va] - m_box.m_min[va]) / m_size[va]);
-  m_material->SetCoordIntersection(hit, GxVector3(3, kBoxFaceNormal[face]), GxVector3(3, kBoxFaceTu[face]),
-                                   GxVector3(3, kBoxFaceTv[face]), u, v);
-  return m_material;
+  return face;
 }
 
 RxMaterial* RxObjet3DBox::GetSpecialIntersectionBumpEnv(const RxRayon& ray, double& distance) {

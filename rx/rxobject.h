@@ -5,6 +5,8 @@
 // the queries are not re-entrant: take what a hit carries before tracing further rays.
 #pragma once
 
+#include <limits>
+
 #include "rx/rxgeom.h"
 
 class RxMaterial;
@@ -34,8 +36,10 @@ class RxObjet3D : public RxObjetScene {
     if (param) m_param = *param;
   }
   virtual void BeginIntersection() = 0;
+  // Whether the world ray meets the object nearer than reach along it.
+  virtual bool IsIntersection(const RxRayon& ray, double reach);
   // Any hit of the world ray, however far.
-  virtual bool IsIntersection(const RxRayon& ray);
+  bool IsIntersection(const RxRayon& ray) { return IsIntersection(ray, std::numeric_limits<double>::infinity()); }
   // The material holding the hit when the ray meets the object nearer than distance (which is then
   // lowered to the hit's distance along the world ray); null otherwise.
   virtual RxMaterial* GetIntersectionNearestThan(const RxRayon& ray, double& distance);
@@ -55,10 +59,14 @@ class RxObjet3D : public RxObjetScene {
   const RxBoundingBox& GetLocalBox() const { return m_box; }
 
  protected:
-  virtual bool IsIntersectionWithShape(const RxRayon& local) = 0;
+  // Whether the local ray meets the shape ahead of its origin; hit is then the nearest crossing
+  // (local coordinates). The material's hit fields are left as they are.
+  virtual bool IsIntersectionWithShape(const RxRayon& local, GxVector3& hit) = 0;
   virtual RxMaterial* GetIntersectionWithShape(const RxRayon& local) = 0;
   // Steps 3 to 6 of the nearest-hit query: the local hit carried to the world ray.
   RxMaterial* AcceptHit(RxMaterialUVMap* material, const RxRayon& world, double& distance);
+  // Whether a local hit lies nearer than reach along the world ray.
+  bool IsWithinReach(const RxRayon& world, const GxVector3& localHit, double reach) const;
   // Frees the previous copy and takes a clone of the given material (null keeps none).
   static void ReplaceMaterial(RxMaterialUVMap*& slot, const RxMaterialUVMap* material);
 
@@ -72,12 +80,13 @@ class RxObjet3DBall : public RxObjet3D {
   void Init(const GxVector3& centre, double radius, RxMaterialUVMap* material);
   RxMaterialUVMap* GetMaterial() const { return m_material; }
   void BeginIntersection() override {}
-  bool IsIntersection(const RxRayon& ray) override;
+  using RxObjet3D::IsIntersection;
+  bool IsIntersection(const RxRayon& ray, double reach) override;
   RxMaterial* GetIntersectionNearestThan(const RxRayon& ray, double& distance) override;
   void EndIntersection() override {}
 
  protected:
-  bool IsIntersectionWithShape(const RxRayon& local) override;
+  bool IsIntersectionWithShape(const RxRayon& local, GxVector3& hit) override;
   RxMaterial* GetIntersectionWithShape(const RxRayon& local) override;
 
  private:
@@ -99,10 +108,13 @@ class RxObjet3DBox : public RxObjet3D {
   virtual RxMaterial* GetSpecialIntersectionBumpEnv(const RxRayon& ray, double& distance);
 
  protected:
-  bool IsIntersectionWithShape(const RxRayon& local) override { return m_box.Intersection(local); }
+  bool IsIntersectionWithShape(const RxRayon& local, GxVector3& hit) override { return NearestFace(local, hit) >= 0; }
   RxMaterial* GetIntersectionWithShape(const RxRayon& local) override;
 
  private:
+  // The face (0..5: -x, +x, -y, +y, -z, +z) the local ray meets first ahead of its origin, and
+  // where; -1 for none.
+  int NearestFace(const RxRayon& local, GxVector3& hit) const;
   RxMaterialUVMap* m_material = nullptr;
   double m_size[3] = {1, 1, 1};
 };

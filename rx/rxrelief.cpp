@@ -88,8 +88,12 @@ bool GetIntersectionWithTriangle(const GxVector3& c, const GxVector3& e1, const 
   // The edge along e2 is not part of the triangle (a >= +tol): in a cell the diagonal belongs to
   // the second triangle and the left edge to the cell on the left.
   if (!(a >= tol && b >= -tol && a <= 1 + tol && b <= 1 + tol && a + b > -2 * tol && a + b < 1 + 2 * tol)) return false;
-  if (!ray.GetDelta(h, t)) t = 0.0;
-  if (!(t > -tol)) return false;
+  // t and point are written only for a crossing that counts, so that a caller's best distance so
+  // far is never replaced by that of a crossing behind the origin.
+  double along = 0.0;
+  if (!ray.GetDelta(h, along)) along = 0.0;
+  if (!(along > -tol)) return false;
+  t = along;
   point = h;
   return true;
 }
@@ -234,10 +238,11 @@ bool RxRilvanGrid::GetIntersectionInCell(int col, int row, const RxGridRay& ray,
   const GxVector3 p10(m_xs[col + 1], m_ys[row], H(col + 1, row));
   const GxVector3 p01(m_xs[col], m_ys[row + 1], H(col, row + 1));
   const GxVector3 p11(m_xs[col + 1], m_ys[row + 1], H(col + 1, row + 1));
-  double t1 = static_cast<double>(1.0e30f), t2 = t1;
-  const bool first = GetIntersectionWithTriangle(p00, p10 - p00, p11 - p00, ray, t1, point);
+  // Both triangles are tested; the nearer crossing ahead of the origin wins.
+  double t1 = 0.0, t2 = 0.0;
   GxVector3 second;
-  if (GetIntersectionWithTriangle(p00, p11 - p00, p01 - p00, ray, t2, second) && t2 < t1) {
+  const bool first = GetIntersectionWithTriangle(p00, p10 - p00, p11 - p00, ray, t1, point);
+  if (GetIntersectionWithTriangle(p00, p11 - p00, p01 - p00, ray, t2, second) && (!first || t2 < t1)) {
     point = second;
     return true;
   }
@@ -422,9 +427,11 @@ bool RxObjet3DRilvan::Walk(const RxRayon& local, RxReliefHit& hit) const {
   return m_record->GetIntersection(out[0], out[1], hit);
 }
 
-bool RxObjet3DRilvan::IsIntersectionWithShape(const RxRayon& local) {
+bool RxObjet3DRilvan::IsIntersectionWithShape(const RxRayon& local, GxVector3& point) {
   RxReliefHit hit;
-  return Walk(local, hit);
+  if (!Walk(local, hit)) return false;
+  point = hit.point;
+  return true;
 }
 
 RxMaterial* RxObjet3DRilvan::GetIntersectionWithShape(const RxRayon& local) {

@@ -89,7 +89,7 @@ class RxObjet3DRilvan : public RxObjet3D {
   void EndIntersection() override;
 
  protected:
-  bool IsIntersectionWithShape(const RxRayon& local) override;
+  bool IsIntersectionWithShape(const RxRayon& local, GxVector3& hit) override;
   RxMaterial* GetIntersectionWithShape(const RxRayon& local) override;
 
  private:

@@ -161,16 +161,18 @@ bool RxScene::IsIlluminationAlongRay(const RxRayon& ray, int depth, RxInfoForPre
 const RxLightIllumination* RxScene::GetLightIllumination(const GxVector3& point, int& count) {
   count = 0;
   RxRayon rays[8];
+  double reaches[8];
   for (int l = 0; l < m_lightCount; ++l) {
     if (!m_lights[l]) continue;
     ImgColor colour;
-    const int n = m_lights[l]->IsLightForAPoint(point, colour, rays);
+    const int n = m_lights[l]->IsLightForAPoint(point, colour, rays, reaches);
     double visible = 0.0;
     GxVector3 sum(0, 0, 0);
     for (int k = 0; k < n && k < 8; ++k) {
       RxRayon& r = rays[k];
       r.m_origin = r.m_origin + r.m_direction * 1e-6;
-      if (m_shadows && IsIntersectionRayonWithScene(r)) continue;
+      // Only what lies between the point and the light shadows it.
+      if (m_shadows && IsIntersectionRayonWithScene(r, reaches[k] - 1e-6)) continue;
       visible += 1.0;
       sum -= r.m_direction;
     }
@@ -184,9 +186,9 @@ const RxLightIllumination* RxScene::GetLightIllumination(const GxVector3& point,
   return m_illumination;
 }
 
-bool RxScene::IsIntersectionRayonWithScene(const RxRayon& ray) {
+bool RxScene::IsIntersectionRayonWithScene(const RxRayon& ray, double reach) {
   for (int i = 0; i < m_objectCount; ++i)
-    if (m_objects[i] && m_objects[i]->IsIntersection(ray)) return true;
+    if (m_objects[i] && m_objects[i]->IsIntersection(ray, reach)) return true;
   return false;
 }
 

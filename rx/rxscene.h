@@ -72,7 +72,8 @@ class RxScene {
   // The scene's own records, overwritten by the next call.
   virtual const RxLightIllumination* GetLightIllumination(const GxVector3& point, int& count);
   virtual RxMaterial* GetIntersectionRayonWithScene(const RxRayon& ray, RxInfoForPreFrame& info, bool flag);
-  virtual bool IsIntersectionRayonWithScene(const RxRayon& ray);
+  // Whether an object of the table (not the backdrop) meets the ray nearer than reach along it.
+  virtual bool IsIntersectionRayonWithScene(const RxRayon& ray, double reach);
 
  protected:
   virtual void BeginRendering(RxCamera* camera);

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   libfreetype-dev libfontconfig-dev libtiff-dev libhunspell-dev hunspell-en-us libcups2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core locales libcgal-dev libadmesh-dev libpolyclipping-dev libboost-dev libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libdxflib-dev fonts-dejavu-core locales libcgal-dev libadmesh-dev libpolyclipping-dev libboost-dev libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   fonts-liberation2 fonts-freefont-ttf fonts-urw-base35 fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-linuxlibertine fonts-open-sans libmagick++-dev
   fonts-dejavu fonts-liberation hershey-fonts-data hunspell-fr hunspell-de-de libharfbuzz-dev

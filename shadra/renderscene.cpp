@@ -99,7 +99,9 @@ std::unique_ptr<RxScene> ShadraReliefStage::MakeScene(const std::vector<SceneLig
       default: break;
     }
   }
-  if (keep->lights.empty()) {
+  // A list without any record (a scene that never had a light list) is lit from above; a list
+  // holding only the ambient light renders with the ambient colour alone, as the list says.
+  if (lights.empty()) {
     auto above = std::make_unique<RxLightUnidir>();
     above->Init(GxVector3(-0.3, -0.4, -1), ImgColor(1.0f, 1.0f, 1.0f));
     keep->lights.push_back(std::move(above));

@@ -36,7 +36,8 @@ class ShadraReliefStage {
   const RxObjet3DMesh* MeshObject() const { return m_mesh.get(); }
   RxObjet3DMesh* MeshObject() { return m_mesh.get(); }
   // A scene over the stage's relief with the lights of the records (colour, intensity, type 0
-  // point, 1 directional, 2 spot, 3 ambient); a default light from above when there is none.
+  // point, 1 directional, 2 spot, 3 ambient); a default light from above only for a list without
+  // any record (the ambient record alone makes an ambient-only scene).
   // The lights and the environment are kept with the scene in `keep`.
   struct Kept;
   // Other objects (not owned) follow the relief and the mesh. With soft shadows every point light

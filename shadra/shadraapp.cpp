@@ -24,7 +24,7 @@ ShadraFolders ShadraFoldersUnder(const std::string& root) {
   ShadraFolders f;
   f.root = root;
   f.profile = root + "/CONFIG/Shadra.ini";
-  f.help = root + "/LANGUAGE/DRAFTAUS.HLP";
+  f.help = root + "/LANGUAGE/US/HELP/index.html";
   f.data = root + "/RxTrace";
   f.materials = f.data + "/Materials";
   f.images = f.data + "/Images";

@@ -13,7 +13,7 @@
 struct ShadraFolders {
   std::string root;
   std::string profile;         // CONFIG/Shadra.ini
-  std::string help;            // LANGUAGE/DRAFTAUS.HLP until the host names its own
+  std::string help;            // LANGUAGE/US/HELP/index.html until the host names its own
   std::string data;            // RxTrace
   std::string materials;       // RxTrace/Materials
   std::string images;          // RxTrace/Images

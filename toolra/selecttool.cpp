@@ -7,6 +7,7 @@
 #include "toolwidgets.h"
 #include "ui/msgbox.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -138,25 +139,36 @@ void CWSelectTool::SelectCurrentTool() {
   m_tree.DeleteAllItems();
   m_tree.RebuildUsedTools(false);
   m_tree.FillToolTree(&m_base);
+  QTreeWidget* view = m_tree.Tree();
+  if (!view) return;
+  // Filling scrolled to each new item: without a current tool the dialog opens at the top.
+  view->scrollToTop();
   if (m_toolName.IsEmpty()) return;
   QTreeWidgetItem* found = nullptr;
-  if (BdONode* node = m_base.GetGlobalRoot()->GetToolNodeIfExist(m_currentTool)) {
-    if (m_tree.FindItemByNode(node, found)) {
-      m_tree.Tree()->scrollToItem(found);
-      m_tree.SelectItem(found);
+  // The database's node of the tool; else the used tree's node of the tool at its position in the
+  // used list; else, for a tool edited in the database since the toolpath took it, the database's
+  // tool of that name.
+  BdONode* node = m_base.GetGlobalRoot()->GetToolNodeIfExist(m_currentTool);
+  if (!node || !m_tree.FindItemByNode(node, found)) {
+    found = nullptr;
+    const int position = BdOGetIndexOfUsedTool(&m_currentTool);
+    const std::vector<BdOTool>& list = UsedToolList();
+    node = position >= 0 && static_cast<size_t>(position) < list.size()
+               ? m_base.GetUsedRoot()->GetToolNodeIfExistForIndex(list[static_cast<size_t>(position)].GetIndex())
+               : nullptr;
+    if (!node || !m_tree.UsedRootItem() || !m_tree.FindItemByNode(node, found, m_tree.UsedRootItem())) {
+      found = nullptr;
+      node = m_base.GetGlobalRoot()->IsToolNameExist(m_toolName);
+      if (!node || !m_tree.FindItemByNode(node, found)) return;
     }
-    return;
   }
-  // The list position of the tool, then the used tree's node of the tool at that position.
-  int position = BdOGetIndexOfUsedTool(&m_currentTool);
-  const std::vector<BdOTool>& list = UsedToolList();
-  BdONode* node = position >= 0 && static_cast<size_t>(position) < list.size()
-                      ? m_base.GetUsedRoot()->GetToolNodeIfExistForIndex(list[static_cast<size_t>(position)].GetIndex())
-                      : nullptr;
-  if (node && m_tree.UsedRootItem() && m_tree.FindItemByNode(node, found, m_tree.UsedRootItem())) {
-    m_tree.Tree()->scrollToItem(found);
-    m_tree.SelectItem(found);
-  }
+  m_tree.SelectItem(found);
+  view->scrollToItem(found, QAbstractItemView::PositionAtCenter);
+  // A view not shown yet has no height to scroll in: scroll again once the dialog is up, so that
+  // the tool under the mouse is the current one.
+  QTimer::singleShot(0, view, [view] {
+    if (view->currentIndex().isValid()) view->scrollTo(view->currentIndex(), QAbstractItemView::PositionAtCenter);
+  });
 }
 
 bool CWSelectTool::GetChosenTool(BdOTool& out) {

@@ -22,7 +22,7 @@ constexpr const char* kProfileFile = "CONFIG\\DBTOOL.INI";
 constexpr const char* kDatabaseFile = "ToolDataBase.dbt";
 
 std::string& HelpFile() {
-  static std::string help = "LANGUAGE\\DRAFTAUS.HLP";
+  static std::string help = "LANGUAGE\\US\\HELP\\index.html";
   return help;
 }
 
@@ -103,10 +103,10 @@ bool AskMainProgram(std::string& language) {
 // ---- Start-up hand-shake ----------------------------------------------------------------------
 
 int32_t BonjourToolra(void) {
-  // The user's language from the suite's settings: its help file when installed, and the
+  // The user's language from the suite's settings: its help pages when installed, and the
   // module's texts of that language (the "US" ones where it has none).
   std::string language = qv::ProfileGetString("CONFIG\\TARVEL.INI", "GLOBAL", "Lng", qv::ui::kFallbackLanguage);
-  std::string help = "LANGUAGE\\" + language + "\\DRAFTA" + language + ".HLP";
+  std::string help = "LANGUAGE\\" + language + "\\HELP\\index.html";
   if (FILE* f = std::fopen(qv::NativePath(help).c_str(), "rb")) {
     std::fclose(f);
     HelpFile() = help;

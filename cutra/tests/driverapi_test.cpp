@@ -75,7 +75,7 @@ TEST(DriverApi, PostProcessingMessages) {
   EXPECT_STREQ(CutraGetFormatMessage(-1), "Illegal message id <-1> for post processing");
   EXPECT_STREQ(CutraGetFormatMessage(18), "Mess 18");
   EXPECT_STREQ(CutraGetFormatMessage(0), "Can't get Pcr [%d] in layer [%d]");
-  EXPECT_STREQ(CutraGetFormatMessage(10), "[%s] tool [%s] can't found free in turret ") << "trailing blank kept";
+  EXPECT_STREQ(CutraGetFormatMessage(10), "[%s] tool [%s] has no free place in the turret ") << "trailing blank kept";
   EXPECT_STREQ(CutraGetFormatMessage(58), " Z of change tool position must be higher than Z between Ctr ");
   EXPECT_STREQ(CutraGetFormatMessage(111), "Mess 111");
   EXPECT_STREQ(CutraGetFormatMessage(47), "Post processing message [47]");

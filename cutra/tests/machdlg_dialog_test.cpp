@@ -84,7 +84,7 @@ TEST_F(MachDlgTest, DrawingMachineNotInstalledProposesTheDefaultMachine) {
     dlg.EndDialog(IDCANCEL);
   });
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "I can't find [Ghost] so |  propose [Beta] instead.");
+  EXPECT_EQ(boxes.Last().text, "I can't find [Ghost] so I propose [Beta] instead.");
   EXPECT_NE(dlg.m_machineFile.find("MAC#1.MAH"), std::string::npos) << dlg.m_machineFile;
   EXPECT_EQ(std::string(dlg.m_mac.NomMachine), "Beta");
 }
@@ -222,7 +222,7 @@ TEST_F(MachDlgTest, OverflowsAreReportedInOrderAndGoingBackStopsTheRun) {
   });
   EXPECT_EQ(boxes.Count(), 0u);
   ASSERT_EQ(overflowDialogs, 1);
-  EXPECT_EQ(text.rfind("Machining overfow on :  X+ (-", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Machining overflow on :  X+ (-", 0), 0u) << text;
   EXPECT_NE(text.find(") and Y- ("), std::string::npos) << text;
   EXPECT_EQ(text.find("Z"), std::string::npos) << text;
 }
@@ -284,6 +284,51 @@ TEST_F(MachDlgTest, ColourToolParametersOfTheSelectedColour) {
     dlg.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(ColorToolGetData(3, 0, nullptr), 584 + 72);
+}
+
+}  // namespace
+
+namespace {
+
+// A request that comes with a choice machines only the chosen toolpaths, says so, keeps the choice
+// when the job is built again (another machine), and "All toolpaths" takes every one in one step.
+TEST_F(MachDlgTest, AChoiceOfToolpathsIsNamedKeptAndWidenedInOneStep) {
+  root.machines({{"Alpha", kTable}, {"Beta", kTable}});
+  Request request;
+  for (int layer : {0, 0, 1}) request.add(root, kSmallBox, layer);
+  std::vector<char*> f, n;
+  for (auto& s : request.files) f.push_back(s.data());
+  for (auto& s : request.names) n.push_back(s.data());
+  int selected[3] = {0, 1, 0};
+  const std::string job = root.file("PLATE.KXD");
+  CMachiningDlg dlg;
+  dlg.SetRequest(job.c_str(), 3, f.data(), n.data(), request.layers.data(), 0, 0, 0.005, 0.1, 0.1, 0.005, selected);
+  dlg.BuildJob();
+  qv::ui::MessageBoxRecorder boxes;
+  auto text = [&] {
+    CString t;
+    dlg.GetDlgItem(machdlg::kIdToolpathNames)->GetWindowText(t);
+    return std::string(t.Utf8());
+  };
+  auto chosen = [&] {
+    std::vector<int> s;
+    for (int k = 0; k < dlg.GetJob()->GetPcrTotal(); ++k) s.push_back(dlg.GetJob()->GetPcrAt(k)->IsSelected());
+    return s;
+  };
+  qv::ui::RunModal(dlg, [&] {
+    EXPECT_EQ(text(), "Toolpaths: path 2 (1 of 3)");
+    EXPECT_EQ(chosen(), (std::vector<int>{0, 1, 0}));
+    EXPECT_TRUE(dlg.GetDlgItemWidget(machdlg::kIdAllToolpaths)->isEnabled());
+    auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(machdlg::kIdMachineCombo));
+    combo->SetCurSel(1);
+    dlg.OnSelchangeMachine();
+    EXPECT_EQ(chosen(), (std::vector<int>{0, 1, 0})) << "a rebuilt job keeps the choice";
+    Click(dlg, machdlg::kIdAllToolpaths);
+    EXPECT_EQ(text(), "All toolpaths: path 1, path 2, path 3");
+    EXPECT_EQ(chosen(), (std::vector<int>{1, 1, 1}));
+    EXPECT_FALSE(dlg.GetDlgItemWidget(machdlg::kIdAllToolpaths)->isEnabled());
+    dlg.EndDialog(IDCANCEL);
+  });
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ TEST_F(MachDlgZLevels, TheRangeOfZBetweenContoursIsOneAValueMeets) {
     const std::string text = boxes.Last().text;
     if (c.range) {
       double low = 0, high = 0;
-      ASSERT_EQ(std::sscanf(text.c_str(), "Z between ctr must be greater than %lf ant less than %lf", &low, &high), 2)
+      ASSERT_EQ(std::sscanf(text.c_str(), "Z between ctr must be greater than %lf and less than %lf", &low, &high), 2)
           << text;
       EXPECT_LT(low, high);
     } else {

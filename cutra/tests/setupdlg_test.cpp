@@ -102,6 +102,25 @@ TEST_F(SetupDialogTest, OkWritesTheSetupKeysAndLeavesTheRestAlone) {
   EXPECT_EQ(MacGetInt(path(), "TypeAxe", 0), 1);
 }
 
+// The driver is shown by the file this installation loads for the machine file's name; OK keeps
+// the machine file's own name for it unless another is typed.
+TEST_F(SetupDialogTest, TheDriverShowsItsInstalledFile) {
+  root.write("bin/drv_isocode.so", "");
+  root.write("CONFIG/MAC#0.MAH", "[Principal]\r\nNomMachine=Iso\r\nDLL=drv_isocode.dll\r\n");
+  for (const char* typed : {"", "drv_other.so"}) {
+    CMachineSetupDlg dlg;
+    dlg.m_machineFile = path();
+    qv::ui::RunModal(dlg, [&] {
+      EXPECT_EQ(EditText(dlg, kIdcSetupDll), "drv_isocode.so");
+      if (*typed) SetEdit(dlg, kIdcSetupDll, typed);
+      Click(dlg, IDOK);
+    });
+    const std::string after = root.read("CONFIG/MAC#0.MAH");
+    EXPECT_NE(after.find(*typed ? "DLL=drv_other.so\r\n" : "DLL=drv_isocode.dll\r\n"), std::string::npos) << after;
+    root.write("CONFIG/MAC#0.MAH", "[Principal]\r\nNomMachine=Iso\r\nDLL=drv_isocode.dll\r\n");
+  }
+}
+
 TEST_F(SetupDialogTest, CornersKeepTheirOwnPoints) {
   root.write("CONFIG/MAC#0.MAH",
              "[Principal]\r\nPOSITION_CALAGE=9\r\nSTDPOINT_4=0.01,0.02,0.03\r\nSTDPOINT_2=0.5,0.6,0\r\n"

@@ -270,12 +270,14 @@ void CWCreateToolPath::OnCompute() {
   if (!item) return;
   CDraftaDoc* doc = ActiveDraftaDocument();
   if (!doc) return;
-  if (doc->GetSelection()->GetCount() == 0 && AfxMessageBox(kAskAllLayers, MB_YESNO) != IDYES) return;
   CPNodeTypePcr* node = CTypeTreeCtrl::NodeOf(item);
+  // A relief kind machines one relief, never the layers: nothing to ask.
+  const bool onRelief = node && IsPathUsedRelivo(node->GetKind());
+  if (doc->GetSelection()->GetCount() == 0 && !onRelief && AfxMessageBox(kAskAllLayers, MB_YESNO) != IDYES) return;
   if (!node || CTypeTreeCtrl::ImageOf(item) != CTypeTreeCtrl::kImageComputable) return;
   if (!EnsureSavedBeforeComputing(*doc)) return;
   CString title = node->GetName();
-  CVbitmap* relief = GetOneRilvan(doc);
+  CVbitmap* relief = ReliefToMachine(doc, node->GetKind());
   CMainFrame* main = GetMainFrame();
   CFrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
   if (frame && frame->GetWidget()) frame->GetWidget()->repaint();

@@ -48,9 +48,9 @@ constexpr UINT kAskOverwrite = 579;             // "Are you sure you want to ove
 constexpr UINT kFileAccessProblemReplace = 580;  // the same text, for the path replacement
 constexpr UINT kAskDestroyChildren = 583;       // "Warning, all children will be destroyed !!!"
 constexpr UINT kLabelExportFromSimulation = 655;  // ": Export from NC Simulation"
-constexpr UINT kNothingToSimulate = 668;          // "No toolpathes to send to simulation  !"
+constexpr UINT kNothingToSimulate = 668;          // "No toolpaths to send to simulation  !"
 
-const qv::ui::DialogTemplate kTemplate{CWListToolPath::kTemplateId, "Toolpathes list", {}};
+const qv::ui::DialogTemplate kTemplate{CWListToolPath::kTemplateId, "Toolpaths list", {}};
 
 CFrameWnd* ActiveFrame() {
   CMainFrame* main = GetMainFrame();
@@ -279,7 +279,7 @@ void CWListToolPath::OnModifycompute() {
   copy.record = CloneParamPcr(record);
   if (!copy.record) return;
   if (dynamic_cast<CToolPathCtn*>(object) && AfxMessageBox(kAskDestroyChildren, MB_YESNO) != IDYES) return;
-  CVbitmap* relief = GetOneRilvan(doc);
+  CVbitmap* relief = ReliefToMachine(doc, copy.record->GetType());
   const int projection = GetProjectionMode(doc, copy.record->GetType());
   CFrameWnd* frame = ActiveFrame();
   if (!PATHRAViewAndEditStructPcr(frame, copy.record, title, relief, projection, DocumentUnit(*doc), true)) return;

@@ -1,4 +1,4 @@
-// CWListToolPath: the modeless window "Toolpathes list". It shows the computed toolpaths of the
+// CWListToolPath: the modeless window "Toolpaths list". It shows the computed toolpaths of the
 // active document (its toolpath container, with groups and toolpaths) in the computed toolpath
 // tree, follows the document's undo steps through the view, and offers the toolpath commands on
 // each item from its context menu: delete, information, modify computation, add a group, edit the

@@ -32,7 +32,7 @@ namespace {
 constexpr UINT kColorToolpathsName = 130;  // "Color Toolpaths"
 constexpr UINT kAllLayersQuestion = 606;   // "No selection ! Computation on all layers ? "
 constexpr UINT kNewToolpathLabel = 632;    // ": New toolpath"
-constexpr UINT kNoColourEntry = 658;       // "No toolpathes for any color !"
+constexpr UINT kNoColourEntry = 658;       // "No toolpaths for any color !"
 
 CString ColorToolpathsName() { return CString(DocString(kColorToolpathsName, "Color Toolpaths")); }
 

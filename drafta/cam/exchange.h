@@ -36,8 +36,42 @@ struct FilterEntry {
   const char* text;
   const char* patterns;
 };
-// The 18 entries of "Import...", by 0-based index (the index decides the reader).
+// The file types "Import..." reads, in the order of its dialog's list, each with its reader. The
+// file's own type (its extension, else its first bytes) chooses the row, whatever entry of the
+// list the dialog was on; a new type is one more row.
+enum class ImportReader : uint8_t {
+  bitmap,        // the program's own reader of Windows bitmaps
+  plugin,        // a plug-in's 2D entry (ordinal 1) with the working-surface height
+  ingra,         // a format library run by Ingra (`value` is its type code)
+  mesh,          // a mesh plug-in (`value` is the mesh kind of ImportMeshFile)
+  iges,          // the IGES plug-in
+  digitizedIso,  // "Digitized ISO": its dialog, then the plug-in with the two counts
+  merge,         // another drawing merged layer by layer
+  job,           // a Brenvale job (Dravenmark mode only)
+  relief,        // the program's own reader of relief files
+};
+struct ImportType {
+  FilterEntry filter;
+  ImportReader reader;
+  const char* library;  // the plug-in or format library (null for the program's own readers)
+  int value;
+  // For a type that shares its extension with another: true when the file's content is of this
+  // type (null: the extension alone tells).
+  bool (*holds)(const char* path);
+};
+const std::vector<ImportType>& ImportTypes();
+// The filter entries of the types, by 0-based type index.
 const std::vector<FilterEntry>& ImportFilters();
+// The dialog's first entry, before the types: every file of a type that can be imported.
+FilterEntry AllImportableFilter();
+// The 0-based type of the file: the rows whose patterns match its name (without regard to case;
+// where several do, the one whose content test accepts the file, else the one of the dialog's
+// entry `chosenType`, else the first whose library is installed, else the first); a name that
+// matches none is known by its first bytes; -1 when neither tells, for the caller to take the
+// dialog's entry.
+int ImportTypeOfFile(const char* path, int chosenType);
+// True when the file name matches one of the patterns ("*.bmp;*.u??"), without regard to case.
+bool MatchesPatterns(const char* path, const char* patterns);
 // The 14 entries of "Export...", by 1-based entry = index + 1, with their writer format code
 // (0: written by the program itself, symbol or relief file) and the default extension.
 struct ExportFilterEntry {

@@ -91,6 +91,7 @@ bool RunFileDialog(CKXFileOpenSave& dialog, const std::string& folder, int& filt
 bool OpenFile(const std::string& filter, const std::string& folder, int& filterIndex, std::string& path) {
   CKXImportFileDialog dialog(filter.c_str(), AfxGetMainWnd());
   dialog.m_ofn.Flags |= OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  dialog.m_ofn.lpstrTitle = DocString(16796, "Import");
   return RunFileDialog(dialog, folder, filterIndex, path);
 }
 

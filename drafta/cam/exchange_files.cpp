@@ -1,6 +1,8 @@
 // The filter tables, the relief height-map file and the formats the program reads itself: a
 // Windows bitmap as a picture, a relief file as a relief object, another drawing merged layer by
 // layer.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,28 +33,222 @@
 
 namespace exchange {
 
-const std::vector<FilterEntry>& ImportFilters() {
-  static const std::vector<FilterEntry> entries = {
-      {" BMP (*.bmp; *.dib)", "*.bmp;*.dib"},
-      {" DIG files (*.dig)", "*.dig"},
-      {" DXF files (*.dxf) ", "*.dxf"},
-      {" DXF 3D face files (*.dxf) ", "*.dxf"},
-      {" EPS files (*.eps; *.ai) ", "*.eps;*.ai"},
-      {" HPGL files (*.hpg; *.plt) ", "*.hpg;*.plt"},
-      {" IGES files (*.igs) ", "*.igs"},
-      {" ISO files (*.iso; *.u?" "?) ", "*.iso;*.u??"},
-      {" Digitized ISO files (*.iso) ", "*.iso"},
-      {" Stl (*.stl) ", "*.stl"},
-      {" TIFF (Ver5.0) files", "*.tif"},
-      {" Tarvelin (*.kxd)", "*.kxd"},
-      {" Geometric tool path (*.P??,*.xxx) ", "*.P??;*.0??"},
-      {" Window Metafile (*.wmf)", "*.wmf"},
-      {" Brenvale\"97\" (*.job)", "*.job"},
-      {" Cyberwar file (*.cyb; *.cir; *.lin) ", "*.cyb;*.cir;*.lin"},
-      {"3D Studio ASCII (*.asc)", "*.asc"},
-      {"Relivo (*.kxa)", "*.kxa"},
+namespace {
+
+// True when the DXF file holds 3D faces: an entity "3DFACE" anywhere (its group code line, then
+// the name on a line of its own), read in blocks so that a large file costs no memory.
+bool HoldsFaces(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  static constexpr char kName[] = "3DFACE";
+  constexpr size_t kLength = sizeof kName - 1;
+  char block[65536 + kLength];
+  size_t kept = 0;
+  bool found = false;
+  for (;;) {
+    const size_t n = std::fread(block + kept, 1, sizeof block - kept, f);
+    if (n == 0) break;
+    const size_t size = kept + n;
+    for (size_t i = 0; i + kLength + 1 <= size && !found; ++i) {
+      if ((block[i] == '\n' || block[i] == '\r') && std::memcmp(block + i + 1, kName, kLength) == 0) {
+        const size_t after = i + 1 + kLength;
+        found = after == size || block[after] == '\r' || block[after] == '\n' || block[after] == ' ';
+      }
+    }
+    if (found) break;
+    kept = std::min(size, kLength + 1);
+    std::memmove(block, block + size - kept, kept);
+  }
+  std::fclose(f);
+  return found;
+}
+
+// The extension of the type the file's first bytes show, or null.
+const char* ExtensionOfContent(const char* path) {
+  unsigned char h[96] = {};
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return nullptr;
+  const size_t n = std::fread(h, 1, sizeof h, f);
+  std::fclose(f);
+  auto starts = [&](const char* bytes, size_t count) { return n >= count && std::memcmp(h, bytes, count) == 0; };
+  if (starts("BM", 2)) return "bmp";
+  if (starts("%!", 2) || starts("\xC5\xD0\xD3\xC6", 4)) return "eps";
+  if (starts("II*\0", 4) || starts("MM\0*", 4)) return "tif";
+  if (starts("\xD7\xCD\xC6\x9A", 4) || starts("\x01\0\x09\0", 4) || starts("\x02\0\x09\0", 4)) return "wmf";
+  if (starts("\xFF\xD8\xFF", 3)) return "jpg";
+  if (starts("\x89PNG\r\n\x1A\n", 8)) return "png";
+  if (n >= 4) {
+    int32_t signature;
+    std::memcpy(&signature, h, 4);
+    if (signature == kReliefSignature) return "kxa";
+  }
+  if (starts("solid", 5)) return "stl";
+  // PCX: manufacturer 10, a known version, run-length encoding 1, 1 to 8 bits per plane.
+  if (n >= 4 && h[0] == 10 && h[1] <= 5 && h[2] == 1 && h[3] >= 1 && h[3] <= 8) return "pcx";
+  // IGES: fixed 80-column lines, the first of the start section ("S" in column 73).
+  if (n >= 81 && h[72] == 'S' && (h[80] == '\n' || h[80] == '\r')) return "igs";
+  // DXF: the group code 0 on the first line, then SECTION.
+  size_t i = 0;
+  while (i < n && h[i] == ' ') ++i;
+  if (i < n && h[i] == '0') {
+    ++i;
+    while (i < n && (h[i] == '\r' || h[i] == '\n' || h[i] == ' ')) ++i;
+    if (n - i >= 7 && std::memcmp(h + i, "SECTION", 7) == 0) return "dxf";
+  }
+  return nullptr;
+}
+
+// Matches a name against one pattern: '*' any run, '?' one character, letters without regard to
+// case.
+bool MatchesPattern(const char* name, const char* pattern, size_t length) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  const char* p = pattern;
+  const char* end = pattern + length;
+  while (*name) {
+    if (p < end && (*p == '?' || std::tolower(static_cast<unsigned char>(*p)) ==
+                                     std::tolower(static_cast<unsigned char>(*name)))) {
+      ++p;
+      ++name;
+    } else if (p < end && *p == '*') {
+      star = p++;
+      resume = name;
+    } else if (star) {
+      p = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < end && *p == '*') ++p;
+  return p == end;
+}
+
+bool LibraryInstalled(const char* library) { return library && !qv::ModuleFilePath(library).empty(); }
+
+}  // namespace
+
+const std::vector<ImportType>& ImportTypes() {
+  using R = ImportReader;
+  static const std::vector<ImportType> types = {
+      {{" BMP (*.bmp; *.dib)", "*.bmp;*.dib"}, R::bitmap, nullptr, 0, nullptr},
+      {{" DIG files (*.dig)", "*.dig"}, R::plugin, "DIGIN.DLL", 0, nullptr},
+      {{" DXF files (*.dxf) ", "*.dxf"}, R::ingra, "DXF2DIN.DLL", 2, nullptr},
+      {{" DXF 3D face files (*.dxf) ", "*.dxf"}, R::mesh, "DXFIN.DLL", 1, HoldsFaces},
+      {{" EPS files (*.eps; *.ai) ", "*.eps;*.ai"}, R::plugin, "EPSIN.DLL", 0, nullptr},
+      {{" HPGL files (*.hpg; *.plt) ", "*.hpg;*.plt"}, R::plugin, "HPGLIN.DLL", 0, nullptr},
+      {{" IGES files (*.igs) ", "*.igs"}, R::iges, "SURFIN.DLL", 0, nullptr},
+      {{" ISO files (*.iso; *.u?" "?) ", "*.iso;*.u??"}, R::plugin, "GCODIN.DLL", 0, nullptr},
+      {{" Digitized ISO files (*.iso) ", "*.iso"}, R::digitizedIso, "ISOIN.DLL", 0, nullptr},
+      {{" Stl (*.stl) ", "*.stl"}, R::mesh, "STLIN.DLL", 0, nullptr},
+      {{" TIFF (Ver5.0) files", "*.tif"}, R::plugin, "TIFRA.DLL", 0, nullptr},
+      {{" Tarvelin (*.kxd)", "*.kxd"}, R::merge, nullptr, 0, nullptr},
+      {{" Geometric tool path (*.P??,*.xxx) ", "*.P??;*.0??"}, R::plugin, "KXVIN.DLL", 0, nullptr},
+      {{" Window Metafile (*.wmf)", "*.wmf"}, R::plugin, "WMFIN.DLL", 0, nullptr},
+      {{" Brenvale\"97\" (*.job)", "*.job"}, R::job, "VELTIN.DLL", 0, nullptr},
+      {{" Cyberwar file (*.cyb; *.cir; *.lin) ", "*.cyb;*.cir;*.lin"}, R::plugin, "SCANIN.DLL", 0, nullptr},
+      {{"3D Studio ASCII (*.asc)", "*.asc"}, R::mesh, "SCENIN.DLL", 2, nullptr},
+      {{"Relivo (*.kxa)", "*.kxa"}, R::relief, nullptr, 0, nullptr},
+      {{" JPEG and PNG pictures (*.jpg; *.jpeg; *.png)", "*.jpg;*.jpeg;*.png"}, R::ingra, "JPGIN.DLL", 18, nullptr},
+      {{" PCX pictures (*.pcx)", "*.pcx"}, R::ingra, "PCXIN.DLL", 19, nullptr},
+      {{" IGES curves (*.igs)", "*.igs"}, R::ingra, "IGS2IN.DLL", 6, nullptr},
   };
+  return types;
+}
+
+const std::vector<FilterEntry>& ImportFilters() {
+  static const std::vector<FilterEntry> entries = [] {
+    std::vector<FilterEntry> out;
+    for (const ImportType& t : ImportTypes()) out.push_back(t.filter);
+    return out;
+  }();
   return entries;
+}
+
+FilterEntry AllImportableFilter() {
+  static const std::string patterns = [] {
+    std::string out;
+    for (const ImportType& t : ImportTypes()) {
+      const std::string_view list = t.filter.patterns;
+      for (size_t at = 0; at <= list.size();) {
+        size_t end = list.find(';', at);
+        if (end == std::string_view::npos) end = list.size();
+        const std::string one(list.substr(at, end - at));
+        // Each pattern once (the DXF and ISO types share theirs).
+        if (!one.empty() && (";" + out + ";").find(";" + one + ";") == std::string::npos) out += (out.empty() ? "" : ";") + one;
+        at = end + 1;
+      }
+    }
+    return out;
+  }();
+  return {" All importable files", patterns.c_str()};
+}
+
+namespace {
+// How closely the file name matches the patterns: the literal characters of the closest pattern
+// that matches ("*.png" is closer than "*.P??"), -1 when none does.
+int MatchCloseness(const char* path, const char* patterns) {
+  if (!path || !patterns) return -1;
+  const char* slash = std::strrchr(path, '/');
+  const char* name = slash ? slash + 1 : path;
+  if (const char* back = std::strrchr(name, '\\')) name = back + 1;
+  int best = -1;
+  for (const char* p = patterns; *p;) {
+    const char* end = std::strchr(p, ';');
+    const size_t length = end ? size_t(end - p) : std::strlen(p);
+    if (length > 0 && MatchesPattern(name, p, length)) {
+      const int literal = int(length - std::count_if(p, p + length, [](char c) { return c == '*' || c == '?'; }));
+      best = std::max(best, literal);
+    }
+    if (!end) break;
+    p = end + 1;
+  }
+  return best;
+}
+}  // namespace
+
+bool MatchesPatterns(const char* path, const char* patterns) { return MatchCloseness(path, patterns) >= 0; }
+
+int ImportTypeOfFile(const char* path, int chosenType) {
+  if (!path) return -1;
+  const std::vector<ImportType>& types = ImportTypes();
+  auto typeOfName = [&](const char* name) {
+    // The types whose patterns match the name most closely.
+    std::vector<int> candidates;
+    int closest = -1;
+    for (size_t i = 0; i < types.size(); ++i) {
+      const int closeness = MatchCloseness(name, types[i].filter.patterns);
+      if (closeness < 0 || closeness < closest) continue;
+      if (closeness > closest) candidates.clear();
+      closest = closeness;
+      candidates.push_back(int(i));
+    }
+    if (candidates.size() <= 1) return candidates.empty() ? -1 : candidates[0];
+    // Where the content tells, it decides: a type whose test accepts the file wins, a type whose
+    // test refuses it drops out.
+    std::vector<int> left;
+    for (int i : candidates) {
+      if (!types[size_t(i)].holds) left.push_back(i);
+      else if (types[size_t(i)].holds(path)) return i;
+    }
+    if (left.empty()) return candidates[0];
+    for (int i : left)
+      if (i == chosenType) return i;
+    for (int i : left)
+      if (LibraryInstalled(types[size_t(i)].library)) return i;
+    return left[0];
+  };
+  const int byName = typeOfName(path);
+  if (byName >= 0) return byName;
+  const char* extension = ExtensionOfContent(path);
+  if (!extension) return -1;
+  return typeOfName((std::string("file.") + extension).c_str());
+}
+
+std::string ImportFilterString() {
+  std::vector<FilterEntry> entries{AllImportableFilter()};
+  entries.insert(entries.end(), ImportFilters().begin(), ImportFilters().end());
+  return JoinFilters(entries);
 }
 
 const std::vector<ExportFilterEntry>& ExportFilters() {
@@ -80,8 +276,6 @@ std::string JoinFilters(const std::vector<FilterEntry>& entries) {
   for (const FilterEntry& e : entries) out += std::string(e.text) + "|" + e.patterns + "|";
   return out + "|";
 }
-
-std::string ImportFilterString() { return JoinFilters(ImportFilters()); }
 
 std::string ExportFilterString() {
   std::vector<FilterEntry> plain;

@@ -1,4 +1,4 @@
-// "Import...": the filter entry chosen decides the reader; the plug-ins' calling conventions
+// "Import...": the file's type decides the reader; the plug-ins' calling conventions
 // (2D entry, mesh entry, the IGES plug-in, the older format libraries run by Ingra).
 #include <unistd.h>
 
@@ -324,6 +324,7 @@ void CDraftaDoc::OnImport() {
     OnCmdMsg(33216, nullptr);  // the converter
     return;
   }
+  // The dialog's entry 1 lists every importable file, entry k + 2 the files of type k.
   ExchangeState& s = State();
   int index = s.importFilterIndex + 1;
   std::string path;
@@ -331,6 +332,24 @@ void CDraftaDoc::OnImport() {
   if (!Prompts().openFile(DocString(177, ImportFilterString().c_str()), folder, index, path)) return;
   s.importFilterIndex = index - 1;
   qv::WriteProfileString("Path", "Import", FolderOf(path).c_str());
+
+  const std::vector<ImportType>& types = ImportTypes();
+  const int chosen = index - 2;
+  int type = ImportTypeOfFile(path.c_str(), chosen);
+  // A file whose type neither its name nor its first bytes tell is read as the entry chosen says.
+  if (type < 0) type = chosen;
+  if (type < 0 || type >= int(types.size())) {
+    if (index < 1 || index - 2 >= int(types.size())) {
+      MessageBeep(0);
+    } else {
+      CString text;
+      text.Format(DocString(16795, "The type of the file %s is not known: choose its type in the list of file types."),
+                  path.c_str());
+      AfxMessageBox(text.Utf8(), MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (CWnd* main = MainWindow()) main->SetFocus();
+    return;
+  }
 
   CCube3D work;
   double z = 0;
@@ -341,19 +360,16 @@ void CDraftaDoc::OnImport() {
   RecordWorkBox(work.GetMin().x, work.GetMin().y, work.GetMin().z, work.GetMax().x, work.GetMax().y,
                 work.GetMax().z);
   const char* file = path.c_str();
-  auto plugin = [&](const char* library) { ImportThroughLibrary(file, library, nullptr, 0, &z); };
-  switch (index - 1) {
-    case 0: ImportBitmapFile(file); break;
-    case 1: plugin("DIGIN.DLL"); break;
-    case 2: ImportThroughIngra(file, "DXF2DIN.DLL", "_Import@12", 2); break;
-    case 3: ImportMeshFile(file, 1); break;
-    case 4: plugin("EPSIN.DLL"); break;
-    case 5: plugin("HPGLIN.DLL"); break;
-    case 6: ImportIgesFile(file); break;
-    case 7: plugin("GCODIN.DLL"); break;
-    case 8: {
-      if (!LibraryPresent("ISOIN.DLL")) {
-        ReportMissingLibrary("ISOIN.DLL");
+  const ImportType& t = types[size_t(type)];
+  switch (t.reader) {
+    case ImportReader::bitmap: ImportBitmapFile(file); break;
+    case ImportReader::plugin: ImportThroughLibrary(file, t.library, nullptr, 0, &z); break;
+    case ImportReader::ingra: ImportThroughIngra(file, t.library, "_Import@12", t.value); break;
+    case ImportReader::mesh: ImportMeshFile(file, t.value); break;
+    case ImportReader::iges: ImportIgesFile(file); break;
+    case ImportReader::digitizedIso: {
+      if (!LibraryPresent(t.library)) {
+        ReportMissingLibrary(t.library);
         break;
       }
       int nx = s.isoCountX, ny = s.isoCountY;
@@ -361,28 +377,21 @@ void CDraftaDoc::OnImport() {
       s.isoCountX = nx;
       s.isoCountY = ny;
       DigitizedIsoOptions options{nx, ny};
-      ImportThroughLibrary(file, "ISOIN.DLL", nullptr, 1, &options);
+      ImportThroughLibrary(file, t.library, nullptr, 1, &options);
       break;
     }
-    case 9: ImportMeshFile(file, 0); break;
-    case 10: plugin("TIFRA.DLL"); break;
-    case 11: MergeDocumentFile(file); break;
-    case 12: plugin("KXVIN.DLL"); break;
-    case 13: plugin("WMFIN.DLL"); break;
-    case 14: {
+    case ImportReader::merge: MergeDocumentFile(file); break;
+    case ImportReader::job: {
       if (!DravenmarkMode()) {
         AfxMessageBox(DocString(255, "Option not available !"), MB_OK);
         break;
       }
       const std::string fonts = qv::GetProfileString("Path", "FontVyq", "");
       JobImportOptions options{z, fonts.c_str(), 0};
-      ImportThroughLibrary(file, "VELTIN.DLL", nullptr, 1, &options);
+      ImportThroughLibrary(file, t.library, nullptr, 1, &options);
       break;
     }
-    case 15: plugin("SCANIN.DLL"); break;
-    case 16: ImportMeshFile(file, 2); break;
-    case 17: ImportReliefFile(file); break;
-    default: MessageBeep(0); break;
+    case ImportReader::relief: ImportReliefFile(file); break;
   }
   // Whatever the reader did, the keyboard goes back to the main window.
   if (CWnd* main = MainWindow()) main->SetFocus();

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr UINT kPleaseSaveBeforeComputing = 602;  // "Please save your document before creating toolpathes !!!"
+constexpr UINT kPleaseSaveBeforeComputing = 602;  // "Please save your document before creating toolpaths !!!"
 
 constexpr unsigned kAskDestroyCurve = 677;     // "Destroy curve ?"
 constexpr unsigned kLabelDestroyCurve = 16186;  // ": Destroy curve ?"

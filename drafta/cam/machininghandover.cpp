@@ -28,21 +28,25 @@
 namespace {
 
 constexpr UINT kNothingToMachine = 585;  // "Nothing to send to machining !"
-constexpr UINT kRootInLastLayer = 634;   // "All toolpathes in the root ... in the last layer !!!"
+constexpr UINT kRootInLastLayer = 634;   // "All toolpaths in the root ... in the last layer !!!"
 
 // The job as it goes to CutraMachining: the strings are kept whole, whatever their length.
 struct Job {
   std::vector<std::string> paths, names;
-  std::vector<int> layers;
+  std::vector<int> layers, selected;
 
-  void Add(const CString& path, const CString& name, int layer) {
+  void Add(const CString& path, const CString& name, int layer, bool chosen = true) {
     paths.emplace_back(path.Utf8());
     names.emplace_back(name.Utf8());
     layers.push_back(layer);
+    selected.push_back(chosen ? 1 : 0);
   }
   void Send(CDraftaDoc& doc, CWnd* parent, const CString& jobName) {
-    CutraMachiningFn machining = BindCutraMachining();
-    if (!machining) return;
+    const bool all = std::all_of(selected.begin(), selected.end(), [](int s) { return s != 0; });
+    // A choice of toolpaths goes with the others unselected, so that the dialog can take them all.
+    CutraMachiningSelectionFn choice = all ? nullptr : BindCutraMachiningSelection();
+    CutraMachiningFn machining = all || !choice ? BindCutraMachining() : nullptr;
+    if (!machining && !choice) return;
     std::vector<char*> p, n;
     for (std::string& s : paths) p.push_back(s.data());
     for (std::string& s : names) n.push_back(s.data());
@@ -53,8 +57,12 @@ struct Job {
       material->GetDimensions(&x, &y, &z, &width, &height, &thickness);
       unit = material->GetUnit();
     }
-    machining(parent, job.data(), unit, static_cast<int>(p.size()), p.data(), n.data(), layers.data(), x, y, z,
-              width, height, thickness);
+    if (choice)
+      choice(parent, job.data(), unit, static_cast<int>(p.size()), p.data(), n.data(), layers.data(), selected.data(),
+             x, y, z, width, height, thickness);
+    else
+      machining(parent, job.data(), unit, static_cast<int>(p.size()), p.data(), n.data(), layers.data(), x, y, z,
+                width, height, thickness);
   }
 };
 
@@ -62,6 +70,13 @@ struct Job {
 CString DisplayName(CToolPath* toolpath) {
   if (CParamPcr* record = toolpath->GetParamPcr()) return record->GetName();
   return toolpath->GetFilePath();
+}
+
+// True when `inner` is `outer` or lies below it.
+bool Contains(CObject* outer, CObject* inner) {
+  for (auto* o = dynamic_cast<CObDrafta*>(inner); o; o = o->GetParent())
+    if (o == outer) return true;
+  return false;
 }
 
 void Stamp(CToolPath* toolpath) {
@@ -79,14 +94,62 @@ void CollectMachinable(CObDrafta* object, std::vector<CToolPath*>& out) {
     for (int i = 0, n = object->GetChildCount(); i < n; ++i) CollectMachinable(object->GetChild(i), out);
 }
 
+// The job of the toolpaths under `node`: one layer per sub-container (toolpaths whose tool shape
+// is 8 or more are left out), the container's own toolpaths in a last layer (message 634 when
+// there are groups too and one of them is chosen); selected are those inside `chosen`. Each
+// file's header gets its tool.
+Job CollectJob(CObject* node, CObject* chosen) {
+  Job job;
+  bool rootChosen = false;
+  auto add = [&](CToolPath* toolpath, int layer) {
+    Stamp(toolpath);
+    const bool selected = chosen == node || Contains(chosen, toolpath);
+    job.Add(toolpath->GetFilePath(), DisplayName(toolpath), layer, selected);
+    return selected;
+  };
+  if (auto* container = dynamic_cast<CToolPathCtn*>(node)) {
+    std::vector<CObDrafta*> layers;
+    bool rootToolpaths = false;
+    for (int i = 0, n = container->GetChildCount(); i < n; ++i) {
+      CObDrafta* child = container->GetChild(i);
+      if (dynamic_cast<CToolPathCtn*>(child)) layers.push_back(child);
+      if (dynamic_cast<CToolPath*>(child)) rootToolpaths = true;
+    }
+    for (size_t s = 0; s < layers.size(); ++s) {
+      std::vector<CToolPath*> collected;
+      CollectMachinable(layers[s], collected);
+      for (CToolPath* toolpath : collected) add(toolpath, static_cast<int>(s));
+    }
+    if (rootToolpaths) {
+      for (int i = 0, n = container->GetChildCount(); i < n; ++i)
+        if (auto* toolpath = dynamic_cast<CToolPath*>(container->GetChild(i)))
+          rootChosen = add(toolpath, static_cast<int>(layers.size())) || rootChosen;
+      if (rootChosen && !layers.empty()) AfxMessageBox(kRootInLastLayer, MB_OK);
+    }
+  } else if (auto* toolpath = dynamic_cast<CToolPath*>(node)) {
+    add(toolpath, 0);
+  }
+  return job;
+}
+
+}  // namespace
+
+namespace {
+FARPROC BindCutraEntry(const char* name) {
+  CDraftaApp* app = GetDraftaApp();
+  HMODULE cutra = app ? app->GetModule("Cutra") : LoadLibrary("Cutra");
+  return cutra ? GetProcAddress(cutra, name) : nullptr;
+}
 }  // namespace
 
 CutraMachiningFn BindCutraMachining() {
-  CDraftaApp* app = GetDraftaApp();
-  HMODULE cutra = app ? app->GetModule("Cutra") : LoadLibrary("Cutra");
-  auto entry = cutra ? reinterpret_cast<CutraMachiningFn>(GetProcAddress(cutra, "CutraMachining")) : nullptr;
+  auto entry = reinterpret_cast<CutraMachiningFn>(BindCutraEntry("CutraMachining"));
   if (!entry) CDraftaApp::ReportMissingModule("Cutra");
   return entry;
+}
+
+CutraMachiningSelectionFn BindCutraMachiningSelection() {
+  return reinterpret_cast<CutraMachiningSelectionFn>(BindCutraEntry("CutraMachiningSelection"));
 }
 
 int CountToolPaths(CObject* node) {
@@ -154,35 +217,17 @@ void MachineDocumentToolPaths(CDraftaDoc& doc, CObject* node, CWnd* parent, cons
   // The used-tool list is made from the document first, so that the indices stamped below are
   // the ones the machining dialog shows.
   doc.UpdateUsedTools();
+  // A part of the document's toolpaths (a group or one toolpath of the list) goes with all the
+  // others, unselected: the machining dialog names what it writes and takes all in one step.
+  CToolPathCtn* root = doc.GetTravail() ? doc.GetTravail()->GetToolPaths() : nullptr;
+  CObject* chosen = node;
   Job job;
-  auto add = [&](CToolPath* toolpath, int layer) {
-    Stamp(toolpath);
-    job.Add(toolpath->GetFilePath(), DisplayName(toolpath), layer);
-  };
-  if (auto* container = dynamic_cast<CToolPathCtn*>(node)) {
-    std::vector<CObDrafta*> layers;
-    bool rootToolpaths = false;
-    for (int i = 0, n = container->GetChildCount(); i < n; ++i) {
-      CObDrafta* child = container->GetChild(i);
-      if (dynamic_cast<CToolPathCtn*>(child)) layers.push_back(child);
-      if (dynamic_cast<CToolPath*>(child)) rootToolpaths = true;
-    }
-    for (size_t s = 0; s < layers.size(); ++s) {
-      std::vector<CToolPath*> collected;
-      CollectMachinable(layers[s], collected);
-      for (CToolPath* toolpath : collected) add(toolpath, static_cast<int>(s));
-    }
-    if (rootToolpaths) {
-      if (!layers.empty()) AfxMessageBox(kRootInLastLayer, MB_OK);
-      for (int i = 0, n = container->GetChildCount(); i < n; ++i)
-        if (auto* toolpath = dynamic_cast<CToolPath*>(container->GetChild(i)))
-          add(toolpath, static_cast<int>(layers.size()));
-    }
-  } else if (auto* toolpath = dynamic_cast<CToolPath*>(node)) {
-    add(toolpath, 0);
-  }
+  if (root && node != root && Contains(root, node)) job = CollectJob(root, chosen);
+  // A choice the list leaves out (a tool no machine takes) goes alone, as chosen.
+  if (std::none_of(job.selected.begin(), job.selected.end(), [](int s) { return s != 0; }))
+    job = CollectJob(chosen, chosen);
   CCube3D box;
-  if (auto* object = dynamic_cast<CObDrafta*>(node)) {
+  if (auto* object = dynamic_cast<CObDrafta*>(chosen)) {
     object->RefreshBox();
     object->GetBox(box);
   }

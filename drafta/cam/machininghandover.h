@@ -26,7 +26,9 @@ void MachineToolPaths(CDraftaDoc& doc, CStringArray& files, CStringArray& names,
 void SendToMachining(CDraftaDoc& doc, CStringArray& files, CStringArray& names, CMachiningToolArray& tools);
 // Machines the toolpaths stored under a node of the document (a toolpath container or one
 // toolpath): one layer per sub-container, the container's own toolpaths in a last layer; then
-// the tools edited in the machining dialog go back into the document (one undo step).
+// the tools edited in the machining dialog go back into the document (one undo step). A node
+// inside the document's toolpath list hands over the whole list with only the node's toolpaths
+// selected.
 void MachineDocumentToolPaths(CDraftaDoc& doc, CObject* node, CWnd* parent, const CString& documentPath);
 
 // 1 for a toolpath, the sum over the children for a container, 0 for anything else.
@@ -42,3 +44,7 @@ bool IsFileUsedByToolPaths(const CString& path, CObject* node);
 using CutraMachiningFn = void (*)(CWnd*, char*, int, int, char**, char**, int*, double, double, double, double,
                                   double, double);
 CutraMachiningFn BindCutraMachining();
+// Its entry with a selected flag per file, or null (not reported) when the module has none.
+using CutraMachiningSelectionFn = void (*)(CWnd*, char*, int, int, char**, char**, int*, int*, double, double, double,
+                                           double, double, double);
+CutraMachiningSelectionFn BindCutraMachiningSelection();

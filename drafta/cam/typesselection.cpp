@@ -93,7 +93,9 @@ SelectionCensus TakeSelectionCensus(CDraftaDoc* doc) {
 }
 
 bool IsTypeComputable(int kind, const SelectionCensus& c) {
-  if (c.noSelection && !IsPathCanBeCreateWithoutSelection(kind)) return false;
+  // The relief commands leave the relief they edit unselected: with nothing selected the relief
+  // kinds machine the document's relief (ReliefToMachine).
+  if (c.noSelection && !IsPathCanBeCreateWithoutSelection(kind) && !IsPathUsedRelivo(kind)) return false;
   return IsPathCanBeCreate(kind, c.markers, c.images, c.reliefs, c.closedContours, c.openContours);
 }
 
@@ -101,6 +103,19 @@ CVbitmap* GetOneRilvan(CDraftaDoc* doc) {
   if (SelectionEmpty(doc)) return nullptr;
   CObList reliefs;
   if (doc->GetSelection()->GetReliefs(reliefs) <= 0) return nullptr;
+  return static_cast<CVbitmap*>(reliefs.GetHead());
+}
+
+CVbitmap* ReliefToMachine(CDraftaDoc* doc, int kind) {
+  if (!doc) return nullptr;
+  if (!SelectionEmpty(doc) || !IsPathUsedRelivo(kind)) return GetOneRilvan(doc);
+  CTravail* root = doc->GetTravail();
+  if (!root) return nullptr;
+  CObList reliefs;
+  root->CollectReliefs(reliefs);
+  if (reliefs.IsEmpty()) return nullptr;
+  CVbitmap* edited = doc->GetEditedRelief();
+  if (edited && reliefs.Find(edited)) return edited;
   return static_cast<CVbitmap*>(reliefs.GetHead());
 }
 
@@ -112,6 +127,8 @@ int GetProjectionMode(CDraftaDoc* doc, int kind) {
     if (GetOneRilvan(doc) && !IsPathUsedRelivo(kind)) return kProjectOnRelief;
     return kProjectNone;
   }
+  // A relief kind machines the relief itself: nothing to project onto, nothing to ask.
+  if (IsPathUsedRelivo(kind)) return kProjectNone;
   CTravail* root = doc->GetTravail();
   CObDrafta* layer = root && root->GetChildCount() > 0 ? root->GetChild(0) : nullptr;
   if (!layer) return kProjectNone;

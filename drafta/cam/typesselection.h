@@ -28,17 +28,23 @@ struct SelectionCensus {
 // The census of the document's selection (or of the whole document when nothing is selected).
 SelectionCensus TakeSelectionCensus(CDraftaDoc* doc);
 // Whether a toolpath type of the kind can be computed with that census: not (no selection and the
-// kind needs one) and the CAM plug-in's rule for the counts.
+// kind needs one) and the CAM plug-in's rule for the counts. The relief kinds need no selection:
+// without one they take the document's relief (ReliefToMachine).
 bool IsTypeComputable(int kind, const SelectionCensus& census);
 
 // The first relief of the document's selection; null when the selection is empty or holds none.
 CVbitmap* GetOneRilvan(CDraftaDoc* doc);
+// The relief a computation of the kind works on: the selection's first relief; for the relief
+// kinds with nothing selected (as relief mode leaves the drawing) the relief in edition when it is
+// in the document, else the document's first relief; null when there is none.
+CVbitmap* ReliefToMachine(CDraftaDoc* doc, int kind);
 
 // Projection modes (the record's ModeProj).
 enum ProjectionMode : int { kProjectNone = 0, kProjectOnSurfaces = 1, kProjectOnRelief = 2 };
 // The mode proposed for a toolpath of the kind: surfaces in the selection give 1; a selected relief
 // gives 2 unless the kind itself works on a relief; with an empty selection the first layer's
-// surfaces or relief are offered by a Yes/No question (No gives 0).
+// surfaces or relief are offered by a Yes/No question (No gives 0), to the kinds that do not work
+// on a relief.
 int GetProjectionMode(CDraftaDoc* doc, int kind);
 
 // The relief source: the relief's height map (borrowed; must not outlive the relief); null clears.

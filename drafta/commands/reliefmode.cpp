@@ -18,10 +18,12 @@
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/zone.h"
+#include "photra/bmpedit.h"
 #include "relief/dialogs/createreliefdlg.h"
 #include "relief/dialogs/tonavelcurvedlg.h"
 #include "relief/object/reliefshading.h"
 #include "relief/vbitmap.h"
+#include "shell/draftaapi.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/draftaapp.h"
 #include "shell/paramblock.h"
@@ -51,11 +53,7 @@ constexpr double kStartGridStep = 0.0001;
 constexpr double kReliefNodesWithoutDialog = 250000.0;
 constexpr double kEmptySelectionSide = 0.05;
 constexpr int kCurveTableSize = 255;
-constexpr char kPhotoPluginName[] = "PHOTRA.DLL";
-constexpr char kViewerEntry[] = "_CreateRilvanViewer@16";
 constexpr char kPhotoPluginException[] = "PHOTRA.DLL Exception.";
-
-using CreateViewerProc = void* (*)(void* parent, const char* title, void** viewerField, int unit);
 
 bool IsReliefObject(CObDrafta* object) { return object && object->IsKindOf(RUNTIME_CLASS(CVbitmap)); }
 bool IsImageObject(CObDrafta* object) { return object && object->IsKindOf(RUNTIME_CLASS(CImage)); }
@@ -368,9 +366,10 @@ void CDraftaDoc::OnChangeEditedRelief() {
 void CDraftaDoc::OnReliefViewer() {
   CDraftaApp* app = GetDraftaApp();
   if (!app) return;
-  if (!app->m_hReliefModule) app->m_hReliefModule = LoadLibrary(kPhotoPluginName);
+  if (!app->m_hReliefModule) app->m_hReliefModule = LoadLibrary(kPhotraLibrary);
   if (!app->m_hReliefModule) return;
-  auto create = reinterpret_cast<CreateViewerProc>(GetProcAddress(app->m_hReliefModule, kViewerEntry));
+  auto create =
+      reinterpret_cast<CreateRilvanViewerProc>(GetProcAddress(app->m_hReliefModule, kPhotraCreateViewerEntry));
   if (!create || app->m_hReliefViewer) return;
   try {
     app->m_hReliefViewer =
@@ -381,6 +380,21 @@ void CDraftaDoc::OnReliefViewer() {
     e->Delete();
     AfxMessageBox(kPhotoPluginException);
   }
+}
+
+int VbitmapPutCur(const CRilvanExt* record) {
+  CDraftaDoc* doc = GetCurrentDocument();
+  if (!record || !record->cells || !doc || record->nx < 1 || record->ny < 1) return 0;
+  CVbitmap* edited = doc->GetEditedRelief();
+  if (!edited || edited->GetNbX() != record->nx || edited->GetNbY() != record->ny) return 0;
+  const size_t count = static_cast<size_t>(record->nx) * static_cast<size_t>(record->ny);
+  const float* now = VbitmapGetData(edited);
+  if (now && std::equal(record->cells, record->cells + count, now)) return 1;
+  std::unique_ptr<CVbitmap> result = CloneEdited(*doc);
+  float* cells = result ? VbitmapGetData(result.get()) : nullptr;
+  if (!cells) return 0;
+  std::copy(record->cells, record->cells + count, cells);
+  return CommitEditedRelief(*doc, std::move(result), kLabelReliefViewer) ? 1 : 0;
 }
 
 void CDraftaDoc::MapReliefModeCommands() {

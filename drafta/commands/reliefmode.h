@@ -34,7 +34,7 @@ bool ReliefCommandEnabled(CDraftaDoc& doc);
 // The grid step of a new relief (metres, start 0.0001).
 double GridStep();
 void SetGridStep(double step);
-// The combination mode of the combining commands, 0 "Replace" to 5 "Midlle" (start 0), and the
+// The combination mode of the combining commands, 0 "Replace" to 5 "Middle" (start 0), and the
 // switch "Modifications only on previously defined area" (start off). The switch is also handed
 // to the relief library's own (SetReliefDefinedAreaOnly), which CombineReliefInMask reads.
 int CombinationMode();
@@ -121,5 +121,6 @@ inline constexpr UINT kLabelNewRelief = 16300;     // ": New Relivo object"
 inline constexpr UINT kTitleReliefOperation = 627;  // "Relivo operation"
 inline constexpr UINT kReliefOperationPicture = 1078;
 inline constexpr UINT kTitleReliefViewer = 421;     // "Relivo Viewer"
+inline constexpr UINT kLabelReliefViewer = 16314;   // ": Relivo viewer"
 
 }  // namespace reliefcmd

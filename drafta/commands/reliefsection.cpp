@@ -32,7 +32,7 @@ namespace {
 constexpr UINT kLabelNewProfile = 16307;     // ": New profile"
 constexpr UINT kLabelReliefWrapping = 16308; // ": Relivo wrapping"
 constexpr int kGreyTableSize = 255;
-// The section commands' own combination mode (0 "Replace" to 5 "Midlle").
+// The section commands' own combination mode (0 "Replace" to 5 "Middle").
 constexpr size_t kSlotSectionMode = 67084;
 
 // The smaller node step of the relief's box over its counts.

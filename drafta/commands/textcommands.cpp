@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <QtWidgets/QWidget>
+
 #include "commands/textlayout.h"
 #include "commands/textverticaldlg.h"
 #include "curves/courbe.h"
@@ -27,6 +29,7 @@
 #include "text/diagonaltextdlg.h"
 #include "text/paragraphe.h"
 #include "text/textbar.h"
+#include "text/textbarpages.h"
 #include "text/txtattrstyle.h"
 #include "ui/cmdui.h"
 
@@ -307,7 +310,22 @@ void CDraftaDoc::MapTextCommands() {
       {32991, kEditedText},         {32992, kEditedText},         {33019, kAlways},
   };
   for (const auto& c : attributes) {
-    MapCommand(c.id, [] {});
+    // "Character attributes..." opens the text bar on its font page, the font list taking the
+    // keyboard: what is chosen there applies to the selected characters, or to the whole text
+    // when none are selected.
+    if (c.id == 32932)
+      MapCommand(c.id, [this] {
+        if (!GetEditedText()) return;
+        ShowTextEditBar();
+        CMainFrame* frame = GetMainFrame();
+        CTextBar* bar = frame ? frame->GetTextBar() : nullptr;
+        if (!bar) return;
+        bar->SelectPage(0);
+        if (CTextBarPage* page = bar->GetPage(0))
+          if (QWidget* font = page->GetDlgItemWidget(IDC_TB_FONT)) font->setFocus(Qt::ShortcutFocusReason);
+      });
+    else
+      MapCommand(c.id, [] {});
     MapUpdate(c.id, [this, rule = c.rule](CCmdUI* ui) {
       const bool text = GetMode() == kModeText;
       bool on = false;

@@ -57,11 +57,20 @@ void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle& requested) {
     return;
   }
   if (!edited->GetParent()) return;
-  const int start = std::min(m_nTextStart, m_nTextEnd), end = std::max(m_nTextStart, m_nTextEnd);
+  // Selected characters take the attributes; with none selected (the cursor in the text) the
+  // whole text does, and what is typed next as well.
+  int start = std::min(m_nTextStart, m_nTextEnd), end = std::max(m_nTextStart, m_nTextEnd);
+  CTxtAttrStyle style = requested;
+  if (start == end) {
+    start = 0;
+    end = std::max(edited->GetLength() - 1, 0);
+    // Only what differs from what the bars showed (the attributes at the cursor) spreads over
+    // the text: a field left as it was keeps each character's own value.
+    style.KeepChangesFrom(SelectionStyle);
+  }
   CTxtAttrStyle common;
   edited->GetStyle(common, start, end);
 
-  CTxtAttrStyle style = requested;
   CParagraphe* copy = nullptr;
   {
     docstructure::WaitCursor wait;

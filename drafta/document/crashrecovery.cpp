@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -615,6 +618,91 @@ void MemoryExhaustionHandler() {
 }
 
 void InstallTerminateHandler() { std::set_terminate(CrashFilter); }
+
+namespace {
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kFaultSignalCount = static_cast<int>(sizeof kFaultSignals / sizeof kFaultSignals[0]);
+// Time the emergency save of a fault has before the process ends without it (seconds).
+constexpr unsigned kFaultSaveSeconds = 10;
+// The alternate stack: room for the save's walk of the drawing after a stack overflow.
+constexpr size_t kFaultStackBytes = size_t(4) << 20;
+
+struct sigaction g_previousFaultActions[kFaultSignalCount];
+volatile sig_atomic_t g_faultSignal = 0;
+bool g_faultHandlersInstalled = false;
+
+int FaultIndex(int sig) {
+  for (int i = 0; i < kFaultSignalCount; ++i)
+    if (kFaultSignals[i] == sig) return i;
+  return -1;
+}
+
+// Ends the fault's handling: the handler that was there before takes the signal (the default
+// action ends the process with it), delivered at once.
+[[noreturn]] void PassFaultOn(int sig) {
+  const int i = FaultIndex(sig);
+  if (i >= 0) ::sigaction(sig, &g_previousFaultActions[i], nullptr);
+  // A previous handler that returns, or a signal it ignores, ends the process all the same.
+  if (i < 0 || g_previousFaultActions[i].sa_handler == SIG_IGN) ::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
+// The emergency save ran out of time (a lock held by the code that faulted): the fault goes on.
+void FaultSaveTimeout(int) { PassFaultOn(g_faultSignal ? g_faultSignal : SIGABRT); }
+
+void FaultHandler(int sig) {
+  // SA_RESETHAND has put the default action back: a second fault of the same kind (in the save
+  // itself, or another thread's) ends the process. A fault of another kind in another thread
+  // meanwhile waits for the end this one makes.
+  static volatile sig_atomic_t entered = 0;
+  if (entered) {
+    ::pause();
+    PassFaultOn(sig);
+  }
+  entered = 1;
+  g_faultSignal = sig;
+  static const char message[] = "Can't resolve internal conflict !\n";
+  ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+  (void)written;
+  struct sigaction timeout {};
+  timeout.sa_handler = FaultSaveTimeout;
+  sigemptyset(&timeout.sa_mask);
+  timeout.sa_flags = SA_ONSTACK;
+  ::sigaction(SIGALRM, &timeout, nullptr);
+  ::alarm(kFaultSaveSeconds);
+  EmergencySave();
+  ::alarm(0);
+  PassFaultOn(sig);
+}
+
+}  // namespace
+
+void InstallFaultHandlers() {
+  if (g_faultHandlersInstalled) return;
+  g_faultHandlersInstalled = true;
+  void* stack = ::mmap(nullptr, kFaultStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                       -1, 0);
+  if (stack != MAP_FAILED) {
+    stack_t ss{};
+    ss.ss_sp = stack;
+    ss.ss_size = kFaultStackBytes;
+    if (::sigaltstack(&ss, nullptr) != 0) ::munmap(stack, kFaultStackBytes);
+  }
+  struct sigaction action {};
+  action.sa_handler = FaultHandler;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kFaultSignals) sigaddset(&action.sa_mask, sig);
+  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  for (int i = 0; i < kFaultSignalCount; ++i) ::sigaction(kFaultSignals[i], &action, &g_previousFaultActions[i]);
+}
 
 void InstallMemoryHandler() {
   State& s = GetState();

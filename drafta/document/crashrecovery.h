@@ -25,11 +25,13 @@
 // failed write leaves the previous copy whole; temporaries that no program holds any more (a
 // write killed half-way) are removed at the next start.
 //
-// Crashes: no drawing is written from a signal handler (that is not safe). The periodic
-// auto-save keeps a recent copy; std::terminate (an unhandled exception) and the allocation
-// failure handler make a best-effort emergency save and end the process with a non-zero
-// status. A fatal signal writes nothing: the files already there are what the next start
-// finds.
+// Crashes: the periodic auto-save keeps a recent copy; std::terminate (an unhandled exception)
+// and the allocation failure handler make a best-effort emergency save and end the process with
+// a non-zero status. A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) makes the same
+// emergency save from its signal handler, on an alternate stack, and then ends the process with
+// that signal. Writing a drawing from a signal handler is a last resort: the faulting code may
+// hold a lock the save needs, so the save has a few seconds, after which the process ends with
+// the signal all the same; a save stopped half-way leaves the previous copy whole.
 #pragma once
 
 #include <ctime>
@@ -155,6 +157,11 @@ void MemoryExhaustionHandler();
 // Installs CrashFilter as the std::terminate handler (done each time a document arms the
 // protection).
 void InstallTerminateHandler();
+// Installs the fault handler for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT with an alternate
+// signal stack for the calling thread (done once by the application when it starts; later calls
+// do nothing). The handler runs once: it makes the emergency save and then hands the signal to
+// the handler that was there before (by default, the process ends with the signal).
+void InstallFaultHandlers();
 // Installs MemoryExhaustionHandler as the allocation failure handler and reserves the memory it
 // gives back (done once by the application when it starts).
 void InstallMemoryHandler();

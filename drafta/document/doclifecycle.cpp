@@ -14,6 +14,7 @@
 #include "afx/carchive.h"
 #include "afx/cfile.h"
 #include "afx/exceptions.h"
+#include "cam/camwindows.h"
 #include "document/crashrecovery.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
@@ -154,6 +155,11 @@ std::string KeptCopyLine(const std::string& path) {
 }
 
 }  // namespace
+
+void CDraftaDoc::OnCloseDocument() {
+  HideToolPathWindows(m_nMode == 6);
+  CDocument::OnCloseDocument();  // may delete the document
+}
 
 BOOL CDraftaDoc::FillNewDrawing(bool handleLock, bool handOverTools, bool autoText) {
   bool tryCopy = crash::CrashCopyExists();

@@ -113,6 +113,9 @@ class CDraftaDoc : public CDocument {
   // empty layer), without the lock handling of OnNewDocument.
   BOOL NewFromCrashCopy();
   BOOL OnOpenDocument(const char* path) override;
+  // Closes the drawing: the CAM module's toolpath windows close with it (their open state is
+  // kept for the next drawing when the drawing was in the CAM module), then the framework's close.
+  void OnCloseDocument() override;
   // Saves (the previous file is kept as "<path>.bak" once the new one is complete) and, on
   // success, deletes the crash copy.
   BOOL OnSaveDocument(const char* path) override;

@@ -14,6 +14,7 @@
 #include "shell/draftaapp.h"
 #include "shell/draftadoctemplate.h"
 #include "shell/findfiledlg.h"
+#include "shell/helppages.h"
 #include "shell/installservices.h"
 #include "shell/kxfileopensave.h"
 #include "shell/mainframe.h"
@@ -82,7 +83,7 @@ const qv::ui::MenuItemSpec kFileDocument[] = {
     {57635, "Cut\tCtrl+X"},
     {57634, "&Copy\tCtrl+C"},
     {57637, "Paste\tCtrl+V"},
-    {32796, "Delete\tSuppr"},
+    {32796, "Delete\tDel"},
     {0, nullptr},
     {32886, "Select all\tCtrl+L"},
     {0, nullptr},
@@ -357,7 +358,7 @@ const qv::ui::MenuItemSpec kFileDocument[] = {
     {0, nullptr, kEndPopup},
     {0, "Tool&paths", kPopup},
     {599, "Create toolpath"},
-    {600, "Toolpathes list"},
+    {600, "Toolpaths list"},
     {33016, "Machining..."},
     {0, nullptr},
     {584, "Tool simulation"},
@@ -412,7 +413,7 @@ const qv::ui::MenuItemSpec kWindowDocument[] = {
     {33047, "Colors"},
     {0, nullptr},
     {33215, "Special effects tools in Relivo"},
-    {33208, "Vierwer tools"},
+    {33208, "Viewer tools"},
     {33213, "Relief tool fit"},
     {0, nullptr, kEndPopup},
 };
@@ -645,8 +646,12 @@ void CDraftaApp::OnBravo() {
   if (m_nSound && GetProfileInt("SOUND", "SOUND", 1) != 0) PlayProgramSound("SndBravo", false);
 }
 
-void CDraftaApp::WinHelp(DWORD, UINT) { CWinApp::WinHelp(0, HELP_CONTENTS); }
+void CDraftaApp::WinHelp(DWORD, UINT command) {
+  // The help's own page for help on help; every other request (contents, search, a context the
+  // pages do not name) opens the contents.
+  help::OpenPage(command == HELP_HELPONHELP ? "usinghelp.html" : kHelpContentsPage);
+}
 
-void CDraftaApp::OnHelpSearch() { CWinApp::WinHelp(0, HELP_PARTIALKEY); }
+void CDraftaApp::OnHelpSearch() { WinHelp(0, HELP_PARTIALKEY); }
 
-void CDraftaApp::OnHelpUsing() { CWinApp::WinHelp(0, HELP_HELPONHELP); }
+void CDraftaApp::OnHelpUsing() { WinHelp(0, HELP_HELPONHELP); }

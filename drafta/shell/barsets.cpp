@@ -5,6 +5,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QDockWidget>
 
+#include <algorithm>
 #include <string>
 
 #include "cam/camwindows.h"
@@ -13,6 +14,7 @@
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "shell/palettetoolbar.h"
+#include "ui/dialogfit.h"
 #include "win/profile.h"
 
 namespace {
@@ -85,9 +87,14 @@ void CMainFrame::SetLiveDockState(const std::list<KXControlBarInfo*>& state) {
   for (const KXControlBarInfo* info : state) {
     CControlBar* bar = GetControlBar(static_cast<UINT>(info->m_nBarID));
     if (!bar) continue;
-    if (info->m_bFloating)
-      FloatControlBar(bar, {info->m_pointPos.x, info->m_pointPos.y});
-    else
+    m_defaultFloats.erase(std::remove(m_defaultFloats.begin(), m_defaultFloats.end(), bar), m_defaultFloats.end());
+    if (info->m_bFloating) {
+      // A position kept from a larger screen still shows the palette.
+      QWidget* dock = bar->GetDockWidget();
+      QPoint at(info->m_pointPos.x, info->m_pointPos.y);
+      if (dock) at = qv::ui::KeptReachable(QRect(at, dock->size().expandedTo(dock->sizeHint())), dock).topLeft();
+      FloatControlBar(bar, {at.x(), at.y()});
+    } else
       DockControlBar(bar, info->m_uMRUDockID ? info->m_uMRUDockID : AFX_IDW_DOCKBAR_TOP);
     ShowControlBar(bar, info->m_bVisible, FALSE);
   }

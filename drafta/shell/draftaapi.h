@@ -198,3 +198,7 @@ double VbitmapGetXi(CVbitmap* relief, int i);
 double VbitmapGetYi(CVbitmap* relief, int j);
 // Fills the record from the relief that the current document edits; unchanged without one.
 void VbitmapGetCur(CRilvanExt* record);
+// The relief viewer's edit handed back: the relief that the current document edits takes the
+// record's cells (same grid) as one undo step, which marks the document modified; cells equal to
+// its own make no step. 0 without a relief in edition or for another grid (nothing changes).
+int VbitmapPutCur(const CRilvanExt* record);

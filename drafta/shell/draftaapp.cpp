@@ -2,8 +2,11 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QCursor>
+#include <QtGui/QKeySequence>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -31,6 +34,7 @@
 #include "shell/colorpalette.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/draftadoctemplate.h"
+#include "shell/helppages.h"
 #include "shell/installservices.h"
 #include "shell/mainframe.h"
 #include "shell/paramblock.h"
@@ -220,9 +224,13 @@ BOOL CDraftaApp::LoadLanguage() {
   }
   qv::ui::SetCurrentModule("DRAFTA");
   m_strLanguageCode = code;
-  CString help = GetLanguageFilePath(code.c_str(), "DRAFTA", "HLP");
-  if (help.IsEmpty()) help = (root + "/LANGUAGE/DRAFTAUS.HLP").c_str();
-  m_strHelpFilePath = help;
+  // The help's contents page of the language, else the "US" one (the help itself opens its
+  // pages through shell/helppages.h, F1 in the dialogs as well).
+  CString contents = GetHelpPagePath(code.c_str(), kHelpContentsPage);
+  if (contents.IsEmpty())
+    contents = (root + "/LANGUAGE/" + qv::ui::kFallbackLanguage + "/HELP/" + kHelpContentsPage).c_str();
+  m_strHelpFilePath = contents;
+  help::InstallDialogHelp();
   return TRUE;
 }
 
@@ -317,10 +325,37 @@ void CDraftaApp::MachineSetupOnFirstUse() {
   BeginWaitCursor();
 }
 
+namespace {
+
+// Test-only: with QV_TEST_FAULT set in the environment (to SEGV, BUS, FPE, ILL or ABRT),
+// Ctrl+Shift+F12 in the main window makes the program fail with that fault, so that the tests of
+// the program can check what a crash leaves for the next start. Without the variable the key
+// does not exist.
+void InstallTestFaultKey(CMainFrame* frame) {
+  const char* kind = std::getenv("QV_TEST_FAULT");
+  QWidget* window = frame ? frame->GetWidget() : nullptr;
+  if (!kind || !*kind || !window) return;
+  const std::string fault = kind;
+  auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), window);
+  key->setContext(Qt::ApplicationShortcut);
+  QObject::connect(key, &QShortcut::activated, key, [fault] {
+    if (fault == "BUS") ::raise(SIGBUS);
+    else if (fault == "FPE") ::raise(SIGFPE);
+    else if (fault == "ILL") ::raise(SIGILL);
+    else if (fault == "ABRT") std::abort();
+    // A real invalid access (the pointer read at run time, so the compiler cannot see it null).
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+  });
+}
+
+}  // namespace
+
 BOOL CDraftaApp::InitInstance() {
   qv::ui::EnsureApplication();
   BeginWaitCursor();
   crash::InstallMemoryHandler();
+  crash::InstallFaultHandlers();
   LoadLanguage();
   RegisterShellResources();
   InstallProgramCommandIcons();
@@ -372,6 +407,7 @@ BOOL CDraftaApp::InitInstance() {
   }
   m_pMainWnd = frame;
   frame->DragAcceptFiles(TRUE);
+  InstallTestFaultKey(frame);
 
   CCommandLineInfo info;
   ParseCommandLine(info);

@@ -28,7 +28,8 @@ class CDraftaApp : public CWinApp {
   BOOL OnIdle(long count) override;
   // Input reaches the text bar's filter while that bar is visible.
   BOOL PreTranslateMessage(QObject* target, QEvent* event) override;
-  // Every help request opens the help file at its contents.
+  // Every help request opens the help's pages (shell/helppages.h): help on help its own page,
+  // every other request the contents.
   void WinHelp(DWORD data, UINT command = HELP_CONTEXT) override;
   // The profile file, the language's string table and the help file. Always TRUE.
   BOOL LoadLanguage();

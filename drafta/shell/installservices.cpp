@@ -258,7 +258,25 @@ CString GetHelpFilePath(const char* code, const char* word) {
   // The named file is given without checking that it exists, as long as it names a file of
   // the language's own folder.
   if (IsPlainFileName(name.c_str())) return CString(qv::MatchCase(LanguageFolder() + "/" + lang + "/" + name));
-  return GetLanguageFilePath(lang.c_str(), "DRAFTA", "HLP");
+  // The pages of the language's help, else its older help file, else the pages of the help
+  // every installation has.
+  CString pages = GetHelpPagePath(lang.c_str(), kHelpContentsPage, false);
+  if (!pages.IsEmpty()) return pages;
+  CString file = GetLanguageFilePath(lang.c_str(), "DRAFTA", "HLP");
+  if (!file.IsEmpty()) return file;
+  return GetHelpPagePath(lang.c_str(), kHelpContentsPage, true);
+}
+
+CString GetHelpPagePath(const char* code, const char* page, bool fallback) {
+  const std::string lang = CodeOrCurrent(code);
+  if (!IsPlainFileName(page)) return CString();
+  for (const std::string& language : {lang, std::string(qv::ui::kFallbackLanguage)}) {
+    if (!IsPlainLanguageName(language.c_str())) continue;
+    const std::string path = qv::MatchCase(LanguageFolder() + "/" + language + "/HELP/" + page);
+    if (IsRegularFile(path)) return CString(path);
+    if (!fallback) break;
+  }
+  return CString();
 }
 
 CString GetCheckedLanguageFilePath(const char* code, const char* word, const char* kind, qv::ui::StringTable* read) {

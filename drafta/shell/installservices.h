@@ -77,8 +77,15 @@ bool IsPlainLanguageName(const char* text);
 // code means the current language.
 CString GetLanguageFilePath(const char* code, const char* word, const char* ext);
 // The help file of a code (null: the current one) and a module word (null or empty: the main
-// help file, named by section HELP_LNG_NAME, else DRAFTA<code>.HLP when it exists).
+// help file, named by section HELP_LNG_NAME, else the contents page of the language's help pages,
+// else DRAFTA<code>.HLP, else the contents page of the "US" help pages, when it exists).
 CString GetHelpFilePath(const char* code, const char* word);
+// The help is a folder of HTML pages per language, <root>/LANGUAGE/<code>/HELP/, opened at its
+// contents page.
+inline constexpr const char* kHelpContentsPage = "index.html";
+// <root>/LANGUAGE/<code>/HELP/<page> when that file exists (null code: the current language);
+// with fallback, else the "US" page; else none. A page name with a folder part gives none.
+CString GetHelpPagePath(const char* code, const char* page, bool fallback = true);
 // The value of the code's key in section HELP_LNG_NAME; none when missing.
 CString GetHelpNameOfLanguage(const char* code);
 // GetLanguageFilePath; for the kind "DLL" (compared upper-cased) also checks that the file is

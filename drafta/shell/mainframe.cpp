@@ -27,6 +27,7 @@
 #include "text/fonteditbar.h"
 #include "text/textbar.h"
 #include "text/textbarpages.h"
+#include "ui/dialogfit.h"
 #include "ui/msgbox.h"
 #include "ui/stringtable.h"
 #include "view/draftaview.h"
@@ -255,13 +256,34 @@ int CMainFrame::CreatePalettes() {
       case kFloat:
         floatAt(bar, spec.step);
         ShowControlBar(bar, FALSE, FALSE);
+        m_defaultFloats.push_back(bar);
         break;
     }
   }
   return 1;
 }
 
+void CMainFrame::PlaceDefaultFloats() {
+  QWidget* window = GetWidget();
+  if (!window || !window->isVisible()) return;
+  // Below the main tool bar, right of the palette docked at the left: cascades of eight, a step
+  // apart, each cascade a palette's width right of the one before.
+  const QPoint start = window->geometry().topLeft() + QPoint(110, 130);
+  int step = 0;
+  for (CPaletteToolBar* bar : m_defaultFloats) {
+    QWidget* dock = bar->GetDockWidget();
+    if (!dock || !bar->IsFloating()) continue;
+    const int row = step % 8, column = step / 8;
+    const QRect wanted(start + QPoint(28 * row + 100 * column, 28 * row), dock->size().expandedTo(dock->sizeHint()));
+    const QPoint at = qv::ui::KeptOnScreen(wanted, dock).topLeft();
+    FloatControlBar(bar, {at.x(), at.y()});
+    ++step;
+  }
+  m_defaultFloats.clear();
+}
+
 void CMainFrame::DestroyPalettes() {
+  m_defaultFloats.clear();
   for (auto& set : m_barSets) {
     for (TPaletteInfos* record : set) delete record;
     set.clear();
@@ -294,6 +316,7 @@ void CMainFrame::RebuildPalettes() {
   DestroyPalettes();
   CreatePalettes();
   RecalcLayout();
+  PlaceDefaultFloats();
 }
 
 void CMainFrame::ReloadMainToolBar() {
@@ -327,6 +350,7 @@ void CMainFrame::InitialShow(int showCommand) {
     if ((wp.flags & WPF_RESTORETOMAXIMIZED) && wp.showCmd != SW_SHOWMINIMIZED) wp.showCmd = SW_SHOWMAXIMIZED;
     SetWindowPlacement(&wp);
   }
+  PlaceDefaultFloats();
   const int material = m_wndStatusBar.CommandToIndex(kPaneMaterial);
   if (material >= 0) {
     UINT id, style;
@@ -599,7 +623,8 @@ void CMainFrame::OnStatusLButtonUp(POINT frameClient) {
   if (!IsAppStarted() || !child) return;
   QStatusBar* sb = m_wndStatusBar.GetStatusBar();
   if (!sb || !GetWidget()) return;
-  const QPoint p = GetWidget()->mapTo(sb, QPoint(frameClient.x, frameClient.y));
+  // The status bar lies inside the frame's window: the frame's point is mapped down into it.
+  const QPoint p = sb->mapFrom(GetWidget(), QPoint(frameClient.x, frameClient.y));
   const int index = m_wndStatusBar.HitTest({p.x(), p.y()});
   // A click in the view-name pane opens the view's 3D view dialog.
   if (index >= 0 && m_wndStatusBar.GetItemID(index) == kPaneViewName) child->SendCommand(32790);

@@ -247,10 +247,14 @@ class CMainFrame : public CMDIFrameWnd {
   // Live dock state of the frame's bars (records made by the caller's list, owned by it).
   void GetLiveDockState(std::list<KXControlBarInfo*>& state);
   void SetLiveDockState(const std::list<KXControlBarInfo*>& state);
+  // The floating palettes that no stored arrangement placed: a cascade over the shown main
+  // window, on the screen.
+  void PlaceDefaultFloats();
   friend class CFrameStatusBar;
 
   CFrameStatusBar m_wndStatusBar;
   CPaletteToolBar* m_palettes[kPaletteCount] = {};
+  std::vector<CPaletteToolBar*> m_defaultFloats;  // floating where they were made, in cascade order
   CFontEditBar* m_pFontEditBar = nullptr;
   CTextBar* m_pTextBar = nullptr;
   std::list<TPaletteInfos*> m_barSets[kBarSets];

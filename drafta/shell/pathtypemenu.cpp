@@ -51,7 +51,7 @@ constexpr KindLabel kKindLabels[kKindLabelCount] = {
     {283, "Available"},    {284, "Group"},        {285, "Group laser"},  {286, "Laser"},
     {287, "2D Group"},     {341, "Plotting"},     {288, "Vinyl"},        {289, "Drilling"},
     {290, "Cutting 2D"},   {291, "Engraving 2D"}, {292, "Milling 2D"},   {293, "Sweeping"},
-    {294, "Contourning"},  {295, "3D Group"},     {296, "Cutting 3D"},   {297, "Engraving 3D"},
+    {294, "Contouring"},  {295, "3D Group"},     {296, "Cutting 3D"},   {297, "Engraving 3D"},
     {299, "Finishing"},    {300, "Finishing 3D"}, {301, "Intaglio"},     {302, "Sequence"},
     {303, "Combo die"},    {304, "Rilvan group"}, {305, "Relivo"},       {306, "Relivo sequence"},
     {659, "Laser 3D"},     {660, "Relivo Laser"},

@@ -3,6 +3,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 #include <strings.h>
 
@@ -15,6 +17,8 @@
 
 #include "document/docservices.h"
 #include "document/draftadoc.h"
+#include "shell/mainframe.h"
+#include "ui/dialogfit.h"
 #include "win/profile.h"
 
 namespace {
@@ -93,17 +97,38 @@ void SetWindowPlacement(QWidget* window, const WindowPlacementRecord& w) {
   if (!window) return;
   const long long width = static_cast<long long>(w.right) - w.left;
   const long long height = static_cast<long long>(w.bottom) - w.top;
+  // A placement kept from another screen (or a damaged one) still shows the window on this one.
   if (width > 0 && height > 0 && width <= 32767 && height <= 32767)
-    window->setGeometry(w.left, w.top, static_cast<int>(width), static_cast<int>(height));
+    window->setGeometry(qv::ui::KeptReachable(QRect(w.left, w.top, int(width), int(height)), window));
   else
-    window->move(w.left, w.top);
+    window->move(qv::ui::KeptReachable(QRect(QPoint(w.left, w.top), window->size()), window).topLeft());
   if (w.showCmd == 3) window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+void PlaceNearMainWindow(QWidget* window) {
+  if (!window) return;
+  // Each window placed for the first time in a run steps down and right from the one before,
+  // over the main window's drawing area, so that none hides another's title bar.
+  static int placed = 0;
+  const int step = 28 * (placed++ % 12);
+  QRect r(QPoint(0, 0), window->size());
+  const CMainFrame* main = GetMainFrame();
+  const QWidget* mainWindow = main ? main->GetWidget() : nullptr;
+  if (mainWindow && mainWindow->isVisible()) {
+    r.moveTopLeft(mainWindow->geometry().topLeft() + QPoint(110 + step, 130 + step));
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    r.moveCenter(screen->availableGeometry().center() + QPoint(step, step));
+  }
+  window->setGeometry(qv::ui::KeptOnScreen(r, window));
 }
 
 bool RestoreWindowPlacement(QWidget* window, const char* section) {
   WindowPlacementRecord w;
   const std::string text = qv::GetProfileString(section, kKey, "");
-  if (!ParseWindowPlacement(text.c_str(), w)) return false;
+  if (!ParseWindowPlacement(text.c_str(), w)) {
+    PlaceNearMainWindow(window);
+    return false;
+  }
   SetWindowPlacement(window, w);
   return true;
 }

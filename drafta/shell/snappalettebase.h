@@ -40,11 +40,15 @@ std::string FormatWindowPlacement(const WindowPlacementRecord& placement);
 // The placement of a window as it would be stored: flags 2 when maximised, else 0.
 WindowPlacementRecord GetWindowPlacement(const QWidget* window);
 // Puts the window at the placement's normal rectangle (a rectangle without width or height
-// leaves the size as it is) and maximises it when the show command asks for it. A minimised
-// or hidden show command opens the window normally.
+// leaves the size as it is), moved onto the screen when its top edge could not be reached there,
+// and maximises it when the show command asks for it. A minimised or hidden show command opens
+// the window normally.
 void SetWindowPlacement(QWidget* window, const WindowPlacementRecord& placement);
+// A window shown for the first time: near the main window, each one of a run a step further
+// down and right (a cascade), on the screen.
+void PlaceNearMainWindow(QWidget* window);
 // Reads key "WindowPos" of the section of the application profile and applies it; false, with
-// the window left alone, when the value is absent or incomplete.
+// the window placed by PlaceNearMainWindow, when the value is absent or incomplete.
 bool RestoreWindowPlacement(QWidget* window, const char* section);
 // Writes the window's placement to key "WindowPos" of the section (a failed write is skipped).
 void SaveWindowPlacement(const QWidget* window, const char* section);

@@ -7,6 +7,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -144,7 +145,10 @@ WaitingInput ReadWaitingInput() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
   qApp->removeEventFilter(&c);
   out.escape = c.escape;
-  out.any = c.any || !c.held.empty();
+  // A repaint held back meanwhile is no input: a redraw that stopped for it would stay unfinished
+  // while the screen keeps asking for repaints.
+  out.any = c.any || std::any_of(c.held.begin(), c.held.end(),
+                                 [](const Held& h) { return h.event->type() != QEvent::UpdateRequest; });
   HandOnHeld(c);
   g_reading = false;
   return out;

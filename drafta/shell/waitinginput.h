@@ -11,7 +11,7 @@ namespace qv::shell {
 
 struct WaitingInput {
   bool escape = false;  // Escape was pressed since the last read
-  bool any = false;     // any key or mouse button is waiting (Escape included)
+  bool any = false;     // any key or mouse input is waiting (Escape included; a repaint is none)
 };
 
 WaitingInput ReadWaitingInput();

@@ -715,8 +715,18 @@ struct DCSink {
                             {e[0], e[1]}};
     dc->PolyBezierTo(piece, 3);
   }
-  // Cubic runs are not drawn on a device.
-  void Cubic(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+  // A cubic piece (the outlines of CFF fonts) as it is, from the current position.
+  void Cubic(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t ex, int32_t ey) {
+    POINT piece[3];
+    int x, y;
+    Map(ax, ay, &x, &y);
+    piece[0] = {x, y};
+    Map(bx, by, &x, &y);
+    piece[1] = {x, y};
+    Map(ex, ey, &x, &y);
+    piece[2] = {x, y};
+    dc->PolyBezierTo(piece, 3);
+  }
   void Close(bool lineBack, int32_t sx, int32_t sy) {
     if (!lineBack) return;
     int x, y;

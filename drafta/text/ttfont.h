@@ -83,6 +83,6 @@ enum : int32_t { kTtPolygon = 0x504F4C59, kTtLine = 1, kTtQSpline = 2, kTtCSplin
 void TtOutlineToCurve(const int32_t* outline, int count, int shiftX, double scale, int singleLine,
                       const CGlyphTransform& t, CCourbe* curve);
 // Draws the outline on the device context with the same rules, quadratic pieces as cubic
-// Béziers from the current position, cubic runs not drawn.
+// Béziers from the current position, cubic pieces as they are.
 void TtOutlineToDC(const int32_t* outline, int count, int shiftX, double scale, int singleLine,
                    const CGlyphTransform& t, HDC dc);

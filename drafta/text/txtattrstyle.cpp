@@ -28,6 +28,14 @@ struct IntersectOp {
   }
 };
 
+// Changes: a field equal to the other's becomes undefined.
+struct ChangesOp {
+  template <class T>
+  void operator()(T& here, T other, T undefined) const {
+    if (here == other) here = undefined;
+  }
+};
+
 // A flag sub-field through a plain copy: bit-field members cannot bind to references.
 #define QV_FLAG_FIELD(op, here, other, field, undefined)          \
   do {                                                            \
@@ -269,4 +277,10 @@ void CTxtAttrStyle::Serialize(CArchive& ar) {
   chr.Serialize(ar);
   para.Serialize(ar);
   block.Serialize(ar);
+}
+
+void CTxtAttrStyle::KeepChangesFrom(const CTxtAttrStyle& shown) {
+  EachField(chr, shown.chr, ChangesOp());
+  EachField(para, shown.para, ChangesOp());
+  EachField(block, shown.block, ChangesOp());
 }

@@ -144,6 +144,9 @@ class CTxtAttrStyle : public CObject {
 
   void SetUndefined();
   void Apply(const CTxtAttrStyle& from);
+  // Every field equal to the one `shown` holds becomes undefined: what is left is what differs
+  // from it (the fields a user changed in a bar that showed `shown`).
+  void KeepChangesFrom(const CTxtAttrStyle& shown);
   // The three parts in order, no schema of its own.
   void Serialize(CArchive& ar) override;
 

@@ -60,7 +60,8 @@ struct CanvasDrawTarget {
 // The target of the active view's canvas, for toolpaths drawn from their files at playback. The
 // canvas installs the source; without one (or when it answers false) nothing is drawn.
 using ActiveCanvasTargetSource = bool (*)(CanvasDrawTarget& out);
-void SetActiveCanvasTargetSource(ActiveCanvasTargetSource source);
+// Returns the source it replaces.
+ActiveCanvasTargetSource SetActiveCanvasTargetSource(ActiveCanvasTargetSource source);
 
 // Records a toolpath container tree: a container gets begin (parent, container, pickable), group,
 // its children in order, end; a toolpath becomes a callback object (ToolPathDrawCallback) that

@@ -132,7 +132,11 @@ void DrawOneToolPath(CanvasDrawTarget& t, CToolPath* path, int code) {
 
 }  // namespace
 
-void SetActiveCanvasTargetSource(ActiveCanvasTargetSource source) { g_activeCanvas = source; }
+ActiveCanvasTargetSource SetActiveCanvasTargetSource(ActiveCanvasTargetSource source) {
+  const ActiveCanvasTargetSource previous = g_activeCanvas;
+  g_activeCanvas = source;
+  return previous;
+}
 
 double ToolpathRetractHeight(CTravail* root) {
   if (!root || !root->GetSupport()) return 0.0;

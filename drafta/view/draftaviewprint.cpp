@@ -93,22 +93,16 @@ void CDraftaView::PrintPage(QImage& image, const DraftaPrintPage& page) {
   ComputePrintWindow(page, x0, y0, x1, y1, window, scale);
   context.SetWorldWindow(window[0], window[1], window[2], window[3], 1);
 
-  // The drawing may change the preferences it is given (a paragraph turns the contour directions
-  // off): it works on a copy, so that the view's own stay as the user set them.
+  // The page is drawn by the view's own drawing routine, so that it shows what the view shows
+  // (the visible layers, the current one on top). It works on a copy of the preferences, so that
+  // the view's own stay as the user set them whatever the drawing does to them.
   CPrefDraftaView pref;
   pref.CopyFrom(m_pref);
   pref.RenderRilvan = m_pref.RenderRilvan;
   {
     CDC dc(&image, true);
-    context.AttachDC(&dc);
-    if (printSelection) {
-      for (POSITION pos = selection->GetTailPosition(); pos;)
-        PrintDrawObject(context, static_cast<CObDrafta*>(selection->GetPrev(pos)), pref);
-    } else {
-      if (root->GetSupport()) PrintDrawObject(context, root->GetSupport(), pref);
-      PrintDrawObject(context, root, pref);
-    }
-    context.DetachDC();
+    PrintDrawDrawing(context, dc, pref, doc, root, m_canvas.GetCurrentLayer(), m_canvas.GetCurrentLayerOnly(),
+                     printSelection ? selection : nullptr);
     dc.Flush();
   }
   if (page.info) {

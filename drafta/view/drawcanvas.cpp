@@ -315,16 +315,21 @@ void CDrawCanvas::OnPaint() {
     // Drawn at once: no waiting for input first. The rebuild of the document stops early when
     // the user's input arrives (the application's latch), and the canvas then stays dirty.
     if (CDraftaApp* app = GetDraftaApp()) app->ClearInputPending();
+    // Only a rebuild asks for the user's input (and stops for it); playing the picture again is
+    // quick and reads none, so that a paint in the middle of a drag keeps none of its events back.
+    bool stopped = false;
     if (m_bDirty) {
       if (Rebuild()) {
         m_bDirty = 0;
         m_nHLines = m_nVLines = 0;
+      } else {
+        stopped = true;
       }
     } else {
       ReplayPicture();
     }
     m_context.DetachDC();
-    if (InputPending()) {
+    if (stopped) {
       // Paint again once the waiting input has been handled.
       m_bDirty = 1;
       m_bNeedsReplay = 1;

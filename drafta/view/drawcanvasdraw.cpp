@@ -6,7 +6,7 @@
 #include "view/canvasdraw.h"
 #include "view/draftaview.h"
 #include "view/drawcanvas.h"
-#include "view/drawobject.h"
+#include "shell/selectionlist.h"
 
 namespace {
 BOOL CanvasInputPending() {
@@ -70,6 +70,39 @@ void CanvasDrawEditedCurve(CDrawCanvas& canvas, CObDrafta* object) {
   if (curve && StateOf(canvas, s)) DrawEditedCurve(s, curve, 1);
 }
 
-void PrintDrawObject(CD3toD2& context, CObDrafta* object, CPrefDraftaView& preferences) {
-  if (object) DrawObject(object, context, preferences);
+
+namespace {
+// While a page is drawn, the toolpaths it holds play back onto the page, not into the view.
+const CanvasDrawTarget* g_printTarget = nullptr;
+bool PrintTarget(CanvasDrawTarget& out) {
+  if (!g_printTarget) return false;
+  out = *g_printTarget;
+  return true;
+}
+}  // namespace
+
+void PrintDrawDrawing(CD3toD2& context, CDC& device, const CPrefDraftaView& preferences, CDraftaDoc* document,
+                      CTravail* root, CCalque* currentLayer, int currentLayerOnly, CSelectionList* selection) {
+  CanvasDrawState s;
+  s.dc = &context;
+  s.prefs = &preferences;
+  s.document = document;
+  s.root = root;
+  s.drawSymbolFile = &DrawSymbolFile;
+  s.currentLayer = currentLayer;
+  s.currentLayerOnly = currentLayerOnly;
+  const CanvasDrawTarget* outer = g_printTarget;
+  g_printTarget = &s;
+  const ActiveCanvasTargetSource viewSource = SetActiveCanvasTargetSource(&PrintTarget);
+  context.AttachDC(&device);
+  if (selection) {
+    context.Clear();
+    for (POSITION pos = selection->GetTailPosition(); pos;) DrawDocumentObject(s, selection->GetPrev(pos));
+  } else {
+    DrawWorkPlate(s, root);
+  }
+  // A context that does not draw at once plays its records back here.
+  context.DetachDC();
+  SetActiveCanvasTargetSource(viewSource);
+  g_printTarget = outer;
 }

@@ -16,5 +16,16 @@ void CanvasDrawEditedCurve(CDrawCanvas& canvas, CObDrafta* object);
 
 class CD3toD2;
 class CPrefDraftaView;
-// Draws one object (and its children) into a drawing context of its own (printing, previews).
-void PrintDrawObject(CD3toD2& context, CObDrafta* object, CPrefDraftaView& preferences);
+
+class CDraftaDoc;
+class CCalque;
+class CSelectionList;
+// The drawing as the canvas draws it, into a drawing context of its own (printing): the work
+// plate with the layers the view shows (the current layer last, or it alone), its material,
+// guides, grid and toolpaths; with a selection, the selected objects instead, the last selected
+// first; the toolpaths of a CAM drawing play back onto the page, not into the view. The context
+// draws onto `device` (attached for the call, and played back onto it when it does not draw at
+// once).
+class CDC;
+void PrintDrawDrawing(CD3toD2& context, CDC& device, const CPrefDraftaView& preferences, CDraftaDoc* document,
+                      CTravail* root, CCalque* currentLayer, int currentLayerOnly, CSelectionList* selection);

@@ -37,6 +37,10 @@ void CDrawCanvas::EraseToolPaths(CObDrafta* container) {
   }
 }
 
+// An object erased from the picture is painted over in the background colour, which also takes
+// the pixels of whatever it crossed, and the marks of the selection it had stay in the marks'
+// layer: after a change the whole picture is played again from the display list, with the marks
+// of the selection as it is now, at the next paint.
 void CDrawCanvas::DrawStep(CUndoStep* step) {
   if (!step || !m_dc) return;
   BeginClientDraw(false);
@@ -44,6 +48,7 @@ void CDrawCanvas::DrawStep(CUndoStep* step) {
   for (POSITION pos = step->m_actions.GetTailPosition(); pos;)
     ApplyActionToList(static_cast<CUndoAction*>(step->m_actions.GetPrev(pos)));
   EndClientDraw(false);
+  Invalidate();
 }
 
 void CDrawCanvas::DrawAction(CUndoAction* action) {
@@ -51,6 +56,7 @@ void CDrawCanvas::DrawAction(CUndoAction* action) {
   BeginClientDraw(false);
   ApplyActionToList(action);
   EndClientDraw(false);
+  Invalidate();
 }
 
 void CDrawCanvas::RedrawObject(CObDrafta* object) {
@@ -65,6 +71,7 @@ void CDrawCanvas::EraseObject(CObDrafta* object) {
   BeginClientDraw(false);
   m_context.EraseObject(object);
   EndClientDraw(false);
+  Invalidate();
 }
 
 void CDrawCanvas::DrawObjectXor(CObDrafta* object) {

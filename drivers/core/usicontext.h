@@ -207,6 +207,7 @@ struct UsiContext {
   FileOut* out;
   int outOpen;
   int freshOutput;         // set by UsiOpenOutput, consumed by the motion writer's first move
+  int toolInOutput;        // the tool the current output last changed to; -1 when none (UsiOpenOutput)
   int previewOnly;         // the output is the test window: the run wears no tool
   Pcr* pcr;
   int pcrOpen;

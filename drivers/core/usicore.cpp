@@ -33,7 +33,7 @@ constexpr OwnText kOwnTexts[] = {
     {7, "[%s] : Can't set up tool [%s]"},
     {8, "Error while writing [%s] of Prgm:%d Line:%d"},
     {9, "[%s] absent or incorrect in section [%s] of [%s]"},
-    {10, "[%s] tool [%s] can't found free in turret "},
+    {10, "[%s] tool [%s] has no free place in the turret "},
     {11, "Cylinder axis is not available on that machine"},
     {12, "[%X] Unknown data code"},
     {13, "[%s=%f] for Z axis must be greater than [%s=%f] "},
@@ -41,11 +41,11 @@ constexpr OwnText kOwnTexts[] = {
     {15, "Z max for slice must be less or equal than 0.0"},
     {16, "Z min for slice must be less or equal than Zmax"},
     {17, "ZP must be greater than ZD + ZG"},
-    {20, "Can't define Rotation matrice"},
+    {20, "Can't define the rotation matrix"},
     {21, " [%s], no curves for matrix application"},
     {22, " [%s], no curves for circular axe"},
     {23, " [%s], local diameter [%f mm] < mini [%f mm]"},
-    {24, " Singular matrice ! "},
+    {24, " Singular matrix ! "},
     {25, " Circular axe must be on %c = 0.0 "},
     {26, " Use same %c value for circular Z orientation "},
     {30, " [%s] for ZARIDUZADA CYLINDER "},
@@ -126,14 +126,19 @@ int OneLayer(UsiContext* ctx) {
   UsiLayerBox(ctx, ctx->layer, ctx->layerBox.box);
   UsiBoxComplete(ctx, &ctx->layerBox);
   int result = 1;
-  if (ctx->TyUs == 1)
-    result = UsiOpenOutput(ctx) && Call(f->layerHeader, ctx);
-  else if (ctx->TyUs == 2)
-    result = Call(f->jobLayerHeader, ctx);
   for (ctx->pcrIndex = 0; result == 1 && ctx->pcrIndex < ctx->pcrCount; ++ctx->pcrIndex, ++ctx->pcrNumber) {
     if (!UsiOpenPcr(ctx, ctx->layer)) {
       result = 0;
       break;
+    }
+    // The layer's header once its first toolpath is set up: a tool it names is that toolpath's,
+    // not the last layer's.
+    if (ctx->pcrIndex == 0) {
+      if (ctx->TyUs == 1)
+        result = UsiOpenOutput(ctx) && Call(f->layerHeader, ctx);
+      else if (ctx->TyUs == 2)
+        result = Call(f->jobLayerHeader, ctx);
+      if (result != 1) break;
     }
     const int last = ctx->pcrIndex == ctx->pcrCount - 1;
     ctx->firstInLayer = ctx->pcrIndex == 0;
@@ -221,6 +226,7 @@ int UsiOpenOutput(UsiContext* ctx) {
   }
   ctx->outOpen = 1;
   ctx->freshOutput = 1;
+  ctx->toolInOutput = -1;
   char name[8];
   const int mode = CutraGetOutNameMode(ctx->out, name, sizeof name);
   ctx->outBuffered = mode == kCutraOutFile || mode == kCutraOutPort;

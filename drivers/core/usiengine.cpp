@@ -1910,6 +1910,30 @@ int UsiExpandBlock(UsiContext* c, int count, const char (*lines)[kUsiLineSize]) 
   return 1;
 }
 
+bool UsiLineOnlyChangesTool(const char* line) {
+  if (!line) return false;
+  const char* p = line[0] == 'n' ? line + 1 : line;
+  bool tool = false;
+  while (*p) {
+    const char ch = *p++;
+    if (ch == ' ' || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) continue;
+    if (ch != 't' && ch != 'd') return false;
+    if (*p == '?') ++p;
+    // After the tool word, these make it another of the tool's values (name, shape, pen, ...).
+    if (ch == 't' && *p && std::strchr("n0123tcsrpxz", *p)) return false;
+    tool = tool || ch == 't';
+  }
+  return tool;
+}
+
+int UsiExpandBlockLine(UsiContext* c, int block, const char* line) {
+  if (UsiLineOnlyChangesTool(line)) {
+    if (block != kHeadCho && c->toolInOutput == c->toolNumber) return 1;
+    c->toolInOutput = c->toolNumber;
+  }
+  return UsiExpandLine(c, line);
+}
+
 int UsiExpandBlockId(UsiContext* c, int block) {
   if (block < 0 || block >= kUsiBlockCount) return 1;
   const UsiBlock& b = c->block[block];

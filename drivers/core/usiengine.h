@@ -18,6 +18,14 @@ int UsiExpandUnnumbered(UsiContext* ctx, const char* text);
 // any other line is expanded unnumbered.
 int UsiExpandLine(UsiContext* ctx, const char* line);
 int UsiExpandBlock(UsiContext* ctx, int count, const char (*lines)[kUsiLineSize]);
+// A line of one of the fourteen blocks (-1: a list of a family's own), for the G-code families. A
+// line that does nothing but change the tool (the tool word, the corrector, literal text such as
+// "M6") is left out when the output changed to that tool last, except in HeadCho: a program that
+// holds several toolpaths changes the tool only when the next toolpath needs another (the
+// template family keeps its blocks whole and has its turret mode for that).
+int UsiExpandBlockLine(UsiContext* ctx, int block, const char* line);
+// True for such a tool-change line.
+bool UsiLineOnlyChangesTool(const char* line);
 int UsiExpandBlockId(UsiContext* ctx, int block);
 // printf into 255 characters, then UsiExpandLine; an empty result writes nothing.
 int UsiExpandFormatted(UsiContext* ctx, const char* format, ...) __attribute__((format(printf, 2, 3)));

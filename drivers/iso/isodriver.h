@@ -92,7 +92,8 @@ int IsoCorrectedMove(UsiContext* ctx, const double p[3]);
 // kind: 2 clockwise, 3 counter-clockwise; withZ: the arc also moves in Z.
 int IsoArc(UsiContext* ctx, const double e[3], const double c[3], int kind, int withZ);
 int IsoApproach(UsiContext* ctx, const double p[3]);
-int IsoBlocks(UsiContext* ctx, int count, const char (*lines)[kUsiLineSize]);
+// The lines of a block list; `block` is one of the fourteen blocks, or -1 for the driver's own lists.
+int IsoBlocks(UsiContext* ctx, int count, const char (*lines)[kUsiLineSize], int block = -1);
 int IsoSplitProgram(UsiContext* ctx);
 int IsoToolChangeOnWear(UsiContext* ctx);
 int IsoRunPasses(UsiContext* ctx);

@@ -2,6 +2,7 @@
 // block lists around job, layer and toolpath, program splits and tool changes on wear, and the
 // passes of a toolpath.
 #include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -306,7 +307,7 @@ int Extra(UsiContext* ctx, int id) {
   return IsoBlocks(ctx, iso->extraCount[id], iso->extra[id]);
 }
 
-int Block(UsiContext* ctx, int id) { return IsoBlocks(ctx, ctx->block[id].count, ctx->block[id].line); }
+int Block(UsiContext* ctx, int id) { return IsoBlocks(ctx, ctx->block[id].count, ctx->block[id].line, id); }
 
 // The trailer of a toolpath file: BefEnd, the moves to the end position, EndPcr (or, on the
 // cylinder machines with the alternative frame, the rise to the clearance plane and EndRep).
@@ -342,6 +343,20 @@ int GroupedTrailer(UsiContext* ctx, int block) {
   ctx->freshOutput = 1;
   return Block(ctx, block);
 }
+
+// The job and layer headers: their block lists as they stand, with the tool changes left out as
+// in the toolpath headers (a layer header names its first toolpath's tool, which that toolpath's
+// header would change to again).
+int HeaderBlock(UsiContext* ctx, int id) {
+  const UsiBlock& b = ctx->block[id];
+  const int n = std::clamp(b.count, 0, kUsiBlockLines);
+  for (int i = 0; i < n; ++i)
+    if (!UsiExpandBlockLine(ctx, id, b.line[i])) return 0;
+  return 1;
+}
+int JobHeader(UsiContext* ctx) { return HeaderBlock(ctx, kHeadTot); }
+int JobLayerHeader(UsiContext* ctx) { return HeaderBlock(ctx, kHeadTotLay); }
+int LayerHeader(UsiContext* ctx) { return HeaderBlock(ctx, kHeadLay); }
 
 int JobToolpathHeader(UsiContext* ctx) { return Block(ctx, kHeadTotPcr); }
 int JobToolpathTrailer(UsiContext* ctx) { return GroupedTrailer(ctx, kEndTotPcr); }
@@ -587,7 +602,7 @@ int IsoApproach(UsiContext* ctx, const double p[3]) {
   return 1;
 }
 
-int IsoBlocks(UsiContext* ctx, int count, const char (*lines)[kUsiLineSize]) {
+int IsoBlocks(UsiContext* ctx, int count, const char (*lines)[kUsiLineSize], int block) {
   const IsoContext* iso = IsoExt(ctx);
   if (count > kIsoMaxBlocks) count = kIsoMaxBlocks;
   for (int i = 0; i < count; ++i) {
@@ -599,7 +614,7 @@ int IsoBlocks(UsiContext* ctx, int count, const char (*lines)[kUsiLineSize]) {
       if (!inRange) continue;
       ++line;
     }
-    if (line[0] && !UsiExpandLine(ctx, line)) return 0;
+    if (line[0] && !UsiExpandBlockLine(ctx, block, line)) return 0;
   }
   return 1;
 }
@@ -646,11 +661,11 @@ int IsoRunPasses(UsiContext* ctx) {
   return UsiRunPasses(ctx, &kIsoPass);
 }
 
-// Job and layer headers and trailers are their block lists only, as in the template family.
+// Job and layer trailers are their block lists only, as in the template family.
 const UsiFamily kIsoFamily = {
     IsoInit,           IsoSetup,           IsoAfterPrepare,   nullptr,
-    UsiJobHeader,      UsiJobTrailer,      UsiJobLayerHeader, UsiJobLayerTrailer,
-    JobToolpathHeader, JobToolpathTrailer, UsiLayerHeader,    UsiLayerTrailer,
+    JobHeader,         UsiJobTrailer,      JobLayerHeader,    UsiJobLayerTrailer,
+    JobToolpathHeader, JobToolpathTrailer, LayerHeader,       UsiLayerTrailer,
     LayerToolpathHeader, LayerToolpathTrailer, FileHeader,    FileTrailer,
     IsoRunPasses,
 };

@@ -137,6 +137,12 @@ long CApiImpKx::NewCalques() {
   return index;
 }
 
+long CApiImpKx::SetCalqueName(long i, const char* name) {
+  if (!ingra::LiveContainer(i, 1) || !name || !*name) return -1;
+  static_cast<CCalque*>(Build().containers[i].object)->SetName(CString(name));
+  return 1;
+}
+
 long CApiImpKx::ActiveCalques(long i) {
   BuildState& b = Build();
   if (i == b.activeLayer && i >= 0) return i;

@@ -156,6 +156,9 @@ class INGRA_EXPORT CApiImpKx {
   long GetUnit() { return 0; }
 
   long NewCalques();
+  // Gives a live layer the name of the format's own layer ("Import %d" until then): 1, or -1 for
+  // anything but a live layer or a null or empty name.
+  long SetCalqueName(long i, const char* name);
   long ActiveCalques(long i);
   long DeleteCalques(long i);
   long EnumCalque(long i);
@@ -180,6 +183,10 @@ class INGRA_EXPORT CApiImpKx {
   long GetNbStructure();
   long GetIndexStructureActive();
   long SetStructureColor(tag_RGBCOLOR colour);
+  // The picture of the active structure (a created image) at the file's resolution in dots per
+  // inch across and up, instead of 72: its lower left corner stays. 1, or -1 for anything but a
+  // created image or a resolution that is not positive.
+  long SetImageResolution(double xDotsPerInch, double yDotsPerInch);
 
   long SetMaterial(tag_Material* material);
   long GetMaterial(tag_Material& material);

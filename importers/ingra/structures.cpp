@@ -481,3 +481,18 @@ long CApiImpKx::SetStructureColor(tag_RGBCOLOR c) {
     default: return -1;
   }
 }
+
+long CApiImpKx::SetImageResolution(double xDotsPerInch, double yDotsPerInch) {
+  BuildState& b = Build();
+  if (b.activeStructure < 0 || b.activeStructure >= static_cast<long>(b.structures.size())) return -1;
+  const ingra::StructureEntry& s = b.structures[b.activeStructure];
+  auto* image = s.created && s.type == 21 ? dynamic_cast<CImage*>(s.object) : nullptr;
+  if (!image || !(xDotsPerInch > 0) || !(yDotsPerInch > 0) || !std::isfinite(xDotsPerInch) ||
+      !std::isfinite(yDotsPerInch))
+    return -1;
+  double x1, y1, x2, y2, z;
+  image->GetRect(x1, y1, x2, y2, z);
+  // The record placed a pixel at 1/72 inch.
+  image->ScaleAxes(72.0 / xDotsPerInch, 72.0 / yDotsPerInch, 1.0, CVect3D(std::min(x1, x2), std::min(y1, y2), z));
+  return 1;
+}

@@ -58,7 +58,7 @@ const ErrorText kTexts[87] = {
     {false, "<042> %s : No more memory..."},
     {false, "<043> [%s] incorrect header"},
     {false, "<044> [%s] incorrect header [%d,%d]"},
-    {false, "<045> [Tool N\xC2\xB0%d] not allowed for 3D computation"},
+    {false, "<045> [Tool N\xC2\xB0%d] not allowed for 3D computation: this toolpath needs a conical tool (a V-cutter)"},
     {false, "<046> No data in [%s]"},
     {false, "<047> "},
     {false, "<048> "},

@@ -44,6 +44,12 @@ int contour_tree_write_with_approach(T_stContour* tree, const T_stKxApproach* ap
                                      T_stContour* second, int flag);
 int pocket_tree_to_file(T_stKxvFile* file, T_stContour* tree, double z, double* box, int* count, int largest,
                         int zero);
+// The level a file's header describes for a computation with the cone's flank: the header
+// extended with machining mode 3 (else engine error 43) and a tool with a flank (else engine
+// error 45; a refusal frees the tree and answers false); the offset distance, the depth and the
+// tool profile from its machining part.
+bool kx_read_v_level(T_stKxvFile* file, T_stContour* tree, T_stToolProfile* profile, double* distance,
+                     double* depth);
 
 // ---------------------------------------------------------------------------------------------
 // Engine-wide offset state.

@@ -119,12 +119,63 @@ int contour_tree_output(T_stKxvFile* output, T_stContour* second, T_stContour* t
   return 0;
 }
 
+bool kx_read_v_level(T_stKxvFile* file, T_stContour* tree, T_stToolProfile* profile, double* distance,
+                     double* depth) {
+  const T_stKxvHeader* h = kxv_header(file);
+  if (!(h->flags & 1) || h->mode != 3) {
+    kx_error(kx_error_text(43), kxv_path(file));
+    freeChildren(tree);
+    return false;
+  }
+  int kindWord = 0, corner, side;
+  double second, slope, zeroValue, bottom;
+  kxv_read_machining_info(file, &kindWord, distance, &second, depth, profile, &corner, &slope, &side, &zeroValue,
+                          &bottom);
+  if (profile->halfAngle == 0.0) {
+    kx_error(kx_error_text(45), static_cast<int>(h->toolIndex));
+    freeChildren(tree);
+    return false;
+  }
+  return true;
+}
+
 int pocket_tree_to_file(T_stKxvFile* file, T_stContour* tree, double z, double* box, int* count, int largest,
                         int zero) {
   if (g_haveServices && g_services.pocketTreeToFile)
     return g_services.pocketTreeToFile(g_services.context, file, tree, z, box, count, largest, zero);
-  freeChildren(tree);
-  return 0;
+  // The V pocket of the tree: the cone's offsets at the cutting depth, their walls rising with
+  // the shape's width to the level (the ends and corners of the strokes shallow), written into
+  // the file. Without it a V finish of an engraving would leave the flat bottom alone.
+  if (count) *count = 0;
+  T_stToolProfile profile;
+  double distance, depth;
+  if (!kx_read_v_level(file, tree, &profile, &distance, &depth)) return 0;
+  const double cut = -depth;
+  const double level = z > cut ? z : g_topHeight;
+  kx_set_cut_height(cut);
+  contour_tree_set_z(tree, cut);
+  const int recording = contour_set_index_recording(0);
+  const T_stToolProfile savedTool = g_tool;
+  g_tool = profile;
+  contour_tree_box(tree);
+  T_stKxPoint position = {tree->xmin, tree->ymin, 0.0};
+  double b6[6];
+  int pieces = 0;
+  T_stContour unused;
+  contour_init(&unused);
+  const int r = kx_offset_v_regions(file, tree, &unused, distance, b6, 0, &pieces, level, &position, largest);
+  contour_free_descendants(&unused);
+  contour_set_index_recording(recording);
+  g_tool = savedTool;
+  kx_set_cut_height(0.0);
+  kx_set_top_height(0.0);
+  if (r < 0) {
+    kx_error(kx_error_text(17), kxv_path(file));
+    return 0;
+  }
+  if (box) std::memcpy(box, b6, sizeof b6);
+  if (count) *count = pieces;
+  return 1;
 }
 
 // ---------------------------------------------------------------------------------------------

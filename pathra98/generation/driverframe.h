@@ -46,8 +46,11 @@ inline ToolValues Convert(const BdOTool& tool) {
 }
 
 // A tool a computation may use: an empty tool record (radius 0) would give a plainly wrong
-// toolpath.
-inline bool ToolUsable(const BdOTool& tool) { return tool.IsToolActive() && tool.GetToolData()->Diametre > 0.0; }
+// toolpath. A drag knife cuts with its point and has no diameter.
+inline bool ToolUsable(const BdOTool& tool) {
+  const TOutil* t = tool.GetToolData();
+  return tool.IsToolActive() && (t->Diametre > 0.0 || t->Type == BdO_Cutter);
+}
 
 // "This toolpath has no tool ..." from the plug-in's table.
 inline void NoToolMessage() {

@@ -15,6 +15,7 @@
 #include "generation/progress.h"
 #include "pathra98engine.h"
 #include "records/oneoprecords.h"
+#include "shell/unitvalues.h"
 #include "ui/dc.h"
 #include "ui/msgbox.h"
 
@@ -100,7 +101,20 @@ bool GenerateEngraving2D(C1OPSParamPcr* record, const CString& geometry, const C
 
 bool GenerateEngraving3D(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                          CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
-  return Engraving(record, geometry, outputBase, produced, tools, view, projection, true);
+  if (!Engraving(record, geometry, outputBase, produced, tools, view, projection, true)) return false;
+  // A limit that flattens every stroke makes a carving that follows nothing of their width: say
+  // so, with the depth the drawing needs.
+  const ToolValues t = pcrdriver::Convert(record->GetToolRef());
+  const double limit = record->GetPasses().HauteurTotale * 1000.0;
+  double needed = 0.0;
+  if (engrave3d_needed_depth(geometry, t.radius, t.angle, t.tipWidth, t.tipRadius, limit, &needed) == 1 &&
+      needed > limit) {
+    const std::string text = "The depth limit of " + CLengthValue(limit / 1000.0).Format().Utf8() +
+                             " flattens the whole carving: to follow the width of the strokes it needs " +
+                             CLengthValue(needed / 1000.0).Format().Utf8() + ".";
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONWARNING);
+  }
+  return true;
 }
 
 bool GenerateCutting2D(CCutting2DParamPcr* record, const CString& geometry, const CString& outputBase,

@@ -262,7 +262,7 @@ void CGeneralPage::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CGeneralPage::OnInitDialog() {
   SetPicture(this, 1034, m_pictureMode == 0 ? 988 : 991);
-  m_toolMask = m_record && m_record->GetType() == kPcrPlotting ? 255 : 63;
+  m_toolMask = m_record ? PcrToolShapeMask(m_record->GetType()) : 63;
   CPcrToolPage::OnInitDialog();
   if (m_newAlgoShown) {
     ShowControl(1219, true);

@@ -173,10 +173,11 @@ void CPassPage::PassPageDepthRule() {
   CPcrPasses* r = RecordPasses(m_record);
   if (!r) return;
   const BdOTool tool = ToolOf(m_record);
-  // This page tells of a lowered pass depth even without depth adjustment.
-  const PcrDepthRuleResult result = ApplyPcrDepthRule(*r, *tool.GetToolData(), IsDepthAdjusted());
-  const bool changed = result.depthChanged || result.passCut;
-  if (changed) ShowDepthMessage();
+  // With depth adjustment more passes are no news: only a total the tool cannot reach is told
+  // of. Without it the pass depth the user typed is all this page changes, and it tells.
+  const bool adjust = IsDepthAdjusted();
+  const PcrDepthRuleResult result = ApplyPcrDepthRule(*r, *tool.GetToolData(), adjust);
+  if (result.depthChanged || (!adjust && result.passCut)) ShowDepthMessage();
 }
 
 void CPassPage::OnFieldLeft(int id) {

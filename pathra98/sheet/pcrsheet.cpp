@@ -19,6 +19,7 @@
 #include "generation/pathragenerate.h"
 #include "kxresources.h"
 #include "records/oneoprecords.h"
+#include "records/pcrkinds.h"
 #include "records/pcrrecord.h"
 #include "records/recordfactory.h"
 #include "shell/optionsfields.h"
@@ -55,7 +56,7 @@ std::string PcrText(UINT id, const char* fallback) {
 }
 
 void ShowDepthMessage() {
-  AfxMessageBox(PcrText(665, "Engraving depth must be smaller or equal than depth of cut defined for your choosed tool !")
+  AfxMessageBox(PcrText(665, "Engraving depth must be smaller or equal than depth of cut defined for your chosen tool !")
                     .c_str(),
                 MB_OK);
 }
@@ -63,6 +64,20 @@ void ShowDepthMessage() {
 CPcrPasses* RecordPasses(CParamPcr* record) {
   auto* single = dynamic_cast<C1OPSParamPcr*>(record);
   return single ? &single->GetPasses() : nullptr;
+}
+
+int PcrToolShapeMask(int kind) {
+  switch (kind) {
+    case kPcrPlotting: return 255;
+    case kPcrFinishing:
+    case kPcrFinishing3D:
+    case kPcrStepFinishing: return (1 << BdO_Conique) | (1 << BdO_ToriConique);
+    case kPcrLaser:
+    case kPcrLaserEngrave:
+    case kPcrRelivoLaser: return 1 << BdO_Laser;
+    case kPcrVinyl: return 1 << BdO_Cutter;
+    default: return 63;
+  }
 }
 
 UINT ToolShapeBitmap(int shapeCode) {
@@ -308,26 +323,26 @@ PcrDepthRuleResult ApplyPcrDepthRule(CPcrPasses& r, const TOutil& tool, bool adj
   const double maxDepth = tool.ProfondeurMax;
   const double passDepth = tool.ProfondeurPasse;
   PcrDepthRuleResult result;
-  if (adjust && r.HauteurTotale > maxDepth) {
+  if (!adjust) {
+    // The total depth is not the sheet's to change: only the pass depth is held to the tool's.
+    if (r.HauteurPasse > passDepth) {
+      r.HauteurPasse = passDepth;
+      result.passCut = true;
+    }
+    return result;
+  }
+  if (r.HauteurTotale > maxDepth) {
     r.HauteurTotale = maxDepth;
     if (r.NbPasse > 0 && r.HauteurTotale / r.NbPasse < passDepth) r.HauteurPasse = r.HauteurTotale / r.NbPasse;
     result.depthChanged = true;
   }
-  if (r.HauteurPasse > passDepth) {
-    r.HauteurPasse = passDepth;
+  // A depth within the tool's reach is kept and reached in as many passes as its depth of cut
+  // needs (1.0 mm in passes of 0.2 mm: five). A whole number of passes must not gain one from the
+  // rounding of the division.
+  if (passDepth > 0 && r.HauteurPasse > passDepth * (1 + 1e-9)) {
+    r.NbPasse = std::max(1, static_cast<int>(std::ceil(r.HauteurTotale / passDepth * (1 - 1e-9))));
+    r.HauteurPasse = r.HauteurTotale / r.NbPasse;
     result.passCut = true;
-    if (adjust) {
-      r.HauteurTotale = r.NbPasse * passDepth;
-      result.depthChanged = true;
-      if (r.HauteurTotale > maxDepth) {
-        r.HauteurTotale = maxDepth;
-        // A tool whose depth of cut is 0, or exceeds its greatest depth, would leave no pass:
-        // keep one.
-        r.NbPasse = passDepth > 0 ? static_cast<int>(std::trunc(r.HauteurTotale / passDepth)) : 1;
-        if (r.NbPasse < 1) r.NbPasse = 1;
-        r.HauteurTotale = r.NbPasse * passDepth;
-      }
-    }
   }
   return result;
 }
@@ -391,7 +406,8 @@ void CPcrToolPage::DepthRule() {
   if (!r) return;
   BdOTool tool;
   m_record->GetTool(tool, 0);
-  // Without depth adjustment the pass depth is lowered silently.
+  // Without depth adjustment the pass depth is lowered silently; a total depth is told of only
+  // when the tool cannot reach it.
   const bool changed = ApplyPcrDepthRule(*r, *tool.GetToolData(), IsDepthAdjusted()).depthChanged;
   UpdateData(FALSE);
   if (changed) ShowDepthMessage();

@@ -162,6 +162,12 @@ void SetPcrToolChooser(std::function<bool(CWnd* parent, int unit, const char* na
 // The tool database dialog (or the test's chooser): true with the chosen tool in *tool.
 bool ChoosePcrTool(CWnd* parent, int unit, const char* name, BdOTool* tool, int mask);
 
+// The tool shapes the tool picker of a kind offers (bit n: shape n of BdO_FormeOutils): every
+// shape for plotting; for the finishing kinds (and a sequence's finishing step), whose walls take
+// the shape of the tool's flank, the cones only (conical, conical toric); the beam for the laser
+// kinds, the knife for vinyl; the cutting shapes (0 to 5) otherwise.
+int PcrToolShapeMask(int kind);
+
 // The picture of a tool shape code (resources 966, 134, 138, 963, 962, 150, 1053, 1055).
 UINT ToolShapeBitmap(int shapeCode);
 
@@ -173,12 +179,13 @@ void SetPcrButtonPicture(CDialog* window, int controlId, UINT bitmap);
 
 // The pass parameters of a record (null when it has none) and its tool's data.
 CPcrPasses* RecordPasses(CParamPcr* record);
-// The depth rule on a record's passes and its tool: with depth adjustment the total depth no
-// deeper than the tool may go; the pass depth no deeper than its depth of cut (with adjustment
-// the total depth follows the passes). Says what it touched; the caller refreshes and tells.
+// The depth rule on a record's passes and its tool. With depth adjustment the total depth no
+// deeper than the tool may go, reached in equal passes no deeper than its depth of cut (the pass
+// count grows as needed); without it only the pass depth is lowered to the depth of cut. Says
+// what it touched; the caller refreshes and tells.
 struct PcrDepthRuleResult {
-  bool depthChanged = false;  // the total depth or the number of passes
-  bool passCut = false;       // the pass depth was lowered
+  bool depthChanged = false;  // the total depth exceeded the tool's greatest depth and was lowered
+  bool passCut = false;       // the pass depth was lowered (with adjustment: more passes)
 };
 PcrDepthRuleResult ApplyPcrDepthRule(CPcrPasses& passes, const TOutil& tool, bool adjust);
 // The rules of the pass fields a user leaves, shared by the pass page and the sequence step pages

@@ -8,6 +8,7 @@
 
 #include "bdotool.h"
 #include "kxresources.h"
+#include "records/pcrkinds.h"
 #include "records/sequencerecords.h"
 #include "sheet/pagerows.h"
 #include "toolra.h"
@@ -179,7 +180,9 @@ void CSequencePage::ChooseStepTool(int step) {
   BdOTool tool;
   if (m_stepHasTool[i]) r->GetTool(tool, i);
   const std::string start = m_stepHasTool[i] ? tool.GetToolName().Utf8() : std::string();
-  if (!ChoosePcrTool(this, GetCurrentUnit(), start.c_str(), &tool, 255)) {
+  // The finishing step follows the walls with the tool's flank: it offers the cones only.
+  const int mask = i == 2 ? PcrToolShapeMask(kPcrStepFinishing) : 255;
+  if (!ChoosePcrTool(this, GetCurrentUnit(), start.c_str(), &tool, mask)) {
     EnableOkForTools();
     return;
   }
@@ -330,8 +333,7 @@ void CSequenceStepPage::StepDepthRule() {
   BdOTool tool;
   s->GetTool(tool, 0);
   if (!tool.IsToolActive()) return;
-  const PcrDepthRuleResult result = ApplyPcrDepthRule(s->GetPasses(), *tool.GetToolData(), true);
-  if (result.depthChanged || result.passCut) ShowDepthMessage();
+  if (ApplyPcrDepthRule(s->GetPasses(), *tool.GetToolData(), true).depthChanged) ShowDepthMessage();
 }
 
 void CSequenceStepPage::OnFieldLeft(int id) {

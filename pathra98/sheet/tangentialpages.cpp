@@ -46,21 +46,21 @@ const qv::ui::ControlSpec kMapping[] = {
     {1034, Ctl::Picture, nullptr, "Kind of mapping :"},
     {1198, Ctl::Radio, "Top", "Kind of mapping :", nullptr, kGroup},
     {1199, Ctl::Radio, "Bottom", "Kind of mapping :"},
-    {1203, Ctl::GroupBox, "Acurracy"},
-    {1020, Ctl::Picture, nullptr, "Acurracy", nullptr, kGroup},
-    {1205, Ctl::Static, "Curve accuracy", "Acurracy"},
-    {1200, Ctl::Edit, nullptr, "Acurracy", nullptr, kNoLabel},
-    {1204, Ctl::Static, "Surface's accuracy", "Acurracy"},
-    {1201, Ctl::Edit, nullptr, "Acurracy", nullptr, kNoLabel},
-    {1217, Ctl::Check, "Fill holes", "Acurracy"},
+    {1203, Ctl::GroupBox, "Accuracy"},
+    {1020, Ctl::Picture, nullptr, "Accuracy", nullptr, kGroup},
+    {1205, Ctl::Static, "Curve accuracy", "Accuracy"},
+    {1200, Ctl::Edit, nullptr, "Accuracy", nullptr, kNoLabel},
+    {1204, Ctl::Static, "Surface's accuracy", "Accuracy"},
+    {1201, Ctl::Edit, nullptr, "Accuracy", nullptr, kNoLabel},
+    {1217, Ctl::Check, "Fill holes", "Accuracy"},
 };
 const qv::ui::DialogTemplate kMappingDlg{kPageMapping, "Mapping", kMapping};
 
 const qv::ui::ControlSpec kCurveMapping[] = {
-    {1203, Ctl::GroupBox, "Acurracy"},
-    {1034, Ctl::Picture, nullptr, "Acurracy"},
-    {1205, Ctl::Static, "Curve accuracy", "Acurracy"},
-    {1200, Ctl::Edit, nullptr, "Acurracy", nullptr, kNoLabel},
+    {1203, Ctl::GroupBox, "Accuracy"},
+    {1034, Ctl::Picture, nullptr, "Accuracy"},
+    {1205, Ctl::Static, "Curve accuracy", "Accuracy"},
+    {1200, Ctl::Edit, nullptr, "Accuracy", nullptr, kNoLabel},
 };
 const qv::ui::DialogTemplate kCurveMappingDlg{kPageCurveMapping, "Mapping", kCurveMapping};
 

@@ -33,6 +33,7 @@
 #include "simulation/simview.h"
 #include "simulation/simwirecutter.h"
 #include "ui/buttonicons.h"
+#include "ui/dialogfit.h"
 #include "ui/msgbox.h"
 #include "win/profile.h"
 
@@ -177,7 +178,7 @@ const qv::ui::ControlSpec kNcSimPaletteControls[] = {
     {1216, Ctl::Button, "Colours", "Rendering", nullptr, 0, nullptr, "Coloured shading of the facets"},
     {1222, Ctl::Button, "Block ...", "Material", nullptr, 0, nullptr, "Edit the block of material"},
     {1223, Ctl::Button, "Relief", "Material", nullptr, 0, nullptr, "Return the machined block as a relief"},
-    {CNcSimulationPalette::IDC_THEO, Ctl::Check, "Theorical", nullptr, nullptr, 0, nullptr,
+    {CNcSimulationPalette::IDC_THEO, Ctl::Check, "Theoretical", nullptr, nullptr, 0, nullptr,
      "Draw the drawing's contours over the picture"},
     {CNcSimulationPalette::IDC_LABEL, Ctl::Static, ""},
     {CNcSimulationPalette::IDC_PROGRESS, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kNcSimProgressClass},
@@ -274,7 +275,8 @@ BOOL CNcSimulationDlg::OnInitDialog() {
       QRect screen(0, 0, 1366, 768);
       if (QScreen* on = window->screen()) screen = on->availableGeometry();
       size = size.expandedTo(QSize(640, 480)).boundedTo(QSize(screen.width() - 470, screen.height() - 40));
-      window->setGeometry(QRect(screen.topLeft(), size));
+      // Its frame on the screen too: the title bar in sight, above the client area.
+      window->setGeometry(qv::ui::KeptOnScreen(QRect(screen.topLeft(), size), window));
     }
   }
   if (m_area) {

@@ -45,7 +45,7 @@ inline constexpr double kNcSimMaterialFlatRise = 0.001;
 struct NcSimSettings {
   int prec = 2;        // stock resolution: 1 fine, 2 medium, 3 coarse
   int modeDessin = 1;  // rendering: 1 coloured facets, 0 grey slopes
-  int theo = 0;        // the "Theorical" overlay at opening
+  int theo = 0;        // the "Theoretical" overlay at opening
   NcSimBox material{GxVector3(-1, -1, -1), GxVector3(-1, -1, -1)};
 
   // From section "PARAM_SIMU" of the plug-in's profile; absent or unreadable keys keep the

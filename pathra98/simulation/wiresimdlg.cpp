@@ -24,6 +24,7 @@
 #include "simulation/ncsimentry.h"
 #include "simulation/wiresimrules.h"
 #include "ui/buttonicons.h"
+#include "ui/dialogfit.h"
 #include "win/profile.h"
 
 namespace {
@@ -70,7 +71,7 @@ const qv::ui::ControlSpec kWireControls[] = {
     {W::IDC_ACCURACY_SLIDER, Ctl::Custom, nullptr, "Accuracy", nullptr, qv::ui::kNoLabel, kWireSliderClass,
      "Distance between two footprints: coarse to fine"},
     {W::IDC_ACCURACY, Ctl::Edit, "Accuracy", "Accuracy"},
-    {W::IDC_THEO, Ctl::Check, "Theorical", nullptr, nullptr, 0, nullptr, "Draw the drawing's contours in red"},
+    {W::IDC_THEO, Ctl::Check, "Theoretical", nullptr, nullptr, 0, nullptr, "Draw the drawing's contours in red"},
     {W::IDC_EXIT, Ctl::Button, "Exit", nullptr, nullptr, 0, nullptr, "Close the simulation"},
 };
 const qv::ui::DialogTemplate kWireTemplate{W::kTemplateId, "Simulation", kWireControls};
@@ -258,7 +259,9 @@ BOOL CWireSimulationDlg::OnInitDialog() {
       // The parent's client area, within a 1366 x 768 screen at least.
       QWidget* parent = window->parentWidget();
       const QSize size = parent ? parent->size() : QSize(900, 650);
-      window->setGeometry(QRect(QPoint(0, 0), size.boundedTo(QSize(1366, 728)).expandedTo(QSize(720, 540))));
+      // Its frame on the screen too: the title bar in sight, above the client area.
+      window->setGeometry(qv::ui::KeptOnScreen(
+          QRect(QPoint(0, 0), size.boundedTo(QSize(1366, 728)).expandedTo(QSize(720, 540))), window));
     }
   }
   double kept = 0.001;

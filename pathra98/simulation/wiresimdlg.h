@@ -49,7 +49,7 @@ class CWireSimulationDlg : public KxDialog {
   CStringArray m_files;
   CPcrToolArray m_tools;
   CString m_theoretical;
-  int m_theo = 0;  // the "Theorical" check box
+  int m_theo = 0;  // the "Theoretical" check box
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;

@@ -117,16 +117,19 @@ TEST_F(CuttingPage, FitForToolRoundsTheCornersToTheToolAtTheDepth) {
     EXPECT_NEAR(r->RoundedAngles, 0.0011, 1e-12);
     Type(page, 430, "1.4 mm");
     EXPECT_NEAR(r->RoundedAngles, 0.0015, 1e-12);
-    Type(page, 430, "2.5 mm");  // one pass of 1.5 mm at most: the corners follow the depth left
-    EXPECT_NEAR(r->GetPasses().HauteurTotale, 0.0015, 1e-12);
-    EXPECT_NEAR(r->RoundedAngles, 0.0016, 1e-12);
-    EXPECT_EQ(boxes.Count(), 1u);
+    // Within the tool's reach but deeper than one pass of 1.5 mm: the depth stays, two passes
+    // reach it, and the corners follow the depth.
+    Type(page, 430, "2.5 mm");
+    EXPECT_NEAR(r->GetPasses().HauteurTotale, 0.0025, 1e-12);
+    EXPECT_EQ(r->GetPasses().NbPasse, 2);
+    EXPECT_NEAR(r->RoundedAngles, 0.0026, 1e-12);
+    EXPECT_EQ(boxes.Count(), 0u);
     Click(page, 1243);
     EXPECT_TRUE(Enabled(page, 1200));
     sheet.PressButton(PSBTN_OK);
   });
   EXPECT_EQ(r->AutomaticRA, 0);
-  EXPECT_NEAR(r->RoundedAngles, 0.0016, 1e-12);
+  EXPECT_NEAR(r->RoundedAngles, 0.0026, 1e-12);
 }
 
 // The cutting module's own tangential input and output replace the sheet's tangential entry/exit

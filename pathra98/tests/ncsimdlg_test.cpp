@@ -3,6 +3,8 @@
 // map, the placement kept, and damaged files read during a run.
 #include <gtest/gtest.h>
 
+#include <QtGui/QScreen>
+
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -271,7 +273,7 @@ TEST_F(NcSimWindowTest, PixelMappingsRowZeroAtTheBottom) {
   });
 }
 
-// The drawing's contours are drawn over the picture while "Theorical" is ticked, in the path's
+// The drawing's contours are drawn over the picture while "Theoretical" is ticked, in the path's
 // colour; unticked, the picture is clean again.
 TEST_F(NcSimWindowTest, TheoreticalOverlayFollowsTheCheckBox) {
   const std::string pass = Write("pass.000", {{10, 20, -1}, {50, 20, -1}});
@@ -376,19 +378,29 @@ TEST_F(NcSimWindowTest, DamagedFilesDuringARun) {
   });
 }
 
-// The placement is kept only when all ten numbers are there.
+// The placement is kept only when all ten numbers are there; without one the window opens at the
+// screen's corner with its title bar on the screen.
 TEST_F(NcSimWindowTest, PlacementNeedsTenNumbers) {
   const std::string pass = Write("pass.000", {{10, 20, -1}, {50, 20, -1}});
   qv::WriteProfileString("SIMUPOS", "WindowPos", "0,1,-1,-1,-1,-1,50,60,750");
   CNcSimulationDlg w;
   QPoint at;
-  Open(w, {pass}, {SimTool(1, 4)}, Block(0, 0, -5, 60, 40, 0), [&](CNcSimulationDlg& d) { at = d.GetDialog()->pos(); });
+  QRect frame, client, screen;
+  Open(w, {pass}, {SimTool(1, 4)}, Block(0, 0, -5, 60, 40, 0), [&](CNcSimulationDlg& d) {
+    at = d.GetDialog()->pos();
+    frame = d.GetDialog()->frameGeometry();
+    client = d.GetDialog()->geometry();
+    screen = d.GetDialog()->screen()->availableGeometry();
+  });
   EXPECT_NE(at, QPoint(50, 60));
+  EXPECT_GE(frame.top(), screen.top());
+  EXPECT_GE(frame.left(), screen.left());
+  EXPECT_GT(client.top(), screen.top()) << "no room for the title bar above the window";
   EXPECT_EQ(qv::GetProfileString("SIMUPOS", "WindowPos", "").find("0,1,"), 0u);
 }
 
 // The entry: with no block kept the dialog offers the toolpaths' box; Cancel hands back nothing,
-// leaves the flag and writes nothing; "OK" runs the window and keeps the settings, "Theorical" at
+// leaves the flag and writes nothing; "OK" runs the window and keeps the settings, "Theoretical" at
 // 0 without a stock file; a kept block of -1 everywhere counts as none; files of which none can
 // be read are refused before any dialog.
 TEST_F(NcSimWindowTest, EntryAsksTheBlockAndKeepsTheSettings) {

@@ -262,7 +262,7 @@ TEST_F(ReportTest, EveryKindHasItsSection) {
       {kPcrCutting2D, {"Cutting 2D", "Internal cutting", "Distance between links"}},
       {kPcrMilling2D, {"Milling 2D", "Kind of path : \\tab \\tab \\tab \\tab \\plain\\fs24 Center line"}},
       {kPcrSweeping, {"Sweeping", "Forward and back", "By area", "Sweeping angle", "Allowance"}},
-      {kPcrContouring, {"Contourning", "Allowance"}},
+      {kPcrContouring, {"Contouring", "Allowance"}},
       {kPcrLaser, {"Laser", "\\b Plotting", "Tool center on the contour"}},
       {kPcrIntaglio, {"Intaglio", "Highspeed toolpath"}},
       {kPcrSequence, {"Sequence", "Automatic computation of stepover", "Sequence tool list"}},

@@ -67,8 +67,9 @@ TEST_F(SequencePage, ToolsOfTheThreeStepsBringTheirPagesAndOk) {
   ASSERT_NE(r, nullptr);
   int calls = 0;
   bool cancel = false;
+  std::vector<int> masks;
   SetPcrToolChooser([&](CWnd*, int, const char* start, BdOTool* tool, int mask) {
-    EXPECT_EQ(mask, 255);
+    masks.push_back(mask);
     EXPECT_STREQ(start, "");
     if (cancel) return false;
     const char* names[3] = {"Cylindrical 6 mm", "Cyl 3", "Cyl 1"};
@@ -120,6 +121,8 @@ TEST_F(SequencePage, ToolsOfTheThreeStepsBringTheirPagesAndOk) {
     sheet.PressButton(PSBTN_OK);
   });
   EXPECT_EQ(result, IDOK);
+  // Rows 0 (cancelled, then chosen), 2 and 1: the finishing step offers the cones only.
+  EXPECT_EQ(masks, (std::vector<int>{255, 255, 17, 255}));
   BdOTool tool;
   r->GetTool(tool, 2);
   EXPECT_EQ(tool.GetToolName().Utf8(), "Cyl 3");  // the third choice went to the finishing step
@@ -193,8 +196,9 @@ TEST_F(SequencePage, StepFieldsEvenThePassesAndRefuseWhatCannotBe) {
     Type(rough, 427, "-2");
     EXPECT_EQ(p.NbPasse, 2);
     EXPECT_EQ(boxes.Count(), 0u);
-    Type(rough, 430, "5 mm");  // beyond the tool: 3 mm, one message
-    EXPECT_DOUBLE_EQ(p.HauteurTotale, 0.002);
+    Type(rough, 430, "5 mm");  // beyond the tool: 3 mm in passes of 1 mm, one message
+    EXPECT_DOUBLE_EQ(p.HauteurTotale, 0.003);
+    EXPECT_EQ(p.NbPasse, 3);
     EXPECT_EQ(boxes.Count(), 1u);
     Type(rough, 427, "0");
     EXPECT_EQ(p.NbPasse, 1);

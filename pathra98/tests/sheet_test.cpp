@@ -179,12 +179,12 @@ TEST_F(SheetTest, AccuracySliderAndEditStayWithinTheirRange) {
 }
 
 TEST_F(SheetTest, DepthBeyondTheToolIsCutDownWithOneMessage) {
-  // The tool goes 3 mm deep at most, 1 mm per pass. In three passes 5 mm becomes 3 mm; in one pass
-  // the pass depth is cut down first and the depth follows it: 1 mm.
+  // The tool goes 3 mm deep at most, 1 mm per pass: 5 mm becomes 3 mm, in three passes whatever
+  // the count asked (one pass of 3 mm would be deeper than the tool cuts).
   const struct {
     int passes;
     double depth;
-  } cases[] = {{3, 0.003}, {1, 0.001}};
+  } cases[] = {{3, 0.003}, {1, 0.003}};
   for (const auto& c : cases) {
     C1OPSParamPcr r;
     Prepare(r, kPcrEngraving2D);
@@ -198,7 +198,7 @@ TEST_F(SheetTest, DepthBeyondTheToolIsCutDownWithOneMessage) {
     });
     EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, c.depth) << c.passes;
     EXPECT_DOUBLE_EQ(r.GetPasses().HauteurPasse, 0.001) << c.passes;
-    EXPECT_EQ(r.GetPasses().NbPasse, c.passes);
+    EXPECT_EQ(r.GetPasses().NbPasse, 3);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_NE(boxes.Last().text.find("Engraving depth must be smaller"), std::string::npos);
   }
@@ -220,34 +220,87 @@ TEST_F(SheetTest, DepthBeyondTheToolIsCutDownWithOneMessage) {
   EXPECT_EQ(z.GetPasses().NbPasse, 1);
 }
 
-// The depth rule shared by the tool pages and the pass page, on a tool whose depth of cut (3 mm)
-// exceeds its greatest depth (2 mm): never less than one pass; without depth adjustment only the
-// pass depth is lowered.
-TEST_F(SheetTest, DepthRuleKeepsOnePassAndLeavesTheDepthWithoutAdjustment) {
-  TOutil tool{};
-  tool.ProfondeurMax = 0.002;
-  tool.ProfondeurPasse = 0.003;
-  CPcrPasses p;
-  p.HauteurTotale = 0.001;
-  p.HauteurPasse = 0.004;
-  p.NbPasse = 2;
-  PcrDepthRuleResult r = ApplyPcrDepthRule(p, tool, true);
-  EXPECT_TRUE(r.depthChanged);
-  EXPECT_TRUE(r.passCut);
-  EXPECT_EQ(p.NbPasse, 1);
-  EXPECT_DOUBLE_EQ(p.HauteurPasse, 0.003);
-  EXPECT_GT(p.HauteurTotale, 0);
+// The depth rule shared by the tool pages, the pass page and the sequence steps. With depth
+// adjustment a total depth within the tool's greatest depth is kept and reached in as many equal
+// passes as the tool's depth of cut needs; only a total beyond the greatest depth is lowered (and
+// told). Without adjustment only the pass depth is held to the depth of cut.
+TEST_F(SheetTest, DepthRuleKeepsAReachableDepthAndAddsPasses) {
+  struct Case {
+    double maxDepth, passDepth;  // the tool, mm
+    double total, pass;          // the record before, mm
+    int passes;
+    bool adjust;
+    double wantTotal, wantPass;  // after, mm
+    int wantPasses;
+    bool wantDepthChanged;
+  } cases[] = {
+      // The shipped 1 mm flat end mill (3 mm deep, 0.2 mm a pass): a cut-out through a 2 mm plate.
+      {3.0, 0.2, 2.0, 2.0, 1, true, 2.0, 0.2, 10, false},
+      // "8 steps" on that depth: eight passes of 0.25 mm are too deep, ten of 0.2 mm are not.
+      {3.0, 0.2, 2.0, 0.25, 8, true, 2.0, 0.2, 10, false},
+      // Fewer, shallower passes than the tool allows are the user's to choose.
+      {3.0, 0.2, 0.2, 0.025, 8, true, 0.2, 0.025, 8, false},
+      // A whole number of passes gains none from the rounding of 0.6 / 0.2.
+      {3.0, 0.2, 0.6, 0.6, 1, true, 0.6, 0.2, 3, false},
+      // Deeper than the tool goes: its greatest depth, in passes of its depth of cut.
+      {3.0, 0.2, 3.5, 3.5, 1, true, 3.0, 0.2, 15, true},
+      // A depth of cut beyond the greatest depth leaves one pass of the whole depth.
+      {2.0, 3.0, 1.0, 4.0, 2, true, 1.0, 1.0, 1, false},
+      // A tool without a depth of cut keeps the passes.
+      {3.0, 0.0, 1.0, 0.5, 2, true, 1.0, 0.5, 2, false},
+      // Without adjustment the total and the count are not the sheet's.
+      {2.0, 3.0, 5.0, 4.0, 2, false, 5.0, 3.0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "total " << c.total << " passes " << c.passes << " adjust " << c.adjust);
+    TOutil tool{};
+    tool.ProfondeurMax = c.maxDepth / 1000;
+    tool.ProfondeurPasse = c.passDepth / 1000;
+    CPcrPasses p;
+    p.HauteurTotale = c.total / 1000;
+    p.HauteurPasse = c.pass / 1000;
+    p.NbPasse = c.passes;
+    const PcrDepthRuleResult r = ApplyPcrDepthRule(p, tool, c.adjust);
+    EXPECT_EQ(r.depthChanged, c.wantDepthChanged);
+    EXPECT_NEAR(p.HauteurTotale, c.wantTotal / 1000, 1e-12);
+    EXPECT_NEAR(p.HauteurPasse, c.wantPass / 1000, 1e-12);
+    EXPECT_EQ(p.NbPasse, c.wantPasses);
+  }
+}
 
-  CPcrPasses q;
-  q.HauteurTotale = 0.005;
-  q.HauteurPasse = 0.004;
-  q.NbPasse = 2;
-  r = ApplyPcrDepthRule(q, tool, false);
-  EXPECT_FALSE(r.depthChanged);
-  EXPECT_TRUE(r.passCut);
-  EXPECT_DOUBLE_EQ(q.HauteurTotale, 0.005);
-  EXPECT_EQ(q.NbPasse, 2);
-  EXPECT_DOUBLE_EQ(q.HauteurPasse, 0.003);
+// The pass page with depth adjustment on the shipped 1 mm flat end mill: a total of 2 mm is kept
+// without a message and the pass count follows; 3.5 mm is lowered to 3 mm and told.
+TEST_F(SheetTest, PassPageKeepsADepthTheToolReaches) {
+  CCutting2DParamPcr r;
+  r.SetIdent(33000, kPcrCutting2D, "Test", false);
+  TOutil data{};
+  data.Type = 1;
+  data.Diametre = 0.001;
+  data.ProfondeurMax = 0.003;
+  data.ProfondeurPasse = 0.0002;
+  r.SetTool(0, BdOTool("Flat end mill 1 mm", &data));
+  r.GetPasses().HauteurTotale = 0.0002;
+  r.GetPasses().NbPasse = 1;
+  r.GetPasses().HauteurPasse = 0.0002;
+  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+  qv::ui::MessageBoxRecorder boxes;
+  qv::ui::RunModal(sheet, [&] {
+    sheet.SetActivePage(1);
+    CPcrPage* pass = sheet.FindPage(kPagePass);
+    Type(pass, 430, "2 mm");
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, 0.002);
+    EXPECT_EQ(r.GetPasses().NbPasse, 10);
+    EXPECT_EQ(boxes.Count(), 0u);
+    Type(pass, 427, "8");
+    EXPECT_EQ(r.GetPasses().NbPasse, 10);
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, 0.002);
+    EXPECT_EQ(boxes.Count(), 0u);
+    Type(pass, 430, "3.5 mm");
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, 0.003);
+    EXPECT_EQ(r.GetPasses().NbPasse, 15);
+    EXPECT_EQ(boxes.Count(), 1u);
+    sheet.PressButton(PSBTN_OK);
+  });
 }
 
 TEST_F(SheetTest, PassPageSplitsTheDepthIntoEqualPasses) {

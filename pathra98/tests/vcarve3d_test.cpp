@@ -207,7 +207,9 @@ TEST_F(Vcarve3d, ToolsWithoutSlopeAreRefusedAndOnePassIsMade) {
   Geometry({{{0, 0}, {10, 0}, {10, 2}, {0, 2}}});
   EXPECT_EQ(Carve(0.0, 0.0, 1.0), 0);  // a flat end mill
   EXPECT_FALSE(kxv_exists(output.c_str()));
-  EXPECT_NE(std::string(kx_messages()).find("not allowed for 3D computation"), std::string::npos);
+  // The refusal says which tool the kind needs.
+  EXPECT_NE(std::string(kx_messages()).find("not allowed for 3D computation: this toolpath needs a conical tool"),
+            std::string::npos);
   g_kxCalc.op0 |= KX_OP0_MULTIPASS;
   ASSERT_EQ(Carve(45.0, 0.0, 3.0, 3), 1);
   EXPECT_EQ(header.machiningWord, 1);

@@ -113,7 +113,7 @@ class WireSimWindowTest : public ::testing::Test {
 };
 
 // Opening: the box of the files and the zoom box a twentieth wider on each side, the depth at the
-// top with its slider at 0, the kept step on its slider, "Theorical" off without a drawing file;
+// top with its slider at 0, the kept step on its slider, "Theoretical" off without a drawing file;
 // then the sliders and the fields answer each other.
 TEST_F(WireSimWindowTest, SlidersAndFieldsFollowEachOther) {
   const std::string pass = Write("pass.000", {{10, 20, 0}, {10, 20, -2}, {50, 40, -2}});
@@ -163,13 +163,13 @@ TEST_F(WireSimWindowTest, SlidersAndFieldsFollowEachOther) {
     EXPECT_DOUBLE_EQ(d.Step(), 0.0001);
     EXPECT_NEAR(dialogdriving::Length(window, CWireSimulationDlg::IDC_ACCURACY), 1e-7, 1e-15);
   });
-  // "Exit" keeps the step and the placement; "Theorical" without a drawing file is 0.
+  // "Exit" keeps the step and the placement; "Theoretical" without a drawing file is 0.
   EXPECT_EQ(qv::GetProfileString("SIMUVOLUMIQUEPOS", "Precision", ""), "0.0001");
   EXPECT_FALSE(qv::GetProfileString("SIMUVOLUMIQUEPOS", "WindowPos", "").empty());
 }
 
 // The footprints lie along the path (a 4 mm flat tool: 2 mm either side) and nowhere else; a
-// surface below the path leaves nothing of it; the drawing file comes in red when "Theorical" is
+// surface below the path leaves nothing of it; the drawing file comes in red when "Theoretical" is
 // on. Two rapid starts widen the box so that every probe lies in the picture.
 TEST_F(WireSimWindowTest, DrawingFollowsThePath) {
   const std::string pass = Write("pass.000", {{0, 0, 5}, {10, 20, 0}, {10, 20, -1}, {50, 20, -1}});
@@ -274,7 +274,7 @@ TEST_F(WireSimWindowTest, ZoomCommands) {
   });
 }
 
-// The entry: "Theorical" read from the profile, offered only with a drawing file, written back;
+// The entry: "Theoretical" read from the profile, offered only with a drawing file, written back;
 // the toolpath files are outside input: every truncation and random byte flips of a file are
 // drawn (what can be read of them) without harm and are left as they were.
 TEST_F(WireSimWindowTest, EntryOnDamagedFiles) {

@@ -76,7 +76,15 @@ void CPaletteColourDlg::LeftClick(int x, int y) {
   const int index = IndexAt(x, y);
   if (index < 0 || index >= m_palette.GetCount()) return;
   if (m_result) *m_result = static_cast<uint16_t>(index);
-  if (m_image) m_image->SetPalette(m_palette);
+  if (m_image) {
+    const BmpPalette& own = m_image->GetPalette();
+    bool changed = own.GetCount() != m_palette.GetCount();
+    for (int i = 0; !changed && i < own.GetCount(); ++i) changed = !(own.GetAt(i) == m_palette.GetAt(i));
+    if (changed) {
+      if (m_beforeChange) m_beforeChange();
+      m_image->SetPalette(m_palette);
+    }
+  }
   EndDialog(IDOK);
 }
 

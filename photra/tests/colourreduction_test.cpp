@@ -209,4 +209,39 @@ TEST(ColourReductionDialog, ABusyImageComesBackAtHalfSize) {
   EXPECT_EQ(document->GetHeight(), 15);
 }
 
+// The contour pass belongs to every reduction of the editor: "Contour erasing" unticked is kept
+// with the settings and changes nothing. A picture with a thin line of a colour near one side's
+// between two flat halves, which the contour pass gives to its neighbours, comes out the same
+// either way.
+TEST(ColourReductionDialog, TheContourPassRunsWhateverTheSwitchSays) {
+  std::vector<int> pixels;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) pixels.push_back(x == 20 ? 0x90401E : x < 20 ? 0xC01E1E : 0x1E1EC0);
+  auto reduced = [&](int contourErasing) {
+    auto document = ReductionImageOf(pixels, 40);
+    RedDlg dlg;
+    dlg.m_settings.contourErasing = contourErasing;
+    dlg.Setup(document.get());
+    qv::ui::RunModal(dlg, [&] {
+      dd::Click(dlg.GetDialog(), RedDlg::IDC_REDUCE);
+      dd::Click(dlg.GetDialog(), RedDlg::IDC_OK);
+    });
+    return document;
+  };
+  const auto ticked = reduced(1), unticked = reduced(0);
+  ASSERT_EQ(ticked->GetWidth(), unticked->GetWidth());
+  int differing = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) differing += ticked->GetPixel(x, y) != unticked->GetPixel(x, y);
+  EXPECT_EQ(differing, 0);
+  // Without the pass the line would stay: the pass did something here.
+  auto skipped = ReductionImageOf(pixels, 40);
+  ReductionSettings without = RedDlg().m_settings;
+  without.contourErasing = 0;
+  BmpIntArray colours, counts;
+  ReduceColours(*skipped, without, 0, colours, counts, nullptr);
+  EXPECT_EQ(ReductionColoursOf(*skipped).size(), 3u);
+  EXPECT_EQ(ReductionColoursOf(*ticked).size(), 2u);
+}
+
 }  // namespace

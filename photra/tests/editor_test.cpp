@@ -18,6 +18,7 @@
 #include "imagelib/bmp.h"
 #include "kxresources.h"
 #include "photra/bmpedit.h"
+#include "photra/colourchoice.h"
 #include "photra/dialogs/dialogcanvas.h"
 #include "photra/editorsplitter.h"
 #include "photra/editorwnd.h"
@@ -361,20 +362,24 @@ TEST(PrintPlacement, ThreePlacementsOnThePage) {
   EXPECT_EQ(FitRectKeepingAspect(Rect{0, 0, 300, 300}, Rect{0, 0, 400, 100}), (Rect{0, 112, 300, 187}));
 }
 
-QV_EXPORT long CreateRilvanViewer(PhotraWindow parent, const char* title, int* slot, int unit);
-QV_EXPORT int UpdateRilvanViewer(long viewer);
+QV_EXPORT PhotraViewerHandle CreateRilvanViewer(PhotraWindow parent, const char* title, PhotraViewerHandle* slot,
+                                                int unit);
+QV_EXPORT int UpdateRilvanViewer(PhotraViewerHandle viewer);
 
 TEST_F(EditorTest, TheOneReliefViewerAndTheHostsSlot) {
-  int slot = 0;
-  const long first = CreateRilvanViewer(nullptr, "Relief", &slot, 0);
-  ASSERT_NE(first, 0);
-  slot = static_cast<int>(first != 0);
-  EXPECT_EQ(UpdateRilvanViewer(0), 0);
-  EXPECT_EQ(UpdateRilvanViewer(first + 1), 0);
+  // The host's slot is a full pointer: every byte of it is cleared, whatever it held.
+  PhotraViewerHandle slot = nullptr;
+  PhotraViewerHandle first = CreateRilvanViewer(nullptr, "Relief", &slot, 0);
+  ASSERT_NE(first, nullptr);
+  slot = first;
+  int other = 0;
+  EXPECT_EQ(UpdateRilvanViewer(nullptr), 0);
+  EXPECT_EQ(UpdateRilvanViewer(&other), 0);
   EXPECT_EQ(UpdateRilvanViewer(first), 1);
   // A second viewer replaces the first.
-  const long second = CreateRilvanViewer(nullptr, "Relief", &slot, 0);
-  ASSERT_NE(second, 0);
+  PhotraViewerHandle second = CreateRilvanViewer(nullptr, "Relief", &slot, 0);
+  ASSERT_NE(second, nullptr);
+  slot = second;
   EXPECT_EQ(UpdateRilvanViewer(second), 1);
   CEssaisImpToolDlg* viewer = photra::CurrentViewer();
   ASSERT_NE(viewer, nullptr);
@@ -382,7 +387,7 @@ TEST_F(EditorTest, TheOneReliefViewerAndTheHostsSlot) {
   EXPECT_TRUE(viewer->GetSplitter().IsReliefMode());
   // Quit closes it and clears the host's slot.
   viewer->Command(ph::kCmdQuit);
-  EXPECT_EQ(slot, 0);
+  EXPECT_EQ(slot, nullptr);
   EXPECT_EQ(photra::CurrentViewer(), nullptr);
   EXPECT_EQ(UpdateRilvanViewer(second), 0);
 }
@@ -518,6 +523,50 @@ TEST_F(EditorTest, TheSwatchChoosesAndEditsTheRememberedColours) {
   delete handed;
 }
 
+// A colour of the palette edited through the swatch is one undo step: Undo brings the old colour
+// back, and choosing a colour with the palette unchanged takes no snapshot.
+TEST_F(EditorTest, APaletteEditIsUndone) {
+  PhotraSetColourEditor([](QWidget*, int& r, int& g, int& b) {
+    r = 1, g = 2, b = 3;
+    return true;
+  });
+  auto* image = new Bmp1(4, 4, 0.01, 0.01);
+  image->SetBlackWhitePalette();
+  Bmp* handed = image;
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CLumisetDoc& d = e.GetDocument();
+    // In the palette dialog: a right click edits entry 1, a left click chooses it.
+    auto edit = [](bool change) {
+      QTimer::singleShot(0, [change] {
+        QWidget* palette = QApplication::activeModalWidget();
+        ASSERT_NE(palette, nullptr);
+        auto* grid = palette->findChild<PhotraCanvas*>();
+        ASSERT_NE(grid, nullptr);
+        for (Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+          if (button == Qt::RightButton && !change) continue;
+          QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, 5), grid->mapToGlobal(QPointF(40, 5)), button, button,
+                            Qt::NoModifier);
+          QApplication::sendEvent(grid, &press);
+        }
+      });
+    };
+    ASSERT_FALSE(d.HasUndo());
+    edit(false);
+    e.OnSwatchClick(1, true);
+    EXPECT_FALSE(d.HasUndo()) << "the palette is unchanged";
+    edit(true);
+    e.OnSwatchClick(1, true);
+    ASSERT_EQ(d.GetImage()->GetPalette().GetAt(1).Pack(), 0x010203);
+    ASSERT_TRUE(d.HasUndo());
+    d.Undo();
+    EXPECT_EQ(d.GetImage()->GetPalette().GetAt(1).Pack(), 0xFFFFFF);
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &handed, 0);
+  delete handed;
+  PhotraSetColourEditor(nullptr);
+}
+
 TEST_F(EditorTest, CopyAndPasteThroughTheMask) {
   Bmp* image = EditorPicture(40, 40, 0x000000);
   EditorNextModal([](CEssaisImpToolDlg& e) {
@@ -597,14 +646,14 @@ TEST_F(EditorTest, TheModesBarsStandClearOfTheMenuWithTheirOwnIconsAndTips) {
     delete image;
     EXPECT_TRUE(covering.empty()) << "mode " << mode << ": bar " << covering.front();
   }
-  int slot = 0;
-  ASSERT_NE(CreateRilvanViewer(nullptr, "Relief", &slot, 0), 0);
+  PhotraViewerHandle slot = nullptr;
+  ASSERT_NE(slot = CreateRilvanViewer(nullptr, "Relief", &slot, 0), nullptr);
   CEssaisImpToolDlg* viewer = photra::CurrentViewer();
   ASSERT_NE(viewer, nullptr);
   const std::vector<int> covering = EditorBarsOverTheMenu(viewer->GetDialog());
   qv::ui::SaveWindowPicture(viewer->GetDialog(), "photra-viewer-bars");
   EXPECT_TRUE(covering.empty()) << "viewer: bar " << covering.front();
-  // The viewer's own tools (camera, light, altitude) have icons of their own, not the neutral one
+  // The viewer's own tools (camera, light, altitude, the relief tools) have icons of their own, not the neutral one
   // the commands without an obvious icon get.
   // Their tips are the commands' own.
   const QImage neutral = qv::ui::NamedIcon("image-x-generic").pixmap(16, 16).toImage();
@@ -615,7 +664,8 @@ TEST_F(EditorTest, TheModesBarsStandClearOfTheMenuWithTheirOwnIconsAndTips) {
         tips.push_back(button->toolTip().toStdString());
         EXPECT_NE(button->icon().pixmap(16, 16).toImage(), neutral) << tips.back();
       }
-  EXPECT_EQ(tips, (std::vector<std::string>{"Position of camera", "Light position", "Altitude of a point"}));
+  EXPECT_EQ(tips, (std::vector<std::string>{"Position of camera", "Light position", "Altitude of a point", "Fill holes",
+                                            "Change inclinaison", "Engrave", "Gouge", "Choose tool"}));
   viewer->Command(ph::kCmdQuit);
   QApplication::processEvents();
 }

@@ -284,9 +284,9 @@ TEST_F(PluginSessionTest, TheReliefViewerRendersAHeightFileItOpens) {
     ASSERT_TRUE(heights.WriteBmpFile(file));
     ASSERT_TRUE(file.Close());
   }
-  int slot = 0;
-  ASSERT_NE(create(nullptr, "Relief", &slot, 0), 0);
-  slot = 1;
+  PhotraViewerHandle slot = nullptr;
+  slot = create(nullptr, "Relief", &slot, 0);
+  ASSERT_NE(slot, nullptr);
   QWidget* window = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->findChild<QWidget*>("Vue3D_1")) window = w;
@@ -307,7 +307,7 @@ TEST_F(PluginSessionTest, TheReliefViewerRendersAHeightFileItOpens) {
     for (int x = 0; x < 40; ++x) greys.insert(shownShaded.pixel(x, y));
   EXPECT_GT(greys.size(), 5u);
   SessionCommand(window, kSessionQuit);
-  EXPECT_EQ(slot, 0) << "closing the viewer clears the host's slot";
+  EXPECT_EQ(slot, nullptr) << "closing the viewer clears the host's slot";
   // The plug-in unloaded at once, as the program frees it after a command: nothing of it may be
   // left waiting in the event loop (a closed viewer's window and object).
   FreeLibrary(module);

@@ -3,13 +3,21 @@
 // pane into the tool buffer and off the relief at the release, and undo of it.
 #include <gtest/gtest.h>
 
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolButton>
+
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "imagelib/bmpfloat.h"
+#include "photra/toolbartips.h"
 #include "photra/views/reliefcontext.h"
 #include "photra/views/reliefview.h"
 #include "shell/draftaapi.h"
+#include "ui/modaltest.h"
 
 namespace {
 
@@ -69,8 +77,32 @@ TEST(ReliefContext, TheHostsReliefIsShadedAndSeenInPerspective) {
   EXPECT_EQ(picture.GetWidth(), 800);
   EXPECT_EQ(picture.GetPixel(400, 399), 200);
   EXPECT_EQ(picture.GetPixel(5, 5), 0);
-  // The relief is a view of the host's cells.
-  EXPECT_EQ(context.GetRelief()->GetBits(), reinterpret_cast<unsigned char*>(host.cells.data()));
+  // The relief is a copy of the host's cells, which the viewer never writes.
+  EXPECT_NE(context.GetRelief()->GetBits(), reinterpret_cast<unsigned char*>(host.cells.data()));
+  EXPECT_FALSE(context.GetRelief()->IsBorrowed());
+}
+
+// The viewer works on its copy: the host may free or change its cells; a refresh while the host's
+// relief is as it was keeps the viewer's edits, one after a change of the host's takes it again.
+TEST(ReliefContext, TheViewerEditsItsCopyAndKeepsItWhileTheHostsReliefStays) {
+  auto host = std::make_unique<ContextHostRelief>(21, 11, 0.5f);
+  CReliefContext context;
+  context.ReliefFromHost(host->record);
+  BmpFloat& relief = *context.GetRelief();
+  relief.SetValue(3, 4, 0.25f);
+  EXPECT_FLOAT_EQ(host->cells[3 + 4 * 21], 0.5f) << "the host's cells are not written";
+  context.UpdateFromHost(host->record);
+  EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(3, 4), 0.25f) << "the edit stays";
+  // The host changes its relief (a command of its own): the viewer shows the new one.
+  host->cells[0] = 0.75f;
+  context.UpdateFromHost(host->record);
+  EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(0, 0), 0.75f);
+  EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(3, 4), 0.5f);
+  // The host frees its relief: the viewer's copy lives on.
+  context.GetRelief()->SetValue(5, 5, 0.125f);
+  host.reset();
+  EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(5, 5), 0.125f);
+  EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(20, 10), 0.5f);
 }
 
 TEST(ReliefContext, UpdateKeepsTheCameraUnlessTheExtentsChanged) {
@@ -186,17 +218,23 @@ struct ViewerDomeScene {
   ContextHostRelief host;
 };
 
+// Opens the viewer modelessly, lets it be shown and activated (it then asks the host, which has
+// no relief here) and hands it the relief.
+bool OpenViewerOn(CEssaisImpToolDlg& viewer, const CRilvanExt& record) {
+  viewer.SetMode(photra::kModeViewer);
+  viewer.SetStartup(nullptr, nullptr, "Relief");
+  if (!viewer.CreateModeless()) return false;
+  QApplication::processEvents();
+  viewer.GetDocument().ReliefFromHost(record);
+  return true;
+}
+
 TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
   ViewerDomeScene scene;
   ContextHostRelief& host = scene.host;
   {
     CEssaisImpToolDlg viewer;
-    viewer.SetMode(photra::kModeViewer);
-    viewer.SetStartup(nullptr, nullptr, "Relief");
-    ASSERT_TRUE(viewer.CreateModeless());
-    // Shown and activated first: the window then asks the host, which has no relief here.
-    QApplication::processEvents();
-    viewer.GetDocument().ReliefFromHost(host.record);
+    ASSERT_TRUE(OpenViewerOn(viewer, host.record));
     viewer.GetDocument().RedrawPanes();
     auto* pane = dynamic_cast<CVozevOdoView*>(viewer.GetSplitter().GetPane(false));
     auto* perspective = dynamic_cast<CVozevOdo3DView*>(viewer.GetSplitter().GetPane(true));
@@ -245,14 +283,94 @@ TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
   }
 }
 
+// The pane places and maps the shaded picture it draws, one cell narrower and lower than the
+// relief's grid: a 100 x 50 picture (a 101 x 51 grid) fitted into 400 x 400 pixels.
+TEST(ReliefViewer, ThePanePlacesAndMapsTheShadedPicture) {
+  ViewerDomeScene scene;
+  ContextHostRelief host(101, 51, 0.0f);
+  CEssaisImpToolDlg viewer;
+  ASSERT_TRUE(OpenViewerOn(viewer, host.record));
+  auto* pane = dynamic_cast<CVozevOdoView*>(viewer.GetSplitter().GetPane(false));
+  ASSERT_NE(pane, nullptr);
+  pane->resize(400, 400);
+  pane->SetScalable(0);
+  pane->Place();
+  ASSERT_EQ(pane->ClientSize(), (Point{400, 400}));
+  EXPECT_EQ(pane->GetImageRect(), (Rect{0, 100, 400, 300}));
+  struct Case {
+    Point client, image, dib;
+  } cases[] = {
+      {{0, 100}, {0, 0}, {0, 49}},      // the top-left pixel of the picture
+      {{399, 299}, {99, 49}, {99, 0}},  // the bottom-right one
+      {{203, 203}, {50, 25}, {50, 24}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pane->ClientToImage(c.client), c.image) << c.client.x << "," << c.client.y;
+    EXPECT_EQ(pane->ClientToDib(c.client), c.dib) << c.client.x << "," << c.client.y;
+  }
+  viewer.DestroyWindow();
+}
+
+// Every tool of the viewer is reached from its menu "Relief" and from its bar: the entry is
+// enabled once a relief is shown and chooses its relief tool; "Choose tool" opens the tool
+// parametring dialog.
+TEST(ReliefViewer, TheReliefToolsHaveTheirMenuEntriesAndButtons) {
+  ViewerDomeScene scene;
+  CEssaisImpToolDlg viewer;
+  ASSERT_TRUE(OpenViewerOn(viewer, scene.host.record));
+  QWidget* window = viewer.GetDialog();
+  auto* bar = window->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QMenu* relief = nullptr;
+  for (QAction* title : bar->actions())
+    if (title->text() == "&Relief") relief = title->menu();
+  ASSERT_NE(relief, nullptr);
+  auto entry = [&](UINT id) -> QAction* {
+    for (QAction* a : relief->actions())
+      if (a->data().toInt() == static_cast<int>(id)) return a;
+    return nullptr;
+  };
+  auto button = [&](UINT id) -> QAction* {
+    for (auto* tools : window->findChildren<CToolBarTips*>())
+      if (tools->GetResource() == 160)
+        for (QToolButton* b : tools->Buttons())
+          if (b->defaultAction() && b->defaultAction()->data().toInt() == static_cast<int>(id)) return b->defaultAction();
+    return nullptr;
+  };
+  const struct {
+    UINT id;
+    int tool;
+  } tools[] = {{32902, 30}, {32903, 29}, {32933, 33}, {32934, 31}, {32935, 32}, {32911, 34}, {32937, 35}};
+  for (const auto& t : tools)
+    for (bool fromBar : {false, true}) {
+      SCOPED_TRACE(testing::Message() << t.id << (fromBar ? " from the bar" : " from the menu"));
+      QAction* action = fromBar ? button(t.id) : entry(t.id);
+      ASSERT_NE(action, nullptr);
+      viewer.UpdateCommandUi();
+      EXPECT_TRUE(action->isEnabled());
+      viewer.GetDocument().SetTool(photra::kFamilyZoom, photra::kToolZoomArea);
+      action->trigger();
+      EXPECT_EQ(viewer.GetDocument().GetToolFamily(), photra::kFamilyRelief);
+      EXPECT_EQ(viewer.GetDocument().GetToolId(), t.tool);
+    }
+  for (bool fromBar : {false, true}) {
+    QAction* choose = fromBar ? button(32913) : entry(32913);
+    ASSERT_NE(choose, nullptr);
+    bool opened = false;
+    qv::ui::NextModal watch([&](QWidget* w) {
+      opened = w != nullptr;
+      if (w) w->close();
+    });
+    choose->trigger();
+    EXPECT_TRUE(opened) << fromBar;
+  }
+  viewer.DestroyWindow();
+}
+
 TEST(ReliefViewer, ADragNearAnEdgeScrollsTheZoomedPictureACellAtATime) {
   ViewerDomeScene scene;
   CEssaisImpToolDlg viewer;
-  viewer.SetMode(photra::kModeViewer);
-  viewer.SetStartup(nullptr, nullptr, "Relief");
-  ASSERT_TRUE(viewer.CreateModeless());
-  QApplication::processEvents();
-  viewer.GetDocument().ReliefFromHost(scene.host.record);
+  ASSERT_TRUE(OpenViewerOn(viewer, scene.host.record));
   auto* pane = dynamic_cast<CVozevOdoView*>(viewer.GetSplitter().GetPane(false));
   ASSERT_NE(pane, nullptr);
   pane->SetZoom(16);

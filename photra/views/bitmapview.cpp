@@ -30,7 +30,13 @@ CLumisetView::~CLumisetView() = default;
 
 CLumisetDoc* CLumisetView::GetDocument() const { return m_doc; }
 
-Bmp* CLumisetView::Image() const { return m_doc ? m_doc->GetImage() : nullptr; }
+// The picture the context shows: the image itself for painting, the shaded picture of the relief
+// (one cell narrower and lower than the relief's grid) in the relief viewer. The placement and
+// every mapping follow what is drawn.
+Bmp* CLumisetView::Image() const {
+  CToolContext* context = m_doc ? m_doc->GetCurrentContext() : nullptr;
+  return context ? context->GetImage() : nullptr;
+}
 
 bool CLumisetView::Loaded() const { return m_doc && m_doc->IsImageLoaded() && Image(); }
 

@@ -87,19 +87,56 @@ int CReliefContext::ExtentsChanged() {
   return 1;
 }
 
+namespace {
+// The largest side a picture of the image library holds.
+constexpr int kReliefMaxSide = 65535;
+}  // namespace
+
 void CReliefContext::FillFromHost(const CRilvanExt& record) {
   if (!m_image) m_image = new BmpFloat();
-  BmpHeightGrid grid;
-  grid.xMax = record.xmax, grid.yMax = record.ymax, grid.zMax = record.zmax;
-  grid.xMin = record.xmin, grid.yMin = record.ymin, grid.zMin = record.zmin;
-  grid.nx = record.nx, grid.ny = record.ny;
-  grid.heights = record.cells;
-  GetRelief()->AttachGrid(grid);
-  if (!m_buffer || m_buffer->GetWidth() != record.nx || m_buffer->GetHeight() != record.ny) {
-    m_buffer = std::make_unique<BmpFloat>(std::max(record.nx, 0), std::max(record.ny, 0), GetRelief()->GetPhysicalWidth(),
-                                          GetRelief()->GetPhysicalHeight());
+  BmpFloat* relief = GetRelief();
+  // The cells are copied: the viewer never writes the host's relief in place.
+  const bool cells = record.cells && record.nx > 0 && record.ny > 0 && record.nx <= kReliefMaxSide &&
+                     record.ny <= kReliefMaxSide;
+  const int nx = cells ? record.nx : 0, ny = cells ? record.ny : 0;
+  relief->ReInit(nx, ny, record.xmax - record.xmin, record.ymax - record.ymin);
+  relief->SetXRange(record.xmin, record.xmax);
+  relief->SetYRange(record.ymin, record.ymax);
+  relief->SetZRange(record.zmin, record.zmax);
+  const size_t count = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+  m_taken.assign(record.cells, record.cells + (cells ? count : 0));
+  for (int y = 0; y < ny; ++y)
+    for (int x = 0; x < nx; ++x) relief->SetValue(x, y, m_taken[static_cast<size_t>(x) + static_cast<size_t>(y) * nx]);
+  const double box[6] = {record.xmax, record.ymax, record.zmax, record.xmin, record.ymin, record.zmin};
+  std::copy(box, box + 6, m_takenBox);
+  m_takenNx = record.nx, m_takenNy = record.ny;
+  if (!m_buffer || m_buffer->GetWidth() != nx || m_buffer->GetHeight() != ny) {
+    m_buffer = std::make_unique<BmpFloat>(nx, ny, relief->GetPhysicalWidth(), relief->GetPhysicalHeight());
     m_buffer->Clear();
   }
+}
+
+bool CReliefContext::IsAsTaken(const CRilvanExt& record) const {
+  if (!m_image || record.nx != m_takenNx || record.ny != m_takenNy) return false;
+  const double box[6] = {record.xmax, record.ymax, record.zmax, record.xmin, record.ymin, record.zmin};
+  if (!std::equal(box, box + 6, m_takenBox)) return false;
+  if (m_taken.empty()) return !record.cells || record.nx <= 0 || record.ny <= 0;
+  return record.cells && std::equal(m_taken.begin(), m_taken.end(), record.cells);
+}
+
+bool CReliefContext::HandBackToHost() const {
+  const BmpFloat* relief = GetRelief();
+  if (!relief || relief->GetWidth() < 1 || relief->GetHeight() < 1) return false;
+  const int nx = relief->GetWidth(), ny = relief->GetHeight();
+  std::vector<float> cells(static_cast<size_t>(nx) * static_cast<size_t>(ny));
+  for (int y = 0; y < ny; ++y)
+    for (int x = 0; x < nx; ++x) cells[static_cast<size_t>(x) + static_cast<size_t>(y) * nx] = relief->GetValue(x, y);
+  CRilvanExt record{};
+  record.xmax = m_takenBox[0], record.ymax = m_takenBox[1], record.zmax = m_takenBox[2];
+  record.xmin = m_takenBox[3], record.ymin = m_takenBox[4], record.zmin = m_takenBox[5];
+  record.nx = nx, record.ny = ny;
+  record.cells = cells.data();
+  return VbitmapPutCur(&record) != 0;
 }
 
 void CReliefContext::ReliefFromHost(const CRilvanExt& record) {
@@ -113,6 +150,7 @@ void CReliefContext::ReliefFromHost(const CRilvanExt& record) {
 }
 
 void CReliefContext::UpdateFromHost(const CRilvanExt& record) {
+  if (IsAsTaken(record)) return;
   FillFromHost(record);
   if (ExtentsChanged()) {
     m_renderer.SetRelief(GetRelief());
@@ -178,6 +216,11 @@ void ReliefContextUpdateFromHost(CToolContext& context, const CRilvanExt& record
   if (auto* relief = dynamic_cast<CReliefContext*>(&context)) relief->UpdateFromHost(record);
 }
 
+bool ReliefContextHandBack(const CToolContext& context) {
+  const auto* relief = dynamic_cast<const CReliefContext*>(&context);
+  return relief && relief->HandBackToHost();
+}
+
 void ReliefContextRerender(CToolContext& context) {
   if (auto* relief = dynamic_cast<CReliefContext*>(&context)) {
     relief->GetRenderer().GetPicture3D().Clear();
@@ -191,6 +234,7 @@ bool InstallReliefContext() {
   hooks.fromHost = &ReliefContextFromHost;
   hooks.updateFromHost = &ReliefContextUpdateFromHost;
   hooks.rerender = &ReliefContextRerender;
+  hooks.handBack = &ReliefContextHandBack;
   PhotraSetReliefHooks(hooks);
   return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "photra/render/reliefrenderer.h"
 #include "photra/toolcontext.h"
@@ -38,10 +39,16 @@ class CReliefContext : public CToolContext {
 
   // One drag of the gouge from one client point to the next; the direction goes on to the next.
   void GougeAlong(CImagePane* pane, photra::Point from, photra::Point to, double direction[2]);
-  // The host's relief taken (a view of its cells) and rendered with the default light and camera.
+  // A copy of the host's relief taken and rendered with the default light and camera. The viewer
+  // edits its copy: the host may free or resize its relief meanwhile.
   void ReliefFromHost(const CRilvanExt& record);
-  // The host's relief again: the camera goes back to its default only when the extents changed.
+  // The host's relief again. While it is still what was taken, the copy and its edits stay;
+  // otherwise it is taken again, and the camera goes back to its default only when the extents
+  // changed.
   void UpdateFromHost(const CRilvanExt& record);
+  // The edited copy handed to the host (which records it as one undo step); false when the host
+  // refused it (no relief in edition, or one of another grid).
+  bool HandBackToHost() const;
   // 1 (and the extents kept) when the relief's x or y extents differ from those kept.
   int ExtentsChanged();
   void PrepareRenderer() { m_renderer.PrepareSpanTable(); }
@@ -61,6 +68,8 @@ class CReliefContext : public CToolContext {
 
  private:
   void FillFromHost(const CRilvanExt& record);
+  // The host's relief is the one taken last: same grid, box and cells.
+  bool IsAsTaken(const CRilvanExt& record) const;
   void InvalidateCells(CImagePane* pane, photra::Point q, photra::Point r, bool erase);
 
   CReliefRenderer m_renderer;
@@ -68,4 +77,8 @@ class CReliefContext : public CToolContext {
   CEngravingTool m_engraving;
   CGougeRecord m_gouge;
   double m_extents[4] = {0, 0, 0, 0};
+  // What was taken from the host: box (x, y, z maxima, then minima), grid and cells.
+  double m_takenBox[6] = {0, 0, 0, 0, 0, 0};
+  int m_takenNx = -1, m_takenNy = -1;
+  std::vector<float> m_taken;
 };

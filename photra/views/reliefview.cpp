@@ -21,18 +21,21 @@ namespace {
 constexpr int kReliefToolLight = 29;
 constexpr int kReliefToolCamera = 30;
 constexpr int kReliefToolFillHoles = 31;
+// Selectable and enabled like the other relief tools; the pane gives it no mouse action.
+constexpr int kReliefToolInclination = 32;
 constexpr int kReliefToolAltitude = 33;
 constexpr int kReliefToolEngrave = 34;
 constexpr int kReliefToolGouge = 35;
-constexpr UINT kReliefCmdEngrave = 32911;
-constexpr UINT kReliefCmdGouge = 32937;
-constexpr UINT kReliefCmdChooseTool = 32913;
-constexpr UINT kReliefCmdLight = 32903;
-constexpr UINT kReliefCmdCamera = 32902;
-constexpr UINT kReliefCmdFillHoles = 32934;
-constexpr UINT kReliefCmdAltitude = 32933;
-constexpr UINT kReliefCmdLock = 32783;
-constexpr UINT kReliefCmdUnlock = 32784;
+constexpr UINT kReliefCmdEngrave = photra::kCmdEngrave;
+constexpr UINT kReliefCmdGouge = photra::kCmdGouge;
+constexpr UINT kReliefCmdChooseTool = photra::kCmdChooseTool;
+constexpr UINT kReliefCmdLight = photra::kCmdViewer2;
+constexpr UINT kReliefCmdCamera = photra::kCmdViewer1;
+constexpr UINT kReliefCmdFillHoles = photra::kCmdFillHoles;
+constexpr UINT kReliefCmdInclination = photra::kCmdInclination;
+constexpr UINT kReliefCmdAltitude = photra::kCmdViewer3;
+constexpr UINT kReliefCmdLock = photra::kCmdScrollLock;
+constexpr UINT kReliefCmdUnlock = photra::kCmdScrollUnlock;
 
 CLumisetDoc* ReliefPaneDocument(const CViewKx& pane) {
   CEssaisImpToolDlg* editor = CEssaisImpToolDlg::FromWidget(pane.GetEditorWidget());
@@ -49,6 +52,7 @@ CVozevOdoView::CVozevOdoView(QWidget* parent) : CLumisetView(parent) {
   for (auto [id, tool] : {std::pair{kReliefCmdEngrave, kReliefToolEngrave}, std::pair{kReliefCmdGouge, kReliefToolGouge},
                           std::pair{kReliefCmdLight, kReliefToolLight}, std::pair{kReliefCmdCamera, kReliefToolCamera},
                           std::pair{kReliefCmdFillHoles, kReliefToolFillHoles},
+                          std::pair{kReliefCmdInclination, kReliefToolInclination},
                           std::pair{kReliefCmdAltitude, kReliefToolAltitude}}) {
     MapCommand(id, [this, tool = tool] {
       if (CReliefContext* relief = Relief()) {
@@ -117,9 +121,10 @@ void CVozevOdoView::OnDraw(QPainter& dc) {
     const CVect3D& target = relief->GetRenderer().m_camera.GetTarget();
     const BmpFloat& grid = *relief->GetRelief();
     const int cx = static_cast<int>(target.x / grid.GetScaleX()), cy = static_cast<int>(target.y / grid.GetScaleY());
+    const int pictureHeight = relief->GetImage()->GetHeight();
     dc.save();
     dc.setClipRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-    DrawCameraMarker(dc, ImageToClientCentred(Point{cx, grid.GetHeight() - 1 - cy}));
+    DrawCameraMarker(dc, ImageToClientCentred(Point{cx, pictureHeight - 1 - cy}));
     dc.restore();
   }
 }

@@ -51,6 +51,8 @@
 #define HELP_CONTENTS 0x0003
 #define HELP_HELPONHELP 0x0004
 #define HELP_PARTIALKEY 0x0105
+// With HELP_CONTEXT, the help of a dialog is asked for with its template id added to this base.
+#define HID_BASE_RESOURCE 0x00020000UL
 
 class CCmdTarget;
 

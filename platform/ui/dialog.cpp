@@ -3,8 +3,10 @@
 #include "afx/cstring.h"
 #include "ui/app.h"
 #include "ui/dialogfit.h"
+#include "ui/winapp.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -101,6 +103,17 @@ class DialogWidget : public QDialog {
   void accept() override { m_owner->OnOK(); }
   void reject() override { m_owner->OnCancel(); }
   void Finish(int result) { QDialog::done(result); }
+
+ protected:
+  // F1 asks the application for the help of this dialog.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+      event->accept();
+      qv::ui::AskDialogHelp(m_owner->GetTemplate(), windowTitle().toUtf8().constData());
+      return;
+    }
+    QDialog::keyPressEvent(event);
+  }
 
  private:
   CDialog* m_owner;
@@ -627,3 +640,20 @@ void CDataExchange::Fail() {
   }
   throw DataExchangeFailure();
 }
+
+namespace qv::ui {
+namespace {
+DialogHelpHandler g_dialogHelp = nullptr;
+}  // namespace
+
+void SetDialogHelpHandler(DialogHelpHandler handler) { g_dialogHelp = handler; }
+
+void AskDialogHelp(const DialogTemplate* tmpl, const char* title) {
+  const unsigned id = tmpl ? tmpl->id : 0;
+  if (g_dialogHelp) {
+    g_dialogHelp(id, tmpl && tmpl->caption ? tmpl->caption : "", title ? title : "");
+    return;
+  }
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(id ? HID_BASE_RESOURCE + id : 0, id ? HELP_CONTEXT : HELP_CONTENTS);
+}
+}  // namespace qv::ui

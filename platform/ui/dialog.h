@@ -249,3 +249,12 @@ std::string ExpandPlaceholders(const std::string& text, const std::string& a1, c
 bool ParseDouble(const char* text, double& value);  // blanks around allowed, nothing else
 bool ParseLong(const char* text, long long& value, bool isSigned);
 }  // namespace qv::ui
+
+namespace qv::ui {
+// The help of a dialog (F1 in a dialog, or in a property sheet for its page): the handler the
+// program installs gets the template's id and caption (and the window's title); without one, the
+// application's WinHelp with the id added to HID_BASE_RESOURCE (HELP_CONTEXT).
+using DialogHelpHandler = void (*)(unsigned templateId, const char* caption, const char* title);
+void SetDialogHelpHandler(DialogHelpHandler handler);
+void AskDialogHelp(const DialogTemplate* tmpl, const char* title);
+}  // namespace qv::ui

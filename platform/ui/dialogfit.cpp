@@ -12,6 +12,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
@@ -316,6 +317,64 @@ QString Tip(const QString& caption) {
 }  // namespace
 
 QSize DialogFrameAllowance() { return QSize(12, 40); }
+
+namespace {
+
+// The frame a window manager puts around a top-level window: measured on a shown one (the window
+// itself, the active window or any other shown window), else the usual allowance (or none, with
+// `guess` off). Its top (the title bar) and its sides.
+struct FrameMargins {
+  int top, side;
+};
+FrameMargins FrameOf(const QWidget* window, bool guess = true) {
+  auto measured = [](const QWidget* w, FrameMargins& out) {
+    if (!w || !w->isWindow() || !w->isVisible()) return false;
+    const QRect outer = w->frameGeometry(), inner = w->geometry();
+    out = {inner.top() - outer.top(), inner.left() - outer.left()};
+    return out.top >= 0 && out.side >= 0;
+  };
+  FrameMargins m{};
+  if (measured(window, m) || measured(QApplication::activeWindow(), m)) return m;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (measured(w, m)) return m;
+  if (!guess) return {0, 0};
+  const QSize frame = DialogFrameAllowance();
+  return {frame.height() - frame.width() / 2, frame.width() / 2};
+}
+
+}  // namespace
+
+QRect KeptOnScreen(const QRect& client, const QWidget* window) {
+  const QScreen* screen = nullptr;
+  int most = -1;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect common = s->availableGeometry().intersected(client);
+    const int area = common.isEmpty() ? 0 : common.width() * common.height();
+    if (area > most) most = area, screen = s;
+  }
+  if (most <= 0) screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return client;
+  const QRect area = screen->availableGeometry();
+  // The frame: a title bar above the client, thin borders on the other sides.
+  const FrameMargins frame = FrameOf(window);
+  const int side = frame.side, top = frame.top;
+  QRect r = client;
+  r.moveLeft(std::max(area.left() + side, std::min(r.left(), area.right() - side - r.width() + 1)));
+  r.moveTop(std::max(area.top() + top, std::min(r.top(), area.bottom() - side - r.height() + 1)));
+  return r;
+}
+
+QRect KeptReachable(const QRect& client, const QWidget* window) {
+  const int wanted = std::min(client.width(), 100);
+  // The title bar's top, when a shown window tells how high it is.
+  const int top = client.top() - FrameOf(window, false).top;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect area = s->availableGeometry();
+    const int across = std::min(client.right(), area.right()) - std::max(client.left(), area.left()) + 1;
+    if (across >= wanted && top >= area.top() && top <= area.bottom() - 20) return client;
+  }
+  return KeptOnScreen(client, window);
+}
 
 QSize LargestDialogSize(const QWidget* window) {
   QSize limit(1366, 730);

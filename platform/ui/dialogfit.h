@@ -14,6 +14,7 @@
 class QAbstractButton;
 class QIcon;
 class QLayout;
+class QRect;
 class QSize;
 class QString;
 class QWidget;
@@ -26,6 +27,16 @@ QSize LargestDialogSize(const QWidget* window);
 // The frame a window manager puts around a dialog (title bar and borders), taken off the largest
 // size to give the largest client size.
 QSize DialogFrameAllowance();
+
+// A top-level window's client rectangle moved (not resized) so that the window, with the frame
+// a window manager puts around it (as measured on a shown window), lies on the available area of
+// the screen that holds the most of it (or the primary screen): never off screen. A window larger
+// than that area keeps its top-left corner, and so its title bar, in sight.
+QRect KeptOnScreen(const QRect& client, const QWidget* window);
+// The same for a place the user chose earlier: the rectangle as it is while the top edge of the
+// window's frame can still be reached on a screen (at least 100 pixels of it, or the whole width
+// of a narrower window, at least 20 pixels above the bottom), else KeptOnScreen.
+QRect KeptReachable(const QRect& client, const QWidget* window);
 
 // Lays a dialog built from its template out for the screen: columns, then a scroll area. Does nothing
 // to a dialog that fits, or whose layout is not the builder's.

@@ -55,6 +55,16 @@ CDocument::~CDocument() {
 
 void CDocument::SetTitle(const char* title) {
   m_strTitle = title ? title : "";
+  UpdateFrameTitles();
+}
+
+void CDocument::SetModifiedFlag(BOOL modified) {
+  const bool changed = (m_bModified != FALSE) != (modified != FALSE);
+  m_bModified = modified;
+  if (changed) UpdateFrameTitles();
+}
+
+void CDocument::UpdateFrameTitles() {
   for (CView* v : m_views)
     if (CFrameWnd* frame = v->GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
 }

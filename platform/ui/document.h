@@ -83,9 +83,10 @@ class CDocument : public CCmdTarget {
   virtual void SetPathName(const char* path);
   void ClearPathName() { m_strPathName.Empty(); }
 
-  // Modified flag.
+  // Modified flag. A change of it is shown by the frames of the document's views (a "*" in
+  // their titles while the document has unsaved changes).
   virtual BOOL IsModified() { return m_bModified; }
-  virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
+  virtual void SetModifiedFlag(BOOL modified = TRUE);
 
   // Views.
   void AddView(CView* view);     // a view of another document leaves that one first
@@ -152,6 +153,8 @@ class CDocument : public CCmdTarget {
 
  private:
   friend class CDocTemplate;
+  // The title and modified marker shown again by the frames of the views.
+  void UpdateFrameTitles();
   std::vector<CView*> m_views;
   CDocTemplate* m_pDocTemplate = nullptr;
   BOOL m_bClosing = FALSE;

@@ -61,6 +61,15 @@ class CommandEvent : public QEvent {
   UINT id;
 };
 
+// Shows `title` on a frame's window; with a document, followed by Qt's modified placeholder, so
+// that the window system shows a "*" there while the document has unsaved changes.
+void SetTitleWithMarker(QWidget* w, const std::string& title, CDocument* doc) {
+  QString t = QString::fromUtf8(title.c_str());
+  if (doc) t += QStringLiteral("[*]");
+  if (w->windowTitle() != t) w->setWindowTitle(t);
+  w->setWindowModified(doc && doc->IsModified());
+}
+
 }  // namespace
 
 // The window classes of the frames: they hand the window system's requests to their frame.
@@ -113,7 +122,37 @@ class FrameMainWindow : public FrameWindow<QMainWindow> {
   }
 };
 
-class ChildSubWindow : public FrameWindow<QMdiSubWindow> {};
+// The sub-window's own window menu binds keys of its own in the main window (its Close takes
+// Ctrl+W and Ctrl+F4), beside the program's accelerators: a key bound twice reaches neither. The
+// program's menus and accelerators own every key, so the sub-window's actions keep none (Qt
+// gives them their keys again as the window is placed and shown).
+class ChildSubWindow : public FrameWindow<QMdiSubWindow> {
+ public:
+  void DropOwnKeys() {
+    for (QAction* a : actions())
+      if (!a->shortcuts().isEmpty()) a->setShortcuts({});
+    if (QMenu* menu = systemMenu())
+      for (QAction* a : menu->actions())
+        if (!a->shortcuts().isEmpty()) a->setShortcuts({});
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    const bool done = FrameWindow<QMdiSubWindow>::event(e);
+    switch (e->type()) {
+      case QEvent::Polish:
+      case QEvent::ParentChange:
+      case QEvent::Show:
+      case QEvent::WindowStateChange:
+      case QEvent::WindowActivate:
+        DropOwnKeys();
+        break;
+      default:
+        break;
+    }
+    return done;
+  }
+};
 
 }  // namespace
 
@@ -438,10 +477,9 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
   if (!m_widget) return;
   std::string title = m_strTitle.Utf8();
   CDocument* doc = GetActiveDocument();
-  if (addToTitle && (m_dwStyle & FWS_ADDTOTITLE) && doc && !doc->GetTitle().IsEmpty())
-    title = title.empty() ? doc->GetTitle().Utf8() : title + " - " + doc->GetTitle().Utf8();
-  const QString t = QString::fromUtf8(title.c_str());
-  if (m_widget->windowTitle() != t) m_widget->setWindowTitle(t);
+  const bool showsDocument = addToTitle && (m_dwStyle & FWS_ADDTOTITLE) && doc && !doc->GetTitle().IsEmpty();
+  if (showsDocument) title = title.empty() ? doc->GetTitle().Utf8() : title + " - " + doc->GetTitle().Utf8();
+  SetTitleWithMarker(m_widget, title, showsDocument ? doc : nullptr);
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui) {
@@ -707,6 +745,7 @@ QWidget* CMDIChildWnd::CreateFrameWidget(const CREATESTRUCT& cs) {
   sub->setWindowFlags(flags);
   sub->setProperty(kFrameProperty, QVariant::fromValue(static_cast<void*>(this)));
   mdiFrame->m_mdi->addSubWindow(sub);
+  sub->DropOwnKeys();
   return sub;
 }
 
@@ -731,10 +770,10 @@ void CMDIChildWnd::ActivateFrame(int showCommand) {
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
   if (!m_widget) return;
-  CDocument* doc = GetActiveDocument();
-  const QString t = QString::fromUtf8(doc ? doc->GetTitle().Utf8().c_str() : m_strTitle.Utf8().c_str());
-  if (m_widget->windowTitle() != t) m_widget->setWindowTitle(t);
+  // The main window's title first: a maximised sub-window passes its modified state on to it.
   if (CMDIFrameWnd* f = GetMDIFrame()) f->OnUpdateFrameTitle(addToTitle);
+  CDocument* doc = GetActiveDocument();
+  SetTitleWithMarker(m_widget, doc ? doc->GetTitle().Utf8() : m_strTitle.Utf8(), doc);
 }
 
 void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*) {

@@ -7,6 +7,7 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtGui/QScreen>
@@ -25,6 +26,18 @@ class SheetWidget : public QDialog {
   void accept() override { m_owner->PressButton(PSBTN_OK); }
   void reject() override { m_owner->PressButton(PSBTN_CANCEL); }
   void Finish(int result) { QDialog::done(result); }
+
+ protected:
+  // F1 asks for the help of the page shown.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+      event->accept();
+      const CPropertyPage* page = m_owner->GetActivePage();
+      qv::ui::AskDialogHelp(page ? page->GetTemplate() : nullptr, windowTitle().toUtf8().constData());
+      return;
+    }
+    QDialog::keyPressEvent(event);
+  }
 
  private:
   CPropertySheet* m_owner;

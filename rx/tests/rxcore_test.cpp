@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "rx/rxcamera.h"
@@ -169,21 +170,26 @@ TEST(RxLights, SpotConeUnidirAndBall) {
     const double a = c.degrees * M_PI / 180;
     ImgColor col(9.0f, 9.0f, 9.0f);
     RxRayon rays[8];
-    EXPECT_EQ(spot.IsLightForAPoint(GxVector3(std::sin(a), 0, -std::cos(a)), col, rays), c.rays) << c.degrees;
+    double reaches[8];
+    EXPECT_EQ(spot.IsLightForAPoint(GxVector3(std::sin(a), 0, -std::cos(a)), col, rays, reaches), c.rays) << c.degrees;
+    EXPECT_NEAR(reaches[0], 1.0, 1e-12) << c.degrees;  // the point's distance to the spot
     if (c.rays) EXPECT_NEAR(col.red, c.share, 1e-5) << c.degrees;
     else EXPECT_EQ(col.red, 9.0f);
   }
   RxLightUnidir sun;
   sun.Init(GxVector3(0, 0, -2), ImgColor(1.0f, 0.0f, 0.0f));
   RxRayon rays[8];
+  double reaches[8];
   ImgColor col;
-  ASSERT_EQ(sun.IsLightForAPoint(GxVector3(4, 4, 4), col, rays), 1);
+  ASSERT_EQ(sun.IsLightForAPoint(GxVector3(4, 4, 4), col, rays, reaches), 1);
   ExpectVec(rays[0].m_direction, 0, 0, 1);
+  EXPECT_EQ(reaches[0], std::numeric_limits<double>::infinity());  // a light from a direction
   RxLightOmniBall ball;
   ball.Init(GxVector3(0, 0, 10), ImgColor(1.0f, 1.0f, 1.0f), 0.2);
-  ASSERT_EQ(ball.IsLightForAPoint(GxVector3(0, 0, 0), col, rays), 8);
+  ASSERT_EQ(ball.IsLightForAPoint(GxVector3(0, 0, 0), col, rays, reaches), 8);
   for (int i = 0; i < 8; ++i) {
-    const GxVector3 target = rays[i].PosWithDelta(std::sqrt(0.08 + std::pow(10 + ((i & 4) ? 0.2 : -0.2), 2)));
+    EXPECT_NEAR(reaches[i], std::sqrt(0.08 + std::pow(10 + ((i & 4) ? 0.2 : -0.2), 2)), 1e-12) << i;
+    const GxVector3 target = rays[i].PosWithDelta(reaches[i]);
     EXPECT_NEAR((target - GxVector3(0, 0, 10)).Length(), 0.2 * std::sqrt(3.0), 1e-9) << i;
   }
 }

@@ -2,6 +2,7 @@
 // hit rules, and a rendered relief against values computed here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -239,16 +240,45 @@ TEST_F(RxReliefWalk, GridLinesAndFarEdges) {
   EXPECT_FALSE(none.IsIntersection(RxRayon(GxVector3(1, 1, 5), GxVector3(0.1, 0, -1))));
 }
 
-// The walk agrees with a brute-force test of every triangle on random rays over a bumpy grid.
-TEST_F(RxReliefWalk, WalkAgreesWithEveryTriangle) {
-  Make(17, 13, [](int i, int j) { return static_cast<float>(std::sin(i * 0.7) * std::cos(j * 0.5) + 0.3 * ((i * 7 + j * 3) % 5)); });
-  RxRilvanGrid g;
-  g.Build(&map);
+// The nearest crossing ahead of the ray with any triangle of the grid's cells (1e30 for none),
+// every triangle tested.
+double RxBruteForceNearest(const ZmVectoriel& map, const RxRayon& ray) {
+  int nx = 0, ny = 0;
+  map.GetSize(nx, ny);
+  const float* z = map.GetCells();
+  auto P = [&](int i, int j) { return GxVector3(i, j, z[i + j * nx]); };
+  RxGridRay w;
+  w.Init(ray.m_origin, ray.m_origin + ray.m_direction);
+  double best = 1e30;
+  for (int row = 0; row + 1 < ny; ++row)
+    for (int col = 0; col + 1 < nx; ++col) {
+      GxVector3 p;
+      double t = 0;
+      if (GetIntersectionWithTriangle(P(col, row), P(col + 1, row) - P(col, row), P(col + 1, row + 1) - P(col, row), w, t, p) && t > 1e-9)
+        best = std::min(best, t);
+      if (GetIntersectionWithTriangle(P(col, row), P(col + 1, row + 1) - P(col, row), P(col, row + 1) - P(col, row), w, t, p) && t > 1e-9)
+        best = std::min(best, t);
+    }
+  return best;
+}
+
+float RxBumpyHeight(int i, int j) {
+  return static_cast<float>(std::sin(i * 0.7) * std::cos(j * 0.5) + 0.3 * ((i * 7 + j * 3) % 5));
+}
+
+// A small repeatable source of numbers in [0, 1].
+struct RxWalkRandom {
   unsigned seed = 12345;
-  auto rnd = [&]() {
+  double operator()() {
     seed = seed * 1103515245u + 12345u;
     return ((seed >> 8) & 0xFFFF) / 65535.0;
-  };
+  }
+};
+
+// The walk agrees with a brute-force test of every triangle on random rays over a bumpy grid.
+TEST_F(RxReliefWalk, WalkAgreesWithEveryTriangle) {
+  Make(17, 13, RxBumpyHeight);
+  RxWalkRandom rnd;
   int hits = 0;
   for (int k = 0; k < 700; ++k) {
     GxVector3 o(rnd() * 24 - 4, rnd() * 20 - 4, 3 + rnd() * 3);
@@ -263,21 +293,7 @@ TEST_F(RxReliefWalk, WalkAgreesWithEveryTriangle) {
       if (kind == 3) { target[0] = std::floor(target[0]); target[1] = std::floor(target[1]); }  // onto a node
     }
     RxRayon ray(o, target - o);
-    // Brute force: every triangle of every cell, nearest t.
-    double best = 1e30;
-    RxGridRay w;
-    w.Init(ray.m_origin, ray.m_origin + ray.m_direction);
-    for (int row = 0; row < 12; ++row)
-      for (int col = 0; col < 16; ++col) {
-        GxVector3 p;
-        const float* z = map.GetCells();
-        auto P = [&](int i, int j) { return GxVector3(i, j, z[i + j * 17]); };
-        double t = 0;
-        if (GetIntersectionWithTriangle(P(col, row), P(col + 1, row) - P(col, row), P(col + 1, row + 1) - P(col, row), w, t, p) && t > 1e-9)
-          best = std::min(best, t);
-        if (GetIntersectionWithTriangle(P(col, row), P(col + 1, row + 1) - P(col, row), P(col, row + 1) - P(col, row), w, t, p) && t > 1e-9)
-          best = std::min(best, t);
-      }
+    const double best = RxBruteForceNearest(map, ray);
     double dist = 1e30;
     RxMaterial* m = obj.GetIntersectionNearestThan(ray, dist);
     if (best < 1e29) {
@@ -289,6 +305,36 @@ TEST_F(RxReliefWalk, WalkAgreesWithEveryTriangle) {
     }
   }
   EXPECT_GT(hits, 350);
+}
+
+// Rays that start inside the relief's box, as shadow, reflected and refracted rays from a point
+// of the surface do, in every direction: the walk finds the nearest crossing ahead, never one
+// behind the origin, and a crossing behind the origin in a cell does not hide one ahead in it.
+TEST_F(RxReliefWalk, RaysFromInsideTheBoxFindTheirNearestHit) {
+  Make(17, 13, RxBumpyHeight);
+  RxWalkRandom rnd;
+  int hits = 0, misses = 0;
+  for (int k = 0; k < 600; ++k) {
+    const GxVector3 o(0.05 + rnd() * 15.9, 0.05 + rnd() * 11.9, -1.0 + rnd() * 3.2);
+    GxVector3 d(rnd() * 2 - 1, rnd() * 2 - 1, rnd() * 2 - 1);
+    if (d.Length() < 0.05) continue;
+    RxRayon ray(o, d);
+    const double best = RxBruteForceNearest(map, ray);
+    double dist = 1e30;
+    RxMaterial* m = obj.GetIntersectionNearestThan(ray, dist);
+    if (best < 1e29) {
+      ++hits;
+      ASSERT_NE(m, nullptr) << k;
+      EXPECT_NEAR(dist, best, 1e-6) << k;
+      EXPECT_TRUE(obj.IsIntersection(ray)) << k;
+    } else {
+      ++misses;
+      EXPECT_EQ(m, nullptr) << k << " at " << dist;
+      EXPECT_FALSE(obj.IsIntersection(ray)) << k;
+    }
+  }
+  EXPECT_GT(hits, 200);
+  EXPECT_GT(misses, 50);
 }
 
 // A rendered relief: silhouette (the grid's footprint) and Phong shade at sampled pixels.

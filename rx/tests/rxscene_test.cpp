@@ -182,18 +182,40 @@ TEST_F(RxSceneFixture, ShadowsAndTheLightQuery) {
   blocker.Init(GxVector3(0, 0, 5), 1, &white);
   scene.SetNbObject3D(1);
   scene.SetObject3D(0, &blocker);
-  RxLightOmni above, beyond;
+  RxLightOmni above, below;
   above.Init(GxVector3(0, 0, 10), ImgColor(1.0f, 1.0f, 1.0f));
-  // A light between the point and the object still leaves the point in shadow: no distance limit.
-  beyond.Init(GxVector3(0, 0, 2), ImgColor(0.5f, 0.5f, 0.5f));
+  // A light between the point and the object lights the point: the object lies beyond the light.
+  below.Init(GxVector3(0, 0, 2), ImgColor(0.5f, 0.5f, 0.5f));
   scene.SetNbLight(2);
   scene.SetLight(0, &above);
-  scene.SetLight(1, &beyond);
+  scene.SetLight(1, &below);
   int count = -1;
-  scene.GetLightIllumination(GxVector3(0, 0, 0), count);
-  EXPECT_EQ(count, 0);
-  scene.ComputeShadow(false);
   const RxLightIllumination* rec = scene.GetLightIllumination(GxVector3(0, 0, 0), count);
+  ASSERT_EQ(count, 1);
+  EXPECT_FLOAT_EQ(rec[0].m_color.red, 0.5f);
+  // A light just below the ball's surface (at 3.999) is still reached; the ball hides one just
+  // above its top (at 6.001) from a point below, and lights nothing from one inside it.
+  struct {
+    double z;
+    int lit;
+  } reach[] = {{3.999, 1}, {4.001, 0}, {5.0, 0}, {6.001, 0}};
+  for (const auto& r : reach) {
+    below.Init(GxVector3(0, 0, r.z), ImgColor(0.5f, 0.5f, 0.5f));
+    scene.GetLightIllumination(GxVector3(0, 0, 0), count);
+    EXPECT_EQ(count, r.lit) << r.z;
+  }
+  // A ceiling over a room: the light under it lights the floor, the one above it does not.
+  RxObjet3DBox ceiling;
+  ceiling.Init(GxVector3(-5, -5, 8), 10, 10, 1, &white);
+  scene.SetObject3D(0, &ceiling);
+  below.Init(GxVector3(1, 0, 7), ImgColor(0.5f, 0.5f, 0.5f));
+  rec = scene.GetLightIllumination(GxVector3(0, 0, 0), count);
+  ASSERT_EQ(count, 1);
+  EXPECT_FLOAT_EQ(rec[0].m_color.red, 0.5f);
+  scene.SetObject3D(0, &blocker);
+  below.Init(GxVector3(0, 0, 2), ImgColor(0.5f, 0.5f, 0.5f));
+  scene.ComputeShadow(false);
+  rec = scene.GetLightIllumination(GxVector3(0, 0, 0), count);
   ASSERT_EQ(count, 2);
   EXPECT_NEAR(rec[0].m_direction[2], -1, 1e-9);  // the way the light travels
   EXPECT_FLOAT_EQ(rec[1].m_color.red, 0.5f);
@@ -326,6 +348,56 @@ TEST_F(RxPhongFixture, ReflectionAndRefraction) {
   c = Shade(mirror, GxVector3(0, 0, 5), n);
   EXPECT_NEAR(c.red, 1.0f, 1e-6);
   scene.SetObject3D(0, nullptr);
+}
+
+// A scene that records the secondary rays a material traces and lets them meet nothing.
+class RxRecordingScene : public RxScene {
+ public:
+  RxMaterial* GetIntersectionRayonWithScene(const RxRayon& ray, RxInfoForPreFrame&, bool) override {
+    rays.push_back(ray);
+    return nullptr;
+  }
+  std::vector<RxRayon> rays;
+};
+
+// The refracted ray follows Snell's law: entering a denser material it bends towards the normal,
+// leaving it away from the normal, and beyond the critical angle of a ray leaving it runs along
+// the surface. The surface is z = 0 with the outward normal +z; sines are read off the x axis.
+TEST(RxPhongRefraction, TheRefractedRayFollowsSnellsLaw) {
+  struct Case {
+    const char* name;
+    double degrees;
+    bool entering;
+    double material, medium;
+    double sine;  // of the refracted ray's angle to the normal
+  } cases[] = {
+      {"glass entered at 30", 30, true, 1.5, 1.0, 0.5 / 1.5},
+      {"glass entered at 60", 60, true, 1.5, 1.0, std::sin(M_PI / 3) / 1.5},
+      {"glass entered at 85", 85, true, 1.5, 1.0, std::sin(85 * M_PI / 180) / 1.5},
+      {"glass left at 30", 30, false, 1.5, 1.0, 0.75},
+      {"glass left beyond the critical angle", 60, false, 1.5, 1.0, 1.0},
+      {"glass entered from water", 45, true, 1.5, 1.33, std::sqrt(0.5) * 1.33 / 1.5},
+      {"equal indices", 50, true, 1.2, 1.2, std::sin(50 * M_PI / 180)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RxRecordingScene scene;
+    scene.SetMilieu(c.medium, ImgColor());
+    RxMaterialPhong glass;
+    glass.SetTransparency(1.0);
+    glass.SetIndiceMilieu(c.material);
+    glass.SetCoordIntersection(GxVector3(0, 0, 0), GxVector3(0, 0, 1), GxVector3(1, 0, 0), GxVector3(0, 1, 0), 0.5,
+                               0.5);
+    const double a = c.degrees * M_PI / 180;
+    const GxVector3 d(std::sin(a), 0, c.entering ? -std::cos(a) : std::cos(a));
+    glass.GetIlluminationOnDir(RxRayon(GxVector3(0, 0, 0) - d, d), &scene, 2, true);
+    ASSERT_EQ(scene.rays.size(), 1u);
+    const GxVector3& t = scene.rays[0].m_direction;
+    EXPECT_NEAR(t[0], c.sine, 1e-9);
+    EXPECT_NEAR(t[1], 0.0, 1e-12);
+    // The ray goes on through the surface, to the side it was heading for.
+    EXPECT_NEAR(c.entering ? -t[2] : t[2], std::sqrt(1 - c.sine * c.sine), 1e-9);
+  }
 }
 
 TEST(RxSelfIllumTest, ImageUpsideDownAndShared) {

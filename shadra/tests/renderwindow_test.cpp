@@ -22,6 +22,8 @@
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxlight.h"
+#include "rx/rxmaterial.h"
+#include "rx/rxpreframe.h"
 #include "rx/rxscene.h"
 #include "imagelib/renderimage.h"
 #include "shadra/quickpreview.h"
@@ -193,6 +195,12 @@ TEST(ShadraPlugin, EntriesBoundByNameAsTheProgramDoes) {
   auto render = reinterpret_cast<decltype(&SH_RenderRelivo)>(GetProcAddress(module, info.dli_sname));
   ASSERT_NE(render, nullptr);
   EXPECT_NE(render, &SH_RenderRelivo);
+  // The ray tracer is the shared library of bin/, one body for the plug-in and this program.
+  ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&GetColorBilinear), &info));
+  EXPECT_EQ(fs::path(info.dli_fname).filename(), "libRx.so");
+  EXPECT_EQ(fs::path(info.dli_fname).parent_path().filename(), "bin");
+  EXPECT_EQ(dlsym(module, info.dli_sname), reinterpret_cast<void*>(&GetColorBilinear));
+  EXPECT_EQ(GetProcAddress(module, info.dli_sname), nullptr) << "the plug-in holds a copy of the ray tracer of its own";
   QTimer::singleShot(0, [] {
     QWidget* window = QApplication::activeModalWidget();
     ASSERT_NE(window, nullptr);
@@ -318,7 +326,7 @@ TEST(ShadraReliefStage, LightBlockRecordsBecomeTheSceneLights) {
     int lights;
   } cases[] = {
       {"no light: one from above", {}, 1},
-      {"the ambient record alone: one from above", {3}, 1},
+      {"the ambient record alone: no light object", {3}, 0},
       {"point, directional, spot", {0, 1, 2}, 3},
       {"two ambient records and an unknown type", {3, 1, 3, 9}, 1},
   };
@@ -334,6 +342,24 @@ TEST(ShadraReliefStage, LightBlockRecordsBecomeTheSceneLights) {
   std::shared_ptr<ShadraReliefStage::Kept> kept;
   auto scene = stage.MakeScene({WindowTestLight(3, 0.8f)}, kept);
   EXPECT_FLOAT_EQ(scene->GetCouleurAmbient().red, 0.4f) << "the ambient colour times its intensity";
+  // Rendered, the ambient-only scene shows the white relief in the ambient colour alone, the same
+  // everywhere, with no light from anywhere else.
+  {
+    RxPreFrame* frame = scene->Render(&stage.Camera());
+    ASSERT_NE(frame, nullptr);
+    int seen = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) {
+        if (frame->GetIndexObject(x, y) != 0) continue;
+        ++seen;
+        const unsigned long c = frame->GetColor(x, y);
+        EXPECT_NEAR(static_cast<int>(c >> 16 & 0xFF), 102, 1) << x << "," << y;  // 0.4 of red
+        EXPECT_NEAR(static_cast<int>(c >> 8 & 0xFF), 64, 1) << x << "," << y;    // 0.25 of green
+        EXPECT_NEAR(static_cast<int>(c & 0xFF), 32, 1) << x << "," << y;         // 0.125 of blue
+      }
+    EXPECT_GT(seen, 100);
+    delete frame;
+  }
   // Without a relief (none, or one of a single node a side) the scene has no object.
   ZmVectoriel line;
   line.Init(1, 5, 0, 0.01, 0, 0, 0);
@@ -365,8 +391,9 @@ TEST(ShadraReliefStage, SoftShadowsMakeEveryPointLightABallAndLeaveTheOthers) {
   std::unique_ptr<RxScene> scene = stage.MakeScene({WindowTestLight(0, 1.0f)}, kept, {}, true);
   ImgColor colour;
   RxRayon rays[8];
+  double reaches[8];
   const GxVector3 point(0, 0, -100);
-  ASSERT_EQ(scene->GetLight(0)->IsLightForAPoint(point, colour, rays), 8);
+  ASSERT_EQ(scene->GetLight(0)->IsLightForAPoint(point, colour, rays, reaches), 8);
   const double spread = rays[7].m_direction[0] / rays[7].m_direction[2] - rays[0].m_direction[0] / rays[0].m_direction[2];
   // The light record's position is 0: the corners are at +-0.2, seen from 100 below.
   EXPECT_NEAR(spread, 0.4 / 100.0, 1e-4);

@@ -648,4 +648,38 @@ TEST_F(Dialogs, SelectionPreselectsAndRefusesGroups) {
   EXPECT_TRUE(pick.m_tool == stored);
 }
 
+// The picker opens on the current tool: selected and in view however long the database is, so
+// that a click where the tool shows picks that tool.
+TEST_F(Dialogs, SelectionOpensScrolledToTheCurrentTool) {
+  std::vector<BdOTool> tools;
+  for (int i = 0; i < 80; ++i) tools.push_back(MakeTool(("tool " + std::to_string(i)).c_str(), i + 1));
+  BdONode* group = MakeGroup("many");
+  for (const BdOTool& t : tools) group->AddChild(MakeLeaf(t));
+  SaveDatabase(DatabasePath(), {group});
+  // A toolpath's copy of a tool differs from the database's once the database's was edited (or
+  // the toolpath was made with an older database): the picker still opens on it, by its name.
+  BdOTool edited = tools[40];
+  edited.GetToolData()->FNominal += 100;
+  for (int wanted : {3, 40, 77, -40}) {
+    SCOPED_TRACE(wanted);
+    CWSelectTool dlg(nullptr);
+    const BdOTool& current = wanted < 0 ? edited : tools[static_cast<size_t>(wanted)];
+    wanted = std::abs(wanted);
+    dlg.m_toolName = current.GetToolName();
+    dlg.m_currentTool = current;
+    qv::ui::RunModal(dlg, [&] {
+      QCoreApplication::processEvents();
+      QTreeWidget* view = dlg.m_tree.Tree();
+      QTreeWidgetItem* selected = dlg.m_tree.GetSelectedItem();
+      ASSERT_NE(selected, nullptr);
+      EXPECT_EQ(selected->text(0).toStdString(), "tool " + std::to_string(wanted));
+      EXPECT_EQ(view->currentItem(), selected);
+      const QRect shown = view->visualItemRect(selected);
+      EXPECT_TRUE(view->viewport()->rect().contains(shown)) << shown.y() << " in " << view->viewport()->height();
+      EXPECT_EQ(view->itemAt(shown.center()), selected);
+      dlg.OnCancel();
+    });
+  }
+}
+
 }  // namespace

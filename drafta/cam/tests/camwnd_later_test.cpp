@@ -33,7 +33,7 @@ using namespace computetest;
 
 namespace {
 
-constexpr const char* kNothingToSimulate = "No toolpathes to send to simulation  !";
+constexpr const char* kNothingToSimulate = "No toolpaths to send to simulation  !";
 
 class ListWindowLaterTest : public ::testing::Test {
  protected:
@@ -95,10 +95,10 @@ class ListWindowLaterTest : public ::testing::Test {
   struct WireWindow {
     int opened = 0;
     size_t stockFiles = 0;  // files in the temporary folder while it was open
-    bool theoretical = false;  // "Theorical" offered
+    bool theoretical = false;  // "Theoretical" offered
     double depth = 0;  // metres: the top of the toolpaths' box
   };
-  // Runs the command, answering the wire simulation window (the one with "Theorical").
+  // Runs the command, answering the wire simulation window (the one with "Theoretical").
   WireWindow RunWireSimulation() {
     WireWindow seen;
     const std::string temp = job_->root.file("TEMP");
@@ -214,7 +214,7 @@ TEST_F(ListWindowLaterTest, NcSimulationAddsTheMachinedBlock) {
   EXPECT_EQ(LayerChildren(), before);
 }
 
-// Without a selected drawing there is no stock file: "Theorical" is not offered.
+// Without a selected drawing there is no stock file: "Theoretical" is not offered.
 TEST_F(ListWindowLaterTest, SimulationWithoutSelectionHasNoStock) {
   job_->doc->Select(nullptr);
   WriteFileOf(group_->GetChild(1), {{0, 0, -0.5}, {20, 10, -0.5}});

@@ -103,7 +103,7 @@ TEST_F(ListWindowTest, ItemsFollowTheDocumentsSteps) {
   ShowListWindow();
   ASSERT_NE(Window(), nullptr);
   EXPECT_TRUE(IsListWindowVisible());
-  EXPECT_EQ(Window()->GetDialog()->windowTitle().toStdString(), "Toolpathes list");
+  EXPECT_EQ(Window()->GetDialog()->windowTitle().toStdString(), "Toolpaths list");
   EXPECT_EQ(WindowItems(), "Root");
   EXPECT_TRUE(job_->doc->GetTravail()->IsToolPathWindowBuilt());
 

@@ -425,3 +425,16 @@ TEST_F(CreateWindowTest, TheMenuOpensAnywhereInTheWindow) {
   EXPECT_EQ(shown.join(", ").toStdString(),
             "Add a group, Delete (grayed), Copy path (grayed), Duplicate path (grayed), Compute... (grayed)");
 }
+
+// Closing the drawing closes the toolpath windows with it, so that none stays over an empty main
+// window; in the CAM module their open state is kept for the next drawing.
+TEST_F(CreateWindowTest, TheWindowsCloseWithTheDrawing) {
+  OpenToolPathWindowsFromProfile();
+  ASSERT_TRUE(IsCreateWindowVisible());
+  ASSERT_TRUE(IsListWindowVisible());
+  doc->OnCloseDocument();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(IsCreateWindowVisible());
+  EXPECT_FALSE(IsListWindowVisible());
+  EXPECT_EQ(ProfileInt("CREATETOOLPATH", "CreateWindow_Open", -1), 1);
+}

@@ -190,7 +190,7 @@ TEST_F(ColourRun, EmptyPresetsAndNoSelection) {
   doc_->SetPathName(root_->file("PLATE.KXD").c_str());
   RunColorMachining(false);
   ASSERT_EQ(boxes_.Count(), 1u);
-  EXPECT_EQ(boxes_.Last().text, "No toolpathes for any color !");
+  EXPECT_EQ(boxes_.Last().text, "No toolpaths for any color !");
 
   CCalque* other = AddLayer("Layer 2");
   AddRectangle(layer_, 0.005, 0.005, 0.035, 0.025, kRed);

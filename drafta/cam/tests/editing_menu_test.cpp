@@ -86,7 +86,7 @@ class EditMenuTest : public ::testing::Test, protected TestDocumentWindow {
 TEST_F(EditMenuTest, EditMenuHoldsTheEditCommands) {
   const Items expected = {{57643, "&Undo %s\tCtrl+Z"}, {57644, "Redo %s\tCtrl+A"}, {0, "-"},
                           {57635, "Cut\tCtrl+X"},      {57634, "&Copy\tCtrl+C"},   {57637, "Paste\tCtrl+V"},
-                          {32796, "Delete\tSuppr"}};
+                          {32796, "Delete\tDel"}};
   // The edit commands open the Edit menu; the selection commands follow them.
   const Items edit = Menu("&Edit");
   ASSERT_GE(edit.size(), expected.size());

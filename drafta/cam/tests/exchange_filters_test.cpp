@@ -7,17 +7,20 @@
 
 using namespace exchange;
 
-TEST(ExchangeFilters, ImportFilterIsTheEighteenEntriesInOrder) {
+TEST(ExchangeFilters, ImportFilterIsEveryImportableFileThenTheTypesInOrder) {
   const std::string expected =
+      " All importable files|*.bmp;*.dib;*.dig;*.dxf;*.eps;*.ai;*.hpg;*.plt;*.igs;*.iso;*.u??;*.stl;*.tif;*.kxd;"
+      "*.P??;*.0??;*.wmf;*.job;*.cyb;*.cir;*.lin;*.asc;*.kxa;*.jpg;*.jpeg;*.png;*.pcx|"
       " BMP (*.bmp; *.dib)|*.bmp;*.dib| DIG files (*.dig)|*.dig| DXF files (*.dxf) |*.dxf|"
       " DXF 3D face files (*.dxf) |*.dxf| EPS files (*.eps; *.ai) |*.eps;*.ai| HPGL files (*.hpg; *.plt) "
       "|*.hpg;*.plt| IGES files (*.igs) |*.igs| ISO files (*.iso; *.u??) |*.iso;*.u??|"
       " Digitized ISO files (*.iso) |*.iso| Stl (*.stl) |*.stl| TIFF (Ver5.0) files|*.tif|"
       " Tarvelin (*.kxd)|*.kxd| Geometric tool path (*.P??,*.xxx) |*.P??;*.0??| Window Metafile (*.wmf)|*.wmf|"
       " Brenvale\"97\" (*.job)|*.job| Cyberwar file (*.cyb; *.cir; *.lin) |*.cyb;*.cir;*.lin|"
-      "3D Studio ASCII (*.asc)|*.asc|Relivo (*.kxa)|*.kxa||";
+      "3D Studio ASCII (*.asc)|*.asc|Relivo (*.kxa)|*.kxa| JPEG and PNG pictures (*.jpg; *.jpeg; *.png)|"
+      "*.jpg;*.jpeg;*.png| PCX pictures (*.pcx)|*.pcx| IGES curves (*.igs)|*.igs||";
   EXPECT_EQ(ImportFilterString(), expected);
-  EXPECT_EQ(ImportFilters().size(), 18u);
+  EXPECT_EQ(ImportFilters().size(), ImportTypes().size());
 }
 
 TEST(ExchangeFilters, ExportFilterWithFormatsAndExtensions) {

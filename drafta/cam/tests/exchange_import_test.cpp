@@ -3,6 +3,7 @@
 // installed, each reported with nothing changed.
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -22,6 +23,9 @@
 #include "shell/undostack.h"
 #include "ui/dc.h"
 #include "win/profile.h"
+#include "ui/modaltest.h"
+
+#include <QtWidgets/QFileDialog>
 
 namespace {
 CCourbe* Rectangle(double x) {
@@ -218,7 +222,7 @@ TEST_F(ImportTest, MergeAddsToTheLayerOfTheSameNameAndAppendsTheOthers) {
   layer->AddChild(new CZone);
   const std::string path = Path("other.kxd");
   WriteTwoLayerDrawing(path);
-  Import(12, path);
+  Import(13, path);
   CTravail* root = doc->GetTravail();
   ASSERT_EQ(root->GetChildCount(), 2);
   EXPECT_EQ(root->GetChild(0), layer);
@@ -280,46 +284,181 @@ TEST_F(ImportTest, DamagedDrawingsMergeNothing) {
 TEST_F(ImportTest, MissingPlugInsAreReportedAndChangeNothing) {
   struct Case {
     int entry;  // 1-based
+    const char* file;
     const char* message;
   };
   const Case cases[] = {
-      {2, "Library can't be load :  : DIGIN.DLL"},   {3, "Library can't be load :  : INGRA.DLL"},
-      {4, "Library can't be load :  : DXFIN.DLL"},   {5, "Library can't be load :  : EPSIN.DLL"},
-      {6, "Library can't be load :  : HPGLIN.DLL"},  {7, "Can't load SURFIN.DLL"},
-      {8, "Library can't be load :  : GCODIN.DLL"},  {9, "Library can't be load :  : ISOIN.DLL"},
-      {10, "Library can't be load :  : STLIN.DLL"},  {11, "Library can't be load :  : TIFRA.DLL"},
-      {13, "Library can't be load :  : KXVIN.DLL"},  {14, "Library can't be load :  : WMFIN.DLL"},
-      {15, "Option not available !"},                {16, "Library can't be load :  : SCANIN.DLL"},
-      {17, "Library can't be load :  : SCENIN.DLL"},
+      {3, "a.dig", "Library can't be load :  : DIGIN.DLL"},   {4, "a.dxf", "Library can't be load :  : INGRA.DLL"},
+      {5, "faces.dxf", "Library can't be load :  : DXFIN.DLL"}, {6, "a.eps", "Library can't be load :  : EPSIN.DLL"},
+      {7, "a.plt", "Library can't be load :  : HPGLIN.DLL"},  {8, "a.igs", "Can't load SURFIN.DLL"},
+      {9, "a.iso", "Library can't be load :  : GCODIN.DLL"},  {10, "a.iso", "Library can't be load :  : ISOIN.DLL"},
+      {11, "a.stl", "Library can't be load :  : STLIN.DLL"},  {12, "a.tif", "Library can't be load :  : TIFRA.DLL"},
+      {14, "a.P01", "Library can't be load :  : KXVIN.DLL"},  {15, "a.wmf", "Library can't be load :  : WMFIN.DLL"},
+      {16, "a.job", "Option not available !"},                {17, "a.cyb", "Library can't be load :  : SCANIN.DLL"},
+      {18, "a.asc", "Library can't be load :  : SCENIN.DLL"}, {20, "a.png", "Library can't be load :  : INGRA.DLL"},
+      {1, "a.pcx", "Library can't be load :  : INGRA.DLL"},   {22, "a.igs", "Library can't be load :  : INGRA.DLL"},
+      {1, "b.igs", "Can't load SURFIN.DLL"},
   };
   // A file that is not a library at all, where a plug-in would be.
   root->write("bin/Epsin.so", "not a shared object");
+  for (const Case& c : cases) WriteBytes(Path(c.file), Bytes{'x'});
+  const std::string faces = "  0\nSECTION\n  2\nENTITIES\n  0\n3DFACE\n";
+  WriteBytes(Path("faces.dxf"), Bytes(faces.begin(), faces.end()));
   const Bytes before = Snapshot();
   for (const Case& c : cases) {
     TakeMessages();
-    Import(c.entry, Fixture("picture4x2.bmp"));
+    Import(c.entry, Path(c.file));
     const auto messages = TakeMessages();
-    ASSERT_EQ(messages.size(), 1u) << c.entry;
-    EXPECT_EQ(messages[0], c.message) << c.entry;
-    EXPECT_EQ(Snapshot(), before) << c.entry;
-    EXPECT_EQ(Steps(), 0) << c.entry;
+    ASSERT_EQ(messages.size(), 1u) << c.file;
+    EXPECT_EQ(messages[0], c.message) << c.file;
+    EXPECT_EQ(Snapshot(), before) << c.file;
+    EXPECT_EQ(Steps(), 0) << c.file;
   }
 }
 
+// The file's type decides the reader, whatever entry of the list the dialog was left on: a bitmap
+// chosen while the list shows the 3D faces of DXF files is a picture, not a question about a
+// projection.
+TEST_F(ImportTest, TheFilesTypeDecidesTheReaderWhateverTheEntry) {
+  int projections = 0;
+  static int* asked = nullptr;
+  asked = &projections;
+  exchange::Prompts().meshProjection = [](const char*, int&, int&, double*, double*) {
+    ++*asked;
+    return false;
+  };
+  const std::string upper = Path("PICTURE.BMP");
+  WriteBytes(upper, ReadBytes(Fixture("picture4x2.bmp")));
+  const std::string unnamed = Path("scan-without-extension");
+  WriteBytes(unnamed, ReadBytes(Fixture("picture4x2.bmp")));
+  const std::pair<int, std::string> cases[] = {
+      {5, Fixture("picture4x2.bmp")},  // the 3D faces of DXF files
+      {11, upper},                     // Stl
+      {19, unnamed},                   // reliefs: the first bytes tell
+      {1, unnamed},                    // every importable file
+  };
+  int pictures = 0;
+  for (const auto& [entry, file] : cases) {
+    TakeMessages();
+    Import(entry, file);
+    EXPECT_TRUE(TakeMessages().empty()) << entry << " " << file;
+    EXPECT_EQ(projections, 0) << entry << " " << file;
+    ++pictures;
+    ASSERT_EQ(layer->GetChildCount(), pictures) << entry << " " << file;
+    CObDrafta* group = layer->GetChild(pictures - 1);
+    ASSERT_EQ(group->GetChildCount(), 1);
+    EXPECT_TRUE(group->GetChild(0)->IsKindOf(RUNTIME_CLASS(CImage))) << entry << " " << file;
+  }
+  asked = nullptr;
+}
+
+TEST_F(ImportTest, TypesOfFilesByNameAndContent) {
+  const std::vector<exchange::ImportType>& types = exchange::ImportTypes();
+  auto typeNamed = [&](const char* library, exchange::ImportReader reader) {
+    for (size_t i = 0; i < types.size(); ++i)
+      if (types[i].reader == reader && (library ? types[i].library && std::strcmp(types[i].library, library) == 0 : true))
+        return int(i);
+    return -2;
+  };
+  using R = exchange::ImportReader;
+  const int bitmap = typeNamed(nullptr, R::bitmap), dxf2d = typeNamed("DXF2DIN.DLL", R::ingra),
+            faces = typeNamed("DXFIN.DLL", R::mesh), iso = typeNamed("GCODIN.DLL", R::plugin),
+            probes = typeNamed("ISOIN.DLL", R::digitizedIso), toolpath = typeNamed("KXVIN.DLL", R::plugin),
+            hpgl = typeNamed("HPGLIN.DLL", R::plugin), picture = typeNamed("JPGIN.DLL", R::ingra),
+            pcx = typeNamed("PCXIN.DLL", R::ingra), relief = typeNamed(nullptr, R::relief),
+            eps = typeNamed("EPSIN.DLL", R::plugin), iges = typeNamed("SURFIN.DLL", R::iges),
+            stl = typeNamed("STLIN.DLL", R::mesh), wmf = typeNamed("WMFIN.DLL", R::plugin),
+            tiff = typeNamed("TIFRA.DLL", R::plugin);
+  const std::string reliefHeader = [] {
+    std::string h(60, '\0');
+    const int32_t signature = exchange::kReliefSignature;
+    std::memcpy(&h[0], &signature, 4);
+    return h;
+  }();
+  const std::string igesLine = std::string(72, ' ') + "S      1\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    int chosen;  // 0-based type of the dialog's entry, -1 for every importable file
+    int type;
+  };
+  const Case cases[] = {
+      // A 2D drawing and one with faces share the extension; the content tells them apart.
+      {"part.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  0\nENDSEC\n  0\nEOF\n", faces, dxf2d},
+      {"solid.DXF", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\n3DFACE\r\n  8\r\n0\r\n", dxf2d, faces},
+      // Two readers of one extension and nothing in the content: the entry, else an installed one.
+      {"probe.iso", "G1 X0 Y0 Z0\n", probes, probes},
+      {"probe.iso", "G1 X0 Y0 Z0\n", iso, iso},
+      {"probe.iso", "G1 X0 Y0 Z0\n", bitmap, iso},
+      // An exact extension beats a pattern with wildcards.
+      {"photo.png", "", toolpath, picture},
+      {"plan.plt", "", toolpath, hpgl},
+      {"scan.pcx", "", -1, pcx},
+      {"path.P01", "", -1, toolpath},
+      // Names that tell nothing: the first bytes.
+      {"picture", "BM......", -1, bitmap},
+      {"heights.dat", reliefHeader, -1, relief},
+      {"art.txt", "%!PS-Adobe-3.0 EPSF-3.0\n", -1, eps},
+      {"model.dat", igesLine, -1, iges},
+      {"mesh.bin", "solid square\n", -1, stl},
+      {"meta", std::string("\xD7\xCD\xC6\x9A\0\0", 6), -1, wmf},
+      {"scan.tiff", std::string("II*\0", 4), -1, tiff},
+      {"photo.jpe", std::string("\xFF\xD8\xFF\xE0", 4), -1, picture},
+      {"drawing.txt", "  0\nSECTION\n  2\nHEADER\n", -1, dxf2d},
+      // Neither tells: the caller takes the entry.
+      {"notes.txt", "hello", -1, -1},
+      {"empty", "", 3, -1},
+  };
+  for (const Case& c : cases) {
+    const std::string file = Path(c.name);
+    WriteBytes(file, Bytes(c.content.begin(), c.content.end()));
+    EXPECT_EQ(exchange::ImportTypeOfFile(file.c_str(), c.chosen), c.type) << c.name << " under " << c.chosen;
+  }
+  EXPECT_EQ(exchange::ImportTypeOfFile(Path("missing.xyz").c_str(), -1), -1);
+}
+
 TEST_F(ImportTest, DialogRemembersEntryAndFolder) {
-  Import(18, Path("nothing.kxa"));
+  Import(19, Path("nothing.kxa"));
+  // A first import offers every importable file.
   EXPECT_EQ(Script().offeredIndex, 1);
   EXPECT_EQ(Script().filter, exchange::ImportFilterString());
   EXPECT_EQ(Profile("Path", "Import"), root->path());
   Script().accept = false;
   Run(32769);
-  EXPECT_EQ(Script().offeredIndex, 18);
+  EXPECT_EQ(Script().offeredIndex, 19);
   EXPECT_EQ(Script().folder, root->path());
   // An entry beyond the table only beeps.
   Script().accept = true;
   const int beeps = qv::ui::BeepCount();
-  Import(19, Path("x.abc"));
+  Import(int(exchange::ImportTypes().size()) + 2, Path("x.abc"));
   EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
+  EXPECT_EQ(Steps(), 0);
+  // A file no type is known by, under every importable file: the user is asked to choose its type.
+  TakeMessages();
+  WriteBytes(Path("x.abc"), Bytes{'a', 'b', 'c'});
+  Import(1, Path("x.abc"));
+  const auto messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("x.abc"), std::string::npos) << messages[0];
+  EXPECT_EQ(Steps(), 0);
+}
+
+// The program's own dialog: titled after the command, and first on every importable file.
+TEST_F(ImportTest, TheDialogIsTitledImportAndStartsOnEveryImportableFile) {
+  exchange::ResetPrompts();
+  QString title, filter;
+  {
+    qv::ui::NextModal answer([&](QWidget* window) {
+      auto* dialog = qobject_cast<QFileDialog*>(window);
+      ASSERT_TRUE(dialog);
+      title = dialog->windowTitle();
+      filter = dialog->selectedNameFilter();
+      dialog->reject();
+    });
+    Run(32769);
+  }
+  EXPECT_EQ(title.toStdString(), "Import");
+  EXPECT_TRUE(filter.trimmed().startsWith(QStringLiteral("All importable files"))) << filter.toStdString();
   EXPECT_EQ(Steps(), 0);
 }
 

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kEpsEntry = 5, kDxfEntry = 3, kStlEntry = 10, kIgesEntry = 7, kIgesExportEntry = 6;
+constexpr int kEpsEntry = 6, kDxfEntry = 4, kStlEntry = 11, kIgesEntry = 8, kIgesExportEntry = 6;
 
 class PluginImportTest : public ExchangeTest {
  protected:

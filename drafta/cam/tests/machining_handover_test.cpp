@@ -149,7 +149,7 @@ TEST_F(HandOverTest, LayerGroupsBecomeLayersAndTheRootsToolpathsTheLastOne) {
                                              Shown("PLATE.003"), "L2", Shown("PLATE.004")};
   EXPECT_EQ(Machine(list), expected);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "All toolpathes in the root you had selected  will be placed in the last layer !!!");
+  EXPECT_EQ(boxes.Last().text, "All toolpaths in the root you had selected  will be placed in the last layer !!!");
   // Each header carries its tool's place in the used-tool list (made from the document), and
   // the tool's dimensions.
   const struct {
@@ -178,6 +178,45 @@ TEST_F(HandOverTest, OnlyRootToolpathsMakeOneLayerAndOneToolpathAloneToo) {
   // A file is free while no toolpath of the list names it.
   EXPECT_FALSE(IsFileUsedByToolPaths(CString(root_->file("PLATE.001").c_str()), list));
   EXPECT_TRUE(IsFileUsedByToolPaths(CString(root_->file("PLATE.009").c_str()), list));
+}
+
+// A group or toolpath chosen in the list goes with the drawing's other toolpaths, unselected: the
+// dialog machines the choice, and its "All toolpaths" takes the others too.
+TEST_F(HandOverTest, AChoiceGoesWithTheOthersAndAllToolpathsTakesThem) {
+  Group("Top")->AddChild(Path("PLATE.000", 10));
+  CToolPathCtn* bottom = Group("Bottom");
+  bottom->AddChild(Path("PLATE.001", 20));
+  CToolPath* last = Path("PLATE.002", 30);
+  bottom->AddChild(last);
+  // The driver sees the layers of the whole list, and in them the chosen toolpaths only.
+  EXPECT_EQ(Machine(bottom), (std::vector<std::string>{"L0", "L1", Shown("PLATE.001"), Shown("PLATE.002")}));
+  EXPECT_EQ(Machine(last), (std::vector<std::string>{"L0", "L1", Shown("PLATE.002")}));
+  // The dialog's "All toolpaths", then Run: every toolpath of the drawing, in its layers.
+  const std::string output = documentPath.substr(0, documentPath.size() - 4) + ".U01";
+  QTimer user;
+  user.setInterval(0);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible() || w->windowTitle() != "Machining") return;
+    QPushButton* all = qv::ui::FindButton(w, "All toolpaths");
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(all->isEnabled());
+    all->click();
+    qv::ui::FindButton(w, "Run")->click();
+    w->close();
+  });
+  user.start();
+  fs::remove(output);
+  MachineDocumentToolPaths(*doc, last, nullptr, CString(documentPath.c_str()));
+  user.stop();
+  std::vector<std::string> lines;
+  std::ifstream in(output, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (line[0] == 'L') lines.push_back(line.substr(0, 2));
+    if (line[0] == 'P') lines.push_back(line.substr(0, line.find(" tool ")));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"L0", Shown("PLATE.000"), "L1", Shown("PLATE.001"), Shown("PLATE.002")}));
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 TEST_F(HandOverTest, NothingToMachineIsSaidAndNoDialogOpens) {

@@ -243,7 +243,7 @@ TEST_F(MachiningRoad, WithoutContourSaveOrToolpathNothingIsMachined) {
   doc_->Select(rectangle);
   doc_->OnMachining();
   ASSERT_EQ(boxes_.Count(), 1u);
-  EXPECT_EQ(boxes_.Last().text, "Please save your document before creating toolpathes !!!");
+  EXPECT_EQ(boxes_.Last().text, "Please save your document before creating toolpaths !!!");
   EXPECT_EQ(asked, 1);
 
   doc_->SetPathName(root_->file("PLATE.KXD").c_str());
@@ -274,7 +274,7 @@ TEST_F(MachiningRoad, ANeverSavedDrawingIsSavedFirstThenMachined) {
     EXPECT_EQ(user.seen.size(), 2u);
   }
   ASSERT_EQ(boxes_.Count(), 1u);
-  EXPECT_EQ(boxes_.Last().text, "Please save your document before creating toolpathes !!!");
+  EXPECT_EQ(boxes_.Last().text, "Please save your document before creating toolpaths !!!");
   EXPECT_EQ(doc_->GetPathName().Utf8(), chosen);
   EXPECT_TRUE(fs::exists(chosen));
   EXPECT_NE(root_->read("SAVED.U01").find("P Plotting "), std::string::npos);

@@ -9,6 +9,7 @@
 #include "cam/typesselection.h"
 #include "generation/pathragenerate.h"
 #include "curves/courbe.h"
+#include "document/doceditutil.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/image.h"
@@ -121,7 +122,8 @@ TEST_F(TypeSelection, AvailabilityRuleOnATableOfSelections) {
       {"an open contour", {0, 0, 0, 0, 1, false}, {0, 1, 4, 7, 17, 18}},
       {"a closed contour and an image", {0, 1, 0, 1, 0, false}, {0, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 18}},
       {"a relief", {0, 0, 1, 0, 0, false}, {14, 15, 19}},
-      {"a relief, nothing selected", {0, 0, 1, 0, 0, true}, {}},
+      // As relief mode leaves the drawing: the relief kinds machine the document's relief.
+      {"a relief, nothing selected", {0, 0, 1, 0, 0, true}, {14, 15, 19}},
       {"a relief and a closed contour",
        {0, 0, 1, 1, 0, false},
        {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19}},
@@ -133,6 +135,31 @@ TEST_F(TypeSelection, AvailabilityRuleOnATableOfSelections) {
       if (IsTypeComputable(kind, c.census)) computable.push_back(kind);
     EXPECT_EQ(computable, c.computable) << c.what;
   }
+}
+
+// Relief mode edits a relief with nothing selected: the relief kinds take the relief in edition,
+// else the document's first; a selected relief goes first; the other kinds take only a selected one.
+TEST_F(TypeSelection, ReliefKindsMachineTheReliefInEdition) {
+  CVbitmap* first = Add(Relief());
+  EXPECT_EQ(ReliefToMachine(doc_.get(), 14), first);
+  EXPECT_TRUE(IsTypeComputable(14, TakeSelectionCensus(doc_.get())));
+  CVbitmap* edited = Add(Relief());
+  doc_->SetMode(kModeRelief);
+  doc_->SetEditedRelief(edited);
+  for (int kind : {14, 15, 19}) EXPECT_EQ(ReliefToMachine(doc_.get(), kind), edited) << kind;
+  EXPECT_EQ(ReliefToMachine(doc_.get(), 2), nullptr);
+  EXPECT_TRUE(IsTypeComputable(15, TakeSelectionCensus(doc_.get())));
+  doc_->Select(first);
+  EXPECT_EQ(ReliefToMachine(doc_.get(), 15), first);
+  EXPECT_EQ(ReliefToMachine(doc_.get(), 2), first);
+  doc_->Select(nullptr);
+  doc_->SetMode(0);
+  layer_->RemoveChild(0);
+  layer_->RemoveChild(0);
+  delete first;
+  delete edited;
+  EXPECT_EQ(ReliefToMachine(doc_.get(), 14), nullptr);
+  EXPECT_FALSE(IsTypeComputable(14, TakeSelectionCensus(doc_.get())));
 }
 
 TEST_F(TypeSelection, ProjectionModeFromTheSelectionOrTheFirstLayerWithItsQuestion) {
@@ -168,6 +195,10 @@ TEST_F(TypeSelection, ProjectionModeFromTheSelectionOrTheFirstLayerWithItsQuesti
   layer_->RemoveChild(0);
   delete surface;
   asks("Make projection of each layer with Relivo of first layer ?", kProjectOnRelief);
+  // The relief kinds machine that relief: no question.
+  boxes_.Clear();
+  for (int kind : {14, 15, 19}) EXPECT_EQ(GetProjectionMode(doc_.get(), kind), kProjectNone) << kind;
+  EXPECT_EQ(boxes_.Count(), 0u);
   // Only the first layer counts; with neither there is no question.
   layer_->RemoveChild(0);
   delete relief;

@@ -17,13 +17,13 @@ namespace {
 const char kGroupLaser[] = "Group laser(-2,-4){Laser(7,7) Laser 3D(18,18) Relivo Laser(19,19)}";
 const char kGroup2D[] =
     "2D Group(-2,-5){Plotting(0,0) Vinyl(17,17) Drilling(1,1) Cutting 2D(3,3) Engraving 2D(2,2) Milling 2D(4,4) "
-    "Sweeping(5,5) Contourning(6,6)}";
+    "Sweeping(5,5) Contouring(6,6)}";
 const char kGroup3D[] =
     "3D Group(-2,-6){Cutting 3D(8,8) Engraving 3D(9,9) Finishing(12,12) Finishing 3D(13,13) Intaglio(10,10) "
     "Sequence(11,11) Combo die(16,16)}";
 const char kGroupRelief[] = "Rilvan group(-2,-7){Relivo(14,14) Relivo sequence(15,15)}";
 const char kAvailableOrder[] =
-    "Laser,Laser 3D,Relivo Laser,Plotting,Vinyl,Drilling,Cutting 2D,Engraving 2D,Milling 2D,Sweeping,Contourning,"
+    "Laser,Laser 3D,Relivo Laser,Plotting,Vinyl,Drilling,Cutting 2D,Engraving 2D,Milling 2D,Sweeping,Contouring,"
     "Cutting 3D,Engraving 3D,Finishing,Finishing 3D,Intaglio,Sequence,Combo die,Relivo,Relivo sequence";
 
 std::string GlobalOutline() {

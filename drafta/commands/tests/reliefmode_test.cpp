@@ -4,8 +4,15 @@
 // area mask of shapes, the stop on Escape).
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +27,8 @@
 #include "relief/dialogs/createreliefdlg.h"
 #include "relief/vbitmap.h"
 #include "reliefmode_fixture.h"
+#include "shell/draftaapi.h"
+#include "shell/draftaapp.h"
 #include "shell/undostack.h"
 #include "shell/unitvalues.h"
 #include "ui/modaltest.h"
@@ -172,6 +181,117 @@ TEST_F(ReliefModeTest, WhenTheModeCommandsAreEnabled) {
   EXPECT_TRUE(reliefcmd::ReliefCommandEnabled(*doc));
   doc->SetMode(1);
   EXPECT_FALSE(reliefcmd::ReliefCommandEnabled(*doc));
+}
+
+// The viewer clears the program's handle of its window when it closes: "Relief viewer" is offered
+// again and opens a new viewer, as many times as the user likes.
+TEST_F(ReliefModeTest, TheReliefViewerOpensAgainOnceClosed) {
+  CDraftaApp app;
+  CZone* a = AddRelief(5, 4, 0, 0, 0.004, 0.003, [](int i, int j) { return 0.0001f * float(i + j); });
+  EditRelief(a);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(Enabled(32867));
+    Run(32867);
+    ASSERT_NE(app.m_hReliefViewer, nullptr);
+    EXPECT_FALSE(Enabled(32867));
+    auto* window = static_cast<QWidget*>(app.m_hReliefViewer);
+    EXPECT_TRUE(window->isVisible());
+    window->close();  // the close box
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.m_hReliefViewer, nullptr);
+  }
+  EXPECT_TRUE(Enabled(32867));
+}
+
+namespace {
+
+// The action of the viewer's menu bar for the command.
+QAction* ViewerMenuAction(QWidget* window, UINT id) {
+  auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+  if (!bar) return nullptr;
+  for (QAction* title : bar->actions())
+    if (QMenu* menu = title->menu())
+      for (QAction* action : menu->actions())
+        if (action->data().toInt() == static_cast<int>(id)) return action;
+  return nullptr;
+}
+
+void ViewerMouse(QWidget* pane, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), pane->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(pane, &event);
+}
+
+}  // namespace
+
+// The viewer works on a copy of the edited relief: an engraving in it leaves the drawing alone
+// until Quit, which hands the relief back as one undo step that marks the drawing modified.
+// Closing it any other way leaves the drawing as it was.
+TEST_F(ReliefModeTest, TheViewersEditComesBackOnQuitAsOneUndoStep) {
+  CDraftaApp app;
+  CZone* a = AddRelief(61, 41, 0, 0, 0.06, 0.04, [](int, int) { return 0.002f; });
+  EditRelief(a);
+  const std::vector<float> before = Heights(Edited());
+  doc->SetModifiedFlag(FALSE);
+  for (UINT way : {0u, 57665u}) {  // the close box, then Quit
+    SCOPED_TRACE(way);
+    Run(32867);
+    auto* window = static_cast<QWidget*>(app.m_hReliefViewer);
+    ASSERT_NE(window, nullptr);
+    QWidget* pane = window->findChild<QWidget*>("Vue3D_1");
+    ASSERT_NE(pane, nullptr);
+    QAction* engrave = ViewerMenuAction(window, 32911);
+    ASSERT_NE(engrave, nullptr);
+    engrave->trigger();
+    const QPoint from(pane->width() / 3, pane->height() / 2), to(2 * pane->width() / 3, pane->height() / 2);
+    ViewerMouse(pane, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int k = 1; k <= 8; ++k)
+      ViewerMouse(pane, QEvent::MouseMove, from + (to - from) * k / 8, Qt::NoButton, Qt::LeftButton);
+    ViewerMouse(pane, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(ModeSameBits(Heights(Edited()), before)) << "the drawing waits for Quit";
+    EXPECT_FALSE(doc->IsModified());
+    if (way == 0) {
+      window->close();
+    } else {
+      QAction* quit = ViewerMenuAction(window, way);
+      ASSERT_NE(quit, nullptr);
+      quit->trigger();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.m_hReliefViewer, nullptr);
+  }
+  const std::vector<float> engraved = Heights(Edited());
+  EXPECT_FALSE(ModeSameBits(engraved, before)) << "Quit hands the engraving back";
+  EXPECT_LT(*std::min_element(engraved.begin(), engraved.end()), 0.002f);
+  EXPECT_TRUE(doc->IsModified());
+  Undo();
+  EXPECT_TRUE(ModeSameBits(Heights(Edited()), before)) << "one step takes it back";
+  EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
+}
+
+// What the viewer hands back is refused for a relief of another grid, and makes no step when it
+// holds the relief's own cells.
+TEST_F(ReliefModeTest, AHandedBackReliefOfAnotherGridIsRefused) {
+  CZone* a = AddRelief(4, 3, 0, 0, 0.003, 0.002, [](int i, int j) { return float(i + j); });
+  EditRelief(a);
+  std::vector<float> cells = Heights(Edited());
+  CRilvanExt record{};
+  record.nx = 4, record.ny = 3;
+  record.cells = cells.data();
+  EXPECT_EQ(VbitmapPutCur(&record), 1);
+  EXPECT_FALSE(doc->GetUndoStack()->CanUndo()) << "nothing changed: no step";
+  cells[5] = 9.0f;
+  record.nx = 3, record.ny = 4;
+  EXPECT_EQ(VbitmapPutCur(&record), 0);
+  record.cells = nullptr;
+  EXPECT_EQ(VbitmapPutCur(&record), 0);
+  EXPECT_EQ(VbitmapPutCur(nullptr), 0);
+  EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
+  record.nx = 4, record.ny = 3;
+  record.cells = cells.data();
+  EXPECT_EQ(VbitmapPutCur(&record), 1);
+  EXPECT_FLOAT_EQ(Heights(Edited())[5], 9.0f);
+  EXPECT_TRUE(doc->GetUndoStack()->CanUndo());
 }
 
 // ---- the frame

@@ -213,14 +213,34 @@ TEST_F(TextCommands, ThePositionFieldsMoveALineTextInsideTheMaterialAndAnchorAFr
   EXPECT_DOUBLE_EQ(s.para.xPos, 0.03);
 }
 
-TEST_F(TextCommands, WithoutSelectedCharactersTheStyleBecomesTheStyleForNewCharacters) {
+// The cursor in the text and no character selected: the font and height chosen apply to the
+// whole text, as one step, and to what is typed next.
+TEST_F(TextCommands, WithoutSelectedCharactersTheWholeTextAndNewCharactersTakeTheStyle) {
   CParagraphe* text = AddText(u"AB", hershey);
+  const std::unique_ptr<CObDrafta> before = Snapshot();
   Edit(text, 1, 1);
   CTxtAttrStyle change;
   change.SetUndefined();
   change.chr.font = trueType;
   change.chr.height = 0.03;
   doc->ApplyCharacterAttributes(change);
+  EXPECT_EQ(UndoText(), ": Character attribute");
+  CParagraphe* copy = doc->GetEditedText();
+  ASSERT_NE(copy, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    CTxtAttrStyle s;
+    copy->GetStyle(s, i, i + 1);
+    EXPECT_EQ(s.chr.font, trueType) << i;
+    EXPECT_DOUBLE_EQ(s.chr.height, 0.03) << i;
+  }
+  CCube3D box;
+  copy->GetBox(box);
+  EXPECT_GT(box.GetMax().y - box.GetMin().y, 0.02);  // laid out at the new height
+  // The cursor stays where it was.
+  int start = -1, end = -1;
+  doc->GetTextSelection(start, end);
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(end, 1);
   EXPECT_EQ(CursorStyle.chr.font, trueType);
   EXPECT_DOUBLE_EQ(CursorStyle.chr.height, 0.03);
   doc->InsertCharacters(u"C");
@@ -228,6 +248,32 @@ TEST_F(TextCommands, WithoutSelectedCharactersTheStyleBecomesTheStyleForNewChara
   doc->GetEditedText()->GetStyle(s, 1, 2);
   EXPECT_EQ(s.chr.font, trueType);
   EXPECT_DOUBLE_EQ(s.chr.height, 0.03);
+  EXPECT_TRUE(UndoneTo(before.get(), 2));
+}
+
+// The bar hands back every field it shows, the ones the user left as they were among them: only
+// the field changed spreads over the text, each character keeping its own height.
+TEST_F(TextCommands, WithoutSelectedCharactersOnlyTheChangedFieldSpreads) {
+  CParagraphe* text = AddText(u"AB", hershey);
+  CTxtAttrStyle taller;
+  taller.SetUndefined();
+  taller.chr.height = 0.02;
+  text->SetStyle(taller, 1, 2);
+  text->Recompute();
+  Edit(text, 1, 1);
+  CTxtAttrStyle fromBar = SelectionStyle;  // what the bar shows, all of it handed back
+  ASSERT_NE(fromBar.chr.height, kTxtUndefined);
+  fromBar.chr.font = trueType;
+  doc->ApplyCharacterAttributes(fromBar);
+  CParagraphe* copy = doc->GetEditedText();
+  ASSERT_NE(copy, nullptr);
+  const double heights[] = {0.01, 0.02};
+  for (int i = 0; i < 2; ++i) {
+    CTxtAttrStyle s;
+    copy->GetStyle(s, i, i + 1);
+    EXPECT_EQ(s.chr.font, trueType) << i;
+    EXPECT_DOUBLE_EQ(s.chr.height, heights[i]) << i;
+  }
 }
 
 // The font chosen in the text bar before any text is edited is the font of the next text typed

@@ -1,12 +1,16 @@
 // Crash copy, lock, auto-save, emergency save and the handlers of a failing process.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -592,6 +596,89 @@ TEST_F(Crash, UnhandledExceptionSavesAndEndsWithAFailureStatus) {
   ASSERT_TRUE(crash::CrashCopyExists());
   std::unique_ptr<CTravail> copy(crash::ReadCrashCopy());
   EXPECT_TRUE(SameTree(doc.GetTravail(), copy.get()));
+}
+
+// The faults of a failing process, each made for real where it can be.
+namespace faults {
+void InvalidAccess() {
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+}
+__attribute__((noinline)) int Recurse(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  return Recurse(depth + 1) + frame[0];
+}
+void StackOverflow() { Recurse(0); }
+void BeyondTheFile() {
+  // A mapped page beyond the end of its file.
+  char name[] = "/tmp/qvbusXXXXXX";
+  const int fd = mkstemp(name);
+  unlink(name);
+  auto* page = static_cast<volatile char*>(mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0));
+  if (page != MAP_FAILED) (void)page[0];
+  raise(SIGBUS);  // not reached when the access faults
+}
+void DivisionByZero() {
+  volatile int zero = 0, one = 1;
+  volatile int q = one / zero;
+  (void)q;
+}
+void IllegalInstruction() { __builtin_trap(); }
+void Abort() { std::abort(); }
+
+// The status of a child process that makes `fault` with the fault handlers installed, `later`
+// seconds after the protection was armed (no core file is written).
+int StatusOfFault(void (*fault)(), int later) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    crash::InstallFaultHandlers();
+    g_testNow += later;
+    fault();
+    _exit(0);
+  }
+  int status = -1;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return status;
+}
+}  // namespace faults
+
+// A fault writes the copy from its signal handler and the process still ends with that signal.
+TEST_F(Crash, FaultsSaveAndEndWithTheirSignal) {
+  const struct {
+    const char* name;
+    void (*fault)();
+    int signal;
+  } cases[] = {
+      {"invalid access", faults::InvalidAccess, SIGSEGV},   {"stack overflow", faults::StackOverflow, SIGSEGV},
+      {"beyond a file", faults::BeyondTheFile, SIGBUS},     {"division by zero", faults::DivisionByZero, SIGFPE},
+      {"illegal instruction", faults::IllegalInstruction, SIGILL}, {"abort", faults::Abort, SIGABRT},
+  };
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  FillDrawing(doc);
+  // The program's files are made as it starts: each failing process writes the program's copy.
+  ASSERT_TRUE(crash::OpenSession());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(crash::CrashCopyPath().c_str());
+    const int status = faults::StatusOfFault(c.fault, 60);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    ASSERT_TRUE(crash::CrashCopyExists());
+    std::unique_ptr<CTravail> copy(crash::ReadCrashCopy());
+    EXPECT_TRUE(SameTree(doc.GetTravail(), copy.get()));
+    // Reading the copy made its variables table the current one; the drawing's is again.
+    CVariable::SetCurrent(doc.GetTravail()->GetVariables());
+  }
+  // Within 30 seconds of the arming, a fault writes nothing and still ends the process.
+  ::unlink(crash::CrashCopyPath().c_str());
+  const int status = faults::StatusOfFault(faults::InvalidAccess, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_FALSE(crash::CrashCopyExists());
 }
 
 TEST_F(Crash, MemoryExhaustionRetriesOrSavesAndEnds) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <QtGui/QImage>
 
 #include <algorithm>
@@ -343,6 +345,54 @@ TEST_F(AppEndToEnd, APolygonOfTheSidesTypedInItsDialogIsDrawn) {
   ASSERT_EQ(contours.size(), 1u) << Log();
   EXPECT_TRUE(contours[0]->IsClosed());
   EXPECT_EQ(contours[0]->GetNbSegments(), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// A crash loses nothing: a rectangle drawn with the mouse, then, half a minute after the drawing
+// was opened (sooner, a crash saves nothing), an invalid memory access (the test-only key of
+// QV_TEST_FAULT). The program ends with that fault, and the next start offers the drawing it
+// saved as it failed; restored and saved under a name, it holds the rectangle.
+TEST_F(AppEndToEnd, AFaultLeavesTheDrawingForTheNextStart) {
+  const fs::path drawing = work_ / "docs" / "crashed.kxd";
+  {
+    CDraftaDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
+  }
+  setenv("QV_TEST_FAULT", "SEGV", 1);
+  const std::string keys = "click 19 148\nclick-palette 1\ndrag 400 300 560 400\nsleep 32\nkey ctrl+shift+F12\n";
+  const int status = Run(keys, "'" + drawing.string() + "'");
+  unsetenv("QV_TEST_FAULT");
+  EXPECT_EQ(status, 128 + SIGSEGV) << Log();
+  EXPECT_NE(Slurp(work_ / "program.log").find("Can't resolve internal conflict !"), std::string::npos) << Log();
+  int copies = 0;
+  for (const auto& entry : fs::directory_iterator(work_ / "state" / "quilvar")) {
+    const std::string name = entry.path().filename().string();
+    copies += name.rfind("ERROR.", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".TMP") == 0;
+  }
+  ASSERT_EQ(copies, 1) << Log();
+
+  // The next start asks whether to restore it (Return: yes), then the drawing is saved as
+  // `restored` and the program ends.
+  const fs::path restored = work_ / "docs" / "restored.kxd";
+  const std::string steps =
+      "xdotool windowfocus --sync $win key --clearmodifiers Return\n"
+      "win=$(window '^Quilvar -')\n"
+      "xdotool windowfocus --sync $win key --clearmodifiers ctrl+s; w=$(window '^Save As$'); sleep 1\n"
+      "xdotool type '" + restored.string() + "'; xdotool key Return\n"
+      "i=0; while [ ! -e '" + restored.string() + "' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; sleep 1\n"
+      "xdotool windowfocus --sync $win key --clearmodifiers ctrl+q\n";
+  EXPECT_EQ(RunSession("", steps, "1280x1024x24", "^Quilvar$"), 0) << Slurp(work_ / "program.log");
+  ASSERT_TRUE(fs::exists(restored)) << Slurp(work_ / "program.log");
+  CDraftaDoc back;
+  std::vector<CContour*> contours;
+  DrawnContours(restored, back, contours);
+  ASSERT_EQ(contours.size(), 1u);
+  EXPECT_TRUE(contours[0]->IsClosed());
+  EXPECT_EQ(contours[0]->GetNbSegments(), 4);
 }
 
 }  // namespace

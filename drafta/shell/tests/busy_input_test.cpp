@@ -5,6 +5,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -48,6 +49,13 @@ class BusyInput : public ::testing::Test {
 TEST_F(BusyInput, EscapeIsTakenAndOtherKeysWaitForTheEventLoop) {
   KeyCounter widget;
   EXPECT_FALSE(qv::shell::ReadWaitingInput().any);
+  // A repaint waiting is no input to answer; a mouse move is.
+  QCoreApplication::postEvent(&widget, new QEvent(QEvent::UpdateRequest));
+  EXPECT_FALSE(qv::shell::ReadWaitingInput().any);
+  QCoreApplication::postEvent(&widget, new QMouseEvent(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton,
+                                                       Qt::NoButton, Qt::NoModifier));
+  EXPECT_TRUE(qv::shell::ReadWaitingInput().any);
+  QCoreApplication::removePostedEvents(nullptr);
   PostKey(&widget, Qt::Key_A);
   qv::shell::WaitingInput in = qv::shell::ReadWaitingInput();
   EXPECT_FALSE(in.escape);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/qtestsupport_widgets.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +75,16 @@ class TestDocumentWindow {
     frame_->MDIActivate(child_);
     return frame_->GetActiveDocument() == doc_;
   }
+  // The frame's main window shown and made the active window, so that the keys typed on it reach
+  // its shortcuts; false when it does not become active.
+  bool ShowMainWindow() {
+    QMainWindow* window = frame_ ? frame_->GetMainWindow() : nullptr;
+    if (!window) return false;
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+  }
   void CloseDocumentWindow() {
     if (child_) {
       child_->DestroyWindow();
@@ -96,6 +108,24 @@ class TestDocumentWindow {
   CMainFrame* frame_ = nullptr;
   CChildFrame* child_ = nullptr;
   CDraftaDoc* doc_ = nullptr;
+};
+
+// A test of the main frame with its document window over a private root of the test's own.
+class DocumentWindowTest : public ::testing::Test, protected TestDocumentWindow {
+ protected:
+  void SetUp() override {
+    root_ = std::make_unique<ShellTestRoot>();
+    ASSERT_TRUE(OpenDocumentWindow(*root_));
+    window_ = frame_->GetMainWindow();
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    CloseDocumentWindow();
+    root_.reset();
+  }
+
+  std::unique_ptr<ShellTestRoot> root_;
+  QMainWindow* window_ = nullptr;
 };
 
 // A test of the program as installed: its own root reaching the build's plug-ins, strings and

@@ -26,6 +26,7 @@ struct MenuItem {
   std::string path;  // "File > Machining..."
   UINT id;
   QString keys;  // the accelerator the item shows, in portable form
+  QString shown;  // the accelerator as the item shows it
 };
 
 std::string Plain(const QString& title) { return title.section('\t', 0, 0).remove('&').toStdString(); }
@@ -42,27 +43,21 @@ void Walk(QMenu* menu, const std::string& path, std::vector<MenuItem>& items, st
     const QString shown = a->text().section('\t', 1);
     const QKeySequence seq = QKeySequence::fromString(shown, QKeySequence::PortableText);
     const QString portable = seq.toString(QKeySequence::PortableText);
-    items.push_back({here, qv::ui::ActionCommandId(a), portable});
+    items.push_back({here, qv::ui::ActionCommandId(a), portable, shown});
     if (!portable.isEmpty() && !keys.emplace(portable, here).second)
       clashes.push_back(here + " and " + keys[portable] + ": " + portable.toStdString());
   }
 }
 
-class MenusTest : public ::testing::Test, protected TestDocumentWindow {
+class MenusTest : public DocumentWindowTest {
  protected:
   void SetUp() override {
-    root_ = std::make_unique<ShellTestRoot>();
-    ASSERT_TRUE(OpenDocumentWindow(*root_));
-    window_ = frame_->GetMainWindow();
-    ASSERT_NE(window_, nullptr);
+    DocumentWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     for (QAction* a : window_->menuBar()->actions()) {
       titles_.push_back(a->text().toStdString());
       if (a->menu()) Walk(a->menu(), Plain(a->text()), items_, clashes_);
     }
-  }
-  void TearDown() override {
-    CloseDocumentWindow();
-    root_.reset();
   }
   bool Reachable(UINT id) const {
     for (const MenuItem& item : items_)
@@ -70,8 +65,6 @@ class MenusTest : public ::testing::Test, protected TestDocumentWindow {
     return false;
   }
 
-  std::unique_ptr<ShellTestRoot> root_;
-  QMainWindow* window_ = nullptr;
   std::vector<std::string> titles_;
   std::vector<MenuItem> items_;
   std::vector<std::string> clashes_;
@@ -165,6 +158,8 @@ TEST_F(MenusTest, AcceleratorsAreUniqueAndBoundToTheirItems) {
       EXPECT_TRUE(bound.emplace(portable, qv::ui::ActionCommandId(a)).second) << portable.toStdString();
     }
   for (const MenuItem& item : items_) {
+    // A key an item shows is one a user can type (a word of another keyboard is no key).
+    EXPECT_TRUE(item.shown.isEmpty() || !item.keys.isEmpty()) << item.path << ": " << item.shown.toStdString();
     if (item.keys.isEmpty()) continue;
     const auto it = bound.find(item.keys);
     ASSERT_NE(it, bound.end()) << item.path;
@@ -172,20 +167,14 @@ TEST_F(MenusTest, AcceleratorsAreUniqueAndBoundToTheirItems) {
   }
   for (const char* redo : {"Ctrl+A", "Ctrl+Y", "Ctrl+Shift+Z"}) EXPECT_EQ(bound[redo], 57644u) << redo;
   EXPECT_EQ(bound["Ctrl+Z"], 57643u);
+  EXPECT_EQ(bound["Del"], 32796u);
 }
 
 // The keys typed on the window: Ctrl+Z undoes; Ctrl+A, Ctrl+Y and Ctrl+Shift+Z each redo.
 TEST_F(MenusTest, UndoAndTheThreeRedoKeysWork) {
-  window_->show();
-  window_->activateWindow();
-  QApplication::setActiveWindow(window_);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
-  auto* layer = new CCalque;
-  doc_->GetTravail()->AddChild(layer);
+  ASSERT_TRUE(ShowMainWindow());
+  CCalque* layer = AddLayerWithLeafStep(*doc_);
   CUndoStack* undo = doc_->GetUndoStack();
-  undo->BeginStep(0);
-  undo->AddAppend(layer, new UndoLeaf(0.01));
-  undo->EndStep(0);
   ASSERT_EQ(layer->GetChildCount(), 1);
   const struct {
     Qt::Key key;

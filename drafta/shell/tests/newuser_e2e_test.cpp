@@ -98,13 +98,14 @@ TEST_F(NewUserEndToEnd, AFirstPlateFromTheProgramAloneIsEngravedByAStandardContr
       "xdotool windowfocus --sync $win key ctrl+s; w=$(window '^Save As$'); sleep 1\n"
       "xdotool type '" + drawing.string() + "'; xdotool key Return\n"
       "i=0; while [ ! -e '" + drawing.string() + "' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; sleep 1\n"
-      // File > Machining... (its eighth command): the Plotting sheet, Choose... the V-cutter, the
-      // message that the depth takes the tool's pass depth, the depth 0.2 mm, OK.
+      // File > Machining... (its eighth command): the Plotting sheet, Choose... (the tool list
+      // opens at its top, the record having no tool yet) the 90 degree V-cutter, the message
+      // that the depth takes the tool's pass depth, should it come, the depth 0.2 mm, OK.
       "menu alt+f; xdotool key Down Down Down Down Down Down Down Return\n"
       "sh=$(window '^Plotting$'); sleep 1\n"
       "xdotool mousemove --sync --window $sh 63 107 click 1\n"
       "ts=$(window '^Select a tool$'); sleep 0.5\n"
-      "xdotool mousemove --sync --window $ts 154 66 click 1; sleep 0.5\n"
+      "xdotool mousemove --sync --window $ts 154 129 click 1; sleep 0.5\n"
       "xdotool mousemove --sync --window $ts 184 376 click 1; sleep 1\n"
       "mb=$(xdotool search --onlyvisible --name '^Quilvar$' | tail -1); [ -n \"$mb\" ] && "
       "xdotool windowfocus --sync $mb key Return; sleep 0.5\n"
@@ -163,8 +164,8 @@ TEST_F(NewUserEndToEnd, AFirstPlateFromTheProgramAloneIsEngravedByAStandardContr
 }
 
 // The same new user's second plate: a rectangle pocketed with the CAM windows' kind list (Toolpaths >
-// CAM module, "Milling 2D", the shipped 6 mm flat end mill, the bottom of the pocket at the depth the
-// tool allows). The program is read back: the tool's centre stays a radius inside the rectangle,
+// CAM module, "Milling 2D", the shipped 6 mm flat end mill, the pocket's bottom at the kind's depth of
+// 2 mm, which the tool reaches in passes of its depth of cut). The program is read back: the tool's centre stays a radius inside the rectangle,
 // its flat sweeps every point the tool can reach, at the depth asked, and LinuxCNC's interpreter
 // accepts every line.
 TEST_F(NewUserEndToEnd, APocketFromTheCamWindowsKindListIsMilledWhole) {
@@ -192,8 +193,8 @@ TEST_F(NewUserEndToEnd, APocketFromTheCamWindowsKindListIsMilledWhole) {
       "xdotool mousemove --sync 115 122 click 1; sleep 0.8\n"
       "xdotool mousemove --sync 199 284 click --repeat 2 1\n"
       "sh=$(window '^Milling 2D$'); sleep 1\n"
-      // Choose... the 6 mm flat end mill; the depth takes the tool's depth of cut (a message says
-      // so); the pocket's bottom; OK.
+      // Choose... the 6 mm flat end mill; the depth stays, the passes follow the tool's depth of
+      // cut (a message, should one come, is answered); the pocket's bottom; OK.
       "xdotool mousemove --sync 618 120 click 1\n"
       "ts=$(window '^Select a tool$'); sleep 0.5\n"
       "xdotool mousemove --sync 655 332 click 1; sleep 0.3; xdotool mousemove --sync 686 480 click 1; sleep 1\n"
@@ -230,12 +231,12 @@ TEST_F(NewUserEndToEnd, APocketFromTheCamWindowsKindListIsMilledWhole) {
   ASSERT_GT(x1 - x0, 100.0);
   ASSERT_GT(y1 - y0, 50.0);
 
-  // The cuts: at the depth of cut of the tool, the tool's centre a radius inside the sides, and
-  // the tool's flat over every point its centre may reach.
+  // The cuts: at the depth asked (2 mm, deeper than one pass of the tool's 1.5 mm), the tool's
+  // centre a radius inside the sides, and the tool's flat over every point its centre may reach.
   const double radius = 3.0;
   const ProgramMoves moves = ReadProgramMoves(program.string());
   ASSERT_TRUE(moves.read);
-  EXPECT_NEAR(moves.lowest, -1.5, 1e-6);
+  EXPECT_NEAR(moves.lowest, -2.0, 1e-6);
   std::vector<DrawnPiece> cuts;
   for (const auto& [a, b] : moves.Cuts()) {
     cuts.push_back({a[0], a[1], b[0], b[1]});

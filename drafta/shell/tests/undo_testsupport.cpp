@@ -1,6 +1,10 @@
 #include "undo_testsupport.h"
 
 #include "afx/carchive.h"
+#include "document/draftadoc.h"
+#include "objects/calque.h"
+#include "objects/travail.h"
+#include "shell/undostack.h"
 
 int& LiveUndoLeaves() {
   static int live = 0;
@@ -20,4 +24,14 @@ void UndoLeaf::Serialize(CArchive& ar) {
 void UndoLeaf::UpdateBox() {
   m_box.Set(value, value, z, value + size, value + size, z + size);
   SetFlags(0);
+}
+
+CCalque* AddLayerWithLeafStep(CDraftaDoc& doc) {
+  auto* layer = new CCalque;
+  doc.GetTravail()->AddChild(layer);
+  CUndoStack* undo = doc.GetUndoStack();
+  undo->BeginStep(0);
+  undo->AddAppend(layer, new UndoLeaf(0.01));
+  undo->EndStep(0);
+  return layer;
 }

@@ -61,3 +61,10 @@ class UndoLeaf : public CObDraftaFin {
     if (collects & bit) list.AddHead(this);
   }
 };
+
+class CCalque;
+class CDraftaDoc;
+
+// A new layer of the document's drawing that one undo step gives a leaf (the document is then
+// modified); the layer.
+CCalque* AddLayerWithLeafStep(CDraftaDoc& doc);

@@ -45,7 +45,7 @@ TEST_F(KindMenu, TheToolpathTreeWindowsMenuLeavesTheReliefKindsOut) {
   const std::vector<std::string> expected = {
       "Laser 286",        "Laser 3D 659",   "-",          "Plotting 341",   "Vinyl 288",
       "Drilling 289",     "Cutting 2D 290", "Engraving 2D 291", "Milling 2D 292", "Sweeping 293",
-      "Contourning 294",  "-",              "Cutting 3D 296",   "Engraving 3D 297", "Finishing 299",
+      "Contouring 294",  "-",              "Cutting 3D 296",   "Engraving 3D 297", "Finishing 299",
       "Finishing 3D 300", "Intaglio 301",   "Sequence 302",     "Combo die 303",  "-"};
   EXPECT_EQ(Entries(*menu), expected);
 }

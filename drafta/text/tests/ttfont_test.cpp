@@ -410,16 +410,27 @@ TEST(TtOutline, DrawingOnADeviceContext) {
   EXPECT_TRUE(dark(60, 115 - 60));  // the top of the arch (half way to the control)
   EXPECT_FALSE(dark(60, 115 - 100));  // not the control polygon
   EXPECT_TRUE(dark(15, 105));      // the closing line
-  // Cubic runs are not drawn on a device.
-  QImage blank(50, 50, QImage::Format_RGB32);
-  blank.fill(0xFFFFFFFFu);
-  CDC dc2(&blank);
+  // A cubic piece is drawn as the curve itself, and the next piece starts where it ended: an arch
+  // from (0, 0) over the controls (10, 40) and (40, 40) to (40, 0), then a line back to x = 20.
+  QImage cubicImg(50, 50, QImage::Format_RGB32);
+  cubicImg.fill(0xFFFFFFFFu);
+  CDC dc2(&cubicImg);
   dc2.SelectObject(&pen);
-  const int32_t cubic[] = {kTtPolygon, 1, 0, 0, kTtCSpline, 3, 10, 40, 40, 40, 40, 0};
+  const int32_t cubic[] = {kTtPolygon, 2, 0, 0, kTtCSpline, 3, 10, 40, 40, 40, 40, 0, kTtLine, 1, 20, 0};
   TtOutlineToDC(cubic, int(std::size(cubic)), 0, 1.0, 1, CGlyphTransform(1, 0, 5, 0, -1, 45), &dc2);
   dc2.Flush();
-  for (int y = 0; y < 50; ++y)
-    for (int x = 0; x < 50; ++x) ASSERT_EQ(blank.pixel(x, y) & 0xFFFFFFu, 0xFFFFFFu) << x << "," << y;
+  auto dark2 = [&](int x, int y) { return (cubicImg.pixel(x, y) & 0xFFFFFFu) == 0; };
+  // The curve's middle (t = 1/2) is at (23.75, 30): device (28.75, 15); the controls stay blank.
+  bool top = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) top = top || dark2(29 + dx, 15 + dy);
+  EXPECT_TRUE(top);
+  EXPECT_FALSE(dark2(15, 5));
+  EXPECT_FALSE(dark2(45, 5));
+  // The line back runs along the base line from the curve's end, not from its start.
+  EXPECT_TRUE(dark2(35, 45));
+  EXPECT_TRUE(dark2(28, 45));
+  EXPECT_FALSE(dark2(10, 45));
 }
 
 // ---- the engine on fixture fonts
@@ -786,6 +797,11 @@ void CompareWithFreeType(const char* file, int first, int last, bool* sawCubic) 
       auto same = [&](const Node& n) { return std::abs(n.x - start.x) < 1e-12 && std::abs(n.y - start.y) < 1e-12; };
       if (std::all_of(c.begin(), c.end(), same)) continue;
       if (!same(c.back())) c.push_back(start);
+      // FreeType closes a contour whose last point repeats its start with a line of no length,
+      // which a curve does not keep.
+      if (c.size() >= 2 && c[c.size() - 2].flags == kOn && c.back().flags == kOn &&
+          std::abs(c[c.size() - 2].x - start.x) < 1e-12 && std::abs(c[c.size() - 2].y - start.y) < 1e-12)
+        c.pop_back();
       want.push_back(c);
     }
     ASSERT_EQ(got.size(), want.size()) << code;
@@ -818,15 +834,22 @@ TEST(TtSystemFont, OutlinesAndAdvancesMatchFreeType) {
 
 TEST(TtSystemFont, CubicOutlinesOfOpenTypeFontsStayCubic) {
   const char* candidates[] = {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
+                              "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf",
+                              "/usr/share/fonts/opentype/urw-base35/P052-Italic.otf",
+                              "/usr/share/fonts/opentype/urw-base35/URWBookman-Light.otf",
+                              "/usr/share/fonts/opentype/urw-base35/URWGothic-Demi.otf",
+                              "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf",
                               "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf"};
+  int compared = 0;
   for (const char* file : candidates) {
     if (!fs::exists(file)) continue;
+    SCOPED_TRACE(file);
     bool cubic = false;
     CompareWithFreeType(file, 32, 0xFF, &cubic);
     EXPECT_TRUE(cubic);
-    return;
+    ++compared;
   }
-  GTEST_SKIP() << "no OpenType font with cubic outlines installed";
+  if (compared == 0) GTEST_SKIP() << "no OpenType font with cubic outlines installed";
 }
 
 TEST(TtSystemFont, KerningAgreesWithFreeType) {
@@ -1119,32 +1142,43 @@ TEST(TtSystemFont, ADrawingAfterAChangeWithoutLayoutShowsTheChange) {
 }
 
 TEST(TtSystemFont, DrawnGlyphFillsItsBlackBoxOnTheDevice) {
-  if (!fs::exists(kDejaVu)) GTEST_SKIP() << "DejaVu Sans is not installed";
-  CGdiFontEngine e("DejaVu Sans", kDejaVu, 0);
-  e.Select();
-  QImage img(200, 200, QImage::Format_RGB32);
-  img.fill(0xFFFFFFFFu);
-  CDC dc(&img);
-  CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-  dc.SelectObject(&pen);
-  // 100 pixels per cap height, the base line at y = 150, the glyph centred on x = 100.
-  const double s = 100;
-  e.DrawGlyph('O', CGlyphTransform(s, 0, 100, 0, -s, 150), &dc);
-  dc.Flush();
-  int x0 = 1000, x1 = -1, y0 = 1000, y1 = -1;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 200; ++x)
-      if ((img.pixel(x, y) & 0xFFFFFFu) == 0) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-  double l, w, r;
-  e.GetGlyphMetrics('O', &l, &w, &r);
-  ASSERT_LE(x0, x1);
-  EXPECT_NEAR(x1 - x0, w * s, 3);
-  EXPECT_NEAR((x0 + x1) / 2.0, 100, 2);
-  // The O sits on the base line and rises to about the cap height (overshoot included).
-  EXPECT_NEAR(y1, 150, 3);
-  EXPECT_NEAR(150 - y0, 100, 5);
-  // The inside of the O stays empty: outlines only.
-  EXPECT_EQ(img.pixel(100, 100) & 0xFFFFFFu, 0xFFFFFFu);
+  // A font of quadratic outlines and fonts of cubic (CFF) ones: the font list's samples are drawn
+  // this way.
+  const char* files[] = {kDejaVu, "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf",
+                         "/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf",
+                         "/usr/share/fonts/opentype/urw-base35/P052-Roman.otf"};
+  int drawn = 0;
+  for (const char* file : files) {
+    if (!fs::exists(file)) continue;
+    SCOPED_TRACE(file);
+    CGdiFontEngine e("Sample", file, 0);
+    e.Select();
+    QImage img(200, 200, QImage::Format_RGB32);
+    img.fill(0xFFFFFFFFu);
+    CDC dc(&img);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    dc.SelectObject(&pen);
+    // 100 pixels per cap height, the base line at y = 150, the glyph centred on x = 100.
+    const double s = 100;
+    e.DrawGlyph('O', CGlyphTransform(s, 0, 100, 0, -s, 150), &dc);
+    dc.Flush();
+    int x0 = 1000, x1 = -1, y0 = 1000, y1 = -1;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        if ((img.pixel(x, y) & 0xFFFFFFu) == 0) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    double l, w, r;
+    e.GetGlyphMetrics('O', &l, &w, &r);
+    ASSERT_LE(x0, x1);
+    EXPECT_NEAR(x1 - x0, w * s, 3);
+    EXPECT_NEAR((x0 + x1) / 2.0, 100, 2);
+    // The O sits on the base line and rises to about the cap height (overshoot included).
+    EXPECT_NEAR(y1, 150, 3);
+    EXPECT_NEAR(150 - y0, 100, 5);
+    // The inside of the O stays empty: outlines only, and no stroke across it.
+    for (int x = 90; x <= 110; ++x) EXPECT_EQ(img.pixel(x, 100) & 0xFFFFFFu, 0xFFFFFFu) << x;
+    ++drawn;
+  }
+  EXPECT_GT(drawn, 0);
 }
 
 TEST(TtSystemFont, EnumerationListsStylesByFullNameAndTheCommonAliases) {

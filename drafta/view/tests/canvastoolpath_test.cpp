@@ -21,6 +21,7 @@
 #include "objects/travail.h"
 #include "pathracolor.h"
 #include "ui/app.h"
+#include "view/drawcanvasdraw.h"
 #include "win/installroot.h"
 #include "win/tempfile.h"
 
@@ -161,6 +162,36 @@ TEST_F(ToolpathDrawing, ToolpathsAreCallbackObjectsDrawnAtPlayback) {
   }
   // The passes, and nothing between the end of one and the start of the next.
   EXPECT_EQ(Mismatch(s.img, ref, c, 1), 0);
+}
+
+// A page printed in CAM mode draws the drawing's toolpaths on itself; the view (the active
+// canvas) receives nothing while it does, and stays the toolpaths' target afterwards.
+TEST_F(ToolpathDrawing, APrintedPageDrawsItsToolpathsAndLeavesTheViewAlone) {
+  plate.GetToolPaths()->AddChild(Path("p.000", kTwoPasses).release());
+  CanvasScene view;
+  Prepare(view);
+  view.Immediate();
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    CanvasScene page;
+    page.target.document = &doc;
+    page.target.root = &plate;
+    page.dc.SetReplayMode(mode);
+    PrintDrawDrawing(page.dc, page.dev, page.prefs, &doc, &plate, nullptr, 0, nullptr);
+    EXPECT_EQ(view.Dump(), "");
+    const QRgb ink = QColor(GetRValue(PATHRAGetColor(2)), GetGValue(PATHRAGetColor(2)), GetBValue(PATHRAGetColor(2))).rgb();
+    int drawn = 0;
+    for (int y = 0; y < page.img.height(); ++y)
+      for (int x = 0; x < page.img.width(); ++x) drawn += (page.img.pixel(x, y) & 0xFFFFFFu) == (ink & 0xFFFFFFu);
+    EXPECT_GT(drawn, 150);  // the two passes, 60 and 160 pixels long, and the arc
+  }
+  CanvasDrawTarget active;
+  ASSERT_TRUE(ActiveScene(active));
+  CToolPathCtn alone;
+  alone.AddChild(Path("q.000", kTwoPasses).release());
+  DrawToolPaths(view.target, &alone, nullptr);
+  view.dc.Replay();
+  EXPECT_NE(view.Dump(), "");
 }
 
 TEST_F(ToolpathDrawing, PassesAreSeparatePolylinesAndTheFinalRetractIsDotted) {

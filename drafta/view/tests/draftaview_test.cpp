@@ -8,6 +8,8 @@
 
 #include "drawcanvastest.h"
 #include "geomclasses/boite.h"
+#include "curves/courbe.h"
+#include "objects/zone.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "shell/layerbar.h"
@@ -165,4 +167,115 @@ TEST_F(CanvasTest, PrintingLeavesTheViewsPreferencesAlone) {
   for (int y = 360; y < 390; ++y)
     for (int x = 200; x < 290; ++x) ink += PixelAt(page, x, y) != kWhite;
   EXPECT_GT(ink, 0);
+}
+
+// The printed page is the view's drawing: a curve of two nested contours, each with straight
+// sides and arcs, and a curve inside it show on paper as in the view (both contours, whole arcs,
+// every side), and a hidden layer no more than in the view; the two pictures made for the same
+// part of the drawing.
+TEST_F(CanvasTest, ThePrintedPageShowsWhatTheViewShows) {
+  auto* layer = new CCalque;
+  doc->GetTravail()->AddChild(layer);
+  auto* group = new CZone;
+  layer->AddChild(group);
+  // A slot from (x0, y0) to (x1, y1): two straight sides and two half circles.
+  auto slot = [](CCourbe* c, double x0, double y0, double x1, double y1) {
+    const double r = (y1 - y0) / 2;
+    CourbeMoveTo(c, x0 + r, y0, 0);
+    CourbeLineTo(c, x1 - r, y0, 0);
+    CourbeArcTTo(c, x1 - r, y1, 0, x1 - r, y0 + r, 0);
+    CourbeLineTo(c, x0 + r, y1, 0);
+    CourbeArcTTo(c, x0 + r, y0, 0, x0 + r, y0 + r, 0);
+    CourbeClosePath(c);
+  };
+  auto* curve = new CCourbe;
+  // A slot, then a circle inside it.
+  slot(curve, 0.03, 0.03, 0.17, 0.07);
+  curve->AddCircle(0.10, 0.05, 0.115, 0.05, 0);
+  curve->RefreshBox();
+  group->AddChild(curve);
+  group->RefreshBox();
+  // A second curve inside the first, a group of its own: a smaller slot.
+  auto* inner = new CCourbe;
+  slot(inner, 0.04, 0.04, 0.08, 0.06);
+  inner->RefreshBox();
+  auto* second = new CZone;
+  second->AddChild(inner);
+  second->RefreshBox();
+  layer->AddChild(second);
+  // A hidden layer, which the view does not show: a line across the page.
+  auto* hidden = new CCalque;
+  doc->GetTravail()->AddChild(hidden);
+  auto* across = new CCourbe;
+  CourbeMoveTo(across, 0.04, 0.09, 0);
+  CourbeLineTo(across, 0.16, 0.09, 0);
+  across->RefreshBox();
+  hidden->AddChild(across);
+  hidden->SetVisible(0);
+  doc->GetTravail()->RefreshBox();
+  view->OnInitialUpdate();
+  // The layer with the slot is the current one.
+  Canvas().SetCurrentLayer(layer);
+
+  // The wire in the objects' colours with their directions, the wire in their colours, the
+  // filled colours.
+  for (UINT mode : {UINT(ID_VIEW_WIRESENS), UINT(ID_VIEW_WIRECOLOR), UINT(ID_VIEW_FILLCOLOR)}) {
+    SCOPED_TRACE(mode);
+    view->OnCmdMsg(mode, nullptr);
+    const int w = ClientW(), h = ClientH();
+    DraftaPrintPage p;
+    p.printable = RECT{0, 0, w, h};
+    p.widthMm = w * 0.25;
+    p.heightMm = h * 0.25;
+    p.useScale = 1;
+    p.scale = 0.5;
+    p.centre = 1;
+    p.info = 0;
+    p.dpiX = p.dpiY = 96;
+    QImage printed(w, h, QImage::Format_RGB32);
+    view->PrintPage(printed, p);
+
+    CCube3D box;
+    doc->GetTravail()->GetLayersBox(box);
+    double window[4], scale = 0;
+    ComputePrintWindow(p, box.GetMin().x, box.GetMin().y, box.GetMax().x, box.GetMax().y, window, scale);
+    Canvas().ZoomTo(window[0], window[1], window[2], window[3]);
+    Canvas().SetDirty();
+    const QImage shown = Paint();
+    ASSERT_EQ(shown.width(), w);
+    ASSERT_EQ(shown.height(), h);
+    if (getenv("H5DBG")) { printed.save(QString("/tmp/h5printed%1.png").arg(mode)); shown.save(QString("/tmp/h5shown%1.png").arg(mode)); }
+
+    // Ink: what differs from the picture's own background.
+    const QRgb viewPaper = shown.pixel(w - 2, 2), paper = printed.pixel(w - 2, 2);
+    auto ink = [](const QImage& img, QRgb background, int x, int y) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int u = x + dx, v = y + dy;
+          if (u >= 0 && v >= 0 && u < img.width() && v < img.height() && img.pixel(u, v) != background) return true;
+        }
+      return false;
+    };
+    int viewInk = 0, missing = 0, extra = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool inView = shown.pixel(x, y) != viewPaper, onPaper = printed.pixel(x, y) != paper;
+        viewInk += inView;
+        if (inView && !ink(printed, paper, x, y)) ++missing;
+        if (onPaper && !ink(shown, viewPaper, x, y)) ++extra;
+      }
+    ASSERT_GT(viewInk, 200);
+    EXPECT_LT(missing, viewInk / 50) << viewInk;
+    EXPECT_LT(extra, viewInk / 50) << viewInk;
+    // The places the faulty page left out: the inner contour, a straight side, an arc's top.
+    for (const CVect3D& at : {CVect3D(0.115, 0.05, 0), CVect3D(0.085, 0.05, 0), CVect3D(0.10, 0.03, 0),
+                              CVect3D(0.10, 0.07, 0), CVect3D(0.17, 0.05, 0), CVect3D(0.03, 0.05, 0)}) {
+      double x = 0, y = 0;
+      Device(at, x, y);
+      EXPECT_TRUE(ink(printed, paper, int(std::lround(x)), int(std::lround(y)))) << at.x << " " << at.y;
+    }
+    double hx = 0, hy = 0;
+    Device(CVect3D(0.10, 0.09, 0), hx, hy);
+    EXPECT_FALSE(ink(printed, paper, int(std::lround(hx)), int(std::lround(hy))));
+  }
 }

@@ -588,3 +588,24 @@ TEST(WordFormat, PlainFormatsPrintAsPrintfDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines a header may leave out when the output already changed to the tool: the tool word,
+// the corrector and literal text only. A line that also starts the spindle, writes an M word of
+// the machine file or another of the tool's values is always written.
+TEST(Engine, ToolChangeOnlyLines) {
+  struct Case {
+    const char* line;
+    bool toolOnly;
+  };
+  const Case cases[] = {
+      {"nt M6", true},    {"t M06", true},       {"ntd M6", true},     {"nt? M6", true},   {"nT t M6", true},
+      {"nt M6 s M3", false}, {"ns M3", false},   {"nd M6", false},     {"n M30", false},   {"nt0 M6", false},
+      {"ntc", false},     {"nt M6 m8", false},   {"n\"T\" t", false},  {"", false},        {"ntx M6", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UsiLineOnlyChangesTool(c.line), c.toolOnly) << c.line;
+  EXPECT_FALSE(UsiLineOnlyChangesTool(nullptr));
+}
+
+}  // namespace

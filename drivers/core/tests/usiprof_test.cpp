@@ -305,7 +305,7 @@ TEST(CorePrepare, CylinderAndFrameChecks) {
        "Y1 [10.000000 mm] Y2 [10.500000 mm] : delta on cylinder axis must be > 1.000000 mm"},
       {"TypeAxe=2\r\nTyDri=2\r\n", "Cylinder axis is not available on that machine"},
       {"TypeAxe=2\r\nTyDri=2\r\nCylAxeCart=1\r\n", ""},
-      {"MatAxeNo=0\r\nMatAxeA=0,0,0\r\nMatAxeB=0,0,0\r\n", "Can't define Rotation matrice"},
+      {"MatAxeNo=0\r\nMatAxeA=0,0,0\r\nMatAxeB=0,0,0\r\n", "Can't define the rotation matrix"},
       {"TypeAxe=2\r\nCylDir=1\r\nMatAxeNo=1\r\nMatAxeA=0,0.5,0\r\nMatAxeB=1,0,0\r\nMatAxeC=0,0,1\r\n",
        " Circular axe must be on Y = 0.0 "},
       {"TypeAxe=2\r\nCylDir=1\r\nMatAxeNo=1\r\nMatAxeA=0,0,0\r\nMatAxeB=1,0,0\r\nMatAxeC=0.5,0,1\r\n",

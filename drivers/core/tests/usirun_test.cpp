@@ -203,7 +203,7 @@ TEST_F(CoreRun, ToolpathRefusals) {
   };
   const Case cases[] = {
       {"Dmin=2\r\n", Tool(1, 1), "\r\nMess : [A] tool [[0] Engraver] Corrector is [1] and limits are [2,255]"},
-      {"Lusictrl=1\r\n", Tool(1, 1, 0), "\r\nMess : [A] tool [[0] Engraver] can't found free in turret "},
+      {"Lusictrl=1\r\n", Tool(1, 1, 0), "\r\nMess : [A] tool [[0] Engraver] has no free place in the turret "},
       {"DimMachine=-1,-1,-1,0.099998,1,1\r\n", Tool(1, 1),
        "\r\nMess : [A] Axe(s) overflow    X+             "},
       {"DimMachine=0.0000015,-1,-0.0000001,1,1,1\r\n", Tool(1, 1),

@@ -318,7 +318,7 @@ TEST(IsoDriver, WornToolChangesTurretSlot) {
     job.AddPath("P", records);
     const RunOutput run = job.Run("drv_isocode", {"Lusictrl=1"});
     EXPECT_FALSE(run.result.Succeeded());
-    EXPECT_NE(run.log.find("can't found free in turret"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("has no free place in the turret"), std::string::npos) << run.log;
   }
 }
 
@@ -409,31 +409,31 @@ TEST(IsoDriver, SmallJobInOneProgram) {
                                 "N12 G0 X0.000 Y0.000 Z20.000",
                                 "N13 M5",
                                 "N14 M9",
-                                "N15 T1 D1 M6",
-                                "N16 S12000",
-                                "N17 M8",
-                                "N18 G0 X70.000 Y25.000 Z20.000",
-                                "N19 G0 X70.000 Y25.000 Z1.000",
-                                "N20 G1 X70.000 Y25.000 Z-0.500 F300",
-                                "N21 G3 X50.000 Y25.000 I60.000 J25.000 F1200",
-                                "N22 G3 X70.000 Y25.000 I60.000 J25.000",
-                                "N23 G0 X70.000 Y25.000 Z20.000",
-                                "N24 G0 X0.000 Y0.000 Z20.000",
-                                "N25 M5",
-                                "N26 M9",
-                                "N27 T2 D2 M6",
-                                "N28 S12000",
-                                "N29 M8",
-                                "N30 G0 X30.000 Y80.000 Z20.000",
-                                "N31 G0 X30.000 Y80.000 Z1.000",
-                                "N32 G1 X30.000 Y80.000 Z-0.300 F300",
-                                "N33 G1 X30.000 Y62.000 Z-0.300 F900",
-                                "N34 G2 X20.000 Y62.000 I25.000 J62.000",
-                                "N35 G1 X20.000 Y65.000 Z-0.300",
-                                "N36 G0 X20.000 Y65.000 Z20.000",  // to the end position
-                                "N37 G0 X0.000 Y0.000 Z20.000",
-                                "N38 M5",
-                                "N39 M9",
+                                // the second toolpath has the same tool: no change to it
+                                "N15 S12000",
+                                "N16 M8",
+                                "N17 G0 X70.000 Y25.000 Z20.000",
+                                "N18 G0 X70.000 Y25.000 Z1.000",
+                                "N19 G1 X70.000 Y25.000 Z-0.500 F300",
+                                "N20 G3 X50.000 Y25.000 I60.000 J25.000 F1200",
+                                "N21 G3 X70.000 Y25.000 I60.000 J25.000",
+                                "N22 G0 X70.000 Y25.000 Z20.000",
+                                "N23 G0 X0.000 Y0.000 Z20.000",
+                                "N24 M5",
+                                "N25 M9",
+                                "N26 T2 D2 M6",
+                                "N27 S12000",
+                                "N28 M8",
+                                "N29 G0 X30.000 Y80.000 Z20.000",
+                                "N30 G0 X30.000 Y80.000 Z1.000",
+                                "N31 G1 X30.000 Y80.000 Z-0.300 F300",
+                                "N32 G1 X30.000 Y62.000 Z-0.300 F900",
+                                "N33 G2 X20.000 Y62.000 I25.000 J62.000",
+                                "N34 G1 X20.000 Y65.000 Z-0.300",
+                                "N35 G0 X20.000 Y65.000 Z20.000",  // to the end position
+                                "N36 G0 X0.000 Y0.000 Z20.000",
+                                "N37 M5",
+                                "N38 M9",
                                 "%1",
                             }));
 }

@@ -10,6 +10,11 @@
 #include <cmath>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
+
+#include "machrun.h"
+#include "ui/msgbox.h"
 
 #include "isorun.h"
 #include "rs274run.h"
@@ -244,6 +249,143 @@ TEST(Rs274, RefusesWhatTheOldDefaultsWrote) {
   const rs274::Result r = rs274::Run(job.dir().path, run.outputs[0], {1, 2});
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.errors, "");
+}
+
+// The tool a controller has in the spindle for each cut, and each change it makes, read from the
+// interpreter's canonical commands.
+struct ToolUse {
+  std::vector<int> changes;           // the tool of every change, in order
+  std::map<long, std::set<int>> cuts;  // the tools that fed at each depth (in µm)
+};
+
+ToolUse ToolsOf(const std::string& canonical) {
+  ToolUse use;
+  int tool = -1;
+  double z = 0;
+  std::istringstream in(canonical);
+  for (std::string line; std::getline(in, line);) {
+    size_t at;
+    if ((at = line.find("CHANGE_TOOL(")) != std::string::npos) {
+      tool = std::atoi(line.c_str() + at + 12);
+      use.changes.push_back(tool);
+      continue;
+    }
+    const bool feed = line.find("STRAIGHT_FEED(") != std::string::npos || line.find("ARC_FEED(") != std::string::npos;
+    if (!feed && line.find("STRAIGHT_TRAVERSE(") == std::string::npos) continue;
+    const std::vector<rs274::Move> m = rs274::ParseMoves(line);
+    if (m.empty()) continue;
+    // A single command parses from the origin: only its end matters here.
+    const double to = m[0].to[2];
+    if (feed && std::fabs(to - z) < 1e-9 && to < -1e-9) use.cuts[std::lround(to * 1000)].insert(tool);
+    z = to;
+  }
+  return use;
+}
+
+// A program that holds several toolpaths (one per layer, or one for the whole job) changes the
+// tool only when the next toolpath needs another: never to the tool already in the spindle, and
+// every cut is made with its toolpath's tool. The first layer's two toolpaths share tool 1, the
+// second layer's has tool 2.
+TEST(Rs274, GroupedProgramsChangeToEachToolOnce) {
+  if (!rs274::Installed()) GTEST_SKIP() << rs274::Program() << " is not installed (Debian package linuxcnc-uspace)";
+  const std::vector<ShippedModel> models = IsoModels();
+  ASSERT_FALSE(models.empty());
+  for (const ShippedModel& model : models) {
+    struct Case {
+      const char* grouping;
+      std::vector<std::vector<int>> changes;  // per program
+    };
+    for (const Case& c : {Case{"TyUs=2", {{1, 2}}}, Case{"TyUs=1", {{1}, {2}}}, Case{"TyUs=0", {{1}, {1}, {2}}}}) {
+      SCOPED_TRACE(model.file + " " + c.grouping);
+      PassJob job;
+      const RunOutput run = job.Execute(model.driver, ModelWith(model.text, {c.grouping, "TyZp=1"}));
+      ASSERT_TRUE(run.result.Succeeded()) << run.log;
+      ASSERT_EQ(run.outputs.size(), c.changes.size());
+      std::map<long, std::set<int>> cuts;
+      for (size_t i = 0; i < run.outputs.size(); ++i) {
+        const rs274::Result r = rs274::Run(job.dir().path, run.outputs[i], {1, 2}, "P" + std::to_string(i + 1));
+        ASSERT_EQ(r.status, 0) << r.errors << run.outputs[i];
+        const ToolUse use = ToolsOf(r.canonical);
+        EXPECT_EQ(use.changes, c.changes[i]) << run.outputs[i];
+        for (const auto& [depth, tools] : use.cuts) cuts[depth].insert(tools.begin(), tools.end());
+      }
+      const std::map<long, std::set<int>> expected = {{-200, {1}}, {-400, {1}}, {-500, {1}}, {-150, {2}}, {-300, {2}}};
+      EXPECT_EQ(cuts, expected);
+    }
+  }
+}
+
+// A port that is a plain file holds one program. A run that makes one per toolpath writes each
+// into a file of its own, named after the port's file and the toolpath, and says which; a run
+// that makes one program writes the port's file. Every program is the controller's to read.
+TEST(Rs274, APortFileNeverTakesTheProgramsOfOneRunInTurn) {
+  if (!rs274::Installed()) GTEST_SKIP() << rs274::Program() << " is not installed (Debian package linuxcnc-uspace)";
+  const std::vector<ShippedModel> models = IsoModels();
+  auto engraver = std::find_if(models.begin(), models.end(),
+                               [](const ShippedModel& m) { return strcasecmp(m.file.c_str(), "ISOENGRAVER.mac") == 0; });
+  ASSERT_NE(engraver, models.end());
+  PassJob job;
+  const std::string port = job.dir().File("plate.iso");
+  struct Case {
+    const char* grouping;
+    std::vector<std::string> files;  // as written, in order
+    const char* split = "Nnbbctrl=0";
+  };
+  auto numbered = [&](int n) {
+    std::vector<std::string> files;
+    for (int i = 1; i <= n; ++i) files.push_back(job.dir().File("plate_" + std::to_string(i) + ".iso"));
+    return files;
+  };
+  const Case cases[] = {
+      {"TyUs=0", {job.dir().File("plate_SQUARE.iso"), job.dir().File("plate_CIRCLE.iso"), job.dir().File("plate_TEXT.iso")}},
+      {"TyUs=1", {job.dir().File("plate_layer1.iso"), job.dir().File("plate_layer2.iso")}},
+      {"TyUs=2", {port}},
+      // One program for the job, split by its line limit: the port's file gives way to the parts.
+      {"TyUs=2", numbered(2), "TyMul=1\r\nNnbbctrl=1\r\nNnbbmax=40"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.grouping) + " " + c.split);
+    for (const auto& e : std::filesystem::directory_iterator(job.dir().path))
+      if (e.path().extension() == ".iso") std::filesystem::remove(e.path());
+    const std::string machine = job.dir().File("PORT.MAH");
+    cutratest::WriteText(machine, "[Principal]\r\n" + ModelWith(engraver->text, {c.grouping, "TyZp=1", "SENDTO=1",
+                                                                                   "PORT=2", "PORTDESCR=" + port,
+                                                                                   c.split}));
+    MachRunSettings s;
+    s.machineFile = machine;
+    s.driver = engraver->driver + ".dll";
+    s.machineName = "Engraver";
+    s.sendTo = 1;
+    s.portKind = 2;
+    s.grouping = std::atoi(c.grouping + 5);
+    qv::ui::MessageBoxRecorder boxes;
+    ASSERT_TRUE(MachRunExecute(&job.job(), s, nullptr).Succeeded()) << job.job().GetRunLog();
+    std::vector<std::string> written;
+    for (const auto& e : std::filesystem::directory_iterator(job.dir().path))
+      if (e.path().extension() == ".iso") written.push_back(e.path().string());
+    std::sort(written.begin(), written.end());
+    std::vector<std::string> expected = c.files;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
+    // (The parts of a split program are not read alone: the feed goes on from part to part.)
+    if (std::string(c.split) != "Nnbbctrl=0") continue;
+    std::map<long, std::set<int>> cuts;
+    for (const std::string& file : c.files) {
+      const rs274::Result r = rs274::Run(job.dir().path, cutratest::ReadAll(file), {1, 2});
+      EXPECT_EQ(r.status, 0) << r.errors;
+      for (const auto& [depth, tools] : ToolsOf(r.canonical).cuts) cuts[depth].insert(tools.begin(), tools.end());
+    }
+    // All three toolpaths at all their depths, whatever the grouping.
+    EXPECT_EQ(cuts.size(), 5u);
+    if (c.files.size() > 1) {
+      ASSERT_EQ(boxes.Count(), 1u);
+      std::string list = "Files written:";
+      for (const std::string& file : c.files) list += "\r\n" + file;
+      EXPECT_NE(boxes.Last().text.find(list), std::string::npos) << boxes.Last().text;
+    } else {
+      EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+    }
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kDigitizedInstalledEntry = 9;
+constexpr int kDigitizedInstalledEntry = 10;
 
 class DigitizedInstalledTest : public InstalledImportTest {
  protected:

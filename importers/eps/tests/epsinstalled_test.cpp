@@ -100,7 +100,7 @@ TEST_F(EpsInstalledTest, OwnExportReadsBackWithItsGeometry) {
   ASSERT_NE(exported.find("F\r\n"), std::string::npos) << exported;
   ASSERT_NE(exported.find("S\r\n"), std::string::npos) << exported;
 
-  Script().filterIndex = 5;
+  Script().filterIndex = 6;
   Script().path = Path("own.eps");
   Run(32769);
   ASSERT_TRUE(TakeMessages().empty());

@@ -19,7 +19,7 @@ class HpglInstalledTest : public InstalledImportTest {
 }  // namespace
 
 TEST_F(HpglInstalledTest, PlotBecomesOneSelectedGroupInOneStep) {
-  ImportText(6, "plot.plt", "IN;PU0,0;PD400,0,400,400,0,400,0,0;PU;");
+  ImportText(7, "plot.plt", "IN;PU0,0;PD400,0,400,400,0,400,0,0;PU;");
   EXPECT_TRUE(TakeMessages().empty());
   ASSERT_EQ(layer->GetChildCount(), 1);
   CObDrafta* group = layer->GetChild(0);
@@ -39,12 +39,12 @@ TEST_F(HpglInstalledTest, PlotBecomesOneSelectedGroupInOneStep) {
 
 TEST_F(HpglInstalledTest, FailedPlotShowsItsBoxAndChangesNothing) {
   const Bytes before = Snapshot();
-  ImportText(6, "plot.plt", "PD;PA100,0;PA4000050,0;");
+  ImportText(7, "plot.plt", "PD;PA100,0;PA4000050,0;");
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Lign 3 (car 23) Lect[PA] Importation error : 46"});
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(Steps(), 0);
   // The next import through the same plug-in starts afresh.
-  ImportText(6, "plot.plt", "PD;PA100,0;");
+  ImportText(7, "plot.plt", "PD;PA100,0;");
   EXPECT_TRUE(TakeMessages().empty());
   EXPECT_EQ(layer->GetChildCount(), 1);
 }

@@ -14,7 +14,7 @@
 namespace {
 
 // The filter entries (1-based) of the three mesh formats.
-constexpr int kMeshInstalledStl = 10, kMeshInstalledDxf = 4, kMeshInstalledAsc = 17;
+constexpr int kMeshInstalledStl = 11, kMeshInstalledDxf = 5, kMeshInstalledAsc = 18;
 
 std::string MeshInstalledSquare(const char* kind) {
   // A square 20 mm wide at z = 5 mm, as two triangles.
@@ -90,7 +90,8 @@ TEST_F(MeshInstalledTest, RefusedFilesShowTheirBoxAndChangeNothing) {
   const Bytes before = Snapshot();
   ImportText(kMeshInstalledStl, "cut.stl", MeshInstalledSquare("stl").substr(0, 60));
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Importation error : -1"});
-  ImportText(kMeshInstalledDxf, "none.dxf", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n");
+  // Faces in a block, none among the entities.
+  ImportText(kMeshInstalledDxf, "none.dxf", "  0\nSECTION\n  2\nBLOCKS\n  0\n3DFACE\n  0\nENDSEC\n  0\nEOF\n");
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Importation error : 10\r\nNo ENTITIES"});
   g_meshInstalledResolution = 20000;
   ImportText(kMeshInstalledAsc, "square.asc", MeshInstalledSquare("asc"));

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kWmfEntry = 14;
+constexpr int kWmfEntry = 15;
 
 class WmfinInstalledTest : public InstalledImportTest {
  protected:

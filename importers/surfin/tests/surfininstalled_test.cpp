@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kSurfinInstalledEntry = 7;
+constexpr int kSurfinInstalledEntry = 8;
 constexpr int kSurfinInstalledExportEntry = 6;
 
 // A file in millimetres holding the point (1, 2, 3), written with the fixed 80 columns.

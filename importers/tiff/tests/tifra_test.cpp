@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kTiffEntry = 11;
+constexpr int kTiffEntry = 12;
 
 // An RGB picture of w x h pixels: red rising to the right, green downwards, blue 7; resolution
 // in dots per inch (0: no resolution tag).

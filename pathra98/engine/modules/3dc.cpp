@@ -28,21 +28,9 @@ const char* contour3d_version() { return kTag; }
 int contour3d_level(T_stKxvFile* output, T_stContour* tree, double levelTop, double* box, int* count,
                     int skipExternal, int /*reserved*/) {
   *count = 0;
-  const T_stKxvHeader* h = kxv_header(output);
-  if (!(h->flags & 1) || h->mode != 3) {
-    kx_error(kx_error_text(43), kxv_path(output));
-    contour_free_descendants(tree);
-    return 0;
-  }
-  int L = 0, corner, side;
-  double R, S, D, slope, zero, bottom;
+  double R, D;
   T_stToolProfile profile;
-  kxv_read_machining_info(output, &L, &R, &S, &D, &profile, &corner, &slope, &side, &zero, &bottom);
-  if (profile.halfAngle == 0.0) {
-    kx_error(kx_error_text(45), static_cast<int>(h->toolIndex));
-    contour_free_descendants(tree);
-    return 0;
-  }
+  if (!kx_read_v_level(output, tree, &profile, &R, &D)) return 0;
   const double z = -D;
   const double lower = levelTop > z ? levelTop : 0.0;
   kx_set_cut_height(z);

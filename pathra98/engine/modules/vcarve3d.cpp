@@ -161,10 +161,17 @@ int engrave3d_region_meshes(const T_stContour* outline, MxPstMesh** meshes, int 
 
 namespace {
 
-// One region along its medial axis; false when the diagram cannot be built (nothing written).
-bool CarveMedialAxis(const T_stContour* outline, Sink& sink, DepthOf& depth, const MedialAxisParams& params) {
+// The walk of one region's medial axis; false when the diagram cannot be built.
+bool WalkMedialAxis(const T_stContour* outline, const MedialAxisOutput& out, const MedialAxisParams& params) {
   std::vector<MxPstMesh*> meshes(size_t(contour_child_count(outline)) + 1, nullptr);
   meshes.resize(size_t(engrave3d_region_meshes(outline, meshes.data(), int(meshes.size()))));
+  const bool ok = !meshes.empty() && MachineMedialAxis(meshes.data(), long(meshes.size()), out, params) == 1;
+  for (MxPstMesh* m : meshes) MxPstMesh::DestroyMesh(m);
+  return ok;
+}
+
+// One region along its medial axis; false when the diagram cannot be built (nothing written).
+bool CarveMedialAxis(const T_stContour* outline, Sink& sink, DepthOf& depth, const MedialAxisParams& params) {
   struct Both {
     Sink* sink;
     DepthOf* depth;
@@ -173,9 +180,7 @@ bool CarveMedialAxis(const T_stContour* outline, Sink& sink, DepthOf& depth, con
       &both, [](void* c, double x, double y, double z) { Sink::Move(static_cast<Both*>(c)->sink, x, y, z); },
       [](void* c, double x, double y, double z) { Sink::Line(static_cast<Both*>(c)->sink, x, y, z); },
       [](void* c, double r, double* z) { return static_cast<Both*>(c)->depth->Lookup(r, z); }};
-  const bool ok = !meshes.empty() && MachineMedialAxis(meshes.data(), long(meshes.size()), out, params) == 1;
-  for (MxPstMesh* m : meshes) MxPstMesh::DestroyMesh(m);
-  return ok;
+  return WalkMedialAxis(outline, out, params);
 }
 
 // Whether the tool at the total depth may stand at (x, y): inside the region, out of its holes,
@@ -324,6 +329,43 @@ int engrave3d_compute(T_stKxvFile* output, T_stContour* tree, int* regionsRefuse
   if (result == 0 && sink.failed) kx_error(kx_error_text(14), -1, kxv_path(output));
   kxmod::BoxToHeader(h, sink.box);
   return result;
+}
+
+int engrave3d_needed_depth(const char* contourPath, double toolRadius, double halfAngle, double tipWidth,
+                           double tipRadius, double limit, double* needed) {
+  *needed = 0.0;
+  T_stToolProfile profile;
+  tool_profile_init(&profile, 0, toolRadius, halfAngle, tipWidth, tipRadius);
+  if (profile.kind != KX_TOOL_FLAT_V && profile.kind != KX_TOOL_ROUND_V) return 0;
+  T_stContour tree;
+  contour_init(&tree);
+  T_stKxvHeader header;
+  if (kxv_load_contours(contourPath, &header, &tree) != 0 || !tree.child) {
+    contour_free_descendants(&tree);
+    return 0;
+  }
+  // The walk writes nothing: the widest clearance it asks of the tool is the region's.
+  DepthOf lookup = {&profile, 1e300, 0.0};
+  const MedialAxisOutput out = {&lookup, [](void*, double, double, double) {}, [](void*, double, double, double) {},
+                                [](void* c, double r, double* z) { return static_cast<DepthOf*>(c)->Lookup(r, z); }};
+  const MedialAxisParams params = {0.05, kCornerLimit, 0.0, -1e300};
+  const double reach = tool_profile_radius_at(&profile, std::fabs(limit));
+  int flattened = 1;
+  for (const T_stContour* outline = tree.child; outline; outline = outline->next) {
+    lookup.widest = 0.0;
+    const bool walked = WalkMedialAxis(outline, out, params);
+    // A region the diagram refuses tells nothing: no warning on a guess.
+    if (!walked) {
+      flattened = 0;
+      continue;
+    }
+    if (lookup.widest <= reach) flattened = 0;
+    // Wider than the whole cone: its flank ends at the cone's full height.
+    const double h = tool_profile_height_at(&profile, std::min(lookup.widest, toolRadius));
+    if (h != KX_PROFILE_BEYOND && h > *needed) *needed = h;
+  }
+  contour_free_descendants(&tree);
+  return flattened;
 }
 
 int engrave3d_machine(const char* outputPath, const char* contourPath, int16_t toolIndex, double toolRadius,

@@ -30,3 +30,11 @@ int engrave3d_compute(T_stKxvFile* output, T_stContour* tree, int* regionsRefuse
 // region on the right of every edge): the outline then its holes, at most `capacity`; the number
 // made. The caller destroys them (MxPstMesh::DestroyMesh).
 int engrave3d_region_meshes(const T_stContour* outline, MxPstMesh** meshes, int capacity);
+
+// Whether a depth limit flattens every region of a contour file for a cone (a V-cutter): 1 when
+// each region is wider somewhere than the cone reaches at `limit`, so that the whole carving has
+// a flat bottom at the limit; 0 otherwise, for a tool without a flank or a file that cannot be
+// read. `needed` receives the depth at which the cone touches both walls of the widest place of
+// the widest region (at most the cone's full height): the depth the carving needs to be sharp.
+int engrave3d_needed_depth(const char* contourPath, double toolRadius, double halfAngle, double tipWidth,
+                           double tipRadius, double limit, double* needed);

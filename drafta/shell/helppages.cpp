@@ -1,0 +1,133 @@
+#include "shell/helppages.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+
+#include <cstring>
+#include <string_view>
+
+#include "shell/installservices.h"
+#include "ui/dialog.h"
+#include "ui/msgbox.h"
+#include "win/installroot.h"
+
+namespace help {
+namespace {
+
+bool DesktopOpen(const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
+
+UrlOpener g_opener = nullptr;
+
+// The dialogs of each road, by caption. A caption several roads share ("General", "Cylinder")
+// is left out: its dialog opens the contents.
+struct DialogPage {
+  const char* caption;
+  const char* page;
+};
+constexpr DialogPage kDialogPages[] = {
+    // Import and export.
+    {"File import", "import.html"}, {"File export", "import.html"}, {"Digitized ISO", "import.html"},
+    {"Importation of", "import.html"}, {"IGES Options", "import.html"}, {"File import variables", "import.html"},
+    {"Symbols", "import.html"}, {"Import", "import.html"},
+    // Text.
+    {"Diagonal text", "text.html"}, {"Vertical text", "text.html"}, {"Spelling", "text.html"},
+    {"Spell checking", "text.html"}, {"List of characters", "text.html"}, {"Font selector", "text.html"},
+    {"Default characters", "text.html"}, {"Select variable", "text.html"}, {"Font edition", "text.html"},
+    {"Font Edit Select", "text.html"}, {"New Font", "text.html"}, {"Visual kerning", "text.html"},
+    {"UNICODE", "text.html"}, {"Text", "text.html"},
+    // Toolpaths.
+    {"Create toolpath", "toolpaths.html"}, {"Toolpaths list", "toolpaths.html"}, {"Pass parameters", "toolpaths.html"},
+    {"Tangential entry / exit", "toolpaths.html"}, {"Toolpath information", "toolpaths.html"},
+    {"Sequence", "toolpaths.html"}, {"Toolpaths report ...", "toolpaths.html"}, {"Tool simulation", "toolpaths.html"},
+    {"Color machining", "toolpaths.html"}, {"Simulation", "toolpaths.html"}, {"Calcul parameters", "toolpaths.html"},
+    {"Tool database", "toolpaths.html"}, {"Select a tool", "toolpaths.html"}, {"Tool's shape", "toolpaths.html"},
+    {"Combo-die", "toolpaths.html"}, {"Tool parametring", "toolpaths.html"}, {"Optimization", "toolpaths.html"},
+    // The toolpath parameter sheets, titled by their kind.
+    {"Plotting", "toolpaths.html"}, {"Boring", "toolpaths.html"}, {"Engraving 2D", "toolpaths.html"},
+    {"Cutting 2D", "toolpaths.html"}, {"Milling 2D", "toolpaths.html"}, {"Sweeping", "toolpaths.html"},
+    {"Contouring", "toolpaths.html"}, {"Laser", "toolpaths.html"}, {"Cutting 3D", "toolpaths.html"},
+    {"Engraving 3D", "toolpaths.html"}, {"Intaglio", "toolpaths.html"}, {"Finishing", "toolpaths.html"},
+    {"3D finishing", "toolpaths.html"}, {"Relivo Sequence", "toolpaths.html"}, {"Embossing", "toolpaths.html"},
+    {"Laser 3D", "toolpaths.html"}, {"Relivo Laser", "toolpaths.html"}, {"Roughing", "toolpaths.html"},
+    {"Semi roughing", "toolpaths.html"}, {"Drilling", "toolpaths.html"},
+    // Machining.
+    {"Machining", "machining.html"}, {"Machining parameters", "machining.html"}, {"Setup machine", "machining.html"},
+    {"Setup port", "machining.html"}, {"Setup more", "machining.html"}, {"Toolpath selection", "machining.html"},
+    {"Collate", "machining.html"}, {"Multi Z", "machining.html"}, {"Vinyl", "machining.html"},
+    {"Specifications", "machining.html"}, {"Long plate definition", "machining.html"},
+    {"Band length", "machining.html"}, {"Automat Panel", "machining.html"}, {"Machining preview", "machining.html"},
+    {"Turret", "machining.html"}, {"Technologies", "machining.html"}, {"Cylinder parameters", "machining.html"},
+    {"Automatic parameters", "machining.html"}, {"Overflow on X/Y", "machining.html"},
+    // Relief.
+    {"Create Relivo object", "relief.html"}, {"Relivo light direction", "relief.html"},
+    {"Combination mode", "relief.html"}, {"Convolution", "relief.html"}, {"Die and stamp", "relief.html"},
+    {"Flat skin", "relief.html"}, {"Slices of Relivo", "relief.html"}, {"Section", "relief.html"},
+    {"Sweeping Relivo", "relief.html"}, {"Relivo laying", "relief.html"}, {"Z alignement", "relief.html"},
+    {"Warping grid", "relief.html"}, {"Spread", "relief.html"}, {"Fractal", "relief.html"},
+    {"Mean filter", "relief.html"}, {"Surface approximation", "relief.html"},
+    {"Theorical Relivo and machining", "relief.html"}, {"Theoretical Relivo and machining", "relief.html"},
+    // Photo.
+    {"Photo", "photo.html"}, {"Wizard", "photo.html"}, {"Picza", "photo.html"}, {"Vectorize", "photo.html"},
+    {"Vectorization", "photo.html"}, {"Segmentation", "photo.html"}, {"Color reduction", "photo.html"},
+    {"New Image", "photo.html"}, {"Histogram correction", "photo.html"}, {"Image Filtering", "photo.html"},
+    {"Brightness and contrast", "photo.html"}, {"RGB Correction", "photo.html"}, {"HSV Correction", "photo.html"},
+    {"Information on the image", "photo.html"}, {"Image deformation", "photo.html"},
+    // Drawing.
+    {"Material definition", "drawing.html"}, {"Material", "drawing.html"}, {"Draw polygon", "drawing.html"},
+    {"Draw rounded rectangle", "drawing.html"}, {"Draw star", "drawing.html"}, {"Draw marker", "drawing.html"},
+    {"Draw hole", "drawing.html"}, {"Rectangle / Rounded rectangle", "drawing.html"}, {"Ellipse", "drawing.html"},
+    {"Circle", "drawing.html"}, {"Star", "drawing.html"}, {"Polygon", "drawing.html"}, {"Arc", "drawing.html"},
+    {"Arrow", "drawing.html"}, {"Type of arrow", "drawing.html"}, {"Offset", "drawing.html"},
+    {"Linear duplication", "drawing.html"}, {"Circular duplication", "drawing.html"},
+    {"Duplication on a curve", "drawing.html"}, {"Blend to", "drawing.html"}, {"Scale", "drawing.html"},
+    {"Rotation", "drawing.html"}, {"Rounded/Chamfered angle", "drawing.html"}, {"Conversion of curves", "drawing.html"},
+    {"Edit grid", "drawing.html"}, {"Edit guide lines", "drawing.html"}, {"Point attribute", "drawing.html"},
+    {"Simple/double line", "drawing.html"}, {"Accurate positionning", "drawing.html"},
+    {"Precise rotation", "drawing.html"}, {"Boolean operation", "drawing.html"}, {"Matrix", "drawing.html"},
+    {"Print", "drawing.html"}, {"Variables", "drawing.html"}, {"Series", "drawing.html"},
+};
+
+std::string_view Trimmed(const char* text) {
+  std::string_view v = text ? text : "";
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+  return v;
+}
+
+const char* PageOf(const char* text) {
+  const std::string_view key = Trimmed(text);
+  if (key.empty()) return nullptr;
+  for (const DialogPage& d : kDialogPages)
+    if (key == d.caption) return d.page;
+  return nullptr;
+}
+
+void OnDialogHelp(unsigned, const char* caption, const char* title) {
+  const char* page = PageOfDialog(caption, title);
+  OpenPage(page ? page : kHelpContentsPage);
+}
+
+}  // namespace
+
+void SetUrlOpener(UrlOpener opener) { g_opener = opener; }
+
+const char* PageOfDialog(const char* caption, const char* title) {
+  if (const char* page = PageOf(caption)) return page;
+  return PageOf(title);
+}
+
+bool OpenPage(const char* page) {
+  const CString path = GetHelpPagePath(nullptr, page);
+  if (path.IsEmpty()) {
+    const std::string expected =
+        qv::InstallRoot() + "/LANGUAGE/" + GetCurrentLanguageCode().Utf8() + "/HELP/" + (page ? page : "");
+    AfxMessageBox(("Unable to open the help file " + expected + ".").c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  const std::string url = QUrl::fromLocalFile(QString::fromUtf8(path.Utf8().c_str())).toString().toStdString();
+  return (g_opener ? g_opener : DesktopOpen)(url);
+}
+
+void InstallDialogHelp() { qv::ui::SetDialogHelpHandler(&OnDialogHelp); }
+
+}  // namespace help

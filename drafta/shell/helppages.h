@@ -1,0 +1,27 @@
+// The suite's help: HTML pages in <root>/LANGUAGE/<code>/HELP/ (shell/installservices.h), shown in
+// the desktop's browser. The Help menu and F1 in the main window open the contents page; F1 in a
+// dialog opens the page of the road the dialog belongs to (drawing, text, import and export,
+// toolpaths, machining, relief, photo), else the contents. The modules' dialogs (Cutra, Shadra,
+// Toolra, the CAM plug-in) are dialogs of the same process and ask the same way.
+#pragma once
+
+#include <string>
+
+namespace help {
+
+// Shows a URL: the desktop's browser (QDesktopServices) unless replaced (tests: no browser).
+using UrlOpener = bool (*)(const std::string& url);
+void SetUrlOpener(UrlOpener opener);  // null: the desktop's
+
+// The page of the help for a dialog, by its template's caption, else by the window's title
+// (exact, blanks at both ends ignored); null when the help has no page of its own for it.
+const char* PageOfDialog(const char* caption, const char* title);
+
+// Opens the page of the current language's help (the "US" page where the language has none).
+// A missing page is reported ("Unable to open the help file %s.") and false is returned.
+bool OpenPage(const char* page);
+
+// Makes F1 in the suite's dialogs open their page.
+void InstallDialogHelp();
+
+}  // namespace help

@@ -1,0 +1,160 @@
+// The help: the shipped pages of the installation, the Help menu's requests and F1 in a dialog,
+// each opened through a recording opener (no browser is started).
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QUrl>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QDialog>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/draftaapp.h"
+#include "shell/helppages.h"
+#include "shell/installservices.h"
+#include "ui/app.h"
+#include "ui/cmdui.h"
+#include "ui/dialog.h"
+#include "ui/modaltest.h"
+#include "ui/msgbox.h"
+#include "win/installroot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string>& Opened() {
+  static std::vector<std::string> urls;
+  return urls;
+}
+bool Record(const std::string& url) {
+  Opened().push_back(url);
+  return true;
+}
+
+// The file an opened URL names.
+std::string FileOf(const std::string& url) {
+  return QUrl(QString::fromStdString(url)).toLocalFile().toStdString();
+}
+
+std::string HelpFolder() { return qv::InstallRoot() + "/LANGUAGE/US/HELP"; }
+
+class HelpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::ui::EnsureApplication();
+    Opened().clear();
+    help::SetUrlOpener(Record);
+    help::InstallDialogHelp();
+  }
+  void TearDown() override {
+    help::SetUrlOpener(nullptr);
+    qv::ui::SetDialogHelpHandler(nullptr);
+  }
+  qv::ui::MessageBoxRecorder boxes;
+};
+
+}  // namespace
+
+// Help > Contents, F1 in the main window and the search open the contents page the installation
+// ships; help on help its own page. Before, every request answered "Unable to open the help file
+// .../DRAFTAUS.HLP".
+TEST_F(HelpTest, TheHelpCommandsOpenTheShippedPages) {
+  CDraftaApp app;
+  const std::pair<UINT, const char*> cases[] = {
+      {HELP_CONTENTS, "index.html"}, {HELP_PARTIALKEY, "index.html"}, {HELP_CONTEXT, "index.html"},
+      {HELP_HELPONHELP, "usinghelp.html"}};
+  for (const auto& [command, page] : cases) {
+    Opened().clear();
+    app.WinHelp(0, command);
+    ASSERT_EQ(Opened().size(), 1u) << command;
+    EXPECT_EQ(FileOf(Opened()[0]), HelpFolder() + "/" + page) << command;
+    EXPECT_TRUE(fs::is_regular_file(FileOf(Opened()[0]))) << command;
+  }
+  // The menu's commands reach the same pages.
+  Opened().clear();
+  for (UINT id : {UINT(ID_DEFAULT_HELP), UINT(ID_HELP_INDEX), UINT(ID_HELP_USING), 32771u}) app.OnCmdMsg(id, nullptr);
+  ASSERT_EQ(Opened().size(), 4u);
+  EXPECT_EQ(FileOf(Opened()[2]), HelpFolder() + "/usinghelp.html");
+  EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+  // The modules that take the suite's help file name get the same contents page.
+  ASSERT_NE(GetTotalPathHelpLngDRAFTA("US"), nullptr);
+  EXPECT_EQ(std::string(GetTotalPathHelpLngDRAFTA("US")), HelpFolder() + "/index.html");
+}
+
+// Every road has its page, and every link of every page leads to a page that is there.
+TEST_F(HelpTest, EveryPageAndLinkOfTheShippedHelpIsThere) {
+  for (const char* page : {"index.html", "drawing.html", "text.html", "import.html", "toolpaths.html",
+                           "machining.html", "relief.html", "photo.html", "usinghelp.html"})
+    EXPECT_TRUE(fs::is_regular_file(HelpFolder() + "/" + page)) << page;
+  const std::regex link("(?:href|src)=\"([^\"#:]+)");
+  int links = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(HelpFolder())) {
+    if (e.path().extension() != ".html") continue;
+    std::ifstream in(e.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<title>"), std::string::npos) << e.path();
+    for (std::sregex_iterator m(text.begin(), text.end(), link), end; m != end; ++m, ++links)
+      EXPECT_TRUE(fs::is_regular_file(HelpFolder() + "/" + (*m)[1].str())) << e.path() << " -> " << (*m)[1].str();
+  }
+  EXPECT_GT(links, 50);
+  // Each page the dialogs open is one of them.
+  for (const char* caption : {"Digitized ISO", "Diagonal text", "Create toolpath", "Setup machine",
+                              "Create Relivo object", "Photo", "Material definition"}) {
+    const char* page = help::PageOfDialog(caption, "");
+    ASSERT_NE(page, nullptr) << caption;
+    EXPECT_TRUE(fs::is_regular_file(HelpFolder() + "/" + page)) << caption;
+  }
+}
+
+namespace {
+const qv::ui::ControlSpec kHelpDialogControls[] = {
+    {700, qv::ui::Ctl::Edit, "Nb X:"},
+    {IDOK, qv::ui::Ctl::Button, "OK"},
+    {IDCANCEL, qv::ui::Ctl::Button, "Cancel"},
+};
+}  // namespace
+
+// F1 in a dialog opens the page of its road; a dialog the help has no page for opens the
+// contents. The key reaches the dialog from the field that has the focus.
+TEST_F(HelpTest, F1InADialogOpensItsPage) {
+  const struct {
+    const char* caption;
+    const char* page;
+  } cases[] = {{"Digitized ISO", "import.html"},    {"Machining parameters", "machining.html"},
+               {"Diagonal text", "text.html"},      {"Sweeping Relivo", "relief.html"},
+               {"General", "index.html"},           {"A dialog of its own", "index.html"}};
+  for (const auto& c : cases) {
+    const qv::ui::DialogTemplate tmpl{141, c.caption, kHelpDialogControls};
+    CDialog dialog(tmpl);
+    Opened().clear();
+    qv::ui::RunModal(dialog, [&] {
+      QWidget* field = dialog.GetDlgItemWidget(700);
+      ASSERT_NE(field, nullptr);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &press);
+      dialog.EndDialog(IDCANCEL);
+    });
+    ASSERT_EQ(Opened().size(), 1u) << c.caption;
+    EXPECT_EQ(FileOf(Opened()[0]), HelpFolder() + "/" + c.page) << c.caption;
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// A language without pages of its own shows the English ones; a missing page is reported with
+// the file it looked for, and nothing is opened.
+TEST_F(HelpTest, PagesOfTheLanguageElseEnglishAndMissingPagesReported) {
+  EXPECT_EQ(GetHelpPagePath("FR", "text.html").Utf8(), HelpFolder() + "/text.html");
+  EXPECT_TRUE(GetHelpPagePath("FR", "text.html", false).IsEmpty());
+  EXPECT_TRUE(GetHelpPagePath("US", "../HELP/text.html").IsEmpty());
+  EXPECT_FALSE(help::OpenPage("no-such-page.html"));
+  EXPECT_TRUE(Opened().empty());
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Last().text.find("no-such-page.html"), std::string::npos) << boxes.Last().text;
+}

@@ -1,0 +1,81 @@
+// "Text > Character attributes..." with the cursor in a text: the item is enabled and opens the text
+// bar on its font page, where the font and height apply to the whole text when no character is
+// selected.
+#include <gtest/gtest.h>
+
+#include "docwindowtestsupport.h"
+#include "document/draftadoc.h"
+#include "objects/calque.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "text/fontengine.h"
+#include "text/kxffont.h"
+#include "text/paragraphe.h"
+#include "text/textbar.h"
+#include "text/txtattrstyle.h"
+#include "ui/cmdui.h"
+
+namespace {
+
+class CharacterAttributesCommand : public ::testing::Test, protected TestDocumentWindow {
+ protected:
+  void SetUp() override {
+    root_ = std::make_unique<ShellTestRoot>();
+    ASSERT_TRUE(OpenDocumentWindow(*root_));
+  }
+  void TearDown() override {
+    CloseDocumentWindow();
+    FontsExit();
+    root_.reset();
+  }
+  std::unique_ptr<ShellTestRoot> root_;
+};
+
+}  // namespace
+
+TEST_F(CharacterAttributesCommand, OpensTheTextBarOnItsFontPageWithTheCursorInAText) {
+  FontsExit();
+  ASSERT_GT(FontsInitKxf((std::string(QV_TEST_ROOT) + "/FONTS/KXF").c_str()), 0);
+  int missing = 0;
+  const int font = FontFindByName("Hershey Simplex", &missing);
+  ASSERT_EQ(missing, 0);
+  auto* layer = new CCalque;
+  layer->SetName("Text");
+  doc_->GetTravail()->AddChild(layer);
+  doc_->SetCurrentLayer(layer);
+  auto* text = new CParagraphe;
+  text->SetLayoutMode(2);
+  text->SetPoint(CVect3D(0.02, 0.03, 0));
+  CTxtAttrStyle style;
+  style.chr.font = font;
+  style.chr.height = 0.01;
+  text->SetStyle(style, 0, 1);
+  int index = 0;
+  text->InsertText(u"PLATE", index, style);
+  auto* group = new CZone;
+  group->AddChild(text);
+  layer->AddChild(group);
+  text->Recompute();
+  group->RefreshBox();
+  doc_->SetMode(3);
+  doc_->SetEditedText(text);
+  doc_->SetTextSelection(2, 2);
+  doc_->UpdateTextBars();
+  CTextBar* bar = frame_->GetTextBar();
+  ASSERT_NE(bar, nullptr);
+  bar->SelectPage(2);
+
+  CCmdUI ui;
+  ui.m_nID = 32932;
+  ui.DoUpdate(frame_, TRUE);
+  EXPECT_TRUE(ui.m_bEnabled);
+  frame_->OnCmdMsg(32932, nullptr);
+  EXPECT_TRUE(frame_->IsTextDialogBarVisible());
+  EXPECT_EQ(bar->GetCurrentPage(), 0);
+  // The cursor stays in the text: nothing was selected or changed by opening the bar.
+  int start = -1, end = -1;
+  doc_->GetTextSelection(start, end);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 2);
+  EXPECT_EQ(doc_->GetEditedText(), text);
+}

@@ -1,0 +1,44 @@
+// The 2D DXF import of the import library (module DXF2DIN, format type code 2): the drawing of a
+// DXF file, ASCII or binary, R12 to the current versions, built through CApiImpKx.
+//
+// Each DXF layer becomes a layer of the import named as in the file, each colour used on it a
+// collection; lines, arcs, circles, ellipses (and their arcs), light and old-style polylines (a
+// bulge makes an arc; widths are not kept), splines, points (markers), texts and multiline texts
+// (paragraphs in the style's font when it is installed) and block references (scale, rotation,
+// mirror, column and row arrays, nesting) are built in metres from the drawing's units ($INSUNITS,
+// millimetres when it is missing or unitless). Entities it cannot take are counted by name; a
+// damaged file keeps what was read before the damage.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+class CApiImpKx;
+
+namespace dxf2d {
+
+struct DxfImportResult {
+  bool dxf = false;        // the block held DXF pairs at all
+  bool damaged = false;    // the pairs stop before the end of the file
+  size_t damageAt = 0;     // byte offset of the damage
+  bool cancelled = false;  // the user stopped the import
+  long built = 0;          // structures built
+  long entities = 0;       // entities read (block contents once each, references expanded)
+  std::map<std::string, long> leftOut;  // entity name (and why) -> count
+};
+
+struct DxfImportOptions {
+  // Reports progress and looks at the user's stop request (the module's run); off for callers
+  // without a progress dialog.
+  bool progress = true;
+};
+
+DxfImportResult ImportDxf(const char* data, size_t size, CApiImpKx& api, const DxfImportOptions& options = {});
+
+// The report's lines for a result ("\r\n" line ends); the message shown to the user, empty when
+// the import went through whole.
+std::string DxfReportText(const DxfImportResult& result);
+std::string DxfMessageText(const DxfImportResult& result);
+
+}  // namespace dxf2d

@@ -1,0 +1,1176 @@
+// The 2D DXF import: the sections of the file read pair by pair, the entities of the drawing built
+// at once through CApiImpKx, those of the blocks kept until a reference places them.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "apiimpkx.h"
+#include "dxf2d.h"
+#include "dxf2dgeometry.h"
+#include "dxfpairs.h"
+#include "text/fontengine.h"
+
+namespace dxf2d {
+
+namespace {
+
+constexpr int kMaxNesting = 32;  // block references inside block references
+constexpr long long kMaxCopies = 1000000;  // copies a column and row array may ask for
+constexpr long kMaxPlaced = 5000000;      // entities all block references together may place
+
+// An entity as read: the fields of the codes that the built entities use.
+struct Vertex {
+  double x = 0, y = 0, bulge = 0;
+};
+
+struct Entity {
+  // Entities whose repeated codes fill lists (vertices, poles, knots, text pieces).
+  enum class Layout { plain, lightPolyline, spline, multilineText };
+  Layout layout = Layout::plain;
+  std::string_view type, layer, text, style, block;
+  std::string longText;  // multiline texts: the pieces of code 3, then code 1
+  int colour = 256;      // 256 by layer, 0 by block
+  long long trueColour = -1;
+  bool invisible = false, paper = false;
+  double p10[3] = {0, 0, 0}, p11[3] = {0, 0, 0}, p12[3] = {0, 0, 0}, p13[3] = {0, 0, 0};
+  bool has11 = false, has12 = false, has13 = false;
+  double extrusion[3] = {0, 0, 1};
+  double r38 = 0, r40 = 0, r41 = 1, r42 = 0, r43 = 0, r44 = 0, r45 = 0, r50 = 0, r51 = 0;
+  bool has41 = false, has42 = false;
+  int i70 = 0, i71 = 0, i72 = 0, i73 = 0, i66 = 0;
+  bool has70 = false, has71 = false;
+  std::vector<Vertex> vertices;      // light polylines, old-style polyline vertices
+  std::vector<double> knots, weights;
+  std::vector<P2> controls, fits;
+  std::vector<Entity> attributes;    // of a block reference
+  void Clear() {
+    std::vector<Vertex> v = std::move(vertices);
+    std::vector<double> k = std::move(knots), w = std::move(weights);
+    std::vector<P2> c = std::move(controls), f = std::move(fits);
+    std::vector<Entity> a = std::move(attributes);
+    std::string t = std::move(longText);
+    *this = Entity();
+    v.clear();
+    k.clear();
+    w.clear();
+    c.clear();
+    f.clear();
+    a.clear();
+    t.clear();
+    vertices = std::move(v);
+    knots = std::move(k);
+    weights = std::move(w);
+    controls = std::move(c);
+    fits = std::move(f);
+    attributes = std::move(a);
+    longText = std::move(t);
+  }
+};
+
+struct Block {
+  double base[3] = {0, 0, 0};
+  std::vector<Entity> entities;
+};
+
+struct Layer {
+  int colour = 7;
+  long long trueColour = -1;
+  long index = -1;  // the import's layer, once something is built on it
+  std::vector<std::pair<uint32_t, long>> collections;  // colour -> collection
+};
+
+struct StyleFont {
+  std::string family;  // the font family the writer names (its extended data)
+  std::string file;    // the font file, without folder
+  std::string font;    // the closest installed font, once looked up
+  bool looked = false;
+};
+
+std::string Plain(std::string_view s) {
+  std::string out;
+  for (const char c : s)
+    if (std::isalnum(static_cast<unsigned char>(c))) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return out;
+}
+
+// The installed font closest to a text style's: the family by name, then the file's name, both
+// without regard to case, blanks and signs; a shape font (.shx, single strokes) the engraving
+// font of its kind. Empty for none: the paragraph's own font then.
+std::string ClosestFont(const StyleFont& style) {
+  const int count = FontGetCount();
+  for (const std::string& wanted : {Plain(style.family), Plain(style.file.substr(0, style.file.find_last_of('.')))}) {
+    if (wanted.empty()) continue;
+    for (int i = 0; i < count; ++i)
+      if (const char* name = FontGetName(i); name && Plain(name) == wanted) return name;
+  }
+  const size_t dot = style.file.find_last_of('.');
+  if (dot == std::string::npos || Plain(style.file.substr(dot)) != "shx") return {};
+  static const std::pair<const char*, const char*> kShapes[] = {
+      {"romand", "Hershey Duplex"}, {"romanc", "Hershey Complex"}, {"romant", "Hershey Complex"},
+      {"italicc", "Hershey Complex"}, {"scripts", "Hershey Script"}, {"scriptc", "Hershey Script Complex"}};
+  const std::string base = Plain(style.file.substr(0, dot));
+  const char* pick = "Hershey Simplex";
+  for (const auto& [shape, font] : kShapes)
+    if (base == shape) pick = font;
+  for (int i = 0; i < count; ++i)
+    if (const char* name = FontGetName(i); name && std::strcmp(name, pick) == 0) return name;
+  return {};
+}
+
+// The AutoCAD colour index as a colour (red in the low byte); 7 (white on a dark screen) is black.
+uint32_t IndexColour(int index) {
+  auto rgb = [](double r, double g, double b) {
+    return static_cast<uint32_t>(std::lround(r)) | static_cast<uint32_t>(std::lround(g)) << 8 |
+           static_cast<uint32_t>(std::lround(b)) << 16;
+  };
+  static const uint32_t kFirst[10] = {0x000000, rgb(255, 0, 0), rgb(255, 255, 0), rgb(0, 255, 0), rgb(0, 255, 255),
+                                      rgb(0, 0, 255), rgb(255, 0, 255), 0x000000, rgb(128, 128, 128),
+                                      rgb(192, 192, 192)};
+  index = std::abs(index);
+  if (index < 10) return kFirst[index];
+  if (index >= 250) {
+    static const int kGrey[6] = {51, 91, 132, 173, 214, 255};
+    const int g = kGrey[std::min(index, 255) - 250];
+    return rgb(g, g, g);
+  }
+  // 24 hues of 15 degrees, each at five values, full and half saturation.
+  static const double kValue[5] = {255, 165, 127, 76, 38};
+  const double hue = (index / 10 - 1) * 15.0;
+  const double value = kValue[(index % 10) / 2];
+  const double saturation = index % 2 ? 0.5 : 1.0;
+  const double h = hue / 60.0;
+  const int sector = static_cast<int>(h) % 6;
+  const double f = h - std::floor(h);
+  const double p = value * (1 - saturation), q = value * (1 - saturation * f), t = value * (1 - saturation * (1 - f));
+  switch (sector) {
+    case 0: return rgb(value, t, p);
+    case 1: return rgb(q, value, p);
+    case 2: return rgb(p, value, t);
+    case 3: return rgb(p, q, value);
+    case 4: return rgb(t, p, value);
+    default: return rgb(value, p, q);
+  }
+}
+
+uint32_t TrueColour(long long c) {
+  const auto v = static_cast<uint32_t>(c);
+  return ((v >> 16) & 0xff) | (v & 0xff00) | ((v & 0xff) << 16);
+}
+
+// Metres per drawing unit ($INSUNITS); millimetres when unitless or unknown.
+double UnitMetres(long long code) {
+  switch (code) {
+    case 1: return 0.0254;
+    case 2: return 0.3048;
+    case 3: return 1609.344;
+    case 5: return 0.01;
+    case 6: return 1.0;
+    case 7: return 1000.0;
+    case 8: return 0.0254e-6;
+    case 9: return 0.0254e-3;
+    case 10: return 0.9144;
+    case 11: return 1e-10;
+    case 12: return 1e-9;
+    case 13: return 1e-6;
+    case 14: return 0.1;
+    case 15: return 10.0;
+    case 16: return 100.0;
+    case 17: return 1e9;
+    case 18: return 1.495978707e11;
+    case 19: return 9.46073047258e15;
+    case 20: return 3.0856775814913673e16;
+    case 21: return 0.3048006096012192;
+    case 22: return 0.0254000508001016;
+    case 23: return 0.9144018288036576;
+    case 24: return 1609.3472186944373;
+    default: return 0.001;
+  }
+}
+
+// The counter-clockwise run from angle `start` to `end` (radians, any size): from in [0, 2 pi),
+// to above it by at most a turn; equal angles make a whole turn.
+void Sweep(double start, double end, double& from, double& to) {
+  const double turn = 2 * M_PI;
+  from = start - turn * std::floor(start / turn);
+  to = end - turn * std::floor(end / turn);
+  if (!(from >= 0 && from < turn)) from = 0;
+  if (!(to >= 0 && to < turn)) to = 0;
+  if (to <= from) to += turn;
+}
+
+bool SameName(std::string_view a, const char* b) {
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  return true;
+}
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+class DxfImport {
+ public:
+  DxfImport(const char* data, size_t size, CApiImpKx& api, const DxfImportOptions& options)
+      : m_pairs(data, size), m_api(api), m_options(options) {}
+
+  DxfImportResult Run();
+
+ private:
+  // ---- reading
+  bool NextPair();
+  void Progress();
+  void ReadHeader();
+  void ReadTables();
+  void ReadBlocks();
+  void ReadEntities();
+  void SkipSection();
+  // Reads the entity whose (0, type) pair was just read, and what belongs to it (vertices,
+  // attributes). False when the pairs end inside it (damage or end of file).
+  bool ReadEntity(Entity& e);
+  // The fields of the entity whose (0, type) pair was just read, up to the next (0, ...) pair;
+  // false when the pairs end first.
+  bool ReadOwnFields(Entity& e);
+  void ReadFields(Entity& e);
+
+  // ---- text
+  std::u16string Decode(std::string_view s, bool multiline) const;
+  std::string LayerName(std::string_view s) const;
+
+  // ---- building
+  struct Place {
+    Affine m;                 // block coordinates to metres of the drawing
+    std::string_view layer;   // the reference's layer, for entities on layer "0"
+    uint32_t colour = 0;      // the reference's colour, for entities by block
+    int depth = 0;
+  };
+  void Build(const Entity& e, const Place& place);
+  void BuildInsert(const Entity& e, const Place& place);
+  bool Select(const Entity& e, const Place& place, bool& curve);
+  void LeaveOut(std::string name) { ++m_result.leftOut[std::move(name)]; }
+  void Made(long result, bool curve);
+  void Segment(P2 a, P2 b);
+  void Polyline(const std::vector<P2>& points);
+  void ArcThrough(P2 centre, P2 start, P2 end, bool clockwise);
+  void Circle(P2 centre, double radius, bool reverse);
+  void Spline(const PlaneSpline& s);
+  void Vertices(const Entity& e, const Affine& m, bool closed);
+  void Text(const Entity& e, const Place& place, bool multiline);
+
+  DxfPairReader m_pairs;
+  CApiImpKx& m_api;
+  DxfImportOptions m_options;
+  DxfImportResult m_result;
+  DxfPair m_pair;
+  bool m_watchStop = false;
+  int m_lastPercent = -1;
+  unsigned m_count = 0;
+  long m_placed = 0;
+  double m_unit = 0.001;
+  bool m_utf8 = false;
+  std::unordered_map<std::string, Layer> m_layers;
+  std::unordered_map<std::string, Block> m_blocks;
+  std::unordered_map<std::string, StyleFont> m_styles;
+  std::string m_lastLayer;
+  uint32_t m_lastColour = 0;
+  long m_lastCollection = -1;
+  uint32_t m_colour = 0;  // of the entity being built
+  std::vector<P2> m_points;
+  std::vector<double> m_doubles;
+  std::vector<tag_Point3D> m_record;
+  Entity m_entity;
+};
+
+bool DxfImport::NextPair() {
+  if (m_result.cancelled) return false;
+  if (!m_pairs.Next(m_pair)) return false;
+  if ((++m_count & 4095) == 0) Progress();
+  return !m_result.cancelled;
+}
+
+void DxfImport::Progress() {
+  if (!m_options.progress) return;
+  const int percent = m_pairs.Size() ? static_cast<int>(static_cast<long double>(m_pairs.Offset()) * 100 / m_pairs.Size()) : 100;
+  if (percent == m_lastPercent) return;
+  m_lastPercent = percent;
+  m_api.SetPourcentage(percent);
+  if (m_watchStop && m_api.IsUserStop()) m_result.cancelled = true;
+}
+
+DxfImportResult DxfImport::Run() {
+  // A stop asked before anything was read is no user's: without a progress dialog the library
+  // answers 1 at once.
+  m_watchStop = m_options.progress && !m_api.IsUserStop();
+  m_layers["0"];
+  while (NextPair()) {
+    if (m_pair.code == 999) continue;
+    if (m_pair.code != 0) continue;
+    m_result.dxf = true;
+    if (SameName(m_pair.text, "EOF")) break;
+    if (!SameName(m_pair.text, "SECTION")) continue;
+    if (!NextPair()) break;
+    if (m_pair.code != 2) {
+      m_pairs.Back();
+      continue;
+    }
+    if (SameName(m_pair.text, "HEADER"))
+      ReadHeader();
+    else if (SameName(m_pair.text, "TABLES"))
+      ReadTables();
+    else if (SameName(m_pair.text, "BLOCKS"))
+      ReadBlocks();
+    else if (SameName(m_pair.text, "ENTITIES"))
+      ReadEntities();
+    else
+      SkipSection();
+  }
+  m_result.damaged = m_pairs.Damaged();
+  m_result.damageAt = m_pairs.DamageOffset();
+  if (m_options.progress) m_api.SetPourcentage(100);
+  return m_result;
+}
+
+void DxfImport::SkipSection() {
+  while (NextPair())
+    if (m_pair.code == 0 && (SameName(m_pair.text, "ENDSEC") || SameName(m_pair.text, "EOF"))) {
+      if (SameName(m_pair.text, "EOF")) m_pairs.Back();
+      return;
+    }
+}
+
+void DxfImport::ReadHeader() {
+  std::string name;
+  while (NextPair()) {
+    if (m_pair.code == 0) {
+      if (!SameName(m_pair.text, "ENDSEC")) m_pairs.Back();
+      return;
+    }
+    if (m_pair.code == 9) {
+      name = Upper(m_pair.text);
+    } else if (name == "$INSUNITS" && m_pair.code == 70) {
+      m_unit = UnitMetres(m_pair.integer);
+    } else if (name == "$ACADVER" && m_pair.code == 1) {
+      // AC1021 (2007) and later hold UTF-8; before, the code page (taken as Latin-1).
+      m_utf8 = Upper(m_pair.text) >= "AC1021";
+    }
+  }
+}
+
+void DxfImport::ReadTables() {
+  enum { none, layer, style } kind = none;
+  std::string name;
+  Layer entry;
+  StyleFont font;
+  bool inEntry = false;
+  auto finish = [&] {
+    if (!inEntry || name.empty()) return;
+    if (kind == layer) {
+      Layer& l = m_layers[name];
+      l.colour = entry.colour;
+      l.trueColour = entry.trueColour;
+    } else if (kind == style) {
+      m_styles[Upper(name)] = font;
+    }
+  };
+  while (NextPair()) {
+    if (m_pair.code == 0) {
+      finish();
+      inEntry = false;
+      if (SameName(m_pair.text, "ENDSEC")) return;
+      if (SameName(m_pair.text, "EOF") || SameName(m_pair.text, "SECTION")) {
+        m_pairs.Back();
+        return;
+      }
+      if (SameName(m_pair.text, "LAYER") && kind == layer) inEntry = true;
+      if (SameName(m_pair.text, "STYLE") && kind == style) inEntry = true;
+      if (SameName(m_pair.text, "TABLE") || SameName(m_pair.text, "ENDTAB")) kind = none;
+      name.clear();
+      entry = Layer();
+      font = StyleFont();
+      continue;
+    }
+    if (!inEntry && m_pair.code == 2 && kind == none) {
+      kind = SameName(m_pair.text, "LAYER") ? layer : SameName(m_pair.text, "STYLE") ? style : none;
+      continue;
+    }
+    if (!inEntry) continue;
+    switch (m_pair.code) {
+      case 2: name = kind == layer ? LayerName(m_pair.text) : std::string(m_pair.text); break;
+      case 62: entry.colour = static_cast<int>(m_pair.integer); break;
+      case 420: entry.trueColour = m_pair.integer; break;
+      case 3:
+        if (font.file.empty()) {
+          std::string file(m_pair.text);
+          const size_t slash = file.find_last_of("/\\");
+          if (slash != std::string::npos) file.erase(0, slash + 1);
+          font.file = file;
+        }
+        break;
+      case 1000:
+        if (font.family.empty()) font.family = std::string(m_pair.text);
+        break;
+      default: break;
+    }
+  }
+}
+
+void DxfImport::ReadFields(Entity& e) {
+  const DxfPair& p = m_pair;
+  const bool lw = e.layout == Entity::Layout::lightPolyline;
+  const bool spline = e.layout == Entity::Layout::spline;
+  const bool mtext = e.layout == Entity::Layout::multilineText;
+  switch (p.code) {
+    case 1:
+      if (mtext)
+        e.longText.append(p.text);
+      else
+        e.text = p.text;
+      break;
+    case 3:
+      if (mtext) e.longText.append(p.text);
+      break;
+    case 2: e.block = p.text; break;
+    case 7: e.style = p.text; break;
+    case 8: e.layer = p.text; break;
+    case 62: e.colour = static_cast<int>(p.integer); break;
+    case 420: e.trueColour = p.integer; break;
+    case 60: e.invisible = p.integer != 0; break;
+    case 67: e.paper = p.integer != 0; break;
+    case 10:
+      if (lw) {
+        e.vertices.push_back({p.real, 0, 0});
+      } else if (spline) {
+        e.controls.push_back({p.real, 0});
+      } else {
+        e.p10[0] = p.real;
+      }
+      break;
+    case 20:
+      if (lw && !e.vertices.empty())
+        e.vertices.back().y = p.real;
+      else if (spline && !e.controls.empty())
+        e.controls.back().y = p.real;
+      else
+        e.p10[1] = p.real;
+      break;
+    case 30:
+      if (!lw && !spline) e.p10[2] = p.real;
+      break;
+    case 11:
+      if (spline) {
+        e.fits.push_back({p.real, 0});
+      } else {
+        e.p11[0] = p.real;
+        e.has11 = true;
+      }
+      break;
+    case 21:
+      if (spline && !e.fits.empty())
+        e.fits.back().y = p.real;
+      else
+        e.p11[1] = p.real;
+      break;
+    case 31: e.p11[2] = p.real; break;
+    case 12: e.p12[0] = p.real; e.has12 = true; break;
+    case 22: e.p12[1] = p.real; break;
+    case 13: e.p13[0] = p.real; e.has13 = true; break;
+    case 23: e.p13[1] = p.real; break;
+    case 38: e.r38 = p.real; break;
+    case 40:
+      if (spline)
+        e.knots.push_back(p.real);
+      else
+        e.r40 = p.real;
+      break;
+    case 41:
+      if (spline)
+        e.weights.push_back(p.real);
+      else if (!lw) {
+        e.r41 = p.real;
+        e.has41 = true;
+      }
+      break;
+    case 42:
+      if (lw) {
+        if (!e.vertices.empty()) e.vertices.back().bulge = p.real;
+      } else {
+        e.r42 = p.real;
+        e.has42 = true;
+      }
+      break;
+    case 43: e.r43 = p.real; break;
+    case 44: e.r44 = p.real; break;
+    case 45: e.r45 = p.real; break;
+    case 50: e.r50 = p.real; break;
+    case 51: e.r51 = p.real; break;
+    case 66: e.i66 = static_cast<int>(p.integer); break;
+    case 70: e.i70 = static_cast<int>(p.integer); e.has70 = true; break;
+    case 71: e.i71 = static_cast<int>(p.integer); e.has71 = true; break;
+    case 72: e.i72 = static_cast<int>(p.integer); break;
+    case 73: e.i73 = static_cast<int>(p.integer); break;
+    case 210: e.extrusion[0] = p.real; break;
+    case 220: e.extrusion[1] = p.real; break;
+    case 230: e.extrusion[2] = p.real; break;
+    default: break;
+  }
+}
+
+bool DxfImport::ReadOwnFields(Entity& e) {
+  e.Clear();
+  e.type = m_pair.text;
+  e.layout = SameName(e.type, "LWPOLYLINE") ? Entity::Layout::lightPolyline
+             : SameName(e.type, "SPLINE")   ? Entity::Layout::spline
+             : SameName(e.type, "MTEXT")    ? Entity::Layout::multilineText
+                                            : Entity::Layout::plain;
+  while (NextPair()) {
+    if (m_pair.code == 0) {
+      m_pairs.Back();
+      return true;
+    }
+    ReadFields(e);
+  }
+  return false;
+}
+
+bool DxfImport::ReadEntity(Entity& e) {
+  if (!ReadOwnFields(e)) return false;
+  // What follows the entity and belongs to it.
+  const bool polyline = SameName(e.type, "POLYLINE");
+  const bool insert = SameName(e.type, "INSERT") && e.i66 != 0;
+  if (!polyline && !insert) return true;
+  Entity part;
+  while (NextPair()) {
+    if (m_pair.code != 0) continue;
+    if (SameName(m_pair.text, "SEQEND")) {
+      // Its own fields are of no use.
+      while (NextPair())
+        if (m_pair.code == 0) {
+          m_pairs.Back();
+          return true;
+        }
+      return false;
+    }
+    const bool vertex = polyline && SameName(m_pair.text, "VERTEX");
+    const bool attribute = insert && SameName(m_pair.text, "ATTRIB");
+    if (!vertex && !attribute) {
+      // A sequence without its end: the next entity starts here.
+      m_pairs.Back();
+      return true;
+    }
+    const bool more = ReadOwnFields(part);
+    if (vertex) {
+      // Frame points of a spline-fit polyline are not on the curve.
+      if (!(part.i70 & 16)) e.vertices.push_back({part.p10[0], part.p10[1], part.r42});
+      e.r38 = e.vertices.size() == 1 ? part.p10[2] : e.r38;
+    } else {
+      e.attributes.push_back(part);
+    }
+    if (!more) return false;
+  }
+  return false;
+}
+
+void DxfImport::ReadBlocks() {
+  Block* block = nullptr;
+  while (NextPair()) {
+    if (m_pair.code != 0) continue;
+    if (SameName(m_pair.text, "ENDSEC")) return;
+    if (SameName(m_pair.text, "EOF") || SameName(m_pair.text, "SECTION")) {
+      m_pairs.Back();
+      return;
+    }
+    if (SameName(m_pair.text, "BLOCK")) {
+      Entity head;
+      if (!ReadEntity(head)) return;
+      // An external reference's block holds nothing here.
+      block = (head.i70 & 4) ? nullptr : &m_blocks[Upper(head.block)];
+      if (block) {
+        block->entities.clear();
+        std::copy(head.p10, head.p10 + 3, block->base);
+      }
+      continue;
+    }
+    if (SameName(m_pair.text, "ENDBLK")) {
+      block = nullptr;
+      continue;
+    }
+    Entity e;
+    if (!ReadEntity(e)) {
+      if (block) block->entities.push_back(std::move(e));
+      return;
+    }
+    if (block) block->entities.push_back(std::move(e));
+  }
+}
+
+void DxfImport::ReadEntities() {
+  const Place top{Affine{m_unit, 0, 0, m_unit, 0, 0}, {}, 0, 0};
+  while (NextPair()) {
+    if (m_pair.code != 0) continue;
+    if (SameName(m_pair.text, "ENDSEC")) return;
+    if (SameName(m_pair.text, "EOF") || SameName(m_pair.text, "SECTION")) {
+      m_pairs.Back();
+      return;
+    }
+    const bool whole = ReadEntity(m_entity);
+    // What was read of an entity the damage cut is not built: its fields may be half there.
+    if (!whole && m_pairs.Damaged()) return;
+    Build(m_entity, top);
+    if (!whole) return;
+  }
+}
+
+// ---- text
+
+void AppendUtf16(std::u16string& out, uint32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(c));
+  }
+}
+
+std::u16string DxfImport::Decode(std::string_view s, bool multiline) const {
+  // The characters, then the escapes of texts (\U+XXXX, %%d, %%c, %%p) and the formatting codes of
+  // multiline texts (\P a new line, {} groups, \f...; and the other codes with a value).
+  std::u16string chars;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    uint32_t c = b;
+    size_t n = 1;
+    if (m_utf8 && b >= 0x80) {
+      const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+      bool good = extra > 0 && i + extra < s.size();
+      c = b & (0x3F >> extra);
+      for (int k = 1; k <= extra && good; ++k) {
+        const auto t = static_cast<unsigned char>(s[i + k]);
+        good = (t & 0xC0) == 0x80;
+        c = (c << 6) | (t & 0x3F);
+      }
+      if (good) {
+        n = static_cast<size_t>(extra) + 1;
+      } else {
+        c = 0xFFFD;
+      }
+    }
+    AppendUtf16(chars, c);
+    i += n;
+  }
+  std::u16string out;
+  out.reserve(chars.size());
+  auto hex = [&](size_t at, size_t count, uint32_t& value) {
+    if (at + count > chars.size()) return false;
+    value = 0;
+    for (size_t k = 0; k < count; ++k) {
+      const char16_t h = chars[at + k];
+      const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+      if (d < 0) return false;
+      value = value * 16 + static_cast<uint32_t>(d);
+    }
+    return true;
+  };
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const char16_t c = chars[i];
+    if (c == '%' && i + 2 < chars.size() && chars[i + 1] == '%') {
+      const char16_t k = chars[i + 2];
+      if (k == 'd' || k == 'D') { out.push_back(u'\u00B0'); i += 2; continue; }
+      if (k == 'c' || k == 'C') { out.push_back(u'\u2300'); i += 2; continue; }
+      if (k == 'p' || k == 'P') { out.push_back(u'\u00B1'); i += 2; continue; }
+      if (k == '%') { out.push_back(u'%'); i += 2; continue; }
+      if (k == 'u' || k == 'U' || k == 'o' || k == 'O') { i += 2; continue; }
+    }
+    if (c == '\\' && i + 1 < chars.size()) {
+      const char16_t k = chars[i + 1];
+      uint32_t value = 0;
+      if ((k == 'U' || k == 'u') && i + 2 < chars.size() && chars[i + 2] == '+' && hex(i + 3, 4, value)) {
+        AppendUtf16(out, value);
+        i += 6;
+        continue;
+      }
+      if (multiline) {
+        switch (k) {
+          case 'P': case 'N': out.push_back(u'\r'); ++i; continue;
+          case '~': out.push_back(u' '); ++i; continue;
+          case '\\': case '{': case '}': out.push_back(k); ++i; continue;
+          case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': ++i; continue;
+          case 'S': {
+            // A stacked fraction "a^b;" or "a/b;" reads a/b.
+            size_t j = i + 2;
+            for (; j < chars.size() && chars[j] != ';'; ++j) out.push_back(chars[j] == '^' || chars[j] == '#' ? u'/' : chars[j]);
+            i = j;
+            continue;
+          }
+          case 'f': case 'F': case 'H': case 'W': case 'Q': case 'T': case 'A': case 'C': case 'c': case 'p': {
+            size_t j = i + 2;
+            while (j < chars.size() && chars[j] != ';') ++j;
+            i = j;
+            continue;
+          }
+          default: break;
+        }
+      }
+    }
+    if (multiline && (c == '{' || c == '}')) continue;
+    if (c == '\n') {
+      out.push_back(u'\r');
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string DxfImport::LayerName(std::string_view s) const {
+  if (m_utf8) return std::string(s);
+  // Latin-1 to UTF-8.
+  std::string out;
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// ---- building
+
+bool DxfImport::Select(const Entity& e, const Place& place, bool&) {
+  std::string_view layerName = e.layer.empty() ? std::string_view("0") : e.layer;
+  if (place.depth > 0 && layerName == "0" && !place.layer.empty()) layerName = place.layer;
+  const std::string name = LayerName(layerName);
+  auto found = m_layers.find(name);
+  if (found == m_layers.end()) found = m_layers.emplace(name, Layer()).first;
+  Layer& layer = found->second;
+  uint32_t colour;
+  if (e.trueColour >= 0)
+    colour = TrueColour(e.trueColour);
+  else if (e.colour == 0 && place.depth > 0)
+    colour = place.colour;
+  else if (e.colour == 256 || e.colour == 0)
+    colour = layer.trueColour >= 0 ? TrueColour(layer.trueColour) : IndexColour(layer.colour);
+  else
+    colour = IndexColour(e.colour);
+  m_colour = colour;
+  if (m_lastCollection >= 0 && name == m_lastLayer && colour == m_lastColour) return true;
+  if (layer.index < 0) {
+    layer.index = m_api.NewCalques();
+    if (layer.index < 0) return false;
+    m_api.SetCalqueName(layer.index, name.c_str());
+  }
+  long collection = -1;
+  for (const auto& [c, index] : layer.collections)
+    if (c == colour) collection = index;
+  if (collection < 0) {
+    collection = m_api.NewCollection(layer.index);
+    if (collection < 0) return false;
+    layer.collections.emplace_back(colour, collection);
+  } else if (m_api.ActiveCollection(collection) < 0) {
+    return false;
+  }
+  m_lastLayer = name;
+  m_lastColour = colour;
+  m_lastCollection = collection;
+  return true;
+}
+
+void DxfImport::Made(long result, bool curve) {
+  if (result < 0) return;
+  ++m_result.built;
+  if (curve) m_api.SetStructureColor(tag_RGBCOLOR{m_colour});
+}
+
+tag_Point3D At(P2 p) { return {p.x, p.y, 0}; }
+
+void DxfImport::Segment(P2 a, P2 b) {
+  StructureSegment r{At(a), At(b)};
+  m_api.NewStructure(48, 0);
+  Made(m_api.StructureSetData(&r, sizeof r), true);
+}
+
+void DxfImport::Polyline(const std::vector<P2>& points) {
+  if (points.size() < 2) return;
+  if (points.size() == 2) return Segment(points[0], points[1]);
+  m_record.resize(points.size());
+  for (size_t i = 0; i < points.size(); ++i) m_record[i] = At(points[i]);
+  StructurePolyline r{m_record.data(), static_cast<int32_t>(m_record.size())};
+  m_api.NewStructure(8, 0);
+  Made(m_api.StructureSetData(&r, sizeof r), true);
+}
+
+void DxfImport::ArcThrough(P2 centre, P2 start, P2 end, bool clockwise) {
+  StructureArc r{At(centre), At(start), At(end), clockwise ? 1 : 0, 0};
+  m_api.NewStructure(49, 0);
+  Made(m_api.StructureSetData(&r, sizeof r), true);
+}
+
+void DxfImport::Circle(P2 centre, double radius, bool reverse) {
+  StructureCircle r{At(centre), radius, reverse ? 1 : 0, 0};
+  m_api.NewStructure(17, 0);
+  Made(m_api.StructureSetData(&r, sizeof r), true);
+}
+
+void DxfImport::Spline(const PlaneSpline& s) {
+  const size_t n = s.poles.size();
+  if (n < static_cast<size_t>(s.degree) + 1 || s.knots.size() != n + s.degree + 1) return;
+  m_doubles.resize(4 * n);
+  for (size_t i = 0; i < n; ++i) {
+    m_doubles[4 * i] = s.poles[i].x;
+    m_doubles[4 * i + 1] = s.poles[i].y;
+    m_doubles[4 * i + 2] = 0;
+    m_doubles[4 * i + 3] = s.weights[i];
+  }
+  StructureBSpline r{0, s.degree, static_cast<int32_t>(n), m_doubles.data(), s.knots.data()};
+  m_api.NewStructure(4, 0);
+  Made(m_api.StructureSetData(&r, sizeof r), true);
+}
+
+// The vertices of a polyline: straight runs as polylines, each bulge an arc (an ellipse arc
+// where the map does not keep circles).
+void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
+  std::vector<Vertex> v;
+  for (const Vertex& p : e.vertices)
+    if (v.empty() || p.x != v.back().x || p.y != v.back().y)
+      v.push_back(p);
+    else
+      v.back().bulge = p.bulge;
+  if (closed && v.size() > 1 && v.front().x == v.back().x && v.front().y == v.back().y) {
+    v.pop_back();
+  }
+  if (v.size() < 2) {
+    LeaveOut(std::string(Upper(e.type)) + " (fewer than two points)");
+    return;
+  }
+  const size_t count = closed ? v.size() : v.size() - 1;
+  std::vector<P2> mapped(v.size());
+  for (size_t i = 0; i < v.size(); ++i) mapped[i] = m(P2{v[i].x, v[i].y});
+  double scale = 0;
+  const bool similar = m.Similar(scale);
+  m_points.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const size_t j = (i + 1) % v.size();
+    const double bulge = v[i].bulge;
+    if (bulge == 0 || !std::isfinite(bulge)) {
+      if (m_points.empty()) m_points.push_back(mapped[i]);
+      m_points.push_back(mapped[j]);
+      continue;
+    }
+    Polyline(m_points);
+    m_points.clear();
+    const P2 a{v[i].x, v[i].y}, b{v[j].x, v[j].y};
+    const double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);
+    const double half = chord / 2, sagitta = bulge * half;
+    const double offset = (half * half - sagitta * sagitta) / (2 * sagitta);  // centre from the chord's middle
+    const P2 centre{(a.x + b.x) / 2 - dy / chord * offset, (a.y + b.y) / 2 + dx / chord * offset};
+    const bool counter = bulge > 0;
+    if (similar) {
+      ArcThrough(m(centre), mapped[i], mapped[j], counter == (m.Det() < 0));
+    } else {
+      const double radius = std::hypot(a.x - centre.x, a.y - centre.y);
+      double t0 = std::atan2(a.y - centre.y, a.x - centre.x), t1 = std::atan2(b.y - centre.y, b.x - centre.x);
+      if (!counter) std::swap(t0, t1);
+      while (t1 <= t0) t1 += 2 * M_PI;
+      PlaneSpline s = EllipseSpline(centre, {radius, 0}, {0, radius}, t0, t1, m);
+      if (!counter) {
+        std::reverse(s.poles.begin(), s.poles.end());
+        std::reverse(s.weights.begin(), s.weights.end());
+      }
+      s.poles.front() = mapped[i];
+      s.poles.back() = mapped[j];
+      Spline(s);
+    }
+  }
+  Polyline(m_points);
+  m_points.clear();
+}
+
+void DxfImport::Text(const Entity& e, const Place& place, bool multiline) {
+  const std::u16string text = Decode(multiline ? std::string_view(e.longText) : e.text, multiline);
+  if (text.empty()) return;
+  const Affine ocs = multiline ? Affine{} : ObjectSystem(e.extrusion, 0);
+  const Affine m = Compose(place.m, ocs);
+  // The reference point: the insertion point, or the alignment point of an aligned single-line text.
+  const bool aligned = !multiline && (e.i72 != 0 || e.i73 != 0) && e.has11;
+  const P2 at = m(aligned ? P2{e.p11[0], e.p11[1]} : P2{e.p10[0], e.p10[1]});
+  double angle = e.r50 * M_PI / 180;
+  if (multiline && e.has11) angle = std::atan2(e.p11[1], e.p11[0]);
+  const P2 direction = m.Linear(P2{std::cos(angle), std::sin(angle)});
+  const double scale = std::sqrt(std::fabs(m.Det()));
+  const double height = e.r40 * scale;
+  if (!(height > 0) || !std::isfinite(height)) {
+    LeaveOut(std::string(Upper(e.type)) + " (no height)");
+    return;
+  }
+  // Alignment: 0 left, 4 centred, 8 right (the record's code).
+  uint32_t alignment = 0;
+  if (multiline) {
+    const int column = (e.i71 - 1) % 3;
+    alignment = column == 1 ? 4u : column == 2 ? 8u : 0u;
+  } else if (aligned) {
+    alignment = e.i72 == 1 || e.i72 == 4 ? 4u : e.i72 == 2 ? 8u : 0u;
+  }
+  std::string font;
+  const auto style = m_styles.find(Upper(e.style.empty() ? std::string_view("STANDARD") : e.style));
+  if (style != m_styles.end()) {
+    if (!style->second.looked) {
+      style->second.font = ClosestFont(style->second);
+      style->second.looked = true;
+    }
+    font = style->second.font;
+  }
+  StructureParagraphPlace where{};
+  where.point = At(at);
+  where.mode = 2;
+  where.angle = std::atan2(direction.y, direction.x);
+  StructureParagraphRun run{};
+  run.length = static_cast<uint32_t>(text.size() * 2);
+  run.text = text.data();
+  run.font = font.empty() ? nullptr : font.c_str();
+  run.height = height;
+  run.width = !multiline && e.has41 && e.r41 > 0 ? e.r41 : 1.0;
+  // The oblique angle of a single-line text slants its characters.
+  if (!multiline && std::fabs(e.r51) < 85) run.slant = e.r51 * M_PI / 180;
+  StructureParagraph r{};
+  r.flags = alignment;
+  r.placeSize = sizeof where;
+  r.place = &where;
+  r.runCount = 1;
+  r.runs = &run;
+  m_api.NewStructure(50, 0);
+  Made(m_api.StructureSetData(&r, sizeof r), false);
+}
+
+void DxfImport::BuildInsert(const Entity& e, const Place& place) {
+  const auto found = m_blocks.find(Upper(e.block));
+  if (found == m_blocks.end()) {
+    LeaveOut("INSERT (block not found)");
+    return;
+  }
+  if (place.depth >= kMaxNesting) {
+    LeaveOut("INSERT (nested too deep)");
+    return;
+  }
+  const Block& block = found->second;
+  const long long placed = static_cast<long long>(std::max(1, e.i70)) * std::max(1, e.i71) *
+                           static_cast<long long>(block.entities.size());
+  if (m_placed + placed > kMaxPlaced) {
+    LeaveOut("INSERT (too many copies)");
+    return;
+  }
+  m_placed += static_cast<long>(placed);
+  const double sx = e.has41 ? e.r41 : 1, sy = e.has42 ? e.r42 : 1;
+  const int columns = std::max(1, e.i70), rows = std::max(1, e.i71);
+  if (static_cast<long long>(columns) * rows > kMaxCopies) {
+    LeaveOut("INSERT (too many copies)");
+    return;
+  }
+  const double angle = e.r50 * M_PI / 180, c = std::cos(angle), s = std::sin(angle);
+  const Affine ocs = ObjectSystem(e.extrusion, e.p10[2]);
+  Place inner = place;
+  inner.depth = place.depth + 1;
+  bool curve = false;
+  // The reference's own layer and colour pass to the entities on layer "0" and by block.
+  if (!Select(e, place, curve)) return;
+  inner.colour = m_colour;
+  std::string_view layer = e.layer.empty() ? std::string_view("0") : e.layer;
+  if (place.depth > 0 && layer == "0") layer = place.layer;
+  inner.layer = layer;
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      // Block point p: insertion + R(angle) (S (p - base) + array offset).
+      const double ox = column * e.r44, oy = row * e.r45;
+      Affine local;
+      local.a = c * sx;
+      local.b = -s * sy;
+      local.c = s * sx;
+      local.d = c * sy;
+      const double bx = -block.base[0] * sx + ox, by = -block.base[1] * sy + oy;
+      local.e = e.p10[0] + c * bx - s * by;
+      local.f = e.p10[1] + s * bx + c * by;
+      inner.m = Compose(place.m, Compose(ocs, local));
+      for (const Entity& child : block.entities) Build(child, inner);
+    }
+  for (const Entity& attribute : e.attributes) Build(attribute, place);
+}
+
+void DxfImport::Build(const Entity& e, const Place& place) {
+  if (m_result.cancelled) return;
+  ++m_result.entities;
+  if (e.invisible) return;
+  if (e.paper && place.depth == 0) {
+    LeaveOut(Upper(e.type) + " (paper space)");
+    return;
+  }
+  const std::string_view t = e.type;
+  bool curve = false;
+  if (SameName(t, "INSERT")) return BuildInsert(e, place);
+  if (SameName(t, "DIMENSION")) {
+    // A dimension is drawn by its block, placed as it is.
+    if (e.block.empty()) return LeaveOut("DIMENSION");
+    Entity reference;
+    reference.type = "INSERT";
+    reference.block = e.block;
+    reference.layer = e.layer;
+    reference.colour = e.colour;
+    reference.trueColour = e.trueColour;
+    return BuildInsert(reference, place);
+  }
+  if (SameName(t, "ATTDEF") || SameName(t, "VIEWPORT")) return;
+  if (SameName(t, "ATTRIB") && (e.i70 & 1)) return;
+  const bool line = SameName(t, "LINE"), arc = SameName(t, "ARC"), circle = SameName(t, "CIRCLE");
+  const bool ellipse = SameName(t, "ELLIPSE"), lw = SameName(t, "LWPOLYLINE"), poly = SameName(t, "POLYLINE");
+  const bool spline = SameName(t, "SPLINE"), point = SameName(t, "POINT"), text = SameName(t, "TEXT") || SameName(t, "ATTRIB");
+  const bool mtext = SameName(t, "MTEXT");
+  if (!(line || arc || circle || ellipse || lw || poly || spline || point || text || mtext)) return LeaveOut(Upper(t));
+  if (poly && (e.i70 & (16 | 64))) return LeaveOut("POLYLINE (mesh)");
+  if (!Select(e, place, curve)) return;
+  const Affine& m = place.m;
+  if (line) {
+    const P2 a = m(P2{e.p10[0], e.p10[1]}), b = m(P2{e.p11[0], e.p11[1]});
+    if (a.x == b.x && a.y == b.y) {
+      StructureMarker r{At(a)};
+      m_api.NewStructure(2, 0);
+      Made(m_api.StructureSetData(&r, sizeof r), false);
+      return;
+    }
+    return Segment(a, b);
+  }
+  if (point) {
+    // A point's coordinates are the world's.
+    StructureMarker r{At(m(P2{e.p10[0], e.p10[1]}))};
+    m_api.NewStructure(2, 0);
+    Made(m_api.StructureSetData(&r, sizeof r), false);
+    return;
+  }
+  if (arc || circle) {
+    const double r = e.r40;
+    if (!(r > 0)) return LeaveOut(Upper(t) + " (no radius)");
+    const Affine am = Compose(m, ObjectSystem(e.extrusion, e.p10[2]));
+    const P2 c{e.p10[0], e.p10[1]};
+    double scale = 0;
+    const bool similar = am.Similar(scale);
+    if (circle) {
+      if (similar) return Circle(am(c), r * scale, am.Det() < 0);
+      return Spline(EllipseSpline(c, {r, 0}, {0, r}, 0, 2 * M_PI, am));
+    }
+    double a0 = 0, a1 = 0;
+    Sweep(e.r50 * M_PI / 180, e.r51 * M_PI / 180, a0, a1);
+    if (similar) {
+      const P2 s = am(P2{c.x + r * std::cos(a0), c.y + r * std::sin(a0)});
+      const P2 f = am(P2{c.x + r * std::cos(a1), c.y + r * std::sin(a1)});
+      return ArcThrough(am(c), s, f, am.Det() < 0);
+    }
+    return Spline(EllipseSpline(c, {r, 0}, {0, r}, a0, a1, am));
+  }
+  if (ellipse) {
+    // Centre and major axis are the world's; the ratio is code 40, the parameters 41 and 42.
+    const double ratio = e.r40;
+    const P2 major{e.p11[0], e.p11[1]};
+    if (!(std::hypot(major.x, major.y) > 0) || !(ratio > 0)) return LeaveOut("ELLIPSE (no axis)");
+    // The minor axis: the extrusion crossed with the major axis, seen from above.
+    const double zSign = e.extrusion[2] < 0 ? -1 : 1;
+    const P2 minor{-major.y * ratio * zSign, major.x * ratio * zSign};
+    double a0 = 0, a1 = 0;
+    Sweep(e.has41 ? e.r41 : 0, e.has42 ? e.r42 : 2 * M_PI, a0, a1);
+    return Spline(EllipseSpline({e.p10[0], e.p10[1]}, major, minor, a0, a1, m));
+  }
+  if (lw || poly) {
+    const bool closed = (e.i70 & 1) != 0;
+    const Affine am = Compose(m, ObjectSystem(e.extrusion, lw ? e.r38 : e.p10[2]));
+    return Vertices(e, am, closed);
+  }
+  if (spline) {
+    PlaneSpline s;
+    s.degree = e.has71 ? e.i71 : 3;
+    if (!e.controls.empty()) {
+      s.poles.reserve(e.controls.size());
+      for (const P2& p : e.controls) s.poles.push_back(m(p));
+      s.weights = e.weights.size() == e.controls.size() ? e.weights : std::vector<double>(e.controls.size(), 1.0);
+      s.knots = e.knots;
+      if (s.degree < 1 || s.degree > 11 || s.poles.size() < static_cast<size_t>(s.degree) + 1)
+        return LeaveOut("SPLINE (bad degree)");
+      if (s.knots.size() != s.poles.size() + s.degree + 1) {
+        // Without a usable knot vector: clamped and uniform.
+        const int n = static_cast<int>(s.poles.size()), p = s.degree;
+        s.knots.assign(n + p + 1, 0);
+        for (int i = 0; i < n + p + 1; ++i) s.knots[i] = std::clamp(i - p, 0, n - p);
+      }
+      for (double w : s.weights)
+        if (!(w > 0)) return LeaveOut("SPLINE (bad weights)");
+      if (!ClampSpline(s)) return LeaveOut("SPLINE (bad knots)");
+      return Spline(s);
+    }
+    if (e.fits.size() >= 2) {
+      std::vector<P2> fits;
+      for (const P2& p : e.fits) fits.push_back(m(p));
+      const P2 t0 = e.has12 ? m.Linear(P2{e.p12[0], e.p12[1]}) : P2{}, t1 = e.has13 ? m.Linear(P2{e.p13[0], e.p13[1]}) : P2{};
+      return Spline(FitSpline(fits, t0, t1));
+    }
+    return LeaveOut("SPLINE (no points)");
+  }
+  if (text || mtext) return Text(e, place, mtext);
+}
+
+}  // namespace
+
+DxfImportResult ImportDxf(const char* data, size_t size, CApiImpKx& api, const DxfImportOptions& options) {
+  if (!data) return {};
+  DxfImport import(data, size, api, options);
+  return import.Run();
+}
+
+std::string DxfReportText(const DxfImportResult& r) {
+  std::string text;
+  char line[160];
+  std::snprintf(line, sizeof line, "Entities read: %ld, objects built: %ld\r\n", r.entities, r.built);
+  text += line;
+  for (const auto& [name, count] : r.leftOut) {
+    std::snprintf(line, sizeof line, "Left out: %ld %s\r\n", count, name.c_str());
+    text += line;
+  }
+  if (r.damaged) {
+    std::snprintf(line, sizeof line, "The file is damaged at byte %zu: what was read before it is kept.\r\n", r.damageAt);
+    text += line;
+  }
+  if (r.cancelled) text += "Stopped by the user.\r\n";
+  return text;
+}
+
+std::string DxfMessageText(const DxfImportResult& r) {
+  std::string text;
+  char line[160];
+  if (!r.dxf) return "This is not a DXF file: nothing was imported.";
+  if (r.damaged) {
+    std::snprintf(line, sizeof line, "The DXF file is damaged at byte %zu: only what was read before it is imported.",
+                  r.damageAt);
+    text += line;
+  }
+  if (!r.leftOut.empty()) {
+    long total = 0;
+    std::string names;
+    for (const auto& [name, count] : r.leftOut) {
+      total += count;
+      std::snprintf(line, sizeof line, "%s%ld %s", names.empty() ? "" : ", ", count, name.c_str());
+      names += line;
+    }
+    std::snprintf(line, sizeof line, "%ld entit%s could not be imported: ", total, total == 1 ? "y" : "ies");
+    if (!text.empty()) text += "\n";
+    text += line + names + ".";
+  }
+  return text;
+}
+
+}  // namespace dxf2d

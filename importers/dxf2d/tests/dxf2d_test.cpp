@@ -1,0 +1,450 @@
+// The 2D DXF import through the import library's building interface: a drawing written by ezdxf
+// (ASCII and binary) against the geometry ezdxf reports, units, blocks, left-out entities, and
+// damaged files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apiimpkx.h"
+#include "curves/contour.h"
+#include "curves/courbe.h"
+#include "curves/exportwriter.h"
+#include "curves/ptctr4d.h"
+#include "dxf2d.h"
+#include "dxf2dgeometry.h"
+#include "drawnpoints.h"
+#include "dxfpairs.h"
+#include "filebytes.h"
+#include "objects/calque.h"
+#include "objects/marker.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "text/fontengine.h"
+#include "text/paragraphe.h"
+#include "text/txtattrstyle.h"
+#include "ui/app.h"
+#include "win/tempfile.h"
+
+namespace {
+
+using Pt = DrawnPoint;
+
+// What one layer of the import holds, in millimetres.
+struct LayerGeometry : DrawnPoints {
+  std::vector<Pt> texts;
+  std::vector<uint32_t> colours;
+};
+
+class Dxf2dTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::ui::EnsureApplication();
+    Fresh();
+  }
+  void TearDown() override {
+    api.reset();
+    CApiImpKx::SetWork(nullptr);
+    work.reset();
+  }
+  // A new build over a new work object, its first layer made.
+  void Fresh() {
+    api.reset();
+    work = std::make_unique<CTravail>();
+    CApiImpKx::SetWork(work.get());
+    api = std::make_unique<CApiImpKx>();
+    ASSERT_EQ(api->NewCalques(), 0);
+  }
+  dxf2d::DxfImportResult Import(const std::string& bytes) {
+    dxf2d::DxfImportOptions options;
+    options.progress = false;
+    return dxf2d::ImportDxf(bytes.data(), bytes.size(), *api, options);
+  }
+
+  static void Collect(CObDrafta* object, LayerGeometry& g) {
+    if (auto* curve = dynamic_cast<CCourbe*>(object)) {
+      int style = 0, width = 0, colour = 0;
+      curve->GetLineAttributes(&style, &width, &colour);
+      g.colours.push_back(static_cast<uint32_t>(colour));
+      g.Add(curve);
+    } else if (auto* paragraph = dynamic_cast<CParagraphe*>(object)) {
+      CVect3D p;
+      paragraph->GetPoint(p);
+      g.texts.push_back({p.x * 1000, p.y * 1000});
+    } else if (auto* container = dynamic_cast<CObDraftaCtn*>(object)) {
+      for (int i = 0; i < container->GetChildCount(); ++i) Collect(container->GetChild(i), g);
+    } else {
+      g.Add(object);
+    }
+  }
+  std::map<std::string, LayerGeometry> Layers() {
+    std::map<std::string, LayerGeometry> layers;
+    for (int i = 0; i < work->GetChildCount(); ++i)
+      if (auto* layer = dynamic_cast<CCalque*>(work->GetChild(i))) Collect(layer, layers[layer->GetName()->Utf8()]);
+    return layers;
+  }
+
+  std::unique_ptr<CTravail> work;
+  std::unique_ptr<CApiImpKx> api;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::vector<char> bytes;
+  EXPECT_TRUE(importers::ReadFileBytes(path.c_str(), bytes)) << path;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Dxf(const std::string& entities, const std::string& header = "") {
+  return "0\nSECTION\n2\nHEADER\n" + header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+// A circle of radius r lies within `tolerance` of its centre's distance on every on-curve point.
+int PointsAtRadius(const std::vector<Pt>& points, Pt c, double r, double tolerance) {
+  int n = 0;
+  for (const Pt& p : points) n += std::fabs(std::hypot(p.x - c.x, p.y - c.y) - r) <= tolerance;
+  return n;
+}
+
+}  // namespace
+
+// The drawing ezdxf writes lands with the points ezdxf reports, layer by layer, in ASCII and in
+// binary form, of R2010 and of R12 (one-byte group codes in binary): lines, arcs (as arcs), circles, ellipses, both kinds of polyline with bulges,
+// splines, points, texts and block references nested two deep with scale, rotation and mirror.
+TEST_F(Dxf2dTest, EzdxfDrawingLandsWithTheGeometryEzdxfReports) {
+  for (const std::string form : {"ascii", "binary", "r12", "r12-binary"}) {
+    SCOPED_TRACE(form);
+    Fresh();
+    const std::string folder = qv::TempFolder();
+    const std::string dxf = folder + "/ezdxf-" + form + ".dxf", expected = folder + "/ezdxf-" + form + ".txt";
+    const std::string command = std::string("/usr/bin/python3 " QV_DXF2D_DATA "/ezdxf_drawing.py ") + dxf + " " +
+                                expected + " " + form;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const dxf2d::DxfImportResult result = Import(ReadAll(dxf));
+    EXPECT_TRUE(result.dxf);
+    EXPECT_FALSE(result.damaged);
+    EXPECT_TRUE(result.leftOut.empty()) << dxf2d::DxfReportText(result);
+    std::map<std::string, LayerGeometry> layers = Layers();
+    // The first layer of the build stays empty; the file's three layers follow with their names.
+    EXPECT_EQ(layers.count("Import 0"), 1u);
+    for (const char* name : {"Outline", "Holes", "Marks"}) EXPECT_EQ(layers.count(name), 1u) << name;
+    std::ifstream in(expected);
+    int checked = 0;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string layer, kind;
+      words >> layer;
+      if (layer == "count") continue;
+      Pt p{};
+      words >> kind >> p.x >> p.y;
+      const LayerGeometry& g = layers[layer];
+      if (kind == "POINT")
+        EXPECT_TRUE(HasDrawnPoint(g.markers, p, 1e-6)) << line;
+      else if (kind == "TEXT" || kind == "MTEXT")
+        EXPECT_TRUE(HasDrawnPoint(g.texts, p, 1e-6)) << line;
+      else if (kind == "ARCMID" || kind == "CURVEPT")
+        // Points along arcs, ellipses and splines are on the curves: each is drawn as what it is.
+        EXPECT_LT(DistanceToCurves(g.curves, p), 1e-6) << line;
+      else
+        EXPECT_TRUE(HasDrawnPoint(g.onCurve, p, 1e-6)) << line;
+      ++checked;
+    }
+    EXPECT_GT(checked, 50);
+    // Arcs are conic pieces, not polylines: the half-circle of radius 60 on "Outline" has its
+    // on-curve points on the circle and weighted control points.
+    EXPECT_GT(layers["Outline"].conics, 0);
+    EXPECT_GE(PointsAtRadius(layers["Outline"].onCurve, {60, 80}, 60, 1e-6), 2);
+    EXPECT_GT(layers["Holes"].conics, 0);
+    // Colours: by layer (red, blue, green).
+    for (uint32_t c : layers["Outline"].colours) EXPECT_EQ(c, 0x0000FFu);
+    for (uint32_t c : layers["Holes"].colours) EXPECT_EQ(c, 0xFF0000u);
+    // R12 has no multiline text.
+    ASSERT_EQ(layers["Marks"].texts.size(), form.compare(0, 3, "r12") == 0 ? 1u : 2u);
+  }
+}
+
+// Lines that meet end to end chain into one contour; the drawing's units scale to metres.
+TEST_F(Dxf2dTest, UnitsScaleAndTouchingLinesChain) {
+  struct Case {
+    int units;
+    double metresPerUnit;
+  } cases[] = {{0, 0.001}, {1, 0.0254}, {4, 0.001}, {5, 0.01}, {6, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    Fresh();
+    const std::string header = "9\n$INSUNITS\n70\n" + std::to_string(c.units) + "\n";
+    Import(Dxf("0\nLINE\n8\nA\n10\n0\n20\n0\n11\n10\n21\n0\n0\nLINE\n8\nA\n10\n10\n20\n0\n11\n10\n21\n5\n", header));
+    std::map<std::string, LayerGeometry> layers = Layers();
+    const LayerGeometry& g = layers["A"];
+    ASSERT_EQ(g.curves.size(), 1u);
+    ASSERT_EQ(g.onCurve.size(), 3u);
+    EXPECT_NEAR(g.onCurve[2].x, 10 * c.metresPerUnit * 1000, 1e-9);
+    EXPECT_NEAR(g.onCurve[2].y, 5 * c.metresPerUnit * 1000, 1e-9);
+  }
+}
+
+// Entities the import cannot take are counted and named; blocks that refer to themselves or are
+// missing end without hanging.
+TEST_F(Dxf2dTest, LeftOutEntitiesAreNamedAndBadReferencesEnd) {
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLoop\n10\n0\n20\n0\n0\nINSERT\n2\nLoop\n10\n1\n20\n0\n"
+      "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n0\nENDSEC\n";
+  const std::string entities =
+      "0\nHATCH\n8\nA\n0\nHATCH\n8\nA\n0\n3DFACE\n8\nA\n0\nINSERT\n2\nMissing\n10\n0\n20\n0\n0\nINSERT\n2\nLoop\n10\n0\n20\n0\n";
+  const std::string file = blocks + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  const dxf2d::DxfImportResult result = Import(file);
+  EXPECT_EQ(result.leftOut.at("HATCH"), 2);
+  EXPECT_EQ(result.leftOut.at("3DFACE"), 1);
+  EXPECT_EQ(result.leftOut.at("INSERT (block not found)"), 1);
+  EXPECT_EQ(result.leftOut.at("INSERT (nested too deep)"), 1);
+  // The self-reference still draws its line at every depth it reached.
+  EXPECT_EQ(result.built, 32);
+  const std::string message = dxf2d::DxfMessageText(result);
+  EXPECT_NE(message.find("2 HATCH"), std::string::npos) << message;
+  EXPECT_NE(dxf2d::DxfReportText(result).find("Left out: 1 3DFACE"), std::string::npos);
+}
+
+// A bulge makes an arc of the sweep 4 atan(bulge), on the side its sign gives; a mirrored block
+// keeps the arc's points.
+TEST_F(Dxf2dTest, BulgesAreArcsOfTheirSweep) {
+  // From (0, 0) to (20, 0) with bulge 1: a half circle about (10, 0) through (10, -10).
+  Import(Dxf("0\nLWPOLYLINE\n8\nA\n90\n2\n70\n0\n10\n0\n20\n0\n42\n1\n10\n20\n20\n0\n"
+             "0\nLWPOLYLINE\n8\nB\n90\n2\n70\n0\n10\n0\n20\n0\n42\n-0.41421356237309503\n10\n20\n20\n0\n"));
+  std::map<std::string, LayerGeometry> layers = Layers();
+  const LayerGeometry& a = layers["A"];
+  ASSERT_FALSE(a.onCurve.empty());
+  EXPECT_EQ(PointsAtRadius(a.onCurve, {10, 0}, 10, 1e-9), static_cast<int>(a.onCurve.size()));
+  bool below = false;
+  for (const Pt& p : a.onCurve) below = below || p.y < -1;
+  EXPECT_TRUE(below);
+  // Bulge -tan(pi/8): a clockwise quarter circle about (10, 10), above the chord.
+  const LayerGeometry& b = layers["B"];
+  EXPECT_EQ(PointsAtRadius(b.onCurve, {10, 10}, std::sqrt(200.0), 1e-9), static_cast<int>(b.onCurve.size()));
+  EXPECT_GT(b.conics, 0);
+}
+
+// A damaged file keeps what was read before the damage and says where; every truncation and
+// random byte flips of a file give a result, never a crash or a hang.
+TEST_F(Dxf2dTest, DamagedFilesKeepWhatCameBefore) {
+  const std::string whole = Dxf(
+      "0\nLINE\n8\nA\n10\n0\n20\n0\n11\n10\n21\n0\n0\nCIRCLE\n8\nA\n10\n5\n20\n5\n40\n2\n"
+      "0\nLWPOLYLINE\n8\nA\n90\n3\n70\n1\n10\n0\n20\n0\n42\n0.5\n10\n5\n20\n0\n10\n5\n20\n5\n"
+      "0\nSPLINE\n8\nA\n71\n3\n72\n8\n73\n4\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
+      "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n1\n10\n3\n20\n0\n0\nTEXT\n8\nA\n10\n0\n20\n0\n40\n2\n1\nAB\n");
+  std::string damaged = whole;
+  // The circle's radius code is spoilt: the circle, cut, is not built; the line before it is.
+  const size_t at = damaged.find("40\n2\n0\nLWPOLYLINE");
+  damaged.replace(at, 2, "4x");
+  const dxf2d::DxfImportResult cut = Import(damaged);
+  EXPECT_TRUE(cut.damaged);
+  EXPECT_EQ(cut.damageAt, at);
+  EXPECT_EQ(cut.built, 1);  // the line before
+  EXPECT_NE(dxf2d::DxfMessageText(cut).find("damaged"), std::string::npos);
+
+  for (size_t n = 0; n < whole.size(); ++n) {
+    Fresh();
+    Import(whole.substr(0, n));
+  }
+  // Angles of any size give an arc of at most a turn, at once.
+  Fresh();
+  EXPECT_EQ(Import(Dxf("0\nARC\n10\n0\n20\n0\n40\n1\n50\n1e300\n51\n-1e300\n"
+                       "0\nELLIPSE\n10\n0\n20\n0\n11\n1\n21\n0\n40\n0.5\n41\n1e200\n42\n3\n")).built, 2);
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string flipped = whole;
+    for (int k = 0; k < 4; ++k) flipped[random() % flipped.size()] = static_cast<char>(random());
+    Fresh();
+    Import(flipped);
+  }
+}
+
+// The binary pair reader checks every length: truncations of a binary file stop at damage.
+TEST_F(Dxf2dTest, BinaryPairsAreCheckedAgainstTheFile) {
+  std::string bin("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  auto code = [&](int c) { bin += static_cast<char>(c & 255); bin += static_cast<char>(c >> 8); };
+  auto text = [&](int c, const char* s) { code(c); bin += s; bin += '\0'; };
+  auto real = [&](int c, double v) { code(c); bin.append(reinterpret_cast<const char*>(&v), 8); };
+  text(0, "SECTION");
+  text(2, "ENTITIES");
+  text(0, "LINE");
+  text(8, "A");
+  real(10, 1);
+  real(20, 2);
+  real(11, 3);
+  real(21, 4);
+  text(0, "ENDSEC");
+  text(0, "EOF");
+  for (size_t n = 22; n < bin.size(); ++n) {
+    dxf2d::DxfPairReader reader(bin.data(), n);
+    dxf2d::DxfPair pair;
+    int pairs = 0;
+    while (reader.Next(pair)) ++pairs;
+    EXPECT_LE(pairs, 10);
+    // A cut inside a pair is damage; a cut between pairs is a short file.
+    if (reader.Damaged()) EXPECT_LT(reader.DamageOffset(), n);
+  }
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string flipped = bin;
+    for (int k = 0; k < 3; ++k) flipped[22 + random() % (flipped.size() - 22)] = static_cast<char>(random());
+    Import(flipped);
+  }
+  Fresh();
+  const dxf2d::DxfImportResult result = Import(bin);
+  EXPECT_EQ(result.built, 1);
+  const LayerGeometry g = Layers()["A"];
+  ASSERT_EQ(g.onCurve.size(), 2u);
+  EXPECT_NEAR(g.onCurve[1].x, 3e-3 * 1000, 1e-12);
+  EXPECT_NEAR(g.onCurve[1].y, 4e-3 * 1000, 1e-12);
+}
+
+// A DXF written by this suite's own export comes back the same: its lines, arcs (as arcs) and
+// full circle, point for point.
+TEST_F(Dxf2dTest, OwnExportComesBackTheSame) {
+  CCourbe original;
+  original.MoveTo(CVect3D(0.010, 0.010, 0));
+  original.LineTo(CVect3D(0.030, 0.010, 0), 0);
+  original.ArcTTo(CVect3D(0.040, 0.020, 0), CVect3D(0.030, 0.020, 0), 0);
+  original.LineTo(CVect3D(0.040, 0.030, 0), 0);
+  original.ArcHTo(CVect3D(0.020, 0.030, 0), CVect3D(0.030, 0.030, 0), 0);
+  original.ClosePath();
+  original.MoveTo(CVect3D(0.065, 0.020, 0));
+  original.ArcTTo(CVect3D(0.065, 0.020, 0), CVect3D(0.060, 0.020, 0), 0);
+  const std::string path = qv::TempFolder() + "/own-export.dxf";
+  {
+    CExportWriter writer(1);
+    writer.Open(path.c_str(), 0, 0, 0, 0.1, 0.1, 0);
+    original.Export(writer);
+    ASSERT_EQ(writer.Close(), 1);
+  }
+  const dxf2d::DxfImportResult result = Import(ReadAll(path));
+  EXPECT_FALSE(result.damaged);
+  EXPECT_TRUE(result.leftOut.empty()) << dxf2d::DxfReportText(result);
+  LayerGeometry before, after;
+  Collect(&original, before);
+  after = Layers()["0"];
+  EXPECT_GT(after.conics, 0);
+  // Every point of the original is on the import, within the export's six decimals.
+  for (const Pt& p : before.onCurve) EXPECT_TRUE(HasDrawnPoint(after.onCurve, p, 1e-6)) << p.x << " " << p.y;
+  for (const Pt& p : after.onCurve) EXPECT_TRUE(HasDrawnPoint(before.onCurve, p, 1e-6)) << p.x << " " << p.y;
+  // The full circle (two half turns in the file) keeps its radius.
+  EXPECT_GE(PointsAtRadius(after.onCurve, {60, 20}, 5, 1e-6), 2);
+}
+
+// Texts: the style's font as the closest installed one (by family, by file name, a shape font as
+// the engraving font of its kind, else the paragraph's own), the escapes and the multiline
+// formatting decoded, the height and the turn of the text.
+TEST_F(Dxf2dTest, TextsTakeTheClosestInstalledFont) {
+  FontsInit();
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n"
+      "0\nSTYLE\n2\nEng\n3\nromans.shx\n0\nSTYLE\n2\nDuplex\n3\nROMAND.SHX\n"
+      "0\nSTYLE\n2\nSans\n3\nC:\\Fonts\\DejaVuSans.ttf\n"
+      "0\nSTYLE\n2\nFam\n3\nx.ttf\n1001\nACAD\n1000\nCourier New\n0\nSTYLE\n2\nNone\n3\nnothing.ttf\n"
+      "0\nENDTAB\n0\nENDSEC\n";
+  auto text = [](const char* style, const char* value) {
+    return std::string("0\nTEXT\n8\nT\n7\n") + style + "\n10\n1\n20\n2\n40\n2.5\n50\n90\n1\n" + value + "\n";
+  };
+  const std::string entities = text("Eng", "25%%d \\U+00C5") + "51\n15\n" + text("Duplex", "b") + text("Sans", "c") +
+                               text("Fam", "d") + text("None", "e") +
+                               "0\nMTEXT\n8\nT\n7\nEng\n10\n0\n20\n0\n40\n3\n71\n2\n1\n{\\fArial|b0;Two}\\Plines\n";
+  const std::string file = tables + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  const dxf2d::DxfImportResult result = Import(file);
+  EXPECT_EQ(result.built, 6);
+  std::vector<CParagraphe*> paragraphs;
+  std::function<void(CObDrafta*)> find = [&](CObDrafta* o) {
+    if (auto* p = dynamic_cast<CParagraphe*>(o)) paragraphs.push_back(p);
+    if (auto* c = dynamic_cast<CObDraftaCtn*>(o))
+      for (int i = 0; i < c->GetChildCount(); ++i) find(c->GetChild(i));
+  };
+  find(work.get());
+  ASSERT_EQ(paragraphs.size(), 6u);
+  const char* fonts[] = {"Hershey Simplex", "Hershey Duplex", "DejaVu Sans", "Courier New", nullptr, "Hershey Simplex"};
+  const std::u16string texts[] = {u"25\u00b0 \u00c5", u"b", u"c", u"d", u"e", u"Two\rlines"};
+  for (size_t i = 0; i < paragraphs.size(); ++i) {
+    SCOPED_TRACE(i);
+    CTxtAttrStyle style;
+    paragraphs[i]->GetStyle(style, 0, 0);
+    if (fonts[i])
+      EXPECT_STREQ(FontGetName(style.chr.font), fonts[i]);
+    else
+      EXPECT_EQ(style.chr.font, CTxtAttrChar().font);  // left to the paragraph
+    std::u16string read(static_cast<size_t>(paragraphs[i]->GetLength()) + 1, u'\0');
+    read.resize(static_cast<size_t>(paragraphs[i]->GetAllText(read.data())));
+    EXPECT_EQ(read, texts[i]);
+    EXPECT_NEAR(style.chr.height, i == 5 ? 0.003 : 0.0025, 1e-15);
+    if (i < 5) EXPECT_NEAR(paragraphs[i]->GetAngle(), M_PI / 2, 1e-12);
+    // The first text's oblique angle of 15 degrees slants its characters.
+    EXPECT_NEAR(style.chr.italic, i == 0 ? 15 * M_PI / 180 : 0.0, 1e-12);
+  }
+  // The multiline text's attachment 2 (top centre) centres it.
+  CTxtAttrStyle centred;
+  paragraphs[5]->GetStyle(centred, 0, 0);
+  EXPECT_EQ(centred.para.flags.alignment, 2u);
+  FontsExit();
+}
+
+namespace {
+// The point of a rational B-spline at u (de Boor), for the clamping check.
+dxf2d::P2 SplineAt(const dxf2d::PlaneSpline& s, double u) {
+  const int p = s.degree, n = static_cast<int>(s.poles.size());
+  int k = p;
+  while (k + 1 < n && s.knots[k + 1] <= u) ++k;
+  std::vector<double> x(p + 1), y(p + 1), w(p + 1);
+  for (int j = 0; j <= p; ++j) {
+    const int i = k - p + j;
+    w[j] = s.weights[i];
+    x[j] = s.poles[i].x * w[j];
+    y[j] = s.poles[i].y * w[j];
+  }
+  for (int r = 1; r <= p; ++r)
+    for (int j = p; j >= r; --j) {
+      const int i = k - p + j;
+      const double a = (u - s.knots[i]) / (s.knots[i + p + 1 - r] - s.knots[i]);
+      x[j] = (1 - a) * x[j - 1] + a * x[j];
+      y[j] = (1 - a) * y[j - 1] + a * y[j];
+      w[j] = (1 - a) * w[j - 1] + a * w[j];
+    }
+  return {x[p] / w[p], y[p] / w[p]};
+}
+}  // namespace
+
+// An unclamped spline (open uniform knots, as ezdxf's open splines and periodic ones have) is
+// clamped without changing its shape: its first and last poles become its ends.
+TEST(Dxf2dGeometry, ClampingKeepsTheCurve) {
+  dxf2d::PlaneSpline open;
+  open.degree = 3;
+  open.poles = {{0, 0}, {10, 15}, {20, -5}, {30, 10}, {40, 0}, {50, 8}};
+  open.weights = {1, 2, 1, 0.5, 1, 1};
+  for (int i = 0; i < 10; ++i) open.knots.push_back(i);
+  dxf2d::PlaneSpline clamped = open;
+  ASSERT_TRUE(dxf2d::ClampSpline(clamped));
+  ASSERT_EQ(clamped.knots.size(), clamped.poles.size() + 4);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(clamped.knots[i], clamped.knots[0]);
+    EXPECT_EQ(clamped.knots[clamped.knots.size() - 1 - i], clamped.knots.back());
+  }
+  const dxf2d::P2 start = SplineAt(open, 3), end = SplineAt(open, 6 - 1e-12);
+  EXPECT_NEAR(clamped.poles.front().x, start.x, 1e-9);
+  EXPECT_NEAR(clamped.poles.front().y, start.y, 1e-9);
+  EXPECT_NEAR(clamped.poles.back().x, end.x, 1e-9);
+  EXPECT_NEAR(clamped.poles.back().y, end.y, 1e-9);
+  for (double u = 3; u < 6; u += 0.125) {
+    const dxf2d::P2 a = SplineAt(open, u), b = SplineAt(clamped, u);
+    EXPECT_NEAR(a.x, b.x, 1e-9) << u;
+    EXPECT_NEAR(a.y, b.y, 1e-9) << u;
+  }
+  // A spline whose knots run backwards is refused.
+  dxf2d::PlaneSpline backwards = open;
+  std::swap(backwards.knots[2], backwards.knots[5]);
+  EXPECT_FALSE(dxf2d::ClampSpline(backwards));
+}

@@ -1,0 +1,45 @@
+// The DXF module in the program: "Import..." with the "DXF files" entry runs it through the import
+// library, and the file's layers come back as layers of the drawing.
+#include <filesystem>
+
+#include "curves/courbe.h"
+#include "document/draftadoc.h"
+#include "installedimport_test.h"
+#include "objects/calque.h"
+#include "objects/travail.h"
+
+namespace {
+class Dxf2dInstalledTest : public InstalledImportTest {
+ protected:
+  void SetUp() override {
+    InstalledImportTest::SetUp();
+    std::filesystem::create_symlink(std::string(QV_TEST_ROOT) + "/bin/libIngra.so", Path("bin/libIngra.so"));
+  }
+};
+}  // namespace
+
+TEST_F(Dxf2dInstalledTest, ImportCommandBuildsTheFileThroughTheModule) {
+  Install("Dxf2din.so");
+  CTravail* work = doc->GetTravail();
+  const int before = work->GetChildCount();
+  ImportText(3, "part.dxf",
+             "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nCut\n10\n0\n20\n0\n11\n10\n21\n0\n"
+             "0\nCIRCLE\n8\nHoles\n10\n5\n20\n5\n40\n2\n0\nHATCH\n8\nCut\n0\nENDSEC\n0\nEOF\n");
+  // The hatch is said, once.
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("1 HATCH"), std::string::npos) << messages[0];
+  // The empty first layer of the build goes into the current layer; "Cut" and "Holes" are new
+  // layers (the program names them as its own new layers).
+  ASSERT_EQ(work->GetChildCount(), before + 2);
+  EXPECT_EQ(Steps(), 1);
+  for (int i = 0; i < 2; ++i) {
+    CObDrafta* added = work->GetChild(before + i);
+    ASSERT_EQ(added->GetChildCount(), 1);
+    EXPECT_TRUE(added->GetChild(0)->GetChild(0)->IsKindOf(RUNTIME_CLASS(CCourbe)));
+  }
+  // A file that is no DXF: the module's message, nothing added.
+  ImportText(3, "none.dxf", "hello\n");
+  ASSERT_EQ(TakeMessages().size(), 1u);
+  EXPECT_EQ(work->GetChildCount(), before + 2);
+}
