@@ -400,11 +400,17 @@ TEST_F(ScannerTest, CancelStopsTheScanUnderWay) {
   script.frames = {frame};
   setScript(&script);
 
+  // The window the scan is asked from is disabled while the picture comes in.
+  QWidget window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  bool disabledMeanwhile = false;
   int reads = 0;  // the box's turns before Cancel
   std::function<void()> cancelSoon;
   cancelSoon = [&] {
     QProgressDialog* box = ScanBox();
     if (!box) return;  // not yet
+    disabledMeanwhile = !window.isEnabled();
     if (++reads < 5) {
       QTimer::singleShot(0, cancelSoon);
       return;
@@ -419,6 +425,8 @@ TEST_F(ScannerTest, CancelStopsTheScanUnderWay) {
   EXPECT_TRUE(dib.empty());
   EXPECT_EQ(boxes.Count(), 0u);
   EXPECT_EQ(ScanBox(), nullptr);  // the box is gone
+  EXPECT_TRUE(disabledMeanwhile);
+  EXPECT_TRUE(window.isEnabled());
 
   // Without Cancel the same scan arrives whole.
   setScript(&script);
