@@ -581,8 +581,8 @@ void CToolTechPage::OnDepthKillFocus(int id) {
 
 namespace {
 
-// The grid's in-place editor: Enter and the arrows commit and move; Escape and Tab close it and
-// keep what was typed (the editor commits whenever it closes), the cell staying current.
+// The grid's in-place editor: Enter and the arrows commit and move; Tab closes it keeping what was
+// typed, the cell staying current; Escape reverts the cell (a cancel is no commit).
 class TurretDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -599,7 +599,6 @@ class TurretDelegate : public QStyledItemDelegate {
         case Qt::Key_Up: dr = -1; break;
         case Qt::Key_Left: dc = -1; break;
         case Qt::Key_Right: dc = 1; break;
-        case Qt::Key_Escape:
         case Qt::Key_Tab:
         case Qt::Key_Backtab: break;
         default: return QStyledItemDelegate::eventFilter(object, event);

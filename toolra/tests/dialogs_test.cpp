@@ -319,8 +319,9 @@ TEST_F(Dialogs, TurretGridCellsAndColumns) {
     EXPECT_FALSE(page.CommitCell(1, 4, "abc"));
     EXPECT_EQ(t.TableLUsi[0], 0.0);
 
-    // A typed cell commits however the editor closes: Escape and Tab keep the typed text and the
-    // cell; Enter and the arrows move, never past the last row or before the first column.
+    // A typed cell commits when the editor closes by Tab (the cell stays current), Enter or an
+    // arrow (which move, never past the last row or before the first column); Escape puts the cell
+    // back as it was.
     auto typeInto = [&](int row, int col, const char* text, int key) {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a closed editor goes
       grid->setCurrentCell(row, col);
@@ -332,12 +333,11 @@ TEST_F(Dialogs, TurretGridCellsAndColumns) {
       QApplication::sendEvent(editor, &press);
     };
     typeInto(4, 0, "42", Qt::Key_Escape);
-    EXPECT_EQ(grid->item(4, 0)->text().toStdString(), "42");
-    EXPECT_EQ(t.TableNumero[4], 42);
-    EXPECT_EQ(grid->currentRow(), 4);
+    EXPECT_EQ(grid->item(4, 0)->text().toStdString(), "1");
+    EXPECT_EQ(t.TableNumero[4], 1);
+    typeInto(4, 1, "43", Qt::Key_Tab);
     const QLineEdit* closed = grid->viewport()->findChild<QLineEdit*>();
     EXPECT_TRUE(!closed || !closed->isVisible());  // the editor is closed
-    typeInto(4, 1, "43", Qt::Key_Tab);
     EXPECT_EQ(t.TableCorrecteur[4], 43);
     EXPECT_EQ(grid->currentRow(), 4);
     EXPECT_EQ(grid->currentColumn(), 1);
@@ -351,7 +351,7 @@ TEST_F(Dialogs, TurretGridCellsAndColumns) {
     EXPECT_EQ(t.TableNumero[2], 46);
     EXPECT_EQ(grid->currentColumn(), 0);  // the first column stays
     // A text that is no number leaves the tool as it was and stays in the cell.
-    typeInto(2, 3, "abc", Qt::Key_Escape);
+    typeInto(2, 3, "abc", Qt::Key_Tab);
     EXPECT_EQ(t.TableLUsi[2], 0.0);
     EXPECT_EQ(grid->item(2, 3)->text().toStdString(), "abc");
     // A heading opens no editor: a double click on it beeps.
