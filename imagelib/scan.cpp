@@ -62,7 +62,7 @@ TwainSourceChooser g_chooser = ChooseInList;
 // A number setting: a list of the values the device accepts, or a field within its range.
 class NumberField {
  public:
-  NumberField(QWidget* parent, const qv::scan::NumberChoice& choice, const char* suffix) : m_choice(choice) {
+  NumberField(QWidget* parent, const qv::scan::NumberChoice& choice, const char* suffix) {
     if (!choice.values.empty()) {
       m_list = new QComboBox(parent);
       for (double v : choice.values) m_list->addItem(QString::number(v) + QString::fromUtf8(suffix), v);
@@ -72,7 +72,7 @@ class NumberField {
       m_list->setCurrentIndex(nearest);
     } else {
       m_field = new QDoubleSpinBox(parent);
-      m_field->setDecimals(choice.step > 0 && choice.step >= 1 && std::floor(choice.step) == choice.step ? 0 : 2);
+      m_field->setDecimals(choice.step >= 1 && std::floor(choice.step) == choice.step ? 0 : 2);
       m_field->setRange(choice.min, choice.max);
       if (choice.step > 0) m_field->setSingleStep(choice.step);
       m_field->setSuffix(QString::fromUtf8(suffix));
@@ -83,7 +83,6 @@ class NumberField {
   double Value() const { return m_list ? m_list->currentData().toDouble() : m_field->value(); }
 
  private:
-  qv::scan::NumberChoice m_choice;
   QComboBox* m_list = nullptr;
   QDoubleSpinBox* m_field = nullptr;
 };
