@@ -376,6 +376,80 @@ TEST_F(ScannerTest, TheSettingsDialogShowsAndTakesTheDevicesValues) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
+// A device whose resolution is a list of values: the list is offered (a choice among its values
+// in the dialog) and the value chosen is the device's; a list longer than any device has is not
+// believed, and the resolution is then not offered.
+qv::scan::Settings g_listShown;
+bool ChooseFromTheList(qv::scan::Settings& settings) {
+  g_listShown = settings;
+  settings.resolution.value = 300;
+  settings.mode = "Color";
+  return true;
+}
+
+TEST_F(ScannerTest, AResolutionListIsOfferedAndItsChoiceSet) {
+  void* library = dlopen(QV_FAKE_SANE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto setScript = reinterpret_cast<decltype(&FakeSaneSetScript)>(dlsym(library, "FakeSaneSetScript"));
+  auto held = reinterpret_cast<decltype(&FakeSaneSettings)>(dlsym(library, "FakeSaneSettings"));
+  ASSERT_TRUE(setScript && held);
+  qv::scan::Session::SetLibraryName(QV_FAKE_SANE);
+  FakeSaneScript script;
+  script.settable = true;
+  FakeSaneFrame frame;
+  frame.parameters = {SANE_FRAME_GRAY, SANE_TRUE, 4, 4, 3, 8};
+  frame.bytes.assign(12, 9);
+  script.frames = {frame};
+  setScript(&script);
+  SetScanSettingsEditor(ChooseFromTheList);
+  qv::ui::MessageBoxRecorder boxes;
+  std::vector<unsigned char> dib;
+  ASSERT_EQ(Acquire(dib), 1);
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(g_listShown.resolution.values, (std::vector<double>{75, 150, 300}));
+  EXPECT_EQ(g_listShown.resolution.value, 150);
+  EXPECT_EQ(g_listShown.modes, (std::vector<std::string>{"Lineart", "Gray", "Color"}));
+  EXPECT_EQ(g_listShown.mode, "Gray");
+  EXPECT_FALSE(g_listShown.area[0].present);  // the device has no area
+  SANE_Int resolution = 0;
+  const char* mode = nullptr;
+  held(&resolution, &mode);
+  EXPECT_EQ(resolution, 300);
+  EXPECT_STREQ(mode, "Color");
+  ASSERT_GE(dib.size(), 40u);
+  EXPECT_EQ(U32(dib, 24), uint32_t(std::lround(300 / 0.0254)));  // the picture's resolution
+
+  // The program's dialog offers the list as a choice.
+  SetScanSettingsEditor(nullptr);
+  qv::ui::EnsureApplication();
+  setScript(&script);
+  std::vector<std::string> items;
+  QTimer::singleShot(0, [&items] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QComboBox*>("resolution");
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->count(); ++i) items.push_back(list->itemText(i).toStdString());
+    items.push_back("current " + list->currentText().toStdString());
+    list->setCurrentIndex(0);
+    dialog->accept();
+  });
+  ASSERT_EQ(Acquire(dib), 1);
+  EXPECT_EQ(items, (std::vector<std::string>{"75 dpi", "150 dpi", "300 dpi", "current 150 dpi"}));
+  held(&resolution, &mode);
+  EXPECT_EQ(resolution, 75);
+
+  // A list that claims more values than a device has is not read.
+  script.resolutionCount = 1 << 30;
+  setScript(&script);
+  SetScanSettingsEditor(ChooseFromTheList);
+  ASSERT_EQ(Acquire(dib), 1);
+  EXPECT_FALSE(g_listShown.resolution.present);
+  EXPECT_EQ(g_listShown.mode, "Gray");  // the rest is offered
+  qv::scan::Session::SetLibraryName("libsane.so.1");
+  dlclose(library);
+}
+
 QProgressDialog* ScanBox() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == "ScanProgress" && w->isVisible()) return qobject_cast<QProgressDialog*>(w);
