@@ -127,7 +127,7 @@ void CPathra98App::PrepareRootPath() {
   // The profile is named relative to the root, so that it follows the root wherever it is set.
   qv::SetProfileFile(kProfileFile);
   std::snprintf(m_profile, sizeof m_profile, "%s/CONFIG/PATHRA98.INI", m_root);
-  std::snprintf(m_help, sizeof m_help, "%s/LANGUAGE/DRAFTAUS.HLP", m_root);
+  std::snprintf(m_help, sizeof m_help, "%s/LANGUAGE/US/HELP/index.html", m_root);
 }
 
 void CPathra98App::SetHelpPath(const char* path) { std::snprintf(m_help, sizeof m_help, "%s", path ? path : ""); }

@@ -324,7 +324,16 @@ int FileTrailer(UsiContext* ctx) {
   return Block(ctx, kEndPcr);
 }
 
+// A program of its own knows no feed of the one before it (a split, the next toolpath's or layer's
+// file): it starts from the job's initial feed, as the first program did, so that its first
+// cutting move states its own.
+void ForgetFeed(UsiContext* ctx) {
+  ctx->feed = ctx->Fini;
+  ctx->feedMac = ctx->Fini * ctx->FtoMac;
+}
+
 int FileHeader(UsiContext* ctx) {
+  ForgetFeed(ctx);
   IsoContext* iso = IsoExt(ctx);
   if (iso->cylinder && iso->BostoRep) return IsoBlocks(ctx, iso->repCount[0], iso->rep[0]);
   return Block(ctx, kHeadPcr);
@@ -356,7 +365,10 @@ int HeaderBlock(UsiContext* ctx, int id) {
 }
 int JobHeader(UsiContext* ctx) { return HeaderBlock(ctx, kHeadTot); }
 int JobLayerHeader(UsiContext* ctx) { return HeaderBlock(ctx, kHeadTotLay); }
-int LayerHeader(UsiContext* ctx) { return HeaderBlock(ctx, kHeadLay); }
+int LayerHeader(UsiContext* ctx) {
+  ForgetFeed(ctx);
+  return HeaderBlock(ctx, kHeadLay);
+}
 
 int JobToolpathHeader(UsiContext* ctx) { return Block(ctx, kHeadTotPcr); }
 int JobToolpathTrailer(UsiContext* ctx) { return GroupedTrailer(ctx, kEndTotPcr); }

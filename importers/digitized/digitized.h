@@ -59,6 +59,13 @@ constexpr int kMinCount = 10, kMaxCount = 10000;
 // The plan extent of the points: x min, y min, width, height; a range of no width is widened
 // by 1 on each side.
 void PointsExtent(const std::vector<Point3>& points, double box[4]);
+// The corners of the triangle enclosing the box the points are triangulated in (at the marker
+// height): 1.5 widths either side below the box and 1.5 heights above its middle.
+void EnclosingTriangle(const double box[4], Point3 corners[3]);
+// The plan Delaunay triangulation the sampling uses, of the corners and the points: triples of
+// vertices counter-clockwise, 0 .. 2 the corners and 3 + i the point i (a point at the place of
+// an earlier one is left out). 0 or kDigitizedFailed.
+int TriangulatePlan(const std::vector<Point3>& points, const double box[4], std::vector<int>& triangles);
 // Triangulates the points and samples the surface on nbX x nbY nodes over the box, into cells
 // (column fastest; nodes outside the points' hull are left as they are). 0, the error, or -1
 // when stopped.

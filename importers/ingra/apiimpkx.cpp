@@ -286,6 +286,11 @@ long CApiImpKx::GetMargin(tag_Margin& m) {
   return 1;
 }
 
+std::string ingra::ReportNote() {
+  const BuildState& b = Build();
+  return b.reportEnabled ? "\n\nThe import report is " + b.reportName + "." : std::string();
+}
+
 void CApiImpKx::UseReport(const char* path) {
   BuildState& b = Build();
   b.reportName = path ? path : "";
@@ -325,7 +330,8 @@ long CApiImpKx::EcritRapport(char* text) {
 
 long CApiImpKx::EcritMessage(char* text, char* caption) {
   CWnd* owner = Build().messageOwner;
-  return qv::ui::MessageBox(owner ? owner->GetWidget() : nullptr, text ? text : "", caption, MB_OK);
+  const std::string shown = std::string(text ? text : "") + ingra::ReportNote();
+  return qv::ui::MessageBox(owner ? owner->GetWidget() : nullptr, shown.c_str(), caption, MB_OK);
 }
 
 void CApiImpKx::SetPourcentage(int percent) { importers::ImportProgress(percent); }

@@ -1,17 +1,23 @@
 // The entries of the import library: Import2 (module by format type code) and Import3 (module and
 // entry named by the caller) run an older format module over a new work object and write what it
 // built into the caller's file: the font table, then the object list of the layers.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "afx/carchive.h"
 #include "afx/cfile.h"
@@ -19,6 +25,7 @@
 #include "afx/exceptions.h"
 #include "apiimpkx.h"
 #include "cam/exchange.h"
+#include "document/crashrecovery.h"
 #include "document/docfile.h"
 #include "importentry.h"
 #include "ingrastate.h"
@@ -72,23 +79,100 @@ FormatEntry FindFormatEntry(const char* module, const char* entry, HMODULE& hand
   return reinterpret_cast<FormatEntry>(proc);
 }
 
+// A source the build can name to its module: the build keeps the path in a buffer of the older
+// modules' size, and a cut path would have the module read some other file.
+bool UsableSource(const char* source) {
+  if (!source) return false;
+  if (std::strlen(source) < sizeof ingra::BuildState::fileName) return true;
+  WarnIngra(std::string("The path of the file is too long to be imported: ") + source);
+  return false;
+}
+
 std::string BaseNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The report of a build: a new private file in the temporary folder, named after the source, so
-// that no file of the user's beside the source is ever replaced.
+// The reports of the builds live in one folder of the user's state area
+// ($XDG_STATE_HOME/quilvar/import-reports), where the messages of a build name them. Each build
+// leaves one report, so the folder keeps only the newest few: a count rather than an age or a
+// session, because several programs may import at once and each one's latest report must stay
+// readable while its message is up.
+constexpr size_t kReportsKept = 10;
+constexpr size_t kReportBaseMax = 100;  // bytes of the source's name in a report's name
+
+// The folder, made when missing; empty when there is no state folder or it is not the user's own.
+std::string ReportFolder() {
+  const std::string state = crash::StateFolder();
+  if (state.empty()) return {};
+  const std::string folder = state + "/import-reports";
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+  return folder;
+}
+
+// A report's name: "<base>-XXXXXX.txt". Nothing else in the folder is ever removed.
+bool IsReportName(const char* name) {
+  const size_t n = std::strlen(name);
+  return n >= 11 && std::strcmp(name + n - 4, ".txt") == 0 && name[n - 11] == '-';
+}
+
+// Removes the reports of the folder but the newest `keep` (regular files only, links untouched).
+void RemoveOldReports(const std::string& folder, size_t keep) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  struct Found {
+    timespec time;
+    std::string name;
+  };
+  std::vector<Found> reports;
+  const int fd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    if (!IsReportName(e->d_name)) continue;
+    struct stat st;
+    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      reports.push_back({st.st_mtim, e->d_name});
+  }
+  if (reports.size() > keep) {
+    auto newer = [](const Found& a, const Found& b) {
+      if (a.time.tv_sec != b.time.tv_sec) return a.time.tv_sec > b.time.tv_sec;
+      if (a.time.tv_nsec != b.time.tv_nsec) return a.time.tv_nsec > b.time.tv_nsec;
+      return a.name > b.name;
+    };
+    std::sort(reports.begin(), reports.end(), newer);
+    // Another program removing the same file at once is no failure.
+    for (size_t i = keep; i < reports.size(); ++i) ::unlinkat(fd, reports[i].name.c_str(), 0);
+  }
+  ::closedir(dir);
+}
+
+// The report of a build: a new private file in the reports' folder, named after the source, so
+// that no file of the user's beside the source is ever replaced. Without a folder the build has no
+// report (its lines are refused, as before any report is named).
 void OpenIngraReport(CApiImpKx& api, const char* source, const char* header) {
-  std::string base = BaseNameOf(source ? source : "");
+  const std::string name = BaseNameOf(source ? source : "");
+  std::string base = name;
   const size_t dot = base.find_last_of('.');
   if (dot != std::string::npos) base.resize(dot);
-  int fd = -1;
-  const std::string path = qv::CreatePrivateTempFileIn(qv::TempFolder(), (base + "-report-").c_str(), ".txt", &fd);
-  if (fd >= 0) ::close(fd);
+  if (base.size() > kReportBaseMax) {
+    // Cut on a character's boundary: the name is shown in the messages.
+    size_t cut = kReportBaseMax;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+    base.resize(cut);
+  }
+  if (base.empty()) base = "import";
+  std::string path;
+  const std::string folder = ReportFolder();
+  if (!folder.empty()) {
+    RemoveOldReports(folder, kReportsKept - 1);
+    int fd = -1;
+    path = qv::CreatePrivateTempFileIn(folder, (base + "-").c_str(), ".txt", &fd);
+    if (fd >= 0) ::close(fd);
+  }
   CApiImpKx::UseReport(path.empty() ? nullptr : path.c_str());
   if (header) api.EcritRapport(const_cast<char*>(header));
-  std::string line = "Import File [" + BaseNameOf(source ? source : "") + "] \r\n";
+  std::string line = "Import File [" + name + "] \r\n";
   api.EcritRapport(line.data());
 }
 
@@ -165,6 +249,11 @@ int RunIngraEntry() {
   return g_ingraEntry(g_ingraWindow, g_ingraCaller, g_ingraApi) != 0 ? 1 : 0;
 }
 
+// The box of a module that failed by throwing names the report too.
+std::string IngraErrorText() {
+  return importers::ImportationErrorText(importers::CurrentImport().error) + ingra::ReportNote();
+}
+
 // The module's run over the work object (the caller's, or a new one); `output` null puts the
 // result on the clipboard.
 int RunFormatModule(CWnd* window, QvModule* caller, uint16_t dialogId, const char* source, const char* output,
@@ -188,11 +277,14 @@ int RunFormatModule(CWnd* window, QvModule* caller, uint16_t dialogId, const cha
       importers::ImportReader reader;
       reader.read = RunIngraEntry;
       reader.rule = importers::ImportReader::Rule::builtDecides;
+      reader.errorText = IngraErrorText;
       CZone unused;
       ran = importers::RunImport(window, dialogId, source, &unused, 0, nullptr, reader);
       g_ingraApi = nullptr;
     }
     ingra::Build().messageOwner = nullptr;
+    // Messages after the build (the gate's) belong to no report.
+    CApiImpKx::UseReport(nullptr);
     if (ran) result = (output ? WriteIngraFile(work, output) : WriteIngraClipboard(work)) ? 1 : 0;
   }
   CApiImpKx::SetWork(nullptr);
@@ -215,7 +307,7 @@ const IngraFormat* IngraFormatOf(const void* option) {
 extern "C" INGRA_EXPORT int Import(CWnd* window, QvModule* caller, uint16_t dialogId, const char* source,
                                    CTravail* work, void* option) {
   const IngraFormat* format = IngraFormatOf(option);
-  if (!format || !source) return 0;
+  if (!format || !UsableSource(source)) return 0;
   HMODULE module = nullptr;
   bool loaded = false;
   FormatEntry entry = FindFormatEntry(format->module, "_Import@12", module, loaded);
@@ -229,7 +321,7 @@ extern "C" INGRA_EXPORT int Import(CWnd* window, QvModule* caller, uint16_t dial
 extern "C" INGRA_EXPORT int Import2(CWnd* window, QvModule* caller, uint16_t dialogId, const char* source,
                                     const char* output, int* option) {
   const IngraFormat* format = IngraFormatOf(option);
-  if (!format || !source) return 0;
+  if (!format || !UsableSource(source)) return 0;
   HMODULE module = nullptr;
   bool loaded = false;
   FormatEntry entry = FindFormatEntry(format->module, "_Import@12", module, loaded);
@@ -243,7 +335,7 @@ extern "C" INGRA_EXPORT int Import2(CWnd* window, QvModule* caller, uint16_t dia
 // Module and entry named by the caller (null entry: export ordinal 1).
 extern "C" INGRA_EXPORT int Import3(CWnd* window, QvModule* caller, uint16_t dialogId, const char* source,
                                     const char* output, const char* moduleName, const char* entryName, int*) {
-  if (!source || !moduleName) return 0;
+  if (!moduleName || !UsableSource(source)) return 0;
   HMODULE module = nullptr;
   bool loaded = false;
   FormatEntry entry = FindFormatEntry(moduleName, entryName, module, loaded);

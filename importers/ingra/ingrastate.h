@@ -44,6 +44,9 @@ struct BuildState {
 };
 
 BuildState& Build();
+// What a message of the build adds so that the user finds the report: "\n\nThe import report is
+// <path>." while the build has a report, else nothing.
+std::string ReportNote();
 // A container of that kind (1 layer, 2 collection) that is still there.
 bool LiveContainer(long i, int kind);
 

@@ -78,7 +78,7 @@ QV_EXPORT bool IsPathUsedRelivo(CPTypePcr kind);
 // the toolpath preview. One instance, made when the library loads.
 class CPathra98App {
  public:
-  // Profile CONFIG\PATHRA98.INI and help file LANGUAGE\DRAFTAUS.HLP under the installation
+  // Profile CONFIG\PATHRA98.INI and the help's contents page LANGUAGE/US/HELP/index.html under the installation
   // root; the plug-in's texts and unit formats.
   bool InitInstance();
   void ExitInstance();

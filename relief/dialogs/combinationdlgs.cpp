@@ -21,7 +21,7 @@ const qv::ui::ControlSpec kCombinationControls[] = {
     {630, Ctl::Radio, "Subtract", "Combination", nullptr, 0, nullptr, "The new relief is taken off the old one"},
     {632, Ctl::Radio, "Max", "Combination", nullptr, 0, nullptr, "The higher of the two"},
     {633, Ctl::Radio, "Min", "Combination", nullptr, 0, nullptr, "The lower of the two"},
-    {634, Ctl::Radio, "Midlle", "Combination", nullptr, 0, nullptr, "The mean of the two"},
+    {634, Ctl::Radio, "Middle", "Combination", nullptr, 0, nullptr, "The mean of the two"},
     {CCombinationModeDlg::IDC_RESTRICT, Ctl::Check, "Modifications only on previously defined area", nullptr,
      nullptr, kGroup, nullptr, "Leave the cells without a height as they are"},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, kDefault, nullptr, "Combine in this mode"},

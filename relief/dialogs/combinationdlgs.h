@@ -3,7 +3,7 @@
 // given.
 //
 // CCombinationModeDlg "Combination mode" (439): how a new piece of relief is merged into the
-// edited one (radio group 631 "Replace", "Add", "Subtract", "Max", "Min", "Midlle"; 0 to 5) and
+// edited one (radio group 631 "Replace", "Add", "Subtract", "Max", "Min", "Middle"; 0 to 5) and
 // whether only its previously defined area changes ("Modifications only on previously defined
 // area", 1387).
 //

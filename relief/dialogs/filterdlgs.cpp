@@ -47,7 +47,7 @@ const qv::ui::ControlSpec kSectionModeControls[] = {
     {630, Ctl::Radio, "Subtract", "Combination", nullptr, 0, nullptr, "The section is taken off the relief"},
     {632, Ctl::Radio, "Max", "Combination", nullptr, 0, nullptr, "The higher of the two"},
     {633, Ctl::Radio, "Min", "Combination", nullptr, 0, nullptr, "The lower of the two"},
-    {634, Ctl::Radio, "Midlle", "Combination", nullptr, 0, nullptr, "The mean of the two"},
+    {634, Ctl::Radio, "Middle", "Combination", nullptr, 0, nullptr, "The mean of the two"},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, kDefault | kGroup, nullptr, "Combine the section this way"},
     {IDCANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close without adding the section"},
 };

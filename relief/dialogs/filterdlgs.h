@@ -6,7 +6,7 @@
 // the order "Arithmetic mean", "Low pass", "Hight pass", "Laplacien", then the gradients north,
 // northeast, west, southeast, east, southwest, south, northwest (0 to 11).
 // CSectionCombinationDlg "Section" (149): how the new section is combined into the relief, radio
-// group 631 "Replace", "Add", "Subtract", "Max", "Min", "Midlle" (0 to 5).
+// group 631 "Replace", "Add", "Subtract", "Max", "Min", "Middle" (0 to 5).
 #pragma once
 
 #include "win/windefs.h"

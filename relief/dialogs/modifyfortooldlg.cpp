@@ -20,7 +20,7 @@ const qv::ui::ControlSpec kModifyForToolControls[] = {
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Modify the relief for the tool"},
     {IDCANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Leave the relief as it is"},
 };
-const qv::ui::DialogTemplate kModifyForToolTemplate{CModifyForToolDlg::kTemplateId, "Theorical Relivo and machining ",
+const qv::ui::DialogTemplate kModifyForToolTemplate{CModifyForToolDlg::kTemplateId, "Theoretical Relivo and machining ",
                                                      kModifyForToolControls};
 
 }  // namespace

@@ -41,7 +41,7 @@ const qv::ui::ControlSpec kSectionControls[] = {
     {SectionDlg::IDC_MODE_REPLACE + 2, Ctl::Radio, "Subtract", kSectionModes},
     {SectionDlg::IDC_MODE_REPLACE + 3, Ctl::Radio, "Max", kSectionModes},
     {SectionDlg::IDC_MODE_REPLACE + 4, Ctl::Radio, "Min", kSectionModes},
-    {SectionDlg::IDC_MODE_REPLACE + 5, Ctl::Radio, "Midlle", kSectionModes},
+    {SectionDlg::IDC_MODE_REPLACE + 5, Ctl::Radio, "Middle", kSectionModes},
     {SectionDlg::IDC_RESTRICT, Ctl::Check, "Modifications only on previously defined area", nullptr, nullptr,
      qv::ui::kGroup},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Keep the preset and build the section"},

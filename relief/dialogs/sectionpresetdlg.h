@@ -1,7 +1,7 @@
 // The "Section" dialog (template 508) of the section command: the section profile as a quadratic
 // curve from (0, Z min) on the outline to (width, Z max), shaped by the start and end angles or
 // by dragging its control point in the preview, chosen among twelve named presets kept in
-// "CONFIG\PresetGalbe.adz"; the combination mode of the merge ("Replace" ... "Midlle", 0 to 5) and
+// "CONFIG\PresetGalbe.adz"; the combination mode of the merge ("Replace" ... "Middle", 0 to 5) and
 // "Modifications only on previously defined area".
 //
 // The command presets m_mode and m_restrict; after OK it reads them and Profile(). The presets

@@ -42,7 +42,7 @@ const qv::ui::ControlSpec kTestForToolControls[] = {
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Close"},
     {IDCANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close"},
 };
-const qv::ui::DialogTemplate kTestForToolTemplate{CTestForToolDlg::kTemplateId, "Theorical Relivo and machining ",
+const qv::ui::DialogTemplate kTestForToolTemplate{CTestForToolDlg::kTemplateId, "Theoretical Relivo and machining ",
                                                    kTestForToolControls};
 
 constexpr float kToolTestEmpty = 1e30f;

@@ -36,7 +36,7 @@ const qv::ui::ControlSpec kTonavelControls[] = {
     {633, Ctl::Radio, "Subtract", kTonavelModes, nullptr, 0, nullptr, "The new heights are subtracted"},
     {634, Ctl::Radio, "Max", kTonavelModes, nullptr, 0, nullptr, "The higher of the two heights"},
     {635, Ctl::Radio, "Min", kTonavelModes, nullptr, 0, nullptr, "The lower of the two heights"},
-    {636, Ctl::Radio, "Midlle", kTonavelModes, nullptr, 0, nullptr, "The mean of the two heights"},
+    {636, Ctl::Radio, "Middle", kTonavelModes, nullptr, 0, nullptr, "The mean of the two heights"},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault | qv::ui::kGroup, nullptr, "Make the relief"},
     {IDCANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Make no relief"},
 };

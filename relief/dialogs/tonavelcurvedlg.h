@@ -16,7 +16,7 @@ class CTonavelCurveDlg : public CLutCurveDlg {
   static constexpr int IDC_BOTTOM = 1151;
   static constexpr int IDC_LINEAR = 1328;
   static constexpr int IDC_GRAPH = 1320;
-  static constexpr int IDC_MODE_FIRST = 631;  // "Replace", "Add", "Subtract", "Max", "Min", "Midlle"
+  static constexpr int IDC_MODE_FIRST = 631;  // "Replace", "Add", "Subtract", "Max", "Min", "Middle"
 
   // The top, bottom, control point, linear choice and mode start from the remembered ones.
   explicit CTonavelCurveDlg(CImage* photograph, CWnd* parent = nullptr);

@@ -30,7 +30,7 @@ CVbitmap* CombineReliefInMask(CVbitmap& target, CObList& objects, int mode, CVbi
       for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i)
           if (target.GetZ(i, j) == CVbitmap::kEmpty) other.SetPixel(i, j, CVbitmap::kEmpty);
-    // The dialogs' order of the modes: "Replace", "Add", "Subtract", "Max", "Min", "Midlle".
+    // The dialogs' order of the modes: "Replace", "Add", "Subtract", "Max", "Min", "Middle".
     switch (mode) {
       case 0: result->CombineCopy(other); break;
       case 1: result->CombineAdd(other); break;

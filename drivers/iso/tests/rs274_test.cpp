@@ -238,6 +238,28 @@ TEST(Rs274, ShippedIsoModelsRunOnAStandardController) {
   EXPECT_TRUE(engraver) << "the ISO engraver model is not shipped";
 }
 
+// A program split by its block numbers: each part runs on its own on a controller, so each states
+// the feed of its first cutting move, whatever the part before it left in effect.
+TEST(Rs274, EveryPartOfASplitProgramRunsOnItsOwn) {
+  if (!rs274::Installed()) GTEST_SKIP() << rs274::Program() << " is not installed (Debian package linuxcnc-uspace)";
+  bool split = false;
+  for (const ShippedModel& model : IsoModels()) {
+    if (strcasecmp(model.file.c_str(), "ISOENGRAVER.mac") != 0) continue;
+    split = true;
+    PassJob job;
+    const RunOutput run = job.Execute(model.driver, ModelWith(model.text, {"TyUs=0", "TyZp=1", "Nmax=12"}));
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    ASSERT_GT(run.outputs.size(), 3u);  // more programs than the job's three toolpaths
+    int index = 0;
+    for (const std::string& program : run.outputs) {
+      const rs274::Result r = rs274::Run(job.dir().path, program, {1, 2}, "S" + std::to_string(++index));
+      EXPECT_EQ(r.status, 0) << r.errors << program;
+      EXPECT_EQ(r.errors, "") << program;
+    }
+  }
+  EXPECT_TRUE(split) << "the ISO engraver model is not shipped";
+}
+
 // A fault the interpreter must see: the ISO defaults of before (absolute arc centres, "%1",
 // a D word at the tool change) are refused, so the check above would catch them.
 TEST(Rs274, RefusesWhatTheOldDefaultsWrote) {

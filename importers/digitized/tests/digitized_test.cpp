@@ -3,6 +3,7 @@
 // damaged, cut or cancelled files (an error and no relief).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "curves/courbe.h"
 #include "curves/exportwriter.h"
 #include "digitized.h"
+#include "planpredicates.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
 #include "shell/draftaapi.h"
@@ -294,6 +296,73 @@ TEST(DigitizedRelief, DenseProbeGrid) {
     for (int j = 0; j < 61; j += 5) {
       const double x = i * 0.5, y = j * 0.5;
       EXPECT_NEAR(VbitmapGetPixel(r.Relief(), i, j), 0.01 * (x * x + y * y) / 1000, 1e-9) << i << "," << j;
+    }
+}
+
+
+// A regular grid (the corners of every cell on one circle) over the saddle z = x y, in a
+// shuffled file order: each cell is cut by the diagonal that avoids its corner last in the file
+// (inserting in file order keeps the older edge on such a tie), whatever order the points are
+// inserted in; the node at a cell's middle holds the mean of that diagonal's ends. A point
+// repeated later in the file at another height is left out.
+TEST(DigitizedRelief, GridTiesFollowTheFileOrder) {
+  constexpr int kSide = 12;
+  constexpr double kStep = 0.25;  // exact in binary, so that the ties are exact
+  std::vector<int> cellOf(kSide * kSide);
+  for (int k = 0; k < kSide * kSide; ++k) cellOf[k] = k;
+  std::mt19937 random(5);
+  std::shuffle(cellOf.begin(), cellOf.end(), random);
+  std::vector<Point3> points;
+  std::vector<int> place(kSide * kSide);
+  for (int k = 0; k < kSide * kSide; ++k) {
+    const int i = cellOf[k] % kSide, j = cellOf[k] / kSide;
+    points.push_back({kStep * i, kStep * j, kStep * i * kStep * j});
+    place[cellOf[k]] = k;
+  }
+  points.push_back({points[10].x, points[10].y, points[10].z + 1});
+  double box[4];
+  digitized::PointsExtent(points, box);
+  constexpr int kNodes = 2 * kSide - 1;
+  std::vector<float> cells(kNodes * kNodes, 1e30f);
+  ASSERT_EQ(digitized::SampleSurface(points, box, kNodes, kNodes, cells.data(), Progress()), 0);
+  auto z = [&](int i, int j) { return kStep * i * kStep * j; };
+  for (int j = 0; j + 1 < kSide; ++j)
+    for (int i = 0; i + 1 < kSide; ++i) {
+      const int a = i + j * kSide, b = a + 1, c = a + 1 + kSide, d = a + kSide;
+      const int last = std::max({place[a], place[b], place[c], place[d]});
+      const double expected = last == place[a] || last == place[c] ? (z(i + 1, j) + z(i, j + 1)) / 2
+                                                                    : (z(i, j) + z(i + 1, j + 1)) / 2;
+      EXPECT_NEAR(cells[(2 * i + 1) + (2 * j + 1) * kNodes], expected, 1e-6) << i << "," << j;
+    }
+  for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kSide; ++i) EXPECT_NEAR(cells[2 * i + 2 * j * kNodes], z(i, j), 1e-6) << i << "," << j;
+}
+
+// Places a few units in the last place off a line or a circle: the signs are the true ones
+// (doubles alone get many of them wrong), zero exactly on the line or the circle.
+TEST(DigitizedPredicates, NearlyDegenerateSignsAreExact) {
+  auto sign = [](double v) { return (v > 0) - (v < 0); };
+  // a = (0.5 + x ulp, 0.5 + y ulp) against the line through (12, 12) and (24, 24): the turn is
+  // 12 (y - x) ulp.
+  const double ulpHalf = std::ldexp(1.0, -53);
+  for (int x = 0; x < 64; ++x)
+    for (int y = 0; y < 64; ++y) {
+      const double ax = 0.5 + x * ulpHalf, ay = 0.5 + y * ulpHalf;
+      ASSERT_EQ(sign(digitized::PlanOrient(ax, ay, 12, 12, 24, 24)), sign(y - x)) << x << "," << y;
+      ASSERT_EQ(sign(digitized::PlanOrient(12, 12, 24, 24, ax, ay)), sign(y - x)) << x << "," << y;
+      ASSERT_EQ(sign(digitized::PlanOrient(24, 24, 12, 12, ax, ay)), -sign(y - x)) << x << "," << y;
+    }
+  // d = (3 + i ulp(3), 4 + j ulp(4)) against the circle of radius 5 through (5, 0), (0, 5),
+  // (-5, 0): |d|^2 - 25 = (6 i + 16 j) 2^-51 and the squares of the offsets.
+  const double ulp3 = std::ldexp(1.0, -51), ulp4 = std::ldexp(1.0, -50);
+  for (int i = -8; i <= 8; ++i)
+    for (int j = -8; j <= 8; ++j) {
+      const double dx = 3 + i * ulp3, dy = 4 + j * ulp4;
+      const int first = 6 * i + 16 * j;
+      const int expected = first > 0 ? -1 : first < 0 ? 1 : (i == 0 && j == 0 ? 0 : -1);
+      ASSERT_EQ(sign(digitized::PlanInCircle(5, 0, 0, 5, -5, 0, dx, dy)), expected) << i << "," << j;
+      ASSERT_EQ(sign(digitized::PlanInCircle(0, 5, -5, 0, 5, 0, dx, dy)), expected) << i << "," << j;
+      ASSERT_EQ(sign(digitized::PlanInCircle(dx, dy, 0, 5, -5, 0, 5, 0)), -expected) << i << "," << j;
     }
 }
 

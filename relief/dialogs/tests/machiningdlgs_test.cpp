@@ -103,7 +103,7 @@ TEST_F(MachiningDialogs, ModifyForToolOpensWithOkDisabledAndKeepsAFlatRelief) {
     dlg.m_toolName = "Remembered";
     dlg.m_onlyDilatation = onlyDilatation;
     const int answer = Run(dlg, [&](QWidget* w) {
-      EXPECT_EQ(w->windowTitle().toStdString(), "Theorical Relivo and machining ");
+      EXPECT_EQ(w->windowTitle().toStdString(), "Theoretical Relivo and machining ");
       QPushButton* ok = qv::ui::FindButton(w, "OK");
       ASSERT_NE(ok, nullptr);
       EXPECT_FALSE(ok->isEnabled()) << "a remembered name alone does not enable OK";

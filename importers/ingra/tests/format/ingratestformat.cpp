@@ -4,7 +4,10 @@
 //   marker x y          a marker
 //   fail                the entry returns 0
 //   report TEXT         appended to the report
+//   message TEXT        shown in the build's message box
+//   throw               the entry throws (memory running out)
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -35,12 +38,18 @@ QV_EXPORT int Import(CWnd*, QvModule*, CApiImpKx* api) {
       words >> m.position.x >> m.position.y;
       api->NewStructure(2, 0);
       api->StructureSetData(&m, sizeof m);
+    } else if (what == "throw") {
+      throw std::bad_alloc();
     } else if (what == "fail") {
       return 0;
     } else if (what == "report") {
       std::string text;
       std::getline(words, text);
       api->EcritRapport(text.data());
+    } else if (what == "message") {
+      std::string text;
+      std::getline(words >> std::ws, text);
+      api->EcritMessage(text.data(), const_cast<char*>("Import"));
     }
   }
   return 1;
