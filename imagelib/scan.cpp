@@ -2,14 +2,26 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QProgressDialog>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "imagelib/bmp.h"
 #include "scan/sanesession.h"
+#include "ui/dialog.h"
 #include "ui/msgbox.h"
 #include "win/registry.h"
 
@@ -26,6 +38,8 @@ constexpr const char* kCantOpenManager = "TWAIN (2->3) can't open Source Manager
 // No device at all: nothing went wrong with a scanner, there is none to ask.
 constexpr const char* kNoScanner = "No scanner was found: connect one and switch it on, then try again.";
 constexpr const char* kCantOpenSource = "TWAIN (3->4) can't open Source!";
+// The source refused a setting: the scan still runs with what it took.
+constexpr const char* kCantSetSettings = "The scanner did not take every setting: the scan uses its own for the others.";
 constexpr const char* kCantCloseSource = "TWAIN (4->3) can't close Source!";
 constexpr const char* kCantCloseManager = "TWAIN (3->2) can't close Source Manager!";
 constexpr const char* kCantUnload = "TWAIN (2->1) can't unload DLL!";
@@ -45,10 +59,92 @@ int ChooseInList(const std::vector<std::string>& sources, int current) {
 
 TwainSourceChooser g_chooser = ChooseInList;
 
-// Between the reads of a scan: windows are repainted, but the user's input waits until the
-// picture is in, as it would behind the disabled parent window of a source's own dialog.
-void KeepPainting() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+// A number setting: a list of the values the device accepts, or a field within its range.
+class NumberField {
+ public:
+  NumberField(QWidget* parent, const qv::scan::NumberChoice& choice, const char* suffix) {
+    if (!choice.values.empty()) {
+      m_list = new QComboBox(parent);
+      for (double v : choice.values) m_list->addItem(QString::number(v) + QString::fromUtf8(suffix), v);
+      int nearest = 0;
+      for (int i = 1; i < static_cast<int>(choice.values.size()); ++i)
+        if (std::fabs(choice.values[i] - choice.value) < std::fabs(choice.values[nearest] - choice.value)) nearest = i;
+      m_list->setCurrentIndex(nearest);
+    } else {
+      m_field = new QDoubleSpinBox(parent);
+      m_field->setDecimals(choice.step >= 1 && std::floor(choice.step) == choice.step ? 0 : 2);
+      m_field->setRange(choice.min, choice.max);
+      if (choice.step > 0) m_field->setSingleStep(choice.step);
+      m_field->setSuffix(QString::fromUtf8(suffix));
+      m_field->setValue(choice.value);
+    }
+  }
+  QWidget* Widget() const { return m_list ? static_cast<QWidget*>(m_list) : m_field; }
+  double Value() const { return m_list ? m_list->currentData().toDouble() : m_field->value(); }
+
+ private:
+  QComboBox* m_list = nullptr;
+  QDoubleSpinBox* m_field = nullptr;
+};
+
+bool EditInDialog(qv::scan::Settings& settings) {
+  QDialog dialog;
+  dialog.setObjectName(QStringLiteral("ScanSettings"));
+  dialog.setWindowTitle(QStringLiteral("Scan"));
+  auto* form = new QFormLayout;
+  std::unique_ptr<NumberField> resolution;
+  if (settings.resolution.present) {
+    resolution = std::make_unique<NumberField>(&dialog, settings.resolution, " dpi");
+    resolution->Widget()->setObjectName(QStringLiteral("resolution"));
+    form->addRow(QStringLiteral("&Resolution:"), resolution->Widget());
+  }
+  QComboBox* mode = nullptr;
+  if (!settings.modes.empty()) {
+    mode = new QComboBox(&dialog);
+    mode->setObjectName(QStringLiteral("mode"));
+    for (const std::string& m : settings.modes) mode->addItem(QString::fromStdString(m));
+    const int current = mode->findText(QString::fromStdString(settings.mode));
+    mode->setCurrentIndex(current < 0 ? 0 : current);
+    form->addRow(QStringLiteral("&Mode:"), mode);
+  }
+  std::unique_ptr<NumberField> area[4];
+  const char* labels[4] = {"&Left:", "&Top:", "R&ight:", "&Bottom:"};
+  const char* names[4] = {"left", "top", "right", "bottom"};
+  for (int i = 0; i < 4; ++i)
+    if (settings.area[i].present) {
+      area[i] = std::make_unique<NumberField>(&dialog, settings.area[i], " mm");
+      area[i]->Widget()->setObjectName(QString::fromUtf8(names[i]));
+      form->addRow(QString::fromUtf8(labels[i]), area[i]->Widget());
+    }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Scan"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  if (resolution) settings.resolution.value = resolution->Value();
+  if (mode) settings.mode = mode->currentText().toStdString();
+  for (int i = 0; i < 4; ++i)
+    if (area[i]) settings.area[i].value = area[i]->Value();
+  return true;
+}
+
+ScanSettingsEditor g_settingsEditor = EditInDialog;
+
+// The scan under way: a box with Cancel, which stops the device at its next read.
+struct ScanProgress {
+  Session* session = nullptr;
+  QProgressDialog* box = nullptr;
+};
+
+// Between the reads of a scan: windows are repainted and the scan's box answers its Cancel (the
+// window the scan was asked from is disabled meanwhile).
+void KeepPainting(void* context) {
+  auto* progress = static_cast<ScanProgress*>(context);
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  if (progress->box && progress->box->wasCanceled()) progress->session->Cancel();
 }
 
 std::string Label(const qv::scan::Device& d) {
@@ -81,6 +177,12 @@ void PutLE(std::vector<unsigned char>& out, size_t at, uint32_t value, int bytes
 }
 
 }  // namespace
+
+ScanSettingsEditor SetScanSettingsEditor(ScanSettingsEditor editor) {
+  ScanSettingsEditor previous = g_settingsEditor;
+  g_settingsEditor = editor ? editor : EditInDialog;
+  return previous;
+}
 
 TwainSourceChooser SetTwainSourceChooser(TwainSourceChooser chooser) {
   TwainSourceChooser previous = g_chooser;
@@ -189,6 +291,60 @@ bool TwainMakeDib(const qv::scan::Picture& picture, double xResolution, double y
   return true;
 }
 
+namespace {
+
+// One picture from the open source, placed on the rectangle; `image` stays empty when the
+// transfer gave none.
+void Transfer(CWnd* window, Session& session, double& left, double& top, double& right, double& bottom,
+              std::vector<unsigned char>& image) {
+  double xr = 0, yr = 0;
+  session.GetResolution(xr, yr);
+  qv::scan::Area area;
+  TW_FRAME frame;  // zero when the source gives no area
+  if (session.GetArea(area)) {
+    frame.Left = DoubleToFix32(area.left / 25.4);
+    frame.Top = DoubleToFix32(area.top / 25.4);
+    frame.Right = DoubleToFix32(area.right / 25.4);
+    frame.Bottom = DoubleToFix32(area.bottom / 25.4);
+  }
+  qv::scan::Picture picture;
+  ScanProgress progress;
+  progress.session = &session;
+  // The window the scan was asked from is disabled while the picture comes in, as behind a
+  // source's own window; the scan's box beside it takes its Cancel.
+  std::unique_ptr<QProgressDialog> box;
+  QPointer<QWidget> disabled;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    QWidget* parent = window && window->GetWidget() ? window->GetWidget()->window() : QApplication::activeWindow();
+    if (parent && parent->isEnabled()) {
+      parent->setEnabled(false);
+      disabled = parent;
+    }
+    box = std::make_unique<QProgressDialog>(QStringLiteral("Scanning..."), QStringLiteral("Cancel"), 0, 0);
+    box->setObjectName(QStringLiteral("ScanProgress"));
+    box->setWindowTitle(QStringLiteral("Scan"));
+    box->setWindowModality(Qt::NonModal);
+    box->setMinimumDuration(0);
+    box->show();
+    progress.box = box.get();
+  }
+  // A cancelled or failed transfer leaves no picture, as the source closing without one.
+  // A source with a window of its own tells the user why a scan failed; these have none,
+  // so their reason is shown here.
+  const qv::scan::ReadResult read = session.Read(picture, KeepPainting, &progress);
+  box.reset();
+  if (disabled) disabled->setEnabled(true);
+  if (read == qv::scan::ReadResult::kImage && TwainMakeDib(picture, xr, yr, image))
+    TwainPlaceImage(picture.width, picture.lines, DoubleToFix32(xr), DoubleToFix32(yr), frame, left, top, right,
+                    bottom);
+  else if (read == qv::scan::ReadResult::kFailed)
+    Report(session.LastError().c_str());
+  else if (read == qv::scan::ReadResult::kImage && ScanTooLarge(picture))
+    Report(Bmp::kTooLargeMessage);
+}
+
+}  // namespace
+
 void ScanSelectSource(CWnd*) {
   Session session;
   if (!session.Load()) {
@@ -215,7 +371,7 @@ void ScanSelectSource(CWnd*) {
   if (!session.Unload()) Report(kCantUnload);
 }
 
-int ScanAcquire(CWnd*, double& left, double& top, double& right, double& bottom, std::vector<unsigned char>& dib) {
+int ScanAcquire(CWnd* window, double& left, double& top, double& right, double& bottom, std::vector<unsigned char>& dib) {
   dib.clear();
   Session session;
   if (!session.Load()) {
@@ -238,30 +394,14 @@ int ScanAcquire(CWnd*, double& left, double& top, double& right, double& bottom,
       Report(kCantOpenSource);
       result = 0;
     } else {
-      // The source takes one picture a start and has no window of its own to enable: the
-      // transfer is ready at once.
-      double xr = 0, yr = 0;
-      session.GetResolution(xr, yr);
-      qv::scan::Area area;
-      TW_FRAME frame;  // zero when the source gives no area
-      if (session.GetArea(area)) {
-        frame.Left = DoubleToFix32(area.left / 25.4);
-        frame.Top = DoubleToFix32(area.top / 25.4);
-        frame.Right = DoubleToFix32(area.right / 25.4);
-        frame.Bottom = DoubleToFix32(area.bottom / 25.4);
-      }
-      qv::scan::Picture picture;
-      // A cancelled or failed transfer leaves no picture, as the source closing without one.
-      // A source with a window of its own tells the user why a scan failed; these have none,
-      // so their reason is shown here.
-      const qv::scan::ReadResult read = session.Read(picture, KeepPainting);
-      if (read == qv::scan::ReadResult::kImage && TwainMakeDib(picture, xr, yr, image))
-        TwainPlaceImage(picture.width, picture.lines, DoubleToFix32(xr), DoubleToFix32(yr), frame, left, top,
-                        right, bottom);
-      else if (read == qv::scan::ReadResult::kFailed)
-        Report(session.LastError().c_str());
-      else if (read == qv::scan::ReadResult::kImage && ScanTooLarge(picture))
-        Report(Bmp::kTooLargeMessage);
+      // The source has no window of its own to enable: the settings it offers are shown here, and
+      // the transfer is ready once they are confirmed. Cancelling them is closing the source
+      // without scanning.
+      qv::scan::Settings settings;
+      session.GetSettings(settings);
+      const bool confirmed = g_settingsEditor(settings);
+      if (confirmed && !session.ApplySettings(settings)) Report(kCantSetSettings);
+      if (confirmed) Transfer(window, session, left, top, right, bottom, image);
       if (!session.Close()) {
         Report(kCantCloseSource);
         result = 0;

@@ -13,6 +13,7 @@
 class CWnd;
 namespace qv::scan {
 struct Picture;
+struct Settings;
 }
 
 // The user's choice of the source among those present.
@@ -62,3 +63,9 @@ bool TwainMakeDib(const qv::scan::Picture& picture, double xResolution, double y
 // chooser is a list dialog; a test installs its own. Returns the previous chooser.
 using TwainSourceChooser = int (*)(const std::vector<std::string>& sources, int current);
 TwainSourceChooser SetTwainSourceChooser(TwainSourceChooser chooser);
+
+// Shows the settings of the next scan that the source offers (resolution, mode, area) for the
+// user to change; false when the user cancels, and no scan follows. The program's editor is a
+// dialog; a test installs its own. Returns the previous editor.
+using ScanSettingsEditor = bool (*)(qv::scan::Settings& settings);
+ScanSettingsEditor SetScanSettingsEditor(ScanSettingsEditor editor);

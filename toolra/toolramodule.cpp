@@ -10,6 +10,8 @@
 #include "win/installroot.h"
 #include "win/profile.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -68,6 +70,36 @@ std::vector<BdOTool>& UsedToolList() {
   return list;
 }
 
+const std::string& ToolraHelpFile() { return HelpFile(); }
+
+namespace {
+
+// The main program's answers for the current language (its exports, found in the process): the
+// module's language file and the help file. False when the module runs without the main program.
+bool AskMainProgram(std::string& language) {
+  using LanguageFile = const char* (*)(const char* code, const char* word, const char* kind);
+  using HelpFileOf = const char* (*)(const char* code);
+  auto languageFile = reinterpret_cast<LanguageFile>(dlsym(RTLD_DEFAULT, "GetTotalPathLngDRAFTA"));
+  auto helpFile = reinterpret_cast<HelpFileOf>(dlsym(RTLD_DEFAULT, "GetTotalPathHelpLngDRAFTA"));
+  if (!languageFile || !helpFile) return false;
+  if (const char* help = helpFile(nullptr)) HelpFile() = help;
+  // <root>/LANGUAGE/<code>/TOOLRA<code>.DLL names the language; without one the module's own
+  // ("US") texts stay.
+  language = qv::ui::kFallbackLanguage;
+  if (const char* file = languageFile(nullptr, "TOOLRA", "DLL")) {
+    std::string folder = file;
+    const size_t slash = folder.find_last_of("/\\");
+    if (slash != std::string::npos) {
+      folder.resize(slash);
+      const size_t parent = folder.find_last_of("/\\");
+      if (parent != std::string::npos && parent + 1 < folder.size()) language = folder.substr(parent + 1);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 // ---- Start-up hand-shake ----------------------------------------------------------------------
 
 int32_t BonjourToolra(void) {
@@ -79,6 +111,8 @@ int32_t BonjourToolra(void) {
     std::fclose(f);
     HelpFile() = help;
   }
+  // In the main program the language and the help are the ones it answers for.
+  AskMainProgram(language);
   if (LoadToolraStrings(language.c_str())) {
     qv::ui::ModuleScope scope(kToolraModule);
     LoadUnitTable();

@@ -21,6 +21,10 @@ CString ToolraConfigPath(const char* fileName);
 // Native path of ToolDataBase.dbt.
 CString ToolraDatabasePath();
 
+// The module's help file: the main program's help of the current language once BonjourToolra has
+// asked for it, else the default.
+const std::string& ToolraHelpFile();
+
 // The used-tool list of the current machining job: the module's own copy.
 std::vector<BdOTool>& UsedToolList();
 

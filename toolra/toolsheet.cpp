@@ -2,19 +2,23 @@
 #include "toolsheet.h"
 
 #include "columnvaluedlg.h"
+#include "kxresources.h"
 #include "toolra.h"
 #include "toolramodule.h"
 #include "tooltreectrl.h"
 #include "toolwidgets.h"
+#include "ui/dc.h"
 #include "ui/msgbox.h"
 #include "win/codepage.h"
 #include "win/profile.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -48,6 +52,7 @@ const qv::ui::ControlSpec kShapeControls[] = {
     {1040, Ctl::Radio, "Laser", "Shape"},
     {1041, Ctl::Radio, "Cutter", "Shape"},
     {1036, Ctl::Custom, nullptr, "Preview", nullptr, qv::ui::kNoLabel | qv::ui::kGroup, kToolPreviewClass},
+    {1024, Ctl::Picture, nullptr, "Dimensions", nullptr, qv::ui::kNoLabel},
     {1015, Ctl::Edit, "&Diameter:", "Dimensions"},
     {1016, Ctl::Edit, "&Angle:", "Dimensions"},
     {1018, Ctl::Edit, "&Tip width:", "Dimensions"},
@@ -96,6 +101,8 @@ const qv::ui::DialogTemplate kTurretTemplate{138, "Turret", kTurretControls};
 
 // Radio index (= shape) of each shape button, in template order.
 const int kShapeButtons[kToolShapeCount] = {1030, 1033, 1031, 1034, 1035, 1038, 1040, 1041};
+// The dimensioned picture of each shape (control 1024), its dimensions named as the fields below it.
+const UINT kDimensionPictures[kToolShapeCount] = {974, 975, 976, 977, 986, 1000, 994, 996};
 
 bool IsShapeButton(UINT id) {
   for (int b : kShapeButtons)
@@ -294,6 +301,11 @@ void CToolShapePage::ShowShapeFields(int shape) {
 }
 
 void CToolShapePage::RefreshShape() {
+  if (auto* picture = qobject_cast<QLabel*>(GetDlgItemWidget(1024))) {
+    const int shape = m_shape >= 0 && m_shape < kToolShapeCount ? m_shape : 0;
+    const QImage image = KxFindBitmapResource(kDimensionPictures[shape]);
+    picture->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(KxDialog::AdjustBmp(this, image, 0, 0)));
+  }
   ShowShapeFields(m_shape);
   if (m_shape == BdO_Discretise)
     for (int id : kShapeButtons)
@@ -569,7 +581,8 @@ void CToolTechPage::OnDepthKillFocus(int id) {
 
 namespace {
 
-// The grid's in-place editor: Enter and the arrows commit and move; Escape reverts the cell.
+// The grid's in-place editor: Enter and the arrows commit and move; Tab closes it keeping what was
+// typed, the cell staying current; Escape reverts the cell (a cancel is no commit).
 class TurretDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -586,6 +599,8 @@ class TurretDelegate : public QStyledItemDelegate {
         case Qt::Key_Up: dr = -1; break;
         case Qt::Key_Left: dc = -1; break;
         case Qt::Key_Right: dc = 1; break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: break;
         default: return QStyledItemDelegate::eventFilter(object, event);
       }
       auto* editor = qobject_cast<QWidget*>(object);
@@ -654,6 +669,10 @@ BOOL CToolTurretPageGrid::OnInitDialog() {
       m_cellText = item->text().toStdString();
       CommitCell(item->row() + 1, item->column() + 1, m_cellText);
     });
+    // A double click on a heading opens no editor: it beeps.
+    auto beep = [](int) { MessageBeep(0); };
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, grid, beep);
+    QObject::connect(grid->verticalHeader(), &QHeaderView::sectionDoubleClicked, grid, beep);
     QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [this, grid](const QPoint& at) {
       QMenu menu(grid);
       QAction* init = menu.addAction(QStringLiteral("Initialize a column"));

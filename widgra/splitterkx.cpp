@@ -8,6 +8,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QWidget>
 #include <algorithm>
@@ -384,6 +385,10 @@ void CSplitterKX::StartTracking(int hit) {
   }
 
   if (m_wnd->isVisible()) m_wnd->grabMouse();
+  // The splitter takes the keys (Enter, Escape) while tracking; the window that had the focus
+  // gets it back afterwards.
+  QWidget* focus = QApplication::focusWidget();
+  m_focusBeforeTracking = focus != m_wnd ? focus : nullptr;
   m_wnd->setFocus();
   m_bTracking = TRUE;
   OnInvertTracker(m_rectTracker);
@@ -403,6 +408,10 @@ void CSplitterKX::StopTracking(BOOL accept) {
 
   m_rectTracker.translate(-1, -1);
   m_rectTracker2.translate(-1, -1);
+
+  // Only while the splitter still holds the focus: a window that took it meanwhile keeps it.
+  if (m_focusBeforeTracking && m_wnd && QApplication::focusWidget() == m_wnd) m_focusBeforeTracking->setFocus();
+  m_focusBeforeTracking = nullptr;
 
   if (accept) {
     if (m_htTrack >= vSplitterBar1 && m_htTrack <= vSplitterBar15) {
@@ -555,6 +564,13 @@ bool CSplitterKX::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Move:
       // A dialog's layout moves its controls: the panes, placed in the parent's coordinates, follow.
       if (!m_wnd->isWindow() && m_wnd->width() != 0 && m_wnd->height() != 0) RecalcLayout();
+      return false;
+    case QEvent::ApplicationFontChange:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ThemeChange:
+      // The desktop's settings changed (fonts, style, theme): the layout is made again.
+      if (m_wnd->isVisible() && !m_wnd->window()->isMinimized()) RecalcLayout();
       return false;
     case QEvent::Paint: {
       QPainter dc(m_wnd);

@@ -140,6 +140,7 @@ class CSplitterKX : public QObject, public CWnd {
   void InvalidateOverlay();
 
   QPointer<QWidget> m_wnd;
+  QPointer<QWidget> m_focusBeforeTracking;  // given the focus back when tracking stops
   QPointer<KxTrackerOverlay> m_overlay;
   std::vector<QRect> m_drawn;
 };

@@ -106,6 +106,15 @@ struct DigitizedIsoOptions {
   int32_t countX;
   int32_t countY;
 };
+// A 3D scan file (mode 2 of ImportThroughLibrary): the working-surface height and the
+// "Enhance quality of importation" choice, both passed by value.
+struct ScanFileOptions {
+  double height;
+  unsigned char enhance;  // 0 or 1
+};
+using ScanFileEntry = int (*)(CWnd* mainWindow, QvModule* resources, uint16_t dialogId, const char* path, CZone* group,
+                              double height, unsigned char enhance);
+
 // Brenvale job: working-surface height, the FontVyq folder, a zero byte.
 struct JobImportOptions {
   double surfaceZ;
@@ -226,6 +235,9 @@ struct ExchangePrompts {
   bool (*meshProjection)(const char* suffix, int& view, int& resolution, double rotations[3], double matrix[16]);
   // The IGES options dialog (503): mode 0 import, 1 export; the four switches.
   bool (*igesOptions)(int mode, int switches[4], const std::string& file, const std::string& logPath);
+  // The 3D scanner dialog "Picza" (430): "Enhance quality of importation" in and out, and the
+  // button chosen (1 acquire with the scanning program, 2 open one of its files); false on Cancel.
+  bool (*scan3d)(int& enhance, int& choice);
 };
 // The program's: the suite's file dialogs and symbol library window, and the three format
 // dialogs of cam/exchangedlgs.h.

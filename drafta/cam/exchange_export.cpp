@@ -12,7 +12,11 @@
 #include "document/draftadoc.h"
 #include "document/programlog.h"
 #include "geomclasses/boite.h"
+#include "imagelib/scanner3ddlg.h"
+#include "objects/support.h"
+#include "objects/travail.h"
 #include "relief/vbitmap.h"
+#include "shell/draftaapicurrent.h"
 #include "shell/igeshost.h"
 #include "shell/kxfileopensave.h"
 #include "shell/mainframe.h"
@@ -107,13 +111,43 @@ bool ChooseSymbol(const char* extension, const std::string& folder, const char* 
   return true;
 }
 
+// A file of the 3D scanning program, read by its import library into a new group of the current
+// layer (one undo step "Import"); the file dialog opens in the folder of the last one.
+void ImportPixFile(CDraftaDoc* doc, int enhance) {
+  ExchangeState& s = State();
+  int index = s.importFilterIndex + 1;
+  std::string path;
+  const std::string folder = qv::GetProfileString("Path", "ImportPIX", "");
+  if (!Prompts().openFile(DocString(179, "Picza file (*.PIX)|*.PIX||"), folder, index, path)) return;
+  s.importFilterIndex = index - 1;
+  qv::WriteProfileString("Path", "ImportPIX", FolderOf(path).c_str());
+  CCube3D work;
+  ScanFileOptions options{0.0, static_cast<unsigned char>(enhance ? 1 : 0)};
+  if (CSupport* support = doc->GetTravail()->GetSupport()) {
+    support->GetWorkBox(work);
+    options.height = support->GetSurfaceZ();
+  }
+  RecordWorkBox(work.GetMin().x, work.GetMin().y, work.GetMin().z, work.GetMax().x, work.GetMax().y,
+                work.GetMax().z);
+  doc->ImportThroughLibrary(path.c_str(), "PIXIN.DLL", nullptr, 2, &options);
+}
+
+bool RunScan3dDialog(int& enhance, int& choice) {
+  CPiczaAcquireDlg dialog(AfxGetMainWnd());
+  dialog.m_enhance = enhance;
+  if (dialog.DoModal() != IDOK) return false;
+  enhance = dialog.m_enhance;
+  choice = dialog.m_choice;
+  return true;
+}
+
 }  // namespace
 
 namespace exchange {
 namespace {
 ExchangePrompts DefaultExchangePrompts() {
   return ExchangePrompts{OpenFile, SaveFile, ChooseSymbol, RunDigitizedIsoDialog, RunProjectionDialog,
-                         RunIgesOptionsDialog};
+                         RunIgesOptionsDialog, RunScan3dDialog};
 }
 }  // namespace
 ExchangePrompts& Prompts() {
@@ -248,7 +282,15 @@ void CDraftaDoc::MapExchangeCommands() {
   MapUpdate(33095, [](CCmdUI*) {});
   MapCommand(33216, [] { ReportNoProgram("The DATAKIT converter DETK.EXE"); });
   MapUpdate(33216, [editable](CCmdUI* ui) { ui->Enable(editable()); });
-  MapCommand(33003, [] { ReportNoProgram("The 3D scanning program ZOZUDOR.EXE"); });
+  // "Scan 3D": the scanning program is not on this system, but a file it made can be opened.
+  MapCommand(33003, [this] {
+    static int kept = 0;  // "Enhance quality of importation", kept while the program runs
+    int enhance = kept, choice = 0;
+    if (!Prompts().scan3d(enhance, choice)) return;
+    kept = enhance;
+    if (choice == CPiczaAcquireDlg::kChoiceOpenFile) ImportPixFile(this, enhance);
+    else ReportNoProgram("The 3D scanning program ZOZUDOR.EXE");
+  });
   MapUpdate(33003, [editable](CCmdUI* ui) {
     auto hook = DocServices().isSimplifiedMode;
     if (hook && hook()) {

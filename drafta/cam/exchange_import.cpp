@@ -107,7 +107,7 @@ int CDraftaDoc::ImportThroughLibrary(const char* path, const char* library, cons
     release();
     return 0;
   }
-  if ((mode != 0 && mode != 1) || !value) {
+  if (mode < 0 || mode > 2 || !value) {
     release();
     return 0;
   }
@@ -116,9 +116,14 @@ int CDraftaDoc::ImportThroughLibrary(const char* path, const char* library, cons
   if (mode == 0)
     result = reinterpret_cast<Import2DEntry>(proc)(MainWindow(), ResourceModule(), kPluginDialog, path, group,
                                                    *static_cast<double*>(value));
-  else
+  else if (mode == 1)
     result = reinterpret_cast<Import2DOptionsEntry>(proc)(MainWindow(), ResourceModule(), kPluginDialog, path,
                                                           group, value);
+  else {
+    const auto* scan = static_cast<const ScanFileOptions*>(value);
+    result = reinterpret_cast<ScanFileEntry>(proc)(MainWindow(), ResourceModule(), kPluginDialog, path, group,
+                                                   scan->height, scan->enhance ? 1 : 0);
+  }
   release();
   if (!result) {
     delete group;

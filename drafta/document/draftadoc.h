@@ -1094,7 +1094,8 @@ class CDraftaDoc : public CDocument {
   void OnImport();
   void OnExport();
   // One 2D or mesh entry of a plug-in by name (null: export ordinal 1); mode 0: value points to
-  // the working-surface height, passed by value; mode 1: value is the options record. The group
+  // the working-surface height, passed by value; mode 1: value is the options record; mode 2:
+  // value points to a scan file's height and choice (exchange::ScanFileOptions). The group
   // it fills goes to the current layer as one undo step "Import" and is selected.
   int ImportThroughLibrary(const char* path, const char* library, const char* entry, int mode, void* value);
   // Kinds 0 STL, 1 DXF 3D faces, 2 3D Studio ASCII.

@@ -5,9 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QProgressDialog>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +24,7 @@
 
 #include "fakesane/fakesane.h"
 #include "scan/sanesession.h"
+#include "ui/app.h"
 #include "ui/msgbox.h"
 #include "win/registry.h"
 
@@ -40,12 +50,15 @@ class ScannerTest : public ::testing::Test {
     Device("");
     setenv("SANE_CONFIG_DIR", dir_.c_str(), 1);
     qv::SetRegistryFile((dir_ / "registry.ini").string());
+    SetScanSettingsEditor(KeepTheSettings);  // the device's own settings, no dialog
   }
+  static bool KeepTheSettings(qv::scan::Settings&) { return true; }
   void TearDown() override {
     unsetenv("SANE_CONFIG_DIR");
     qv::SetRegistryFile("");
     qv::scan::Session::SetLibraryName("libsane.so.1");
     SetTwainSourceChooser(nullptr);
+    SetScanSettingsEditor(nullptr);
     fs::remove_all(dir_);
   }
   void Backends(const std::string& text) { std::ofstream(dir_ / "dll.conf") << text; }
@@ -74,7 +87,7 @@ class ScannerTest : public ::testing::Test {
 };
 
 // Checks the header and palette of a packed bitmap and returns its row stride.
-size_t CheckHeader(const std::vector<unsigned char>& dib, int bits, int colours) {
+size_t CheckHeader(const std::vector<unsigned char>& dib, int bits, int colours, double dpi = 50) {
   EXPECT_GE(dib.size(), 40u);
   if (dib.size() < 40) return 0;
   const int width = int(U32(dib, 4)), height = int(U32(dib, 8));
@@ -84,7 +97,7 @@ size_t CheckHeader(const std::vector<unsigned char>& dib, int bits, int colours)
   EXPECT_EQ(U16(dib, 12), 1);
   EXPECT_EQ(U16(dib, 14), bits);
   EXPECT_EQ(U32(dib, 16), 0u);
-  EXPECT_EQ(U32(dib, 24), 1969u);  // 50 dpi in pixels a metre
+  EXPECT_EQ(U32(dib, 24), uint32_t(std::lround(dpi / 0.0254)));  // in pixels a metre (1969 at 50 dpi)
   EXPECT_EQ(U32(dib, 32), uint32_t(colours));
   const size_t stride = ((size_t(width) * bits + 31) / 32) * 4;
   EXPECT_EQ(U32(dib, 20), stride * height);
@@ -272,6 +285,231 @@ TEST_F(ScannerTest, MissingLibraryOrSourceIsReportedOnce) {
       EXPECT_EQ(boxes.Last().text, c.message);
     }
   }
+}
+
+// The settings the device offers are shown before the scan, and those the user changes are the
+// scan's: here 100 dpi in colour over the top-left 40 x 50 mm of the test device's 80 x 100 mm.
+qv::scan::Settings g_settingsShown;
+bool g_settingsConfirmed = true;
+bool ChangeTheSettings(qv::scan::Settings& settings) {
+  g_settingsShown = settings;
+  settings.resolution.value = 100;
+  settings.mode = "Color";
+  settings.area[2].value = 40;
+  settings.area[3].value = 50;
+  return g_settingsConfirmed;
+}
+
+TEST_F(ScannerTest, TheSettingsTheUserChangesAreTheScans) {
+  SetScanSettingsEditor(ChangeTheSettings);
+  g_settingsConfirmed = true;
+  qv::ui::MessageBoxRecorder boxes;
+  std::vector<unsigned char> dib;
+  ASSERT_EQ(Acquire(dib), 1);
+  EXPECT_EQ(boxes.Count(), 0u);
+  const qv::scan::Settings& shown = g_settingsShown;
+  ASSERT_TRUE(shown.resolution.present);
+  EXPECT_EQ(shown.resolution.value, 50);
+  EXPECT_EQ(shown.resolution.min, 1);
+  EXPECT_EQ(shown.resolution.max, 1200);
+  EXPECT_EQ(shown.mode, "Gray");
+  EXPECT_NE(std::find(shown.modes.begin(), shown.modes.end(), "Color"), shown.modes.end());
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(shown.area[i].present) << i;
+    EXPECT_EQ(shown.area[i].max, 200) << i;
+  }
+  EXPECT_EQ(shown.area[2].value, 80);
+  EXPECT_EQ(shown.area[3].value, 100);
+
+  CheckHeader(dib, 24, 0, 100);
+  EXPECT_NEAR(int(U32(dib, 4)), 40 / 25.4 * 100, 1.0);
+  EXPECT_NEAR(int(U32(dib, 8)), 50 / 25.4 * 100, 1.0);
+
+  // Cancelling the settings is closing the source without a scan: no picture, no box, the
+  // rectangle as it was.
+  g_settingsConfirmed = false;
+  dib = {5};
+  ASSERT_EQ(Acquire(dib), 1);
+  EXPECT_TRUE(dib.empty());
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(left_, 0.0);
+  EXPECT_EQ(top_, 0.5);
+}
+
+// The program's settings dialog: the device's values in its fields, the user's taken on Scan.
+TEST_F(ScannerTest, TheSettingsDialogShowsAndTakesTheDevicesValues) {
+  qv::ui::EnsureApplication();
+  SetScanSettingsEditor(nullptr);
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), "ScanSettings");
+    auto* resolution = dialog->findChild<QDoubleSpinBox*>("resolution");
+    auto* mode = dialog->findChild<QComboBox*>("mode");
+    auto* right = dialog->findChild<QDoubleSpinBox*>("right");
+    ASSERT_TRUE(resolution && mode && right);
+    EXPECT_EQ(resolution->value(), 50);
+    EXPECT_EQ(resolution->maximum(), 1200);
+    EXPECT_EQ(mode->currentText(), "Gray");
+    EXPECT_EQ(right->value(), 80);
+    resolution->setValue(25);
+    right->setValue(40);
+    seen = true;
+    dialog->accept();
+  });
+  qv::ui::MessageBoxRecorder boxes;
+  std::vector<unsigned char> dib;
+  ASSERT_EQ(Acquire(dib), 1);
+  EXPECT_TRUE(seen);
+  CheckHeader(dib, 8, 256, 25);
+  EXPECT_NEAR(int(U32(dib, 4)), 40 / 25.4 * 25, 1.0);
+  EXPECT_NEAR(int(U32(dib, 8)), 100 / 25.4 * 25, 1.0);
+
+  // Cancel in the dialog: nothing scanned.
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  dib = {5};
+  ASSERT_EQ(Acquire(dib), 1);
+  EXPECT_TRUE(dib.empty());
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// A device whose resolution is a list of values: the list is offered (a choice among its values
+// in the dialog) and the value chosen is the device's; a list longer than any device has is not
+// believed, and the resolution is then not offered.
+qv::scan::Settings g_listShown;
+bool ChooseFromTheList(qv::scan::Settings& settings) {
+  g_listShown = settings;
+  settings.resolution.value = 300;
+  settings.mode = "Color";
+  return true;
+}
+
+TEST_F(ScannerTest, AResolutionListIsOfferedAndItsChoiceSet) {
+  void* library = dlopen(QV_FAKE_SANE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto setScript = reinterpret_cast<decltype(&FakeSaneSetScript)>(dlsym(library, "FakeSaneSetScript"));
+  auto held = reinterpret_cast<decltype(&FakeSaneSettings)>(dlsym(library, "FakeSaneSettings"));
+  ASSERT_TRUE(setScript && held);
+  qv::scan::Session::SetLibraryName(QV_FAKE_SANE);
+  FakeSaneScript script;
+  script.settable = true;
+  FakeSaneFrame frame;
+  frame.parameters = {SANE_FRAME_GRAY, SANE_TRUE, 4, 4, 3, 8};
+  frame.bytes.assign(12, 9);
+  script.frames = {frame};
+  setScript(&script);
+  SetScanSettingsEditor(ChooseFromTheList);
+  qv::ui::MessageBoxRecorder boxes;
+  std::vector<unsigned char> dib;
+  ASSERT_EQ(Acquire(dib), 1);
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(g_listShown.resolution.values, (std::vector<double>{75, 150, 300}));
+  EXPECT_EQ(g_listShown.resolution.value, 150);
+  EXPECT_EQ(g_listShown.modes, (std::vector<std::string>{"Lineart", "Gray", "Color"}));
+  EXPECT_EQ(g_listShown.mode, "Gray");
+  EXPECT_FALSE(g_listShown.area[0].present);  // the device has no area
+  SANE_Int resolution = 0;
+  const char* mode = nullptr;
+  held(&resolution, &mode);
+  EXPECT_EQ(resolution, 300);
+  EXPECT_STREQ(mode, "Color");
+  ASSERT_GE(dib.size(), 40u);
+  EXPECT_EQ(U32(dib, 24), uint32_t(std::lround(300 / 0.0254)));  // the picture's resolution
+
+  // The program's dialog offers the list as a choice.
+  SetScanSettingsEditor(nullptr);
+  qv::ui::EnsureApplication();
+  setScript(&script);
+  std::vector<std::string> items;
+  QTimer::singleShot(0, [&items] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QComboBox*>("resolution");
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->count(); ++i) items.push_back(list->itemText(i).toStdString());
+    items.push_back("current " + list->currentText().toStdString());
+    list->setCurrentIndex(0);
+    dialog->accept();
+  });
+  ASSERT_EQ(Acquire(dib), 1);
+  EXPECT_EQ(items, (std::vector<std::string>{"75 dpi", "150 dpi", "300 dpi", "current 150 dpi"}));
+  held(&resolution, &mode);
+  EXPECT_EQ(resolution, 75);
+
+  // A list that claims more values than a device has is not read.
+  script.resolutionCount = 1 << 30;
+  setScript(&script);
+  SetScanSettingsEditor(ChooseFromTheList);
+  ASSERT_EQ(Acquire(dib), 1);
+  EXPECT_FALSE(g_listShown.resolution.present);
+  EXPECT_EQ(g_listShown.mode, "Gray");  // the rest is offered
+  qv::scan::Session::SetLibraryName("libsane.so.1");
+  dlclose(library);
+}
+
+QProgressDialog* ScanBox() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "ScanProgress" && w->isVisible()) return qobject_cast<QProgressDialog*>(w);
+  return nullptr;
+}
+
+// Cancel in the box shown while the picture comes in stops the device at its next read: no
+// picture and no box. (The scripted library stands for the device: SANE's test device stops its
+// reader thread from under it on a stop, see above.)
+TEST_F(ScannerTest, CancelStopsTheScanUnderWay) {
+  qv::ui::EnsureApplication();
+  void* library = dlopen(QV_FAKE_SANE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto setScript = reinterpret_cast<decltype(&FakeSaneSetScript)>(dlsym(library, "FakeSaneSetScript"));
+  ASSERT_NE(setScript, nullptr);
+  qv::scan::Session::SetLibraryName(QV_FAKE_SANE);
+  FakeSaneScript script;
+  FakeSaneFrame frame;
+  frame.parameters = {SANE_FRAME_GRAY, SANE_TRUE, 100, 100, 100, 8};
+  frame.bytes.assign(100 * 100, 200);
+  frame.chunk = 10;  // a thousand reads
+  script.frames = {frame};
+  setScript(&script);
+
+  // The window the scan is asked from is disabled while the picture comes in.
+  QWidget window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  bool disabledMeanwhile = false;
+  int reads = 0;  // the box's turns before Cancel
+  std::function<void()> cancelSoon;
+  cancelSoon = [&] {
+    QProgressDialog* box = ScanBox();
+    if (!box) return;  // not yet
+    disabledMeanwhile = !window.isEnabled();
+    if (++reads < 5) {
+      QTimer::singleShot(0, cancelSoon);
+      return;
+    }
+    box->cancel();
+  };
+  QTimer::singleShot(0, cancelSoon);
+  qv::ui::MessageBoxRecorder boxes;
+  std::vector<unsigned char> dib = {5};
+  EXPECT_EQ(Acquire(dib), 1);
+  EXPECT_EQ(reads, 5);
+  EXPECT_TRUE(dib.empty());
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(ScanBox(), nullptr);  // the box is gone
+  EXPECT_TRUE(disabledMeanwhile);
+  EXPECT_TRUE(window.isEnabled());
+
+  // Without Cancel the same scan arrives whole.
+  setScript(&script);
+  ASSERT_EQ(Acquire(dib), 1);
+  ASSERT_GE(dib.size(), 40u);
+  EXPECT_EQ(U16(dib, 14), 8);
+  EXPECT_EQ(U32(dib, 4), 100u);
+  qv::scan::Session::SetLibraryName("libsane.so.1");
+  dlclose(library);
 }
 
 std::vector<std::string> g_offered;

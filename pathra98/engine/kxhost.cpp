@@ -413,11 +413,60 @@ int kx_change_extension(char* out, const char* path, const char* extension) {
   return copyOut(out, KX_PATH_SIZE, p) ? 1 : 0;
 }
 
+int kx_temp_file_beside_or_temp(char* out, const char* path, const char* prefix, const char* tempPrefix) {
+  return kx_temp_file_beside(out, path, prefix) || kx_temp_file_name(out, tempPrefix) ? 1 : 0;
+}
+
+namespace {
+
+// Writes the bytes of `source` over the file at `target` (which keeps its own permissions and
+// owner); false when either cannot be opened or a read or write fails.
+bool copyOver(const char* source, const char* target) {
+  const int in = ::open(source, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(target, O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t n = ::write(out, buffer + done, static_cast<size_t>(got - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = false;
+        break;
+      }
+      done += n;
+    }
+    if (!ok) break;
+  }
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  return ok;
+}
+
+}  // namespace
+
 int kx_replace_file(const char* source, const char* target) {
   // The file at the target keeps its permissions.
   struct stat st;
   if (::stat(target, &st) == 0) ::chmod(source, st.st_mode & 07777);
-  return ::rename(source, target) == 0 ? 1 : 0;
+  if (::rename(source, target) == 0) return 1;
+  // A temporary file made elsewhere (the target's folder took none) cannot always be renamed
+  // there: another file system, or a folder where no file can be made or removed. Its bytes are
+  // then written over the target, and it goes.
+  const std::string from = absolutePath(source), to = absolutePath(target);
+  if (from.empty() || to.empty() || folderOf(from) == folderOf(to)) return 0;
+  if (!copyOver(source, target)) return 0;
+  ::unlink(source);
+  return 1;
 }
 
 // ---------------------------------------------------------------------------------------------

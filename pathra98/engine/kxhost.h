@@ -99,7 +99,12 @@ int kx_temp_file_name(char* out, const char* prefix);
 int kx_temp_file_beside(char* out, const char* path, const char* prefix);
 int kx_same_path(const char* a, const char* b);
 int kx_change_extension(char* out, const char* path, const char* extension);
-// Replaces `target` by `source` (a file beside it) in one step; 1 on success.
+// A temporary file beside `path` named with `prefix`, else one in the temporary folder named with
+// `tempPrefix`; 0 when neither can be made.
+int kx_temp_file_beside_or_temp(char* out, const char* path, const char* prefix, const char* tempPrefix);
+// Replaces `target` by `source`: renamed over it in one step, or, for a temporary file of another
+// folder that cannot be renamed there, its bytes copied over the target and the file removed.
+// 1 on success.
 int kx_replace_file(const char* source, const char* target);
 
 // Live drawing into the progress view of the preview. The preview fills this interface; with no

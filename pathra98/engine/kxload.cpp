@@ -610,7 +610,7 @@ int kxv_load_marked_contours(const char* path, T_stKxvHeader* header, T_stContou
 
 int kxv_move(const char* path, double dx, double dy, double dz) {
   char temp[KX_PATH_SIZE];
-  if (!kx_temp_file_beside(temp, path, "MOV")) return 0;
+  if (!kx_temp_file_beside_or_temp(temp, path, "MOV", "MIV")) return 0;
   T_stKxvFile* in = kxv_open(path);
   if (!in) {
     kx_message("<MOV> Can't open %s ", path);

@@ -414,7 +414,7 @@ int kxv_multipass_file(const char* outputPath, const char* inputPath, double z1,
 int kxv_multipass_in_place(const char* path, double z1, double z2, double step, int singleLevel, int partial,
                            int bottomUp, int marker) {
   char temp[KX_PATH_SIZE];
-  if (!kx_temp_file_beside(temp, path, "MPI") && !kx_temp_file_name(temp, "MPT")) return 0;
+  if (!kx_temp_file_beside_or_temp(temp, path, "MPI", "MPT")) return 0;
   int r = kxv_multipass_file(temp, path, z1, z2, step, singleLevel, partial, bottomUp, marker);
   if (r != 1) {
     kxv_remove(temp);

@@ -197,7 +197,7 @@ int vecto_copy(const char* outputPath, const char* inputPath, double tolerance) 
 
 int vecto_file(const char* path, double tolerance) {
   char temp[KX_PATH_SIZE];
-  if (!kx_temp_file_beside(temp, path, "VEC")) return 0;
+  if (!kx_temp_file_beside_or_temp(temp, path, "VEC", "VIC")) return 0;
   if (!vecto_copy(temp, path, tolerance) || !kx_replace_file(temp, path)) {
     ::unlink(temp);
     return 0;

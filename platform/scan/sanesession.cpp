@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <sane/sane.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <chrono>
@@ -186,7 +187,131 @@ bool NumberOption(Describe describe, Control control, SANE_Handle device, const 
   }
 }
 
+// The index and descriptor of the option of that name; 0 when the device has none.
+SANE_Int FindOption(Describe describe, SANE_Handle device, const char* name, const SANE_Option_Descriptor** out) {
+  constexpr SANE_Int kMostOptions = 10000;  // a device that never ends its list is not believed
+  for (SANE_Int i = 1; i < kMostOptions; ++i) {
+    const SANE_Option_Descriptor* d = describe(device, i);
+    if (!d) return 0;
+    if (d->name && std::strcmp(d->name, name) == 0) {
+      *out = d;
+      return i;
+    }
+  }
+  return 0;
+}
+
+bool Settable(const SANE_Option_Descriptor* d) {
+  return SANE_OPTION_IS_ACTIVE(d->cap) && SANE_OPTION_IS_SETTABLE(d->cap);
+}
+
+constexpr size_t kMostListed = 4096;  // values of a list option believed at most
+
+bool DescribeNumber(Describe describe, Control control, SANE_Handle device, const char* name, NumberChoice& out) {
+  out = NumberChoice();
+  const SANE_Option_Descriptor* d = nullptr;
+  if (!FindOption(describe, device, name, &d) || !Settable(d)) return false;
+  if (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) return false;
+  double value = 0;
+  if (!NumberOption(describe, control, device, name, value)) return false;
+  const bool fixed = d->type == SANE_TYPE_FIXED;
+  auto number = [fixed](SANE_Word w) { return fixed ? SANE_UNFIX(w) : static_cast<double>(w); };
+  out.value = value;
+  if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+    out.min = number(d->constraint.range->min);
+    out.max = number(d->constraint.range->max);
+    out.step = number(d->constraint.range->quant);
+    if (out.max < out.min) return false;
+  } else if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+    const SANE_Word* list = d->constraint.word_list;
+    if (list[0] <= 0 || static_cast<size_t>(list[0]) > kMostListed) return false;
+    for (SANE_Word i = 1; i <= list[0]; ++i) out.values.push_back(number(list[i]));
+  } else {
+    out.min = -1e9, out.max = 1e9;  // anything the device takes
+  }
+  out.present = true;
+  return true;
+}
+
+bool SetNumber(Describe describe, Control control, SANE_Handle device, const char* name, double value) {
+  const SANE_Option_Descriptor* d = nullptr;
+  const SANE_Int index = FindOption(describe, device, name, &d);
+  if (!index || !Settable(d) || d->size < static_cast<SANE_Int>(sizeof(SANE_Word))) return false;
+  if (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) return false;
+  const SANE_Word word = d->type == SANE_TYPE_FIXED ? SANE_FIX(value) : static_cast<SANE_Word>(std::lround(value));
+  // An array option gets the value in every element.
+  std::vector<SANE_Word> words(static_cast<size_t>(d->size) / sizeof(SANE_Word), word);
+  SANE_Int info = 0;
+  return control(device, index, SANE_ACTION_SET_VALUE, words.data(), &info) == SANE_STATUS_GOOD;
+}
+
 }  // namespace
+
+bool Session::GetSettings(Settings& settings) {
+  settings = Settings();
+  if (!m_device) return false;
+  const Api& api = *m_api;
+  if (!DescribeNumber(api.describe, api.control, m_device, "resolution", settings.resolution))
+    DescribeNumber(api.describe, api.control, m_device, "x-resolution", settings.resolution);
+  const char* names[4] = {"tl-x", "tl-y", "br-x", "br-y"};
+  for (int i = 0; i < 4; ++i) {
+    const SANE_Option_Descriptor* d = nullptr;
+    // The area is offered in millimetres only (pixels would not place the picture).
+    if (FindOption(api.describe, m_device, names[i], &d) && d->unit == SANE_UNIT_MM)
+      DescribeNumber(api.describe, api.control, m_device, names[i], settings.area[i]);
+  }
+  if (!(settings.area[0].present && settings.area[1].present && settings.area[2].present && settings.area[3].present))
+    for (NumberChoice& a : settings.area) a = NumberChoice();
+  const SANE_Option_Descriptor* d = nullptr;
+  const SANE_Int mode = FindOption(api.describe, m_device, "mode", &d);
+  constexpr SANE_Int kLongestText = 4096;
+  if (mode && Settable(d) && d->type == SANE_TYPE_STRING && d->size > 0 && d->size <= kLongestText &&
+      d->constraint_type == SANE_CONSTRAINT_STRING_LIST && d->constraint.string_list) {
+    std::vector<char> text(static_cast<size_t>(d->size) + 1, '\0');
+    if (api.control(m_device, mode, SANE_ACTION_GET_VALUE, text.data(), nullptr) == SANE_STATUS_GOOD) {
+      text.back() = '\0';
+      settings.mode = text.data();
+      for (size_t i = 0; i < kMostListed && d->constraint.string_list[i]; ++i)
+        settings.modes.push_back(d->constraint.string_list[i]);
+    }
+  }
+  return true;
+}
+
+bool Session::ApplySettings(const Settings& settings) {
+  if (!m_device) return false;
+  const Api& api = *m_api;
+  bool ok = true;
+  if (!settings.modes.empty() && !settings.mode.empty()) {
+    const SANE_Option_Descriptor* d = nullptr;
+    const SANE_Int mode = FindOption(api.describe, m_device, "mode", &d);
+    if (!mode || !Settable(d) || d->type != SANE_TYPE_STRING || d->size <= 0 ||
+        settings.mode.size() + 1 > static_cast<size_t>(d->size)) {
+      ok = false;
+    } else {
+      std::vector<char> text(static_cast<size_t>(d->size), '\0');
+      std::memcpy(text.data(), settings.mode.c_str(), settings.mode.size());
+      SANE_Int info = 0;
+      ok = api.control(m_device, mode, SANE_ACTION_SET_VALUE, text.data(), &info) == SANE_STATUS_GOOD;
+    }
+  }
+  if (ok && settings.resolution.present &&
+      !SetNumber(api.describe, api.control, m_device, "resolution", settings.resolution.value)) {
+    ok = SetNumber(api.describe, api.control, m_device, "x-resolution", settings.resolution.value);
+    // A device without a resolution along the page of its own scans it at the one across.
+    if (ok) SetNumber(api.describe, api.control, m_device, "y-resolution", settings.resolution.value);
+  }
+  if (ok && settings.area[0].present) {
+    const char* names[4] = {"tl-x", "tl-y", "br-x", "br-y"};
+    // A device may hold a corner inside the other one's current place: the corners are given twice,
+    // so that the second time each meets the other's new place.
+    for (int pass = 0; pass < 2 && ok; ++pass)
+      for (int i = 0; i < 4 && ok; ++i)
+        if (settings.area[i].present)
+          ok = SetNumber(api.describe, api.control, m_device, names[i], settings.area[i].value);
+  }
+  return ok;
+}
 
 bool Session::GetResolution(double& x, double& y) {
   if (!m_device) return false;
@@ -213,9 +338,10 @@ bool Session::GetArea(Area& area) {
   return true;
 }
 
-ReadResult Session::Read(Picture& picture, void (*idle)()) {
+ReadResult Session::Read(Picture& picture, void (*idle)(void* context), void* context) {
   picture = Picture();
   m_error.clear();
+  m_cancel = false;
   if (!m_device) return ReadResult::kFailed;
   const Api& api = *m_api;
   // The device's own reason when it gives one; figures that do not add up are an input error.
@@ -281,7 +407,11 @@ ReadResult Session::Read(Picture& picture, void (*idle)()) {
         break;
       }
       frame.insert(frame.end(), chunk, chunk + got);
-      if (idle) idle();
+      if (idle) idle(context);
+      if (m_cancel) {
+        status = SANE_STATUS_CANCELLED;  // the device stops below (sane_cancel)
+        break;
+      }
     }
     if (status == SANE_STATUS_CANCELLED) {
       outcome = ReadResult::kCancelled;

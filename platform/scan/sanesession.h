@@ -33,6 +33,22 @@ struct Area {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// A number of the next scan that the device lets the user choose, and what it accepts.
+struct NumberChoice {
+  bool present = false;  // the device has it active and settable
+  double value = 0;
+  double min = 0, max = 0, step = 0;  // the range accepted (step 0: any value in it)...
+  std::vector<double> values;         // ...or, when not empty, the only values accepted
+};
+
+// The settings of the next scan among those the device offers.
+struct Settings {
+  NumberChoice resolution;         // dots per inch
+  std::vector<std::string> modes;  // the device's names ("Gray", "Color", "Lineart"); empty: no choice
+  std::string mode;
+  NumberChoice area[4];  // left, top, right and bottom of the scan area, millimetres
+};
+
 enum class ReadResult { kImage, kCancelled, kFailed };
 
 class Session {
@@ -58,9 +74,18 @@ class Session {
   bool GetResolution(double& x, double& y);
   // False when the device has no scan area options.
   bool GetArea(Area& area);
+  // The device's current settings and what it accepts; false without an open device.
+  bool GetSettings(Settings& settings);
+  // Gives the device every setting present (the mode first: it may change what the others
+  // accept); false when the device refuses one.
+  bool ApplySettings(const Settings& settings);
+
   // Starts the device, reads every frame of one picture and ends the scan. `idle`, when given,
-  // runs between the reads (the caller keeps its windows painted meanwhile).
-  ReadResult Read(Picture& picture, void (*idle)() = nullptr);
+  // runs between the reads with `context` (the caller keeps its windows painted meanwhile, and
+  // may call Cancel).
+  ReadResult Read(Picture& picture, void (*idle)(void* context) = nullptr, void* context = nullptr);
+  // Stops the Read under way at its next read: it ends as cancelled.
+  void Cancel() { m_cancel = true; }
 
   // Why the last Read failed, in the scanner library's own words (empty after a success or a
   // cancel).
@@ -76,6 +101,7 @@ class Session {
   bool m_initialised = false;
   void* m_device = nullptr;
   std::string m_error;
+  bool m_cancel = false;
 };
 
 }  // namespace qv::scan

@@ -3,10 +3,13 @@
 #include "toolratest.h"
 
 #include "columnvaluedlg.h"
+#include "kxdialog.h"
+#include "kxresources.h"
 #include "selecttool.h"
 #include "toolsheet.h"
 #include "tooltreectrl.h"
 #include "ui/app.h"
+#include "ui/dc.h"
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
 #include "wdbedit.h"
@@ -15,6 +18,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtGui/QImage>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -198,6 +203,38 @@ TEST_F(Dialogs, ChoosingAConeForACylinderAsksForItsAngle) {
   });
 }
 
+// The shape page shows the dimensioned picture of the tool's shape (installed pictures, one per
+// shape, each its own) and changes it with the shape.
+TEST_F(Dialogs, ShapePageShowsTheDimensionedPictureOfItsShape) {
+  const UINT pictures[kToolShapeCount] = {974, 975, 976, 977, 986, 1000, 994, 996};
+  std::vector<QImage> loaded;
+  for (UINT id : pictures) {
+    loaded.push_back(KxFindBitmapResource(id).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_FALSE(loaded.back().isNull()) << id;
+    for (size_t i = 0; i + 1 < loaded.size(); ++i) EXPECT_NE(loaded[i], loaded.back()) << id;
+  }
+  CToolSheet sheet(nullptr);
+  sheet.m_tool = MakeTool("Flat", 1, 0.004, BdO_Cylindrique);
+  qv::ui::RunModal(sheet, [&] {
+    CToolShapePage& page = sheet.m_shapePage;
+    auto shown = [&page] {
+      auto* label = qobject_cast<QLabel*>(page.GetDlgItemWidget(1024));
+      return label ? label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
+    };
+    auto expected = [&page, &pictures](int shape) {
+      return KxDialog::AdjustBmp(&page, KxFindBitmapResource(pictures[shape]), 0, 0)
+          .convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_FALSE(shown().isNull());
+    EXPECT_EQ(shown(), expected(BdO_Cylindrique));
+    qobject_cast<QAbstractButton*>(page.GetDlgItemWidget(1034))->setChecked(true);
+    page.OnCommand(1034, BN_CLICKED);
+    EXPECT_EQ(sheet.m_tool.GetToolData()->Type, BdO_Torique);
+    EXPECT_EQ(shown(), expected(BdO_Torique));
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
 TEST_F(Dialogs, NewToolTakesTheFirstAllowedShape) {
   CToolSheet sheet(nullptr);
   sheet.SetShapeMask(0x40);
@@ -276,28 +313,51 @@ TEST_F(Dialogs, TurretGridCellsAndColumns) {
     EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "7");
     EXPECT_TRUE(page.CommitCell(1, 3, "12.5"));
     EXPECT_EQ(t.TableLMax[0], 0.0125);
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    ASSERT_TRUE(sheet.SetActivePage(2));  // the table is shown again from the tool
+    EXPECT_EQ(grid->item(0, 2)->text().toStdString(), "12.500 mm");
     EXPECT_FALSE(page.CommitCell(1, 4, "abc"));
     EXPECT_EQ(t.TableLUsi[0], 0.0);
 
-    // A typed cell commits; Escape in the editor puts the cell back as it was.
-    grid->setCurrentCell(4, 0);
-    grid->editItem(grid->item(4, 0));
-    auto* editor = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText("42");
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(editor, &escape);
+    // A typed cell commits when the editor closes by Tab (the cell stays current), Enter or an
+    // arrow (which move, never past the last row or before the first column); Escape puts the cell
+    // back as it was.
+    auto typeInto = [&](int row, int col, const char* text, int key) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a closed editor goes
+      grid->setCurrentCell(row, col);
+      grid->editItem(grid->item(row, col));
+      auto* editor = grid->viewport()->findChild<QLineEdit*>();
+      ASSERT_NE(editor, nullptr);
+      editor->setText(text);
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(editor, &press);
+    };
+    typeInto(4, 0, "42", Qt::Key_Escape);
     EXPECT_EQ(grid->item(4, 0)->text().toStdString(), "1");
     EXPECT_EQ(t.TableNumero[4], 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
-    grid->editItem(grid->item(4, 0));
-    editor = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText("42");
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(editor, &enter);
-    EXPECT_EQ(t.TableNumero[4], 42);
+    typeInto(4, 1, "43", Qt::Key_Tab);
+    const QLineEdit* closed = grid->viewport()->findChild<QLineEdit*>();
+    EXPECT_TRUE(!closed || !closed->isVisible());  // the editor is closed
+    EXPECT_EQ(t.TableCorrecteur[4], 43);
+    EXPECT_EQ(grid->currentRow(), 4);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    typeInto(4, 0, "44", Qt::Key_Return);
+    EXPECT_EQ(t.TableNumero[4], 44);
     EXPECT_EQ(grid->currentRow(), 5);  // Enter moves to the next row
+    typeInto(9, 0, "45", Qt::Key_Return);
+    EXPECT_EQ(t.TableNumero[9], 45);
+    EXPECT_EQ(grid->currentRow(), 9);  // the last row stays
+    typeInto(2, 0, "46", Qt::Key_Left);
+    EXPECT_EQ(t.TableNumero[2], 46);
+    EXPECT_EQ(grid->currentColumn(), 0);  // the first column stays
+    // A text that is no number leaves the tool as it was and stays in the cell.
+    typeInto(2, 3, "abc", Qt::Key_Tab);
+    EXPECT_EQ(t.TableLUsi[2], 0.0);
+    EXPECT_EQ(grid->item(2, 3)->text().toStdString(), "abc");
+    // A heading opens no editor: a double click on it beeps.
+    const int beeps = qv::ui::BeepCount();
+    emit grid->horizontalHeader()->sectionDoubleClicked(1);
+    EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
 
     // "Initialize a column": refused without a whole column; the prompt's Cancel applies nothing.
     qv::ui::MessageBoxRecorder boxes;

@@ -1,6 +1,7 @@
 #include "toolratest.h"
 
 #include "ui/app.h"
+#include "toolramodule.h"
 #include "toolrastrings.h"
 #include "ui/dialog.h"
 #include "ui/stringtable.h"
@@ -8,6 +9,8 @@
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
+
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
@@ -288,6 +291,35 @@ TEST_F(ModuleTexts, TheUsersLanguageFallsBackToUs) {
   EXPECT_EQ(BonjourToolra(), 1);
   EXPECT_EQ(ToolraString(kIdsDatabaseRoot).Utf8(), "Base d'outils ");
   EXPECT_EQ(ToolraString(kIdsUsedRoot).Utf8(), "Used tools ");
+}
+
+// In the main program, the module's language and help file are the ones the main program answers
+// for (its language file of the module, its help of the current language), whatever the settings
+// file says; a language without a file of the module keeps the module's own texts. (Without the
+// main program the settings file names the language: TheUsersLanguageFallsBackToUs.)
+TEST_F(ModuleTexts, TheMainProgramNamesTheLanguageAndTheHelp) {
+  WriteTable("US", "8\tTool DataBase \n9\tUsed tools \n");
+  WriteTable("FR", "8\tBase d'outils \n");
+  WriteTable("DE", "8\tWerkzeugdatenbank \n");
+  WriteFile(Config("TARVEL.INI"), "[GLOBAL]\r\nLng=FR\r\n");
+  void* main = dlopen(QV_TOOLRA_MAIN_PROGRAM, RTLD_NOW | RTLD_GLOBAL);
+  ASSERT_NE(main, nullptr) << dlerror();
+  auto answer = reinterpret_cast<void (*)(const char*, const char*)>(dlsym(main, "MainProgramSetAnswers"));
+  ASSERT_NE(answer, nullptr);
+  const std::string help = m_root + "/LANGUAGE/DE/HELP/index.html";
+  const std::string library = m_root + "/LANGUAGE/DE/TOOLRADE.DLL";
+  answer(library.c_str(), help.c_str());
+  EXPECT_EQ(BonjourToolra(), 1);
+  EXPECT_EQ(ToolraString(kIdsDatabaseRoot).Utf8(), "Werkzeugdatenbank ");
+  EXPECT_EQ(ToolraString(kIdsUsedRoot).Utf8(), "Used tools ");
+  EXPECT_EQ(ToolraHelpFile(), help);
+
+  answer(nullptr, nullptr);  // no file of the module in the main program's language
+  EXPECT_EQ(BonjourToolra(), 1);
+  EXPECT_EQ(ToolraString(kIdsDatabaseRoot).Utf8(), "Tool DataBase ");
+  EXPECT_EQ(ToolraHelpFile(), help);  // the help file stays
+  // The module now depends on the library it found (the loader keeps it): it stays loaded for the
+  // rest of this program, whose later tests do not start the module again.
 }
 
 TEST_F(ModuleTexts, NoTableGivesEmptyTexts) {

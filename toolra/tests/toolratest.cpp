@@ -17,6 +17,8 @@ void ToolraTest::SetUp() {
   std::filesystem::create_directories(m_root + "/bin");
   // The module's texts come from the build's language files, as in an installation.
   std::filesystem::create_directory_symlink(std::string(QV_TEST_ROOT) + "/LANGUAGE", m_root + "/LANGUAGE");
+  // And its pictures from the installation's.
+  std::filesystem::create_directory_symlink(std::string(QV_TEST_ROOT) + "/PICTURES", m_root + "/PICTURES");
   qv::SetInstallRoot(m_root);
   BdOSetListOfUsedTool(0, nullptr, 0);
 }

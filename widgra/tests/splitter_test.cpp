@@ -6,6 +6,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 #include <gtest/gtest.h>
 
@@ -149,6 +151,59 @@ TEST_F(SplitterTest, EnterAcceptsAndDoubleClickDrops) {
   Mouse(QEvent::MouseButtonDblClick, QPoint(200, 50));
   EXPECT_FALSE(m_split.IsTracking());
   EXPECT_EQ(m_split.ColumnInfo(0).nIdealSize, 55);
+}
+
+// The window that had the focus before a drag has it again afterwards, whether the drag is
+// accepted or dropped; one that took the focus during the drag keeps it.
+TEST_F(SplitterTest, FocusGoesBackAfterTracking) {
+  auto* edit = new QLineEdit(&m_parent);
+  auto* other = new QLineEdit(&m_parent);
+  edit->setGeometry(0, 250, 100, 20);
+  other->setGeometry(150, 250, 100, 20);
+  m_parent.show();
+  m_parent.activateWindow();
+  QApplication::setActiveWindow(&m_parent);
+  edit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+
+  Mouse(QEvent::MouseButtonPress, QPoint(105, 50));
+  ASSERT_TRUE(m_split.IsTracking());
+  EXPECT_EQ(QApplication::focusWidget(), m_split.Window());  // the splitter takes the keys
+  Mouse(QEvent::MouseMove, QPoint(150, 60));
+  Mouse(QEvent::MouseButtonRelease, QPoint(150, 60));
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+
+  Mouse(QEvent::MouseButtonPress, QPoint(150, 50));
+  ASSERT_TRUE(m_split.IsTracking());
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+
+  Mouse(QEvent::MouseButtonPress, QPoint(150, 50));
+  ASSERT_TRUE(m_split.IsTracking());
+  other->setFocus();
+  Key(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), other);
+}
+
+// A change of the desktop's settings (theme, style) lays the panes out again (here: a pane moved
+// away by hand is put back in its cell).
+TEST_F(SplitterTest, SettingsChangeRedoesTheLayout) {
+  m_parent.show();
+  m_left->setGeometry(200, 200, 10, 10);
+  QEvent theme(QEvent::ThemeChange);
+  QCoreApplication::sendEvent(m_split.Window(), &theme);
+  EXPECT_EQ(m_left->geometry(), QRect(12, 12, 100, 200));
+
+  m_left->setGeometry(200, 200, 10, 10);
+  QEvent style(QEvent::StyleChange);
+  QCoreApplication::sendEvent(m_split.Window(), &style);
+  EXPECT_EQ(m_left->geometry(), QRect(12, 12, 100, 200));
+
+  // Hidden, the splitter waits for its next resize.
+  m_parent.hide();
+  m_left->setGeometry(200, 200, 10, 10);
+  QCoreApplication::sendEvent(m_split.Window(), &theme);
+  EXPECT_EQ(m_left->geometry(), QRect(200, 200, 10, 10));
 }
 
 TEST(Splitter, CrossingDragMovesBothBars) {

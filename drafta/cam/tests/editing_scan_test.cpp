@@ -107,12 +107,14 @@ class ScanTest : public EditingTest {
     ASSERT_NE(setScript_, nullptr);
     qv::scan::Session::SetLibraryName(QV_FAKE_SANE);
     Scanner({});
+    SetScanSettingsEditor([](qv::scan::Settings&) { return true; });  // the device's settings, no dialog
   }
   void TearDown() override {
     EditingModifierHeld = savedModifier_;
     g_nDravenmarkMode = 0;
     g_nScannerBusy = 0;
     qv::scan::Session::SetLibraryName(savedLibrary_);
+    SetScanSettingsEditor(nullptr);
     if (fakeSane_) dlclose(fakeSane_);
     qv::SetRegistryFile("");
     std::filesystem::remove_all(dir_);

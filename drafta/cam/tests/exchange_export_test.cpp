@@ -221,7 +221,7 @@ TEST_F(ExportTest, UpdateRules) {
 TEST_F(ExportTest, OutsideProgramsSaySoAndDoNothingElse) {
   const Bytes before = Snapshot();
   const auto files = FilesIn(root->path());
-  const std::pair<unsigned, const char*> cases[] = {{33095, "Wirevu"}, {33216, "DETK.EXE"}, {33003, "ZOZUDOR.EXE"}};
+  const std::pair<unsigned, const char*> cases[] = {{33095, "Wirevu"}, {33216, "DETK.EXE"}};
   for (const auto& [id, name] : cases) {
     Run(id);
     const auto messages = TakeMessages();
@@ -233,6 +233,60 @@ TEST_F(ExportTest, OutsideProgramsSaySoAndDoNothingElse) {
   EXPECT_EQ(FilesIn(root->path()), files);
   EXPECT_EQ(doc->GetPathName().Utf8(), "");
   EXPECT_EQ(Script().calls, 0);
+}
+
+// "Scan 3D" opens its dialog with the choice kept from the last time; its acquisition needs the
+// scanning program, which this system does not have; its file branch opens the scan file dialog
+// in the folder of the last scan file, and the file goes to the import library (none here: the
+// library is reported missing and the drawing stays as it was).
+int g_scan3dCalls = 0, g_scan3dEnhanceSeen = -1, g_scan3dChoice = 0;
+bool g_scan3dAccept = true;
+bool AnswerScan3d(int& enhance, int& choice) {
+  ++g_scan3dCalls;
+  g_scan3dEnhanceSeen = enhance;
+  enhance = 1;
+  choice = g_scan3dChoice;
+  return g_scan3dAccept;
+}
+
+TEST_F(ExportTest, Scan3dOpensItsDialogAndItsFileBranch) {
+  exchange::Prompts().scan3d = AnswerScan3d;
+  const Bytes before = Snapshot();
+  const int steps = Steps();
+
+  g_scan3dAccept = false;  // Cancel: nothing
+  Run(33003);
+  EXPECT_EQ(g_scan3dCalls, 1);
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(Script().calls, 0);
+
+  g_scan3dAccept = true;
+  g_scan3dChoice = 1;  // the scanning program
+  Run(33003);
+  EXPECT_EQ(g_scan3dEnhanceSeen, 0);  // a cancelled dialog keeps nothing
+  auto messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("ZOZUDOR.EXE"), std::string::npos) << messages[0];
+  EXPECT_EQ(Script().calls, 0);
+
+  g_scan3dChoice = 2;  // a file of the scanning program
+  SetProfile("Path", "ImportPIX", root->path());
+  Script().path = Path("scan.pix");
+  Run(33003);
+  EXPECT_EQ(g_scan3dEnhanceSeen, 1);  // the choice of the last time
+  EXPECT_EQ(Script().calls, 1);
+  EXPECT_EQ(Script().filter, "Picza file (*.PIX)|*.PIX||");
+  EXPECT_EQ(Script().folder, root->path());
+  messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Library can't be load :  : PIXIN.DLL");
+
+  // Cancelling the file dialog imports nothing and says nothing.
+  Script().accept = false;
+  Run(33003);
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(Steps(), steps);
 }
 
 // The text and STL formats: each entry writes its file with its default extension, the rectangle

@@ -18,6 +18,8 @@
 #include "shell/draftaapp.h"
 #include "shell/helppages.h"
 #include "shell/installservices.h"
+#include "toolra.h"
+#include "toolsheet.h"
 #include "ui/app.h"
 #include "ui/cmdui.h"
 #include "ui/dialog.h"
@@ -157,4 +159,23 @@ TEST_F(HelpTest, PagesOfTheLanguageElseEnglishAndMissingPagesReported) {
   EXPECT_TRUE(Opened().empty());
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_NE(boxes.Last().text.find("no-such-page.html"), std::string::npos) << boxes.Last().text;
+}
+
+// The tool database's dialogs are dialogs of the program: F1 on a page of the tool editor opens
+// the page of that road (the tool's shape is the toolpaths' help).
+TEST_F(HelpTest, F1InTheToolEditorOpensTheToolpathsPage) {
+  CToolSheet sheet(nullptr);
+  TOutil record;
+  OutilInit(&record);
+  sheet.m_tool = BdOTool("V 20", &record);
+  qv::ui::RunModal(sheet, [&] {
+    QWidget* name = sheet.m_shapePage.GetDlgItemWidget(1008);
+    ASSERT_NE(name, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(name, &press);
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+  ASSERT_EQ(Opened().size(), 1u);
+  EXPECT_EQ(FileOf(Opened()[0]), HelpFolder() + "/toolpaths.html");
+  EXPECT_EQ(boxes.Count(), 0u);
 }

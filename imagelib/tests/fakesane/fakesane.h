@@ -17,7 +17,14 @@ struct FakeSaneFrame {
 struct FakeSaneScript {
   SANE_Status start = SANE_STATUS_GOOD;
   std::vector<FakeSaneFrame> frames;
+  // The device lets its resolution (a list: 75, 150, 300 dpi; 150 at first) and its mode ("Lineart",
+  // "Gray", "Color"; "Gray" at first) be set. `resolutionCount` is the length its list claims.
+  bool settable = false;
+  SANE_Word resolutionCount = 3;
 };
 
 // Exported by the library as "FakeSaneSetScript"; the script is copied.
 extern "C" void FakeSaneSetScript(const FakeSaneScript* script);
+
+// Exported as "FakeSaneSettings": the resolution and mode the device holds now.
+extern "C" void FakeSaneSettings(SANE_Int* resolution, const char** mode);

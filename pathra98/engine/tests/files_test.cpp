@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fcntl.h>
+#include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "kxpasses.h"
 #include "kxtest.h"
 #include "ui/msgbox.h"
+#include "win/tempfile.h"
 
 using kxtest::Rec;
 using kxtest::Square;
@@ -590,6 +592,92 @@ TEST_F(FilesTest, VectorisationMergesCollinearPoints) {
   kx_init_calc(&calc, 1.0);
   EXPECT_EQ(kxv_vectorize(path.c_str()), 1);
   EXPECT_EQ(Bytes(path), before);
+}
+
+// A folder so deep that no temporary name fits beside a file in it (a path holds at most
+// KX_PATH_SIZE characters), the file itself a one-letter name there.
+std::string FolderWithoutRoomForTemporaryNames(const kxtest::ScratchFolder& dir) {
+  std::string folder = dir.Path();
+  const std::string part(200, 'd');
+  while (folder.size() + 1 + part.size() + 2 < KX_PATH_SIZE - 8) folder += "/" + part;
+  folder += "/" + std::string(KX_PATH_SIZE - 8 - folder.size() - 1 - 2, 'e');
+  const std::string command = "mkdir -p '" + folder + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return folder;
+}
+
+// The temporary folder set to another one for a test, on another file system when there is one
+// (so that the result cannot be renamed into place and is copied back).
+class TemporaryFolderScope {
+ public:
+  TemporaryFolderScope() {
+    const char* old = std::getenv("TMPDIR");
+    if (old) m_old = old, m_had = true;
+    std::string templ = (::access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : qv::TempFolder()) + "/kxtmpXXXXXX";
+    if (mkdtemp(templ.data())) m_path = templ;
+    setenv("TMPDIR", m_path.c_str(), 1);
+  }
+  ~TemporaryFolderScope() {
+    if (m_had) setenv("TMPDIR", m_old.c_str(), 1);
+    else unsetenv("TMPDIR");
+    const std::string command = "rm -rf '" + m_path + "'";
+    (void)std::system(command.c_str());
+  }
+  // The files left in the folder.
+  int Files() const {
+    const std::string command = "test -z \"$(ls -A '" + m_path + "')\"";
+    return std::system(command.c_str()) == 0 ? 0 : 1;
+  }
+
+ private:
+  std::string m_path, m_old;
+  bool m_had = false;
+};
+
+// Where no temporary file can be named beside the file, moving and merging name theirs in the
+// temporary folder and bring the result back over the file.
+TEST_F(FilesTest, MoveAndMergeFallBackOnTheTemporaryFolder) {
+  const std::string folder = FolderWithoutRoomForTemporaryNames(dir);
+  const std::string path = folder + "/m";
+  ASSERT_LT(path.size(), size_t(KX_PATH_SIZE));
+  char name[KX_PATH_SIZE];
+  ASSERT_EQ(kx_temp_file_beside(name, path.c_str(), "MOV"), 0);  // the case at hand
+  TemporaryFolderScope temp;
+
+  std::vector<T_stKxvRecord> r = {Rec(0, 0, 0, 0)};
+  for (int i = 1; i <= 9; ++i) r.push_back(Rec(1, i, 0, 0));
+  r.push_back(Rec(255));
+  ASSERT_TRUE(kxtest::WriteFile(path, r));
+  ::chmod(path.c_str(), 0640);
+  ASSERT_EQ(kxv_move(path.c_str(), 10, 20, 30), 1);
+  std::vector<T_stKxvRecord> back;
+  EXPECT_EQ(kxtest::ReadAll(path, &back), 0);
+  ASSERT_EQ(back.size(), r.size());
+  EXPECT_EQ(back[0].v[0], 10.0);
+  EXPECT_EQ(back[9].v[1], 20.0);
+  EXPECT_EQ(back[9].v[2], 30.0);
+
+  ASSERT_EQ(vecto_file(path.c_str(), 0.01), 1);
+  back.clear();
+  EXPECT_EQ(kxtest::ReadAll(path, &back), 0);
+  ASSERT_EQ(back.size(), 3u);  // start, last point, end
+  EXPECT_EQ(back[1].v[0], 19.0);
+  T_stKxvHeader h;
+  int has;
+  kxv_probe(path.c_str(), &h, &has);
+  EXPECT_NE(std::string(h.title).find("[Move]"), std::string::npos);
+  EXPECT_NE(std::string(h.title).find("[Vecto]"), std::string::npos);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the file keeps its permissions
+  EXPECT_EQ(temp.Files(), 0);           // nothing left in the temporary folder
+
+  // A move that fails leaves the file as it was and nothing in the temporary folder.
+  ASSERT_EQ(::truncate(path.c_str(), 324 + 25 + 10), 0);
+  const std::vector<unsigned char> damaged = Bytes(path);
+  EXPECT_EQ(kxv_move(path.c_str(), 1, 1, 1), 0);
+  EXPECT_EQ(Bytes(path), damaged);
+  EXPECT_EQ(temp.Files(), 0);
 }
 
 TEST_F(FilesTest, VcarvePointWriterTotals) {
