@@ -235,6 +235,7 @@ int main(int argc, char** argv) {
   if (g_root.empty()) return 1;
   setenv("QV_BENCH_PRIVATE_ROOT", g_root.c_str(), 1);
   setenv("XDG_STATE_HOME", (g_root + "/state").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (g_root + "/cache").c_str(), 1);
   benchmark::Initialize(&argc, argv);
   // A reporter that keeps the two real times for the ratio.
   class Ratio : public benchmark::ConsoleReporter {
