@@ -12,7 +12,8 @@
 // bars (the text bar with a font combo box over four pages, the font edition bar), a status bar of
 // the same panes, the window state restored from its settings, and the system's font families
 // (QFontDatabase::families), since ours lists the installed fonts at start-up. Both run on Qt's
-// offscreen platform on a private copy of the installation tree; each start reports its window
+// offscreen platform on a private copy of the installation tree (its configuration, languages,
+// fonts and button icons; the user's cache folder inside it); each start reports its window
 // and the number of fonts it found, which must agree within reason; the ratio ours / theirs is
 // printed at the end.
 #include <benchmark/benchmark.h>
@@ -65,7 +66,7 @@ std::string MakePrivateRoot() {
   return [] {
     std::string pattern = qv::TempFolder() + "/qvbenchXXXXXX";
     if (!mkdtemp(pattern.data())) return std::string();
-    for (const char* sub : {"CONFIG", "LANGUAGE", "FONTS"})
+    for (const char* sub : {"CONFIG", "LANGUAGE", "FONTS", "ICONS"})
       if (fs::exists(fs::path(QV_BENCH_ROOT) / sub))
         fs::copy(fs::path(QV_BENCH_ROOT) / sub, fs::path(pattern) / sub, fs::copy_options::recursive);
     return pattern;
@@ -235,6 +236,7 @@ int main(int argc, char** argv) {
   if (g_root.empty()) return 1;
   setenv("QV_BENCH_PRIVATE_ROOT", g_root.c_str(), 1);
   setenv("XDG_STATE_HOME", (g_root + "/state").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (g_root + "/cache").c_str(), 1);
   benchmark::Initialize(&argc, argv);
   // A reporter that keeps the two real times for the ratio.
   class Ratio : public benchmark::ConsoleReporter {
@@ -248,6 +250,13 @@ int main(int argc, char** argv) {
     }
     double ours = 0, theirs = 0;
   } reporter;
+  // One start of each side first, not measured: a user's start follows earlier ones, whose
+  // caches (the system's file cache, fontconfig's and ours of the installed fonts) it finds.
+  {
+    int fonts = 0, families = 0;
+    RunStart("ours", fonts, families);
+    RunStart("theirs", fonts, families);
+  }
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (reporter.theirs > 0)
     std::printf(

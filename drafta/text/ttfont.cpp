@@ -18,6 +18,7 @@
 #include "curves/courbe.h"
 #include "geomclasses/boite.h"
 #include "geomclasses/vect.h"
+#include "text/fontregistrycache.h"
 #include "text/glyphdraw.h"
 #include "text/glyphshape.h"
 #include "ui/dc.h"
@@ -811,11 +812,6 @@ std::string FullName(FcPattern* font) {
   return name;
 }
 
-struct Found {
-  std::string name, file;
-  int index;
-};
-
 // The families that stand in for the three common system families with the same metrics.
 struct Alias {
   const char* name;
@@ -826,19 +822,16 @@ struct Alias {
     {"Courier New", {"Liberation Mono", "Cousine"}},
 };
 
-int AddRecord(const Found& f) {
+int AddRecord(const TtListedFont& f) {
   int before = FontGetCount();
   FontListAdd(new CGdiFontEngine(f.name.c_str(), f.file.c_str(), f.index));
   return FontGetCount() - before;
 }
 
-}  // namespace
-
-int FontsInitTrueType() {
-  Library();
-  FcConfig* config = FcConfigGetCurrent();
-  if (!config) return 0;
-  std::vector<Found> found;
+// The installed styles in the order they are listed: every scalable TrueType style by its full
+// name, then the common families' stand-ins.
+std::vector<TtListedFont> ListInstalled(FcConfig* config) {
+  std::vector<TtListedFont> found;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -867,14 +860,11 @@ int FontsInitTrueType() {
     FcFontSetDestroy(set);
   }
   // The system's listing order is not fixed: the same fonts give the same survivors.
-  std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+  std::sort(found.begin(), found.end(), [](const TtListedFont& x, const TtListedFont& y) {
     if (x.name != y.name) return x.name < y.name;
     if (x.file != y.file) return x.file < y.file;
     return x.index < y.index;
   });
-  int added = 0;
-  for (const Found& f : found) added += AddRecord(f);
-
   static const struct {
     const char* suffix;
     int weight, slant;
@@ -914,11 +904,30 @@ int FontsInitTrueType() {
         if (FcPatternGetInteger(got, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
         std::string name = alias.name;
         name.append(style.suffix);
-        added += AddRecord({name, reinterpret_cast<const char*>(file), index});
+        found.push_back({name, reinterpret_cast<const char*>(file), index});
       }
       FcPatternDestroy(got);
     }
   }
+  return found;
+}
+
+}  // namespace
+
+int FontsInitTrueType() {
+  Library();
+  FcConfig* config = FcConfigGetCurrent();
+  if (!config) return 0;
+  // The list of the last start serves while nothing it was made from has changed.
+  const std::string cacheFile = TtFontListCacheFile();
+  const std::string key = cacheFile.empty() ? std::string() : TtFontListKey(config);
+  std::vector<TtListedFont> listed;
+  if (cacheFile.empty() || !TtFontListRead(cacheFile, key, &listed)) {
+    listed = ListInstalled(config);
+    if (!cacheFile.empty()) TtFontListWrite(cacheFile, key, listed);
+  }
+  int added = 0;
+  for (const TtListedFont& f : listed) added += AddRecord(f);
   return added;
 }
 
