@@ -7,19 +7,6 @@
 #include "view/d3tod2.h"
 #include "view/d3tod2device.h"
 
-bool RoundDeviceCoord(double v, int& out) {
-  if (!std::isfinite(v)) return false;
-  const double r = v + 0.5;
-  // Saturate before converting: a double beyond the int range has no defined conversion.
-  if (r <= kDeviceCoordMin)
-    out = kDeviceCoordMin;
-  else if (r >= kDeviceCoordMax)
-    out = kDeviceCoordMax;
-  else
-    out = static_cast<int>(r);  // toward zero
-  return true;
-}
-
 int ClipPolygonEdge(double left, double top, double right, double bottom, double x1, double y1, double x2,
                     double y2, double out[6]) {
   // Stands for infinity: parameters of an edge parallel to a side.

@@ -8,6 +8,7 @@
 // in one scratch buffer that grows to the largest degree met and is then reused.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -21,7 +22,19 @@ constexpr int kDeviceCoordMax = 32767;
 
 // Rounds a device coordinate the way the records take it: half added, then truncated toward
 // zero (so -2.7 gives -2), saturated to the 16-bit range. False for a value that is not finite.
-bool RoundDeviceCoord(double v, int& out);
+// Inline: it runs for every vertex recorded.
+inline bool RoundDeviceCoord(double v, int& out) {
+  if (!std::isfinite(v)) return false;
+  const double r = v + 0.5;
+  // Saturate before converting: a double beyond the int range has no defined conversion.
+  if (r <= kDeviceCoordMin)
+    out = kDeviceCoordMin;
+  else if (r >= kDeviceCoordMax)
+    out = kDeviceCoordMax;
+  else
+    out = static_cast<int>(r);  // toward zero
+  return true;
+}
 
 // One step of the Liang-Barsky polygon clipper against [left, right] x [top, bottom]: the edge
 // from (x1, y1) to (x2, y2) gives up to three vertices (entry point, exit or end point, corners

@@ -78,7 +78,7 @@ bool CDisplayList::Emit(const DisplayListRecord& record) {
   if (!m_rubberBand && !m_replaying) {
     stored = m_store->Insert(&record);
     if (m_replayMode != 1) {
-      AddToUpdateRegion(record);
+      if (!m_wholeUpdate) AddToUpdateRegion(record);
       return stored;
     }
   }
