@@ -84,6 +84,9 @@ class BufDisk {
     m_previous = m_current;
     m_current = NextOf(At(m_current));
     Header* h = At(m_current);
+    // Records mostly follow each other in their block: the walk asks for the memory some way
+    // ahead, so that each step does not wait for the record it goes to.
+    __builtin_prefetch(reinterpret_cast<const char*>(h) + 1024);
     return h->state == kLive ? reinterpret_cast<char*>(h) + kHeaderSize : nullptr;
   }
   // Cursor to the sentinel (the last record previous), so that Insert appends.
