@@ -178,7 +178,8 @@ void CDisplayList::ExecuteImmediate(DisplayListRecord& r) {
   }
 }
 
-void CDisplayList::ExecuteFull(DisplayListRecord& r) {
+// Inline: only the playback of this file runs it, once a record.
+inline void CDisplayList::ExecuteFull(DisplayListRecord& r) {
   switch (r.code) {
     case kDlCallbackObject: PlayCallback(r, 102); break;
     case kDlPenStyle:
