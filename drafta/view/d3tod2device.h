@@ -94,7 +94,24 @@ class CDevicePipeline {
   }
   // Clips the edge from the last device point; the given point becomes the last one. A point
   // that is not finite is ignored.
-  void ClipLineTo(double x, double y);
+  // Inline: it runs for every edge; an edge that leaves the rectangle goes to ClipEdgeTo.
+  void ClipLineTo(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (m_newPolyline) {
+      m_newPolyline = false;
+      m_lastX = x;
+      m_lastY = y;
+    }
+    // Most edges of a picture lie inside: they give their end point, as the clipper would (which
+    // would repeat an end point on a corner of the rectangle, a repetition the records drop).
+    if (x >= m_left && x <= m_right && y >= m_top && y <= m_bottom && m_lastX >= m_left && m_lastX <= m_right &&
+        m_lastY >= m_top && m_lastY <= m_bottom)
+      OnClippedPoint(x, y);
+    else
+      ClipEdgeTo(x, y);
+    m_lastX = x;
+    m_lastY = y;
+  }
 
   // Flattens one rational Bezier piece of any degree >= 1, continuing the polyline from its first
   // pole (not recorded again): halved until its poles lie within a pixel of the chord segment. The
@@ -119,6 +136,8 @@ class CDevicePipeline {
  private:
   // Doubles of scratch for a piece of degree n: the explicit stack of halves, then the cartesian
   // points of the piece under test.
+  // The edge from the last point to (x, y) through the polygon clipper (the last point is left).
+  void ClipEdgeTo(double x, double y);
   static constexpr size_t ScratchSize(int n) { return size_t(3 * (n + 1)) * (kMaxDepth + 2) + 2 * size_t(n + 1); }
   // kDegree > 0: the degree, known at compile time; 0: the degree given.
   template <int kDegree>
