@@ -17,7 +17,8 @@
 //     best settings (no anti-aliasing, cosmetic pens, integer points, one pen and brush change
 //     per shape, polygons and polylines of prepared points, marks as rectangles, ellipses and
 //     lines).
-//   The two pictures are compared pixel by pixel.
+//   The two pictures are compared pixel by pixel, and a fingerprint of ours is printed (a change
+//   of the drawing code must leave it as it was).
 //   - ours the other way a canvas repaints: the list rebuilt away from the picture, then the
 //     background filled and the whole list played back (no update region to clip to).
 //   - for information: the recording of each kind of object alone, and the text layout alone.
@@ -290,6 +291,16 @@ void Compare(const QImage& a, const QImage& b) {
               drawnA, drawnB, differing, 100.0 * differing / (double(kWidth) * kHeight), far);
 }
 
+// FNV-1a of the picture's colours: pictures of two builds compare by this one line.
+uint64_t Fingerprint(const QImage& img) {
+  uint64_t h = 1469598103934665603ULL;
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* p = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x) h = (h ^ (p[x] & 0xFFFFFFu)) * 1099511628211ULL;
+  }
+  return h;
+}
+
 void Cases() {
   if (FontsInitKxf(QV_BENCH_ROOT "/FONTS/KXF") <= 0) {
     std::printf("no shipped fonts under %s\n", QV_BENCH_ROOT "/FONTS/KXF");
@@ -396,6 +407,7 @@ void Cases() {
   std::printf("  ours, recorded then replayed whole %8.2f ms   ratio %.3f\n", 1e3 * Median(replayed),
               Median(replayedRatio));
   Compare(mine, direct);
+  std::printf("  fingerprint of our picture %016llx\n", static_cast<unsigned long long>(Fingerprint(mine)));
   FontsExit();
 }
 

@@ -147,7 +147,7 @@ bool BufDisk::CommitUpTo(size_t end) {
   return true;
 }
 
-bool BufDisk::Insert(const void* payload) {
+bool BufDisk::InsertSlow(const void* payload) {
   if (m_blockCount == 0) return false;
   int b = m_blockCount - 1;
   uint32_t i = m_slots[b];
@@ -173,33 +173,7 @@ bool BufDisk::Insert(const void* payload) {
     ReportNoMemory();
     return false;
   }
-
-  const Position pos{b, i};
-  Header* h = At(pos);
-  Header* cur = At(m_current);
-  if (m_liveCount == 0) {
-    SetNext(h, m_current);
-    SetPrev(h, m_head);
-    SetPrev(cur, pos);
-    m_head = pos;
-    m_previous = pos;
-  } else {
-    SetNext(h, m_current);
-    SetPrev(h, PrevOf(cur));
-    SetPrev(cur, pos);
-    if (m_current == m_head) m_head = pos;
-    if (m_previous != m_current) SetNext(At(m_previous), pos);
-    m_previous = pos;
-  }
-  h->state = kLive;
-  h->unused = 0;
-  char* to = reinterpret_cast<char*>(h) + kHeaderSize;
-  if (m_recordSize == kHeaderSize + 24)
-    std::memcpy(to, payload, 24);  // the display list's payload: a copy the compiler inlines
-  else
-    std::memcpy(to, payload, m_recordSize - kHeaderSize);
-  ++m_slots[b];
-  ++m_liveCount;
+  Link(Position{b, i}, payload);
   return true;
 }
 
@@ -245,14 +219,6 @@ void* BufDisk::First() {
   m_current = m_previous = m_head;
   Header* h = At(m_head);
   return (m_liveCount > 0 && h->state == kLive) ? reinterpret_cast<char*>(h) + kHeaderSize : nullptr;
-}
-
-void* BufDisk::Next() {
-  if (m_blockCount == 0 || IsSentinel(m_current)) return nullptr;
-  m_previous = m_current;
-  m_current = NextOf(At(m_current));
-  Header* h = At(m_current);
-  return h->state == kLive ? reinterpret_cast<char*>(h) + kHeaderSize : nullptr;
 }
 
 // The sentinel's back link names the last live record, so the end is found without a walk.

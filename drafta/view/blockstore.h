@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class BufDisk {
@@ -59,7 +60,16 @@ class BufDisk {
 
   // Stores a copy of the payload in front of the current record; nothing is stored when memory
   // cannot be had. True when stored.
-  bool Insert(const void* payload);
+  bool Insert(const void* payload) {
+    // Room in the committed pages of the last block (the commit never passes its reservation):
+    // the record is linked at once; a new block or more pages take the slow way.
+    const int b = m_blockCount - 1;
+    if (b < 0) return false;
+    const uint32_t i = m_slots[b];
+    if ((size_t(i) + 1) * m_recordSize >= m_committed[b]) return InsertSlow(payload);
+    Link(Position{b, i}, payload);
+    return true;
+  }
   // Deletes the current record; its follower becomes current. Nothing at the sentinel.
   void DeleteCurrent();
   void MarkRangeStart();
@@ -69,7 +79,16 @@ class BufDisk {
   // Cursor to the head: its payload, or null when there is no live record.
   void* First();
   // Advances the cursor: the new current payload, null at the end (or at a cleared slot).
-  void* Next();
+  void* Next() {
+    if (m_blockCount == 0 || IsSentinel(m_current)) return nullptr;
+    m_previous = m_current;
+    m_current = NextOf(At(m_current));
+    Header* h = At(m_current);
+    // Records mostly follow each other in their block: the walk asks for the memory some way
+    // ahead, so that each step does not wait for the record it goes to.
+    __builtin_prefetch(reinterpret_cast<const char*>(h) + 1024);
+    return h->state == kLive ? reinterpret_cast<char*>(h) + kHeaderSize : nullptr;
+  }
   // Cursor to the sentinel (the last record previous), so that Insert appends.
   void MoveToEnd();
   // Payload of the current record, null at the sentinel.
@@ -131,6 +150,33 @@ class BufDisk {
   }
   bool IsSentinel(const Position& p) const { return p.block == 0 && p.index == 0; }
   bool Start();        // reserves block 0 and makes the sentinel
+  bool InsertSlow(const void* payload);  // Insert that needs a new block or more pages
+  // Writes the payload into the free slot pos of the last block and links it in front of the
+  // current record.
+  void Link(const Position& pos, const void* payload) {
+    Header* h = At(pos);
+    Header* cur = At(m_current);
+    SetNext(h, m_current);
+    if (m_liveCount == 0) {
+      SetPrev(h, m_head);
+      m_head = pos;
+    } else {
+      SetPrev(h, PrevOf(cur));
+      if (m_current == m_head) m_head = pos;
+      if (m_previous != m_current) SetNext(At(m_previous), pos);
+    }
+    SetPrev(cur, pos);
+    m_previous = pos;
+    h->state = kLive;
+    h->unused = 0;
+    char* to = reinterpret_cast<char*>(h) + kHeaderSize;
+    if (m_recordSize == kHeaderSize + 24)
+      std::memcpy(to, payload, 24);  // the display list's payload: a copy the compiler inlines
+    else
+      std::memcpy(to, payload, m_recordSize - kHeaderSize);
+    ++m_slots[pos.block];
+    ++m_liveCount;
+  }
   void ReleaseAll();
   int Push(int stack, const Position& p);
   bool NewBlock();     // takes the next block into use; false when it cannot be had

@@ -11,6 +11,11 @@
 using canvaswalk::Cartesian;
 using canvaswalk::ForEachSegment;
 
+std::vector<CVect4D>& canvaswalk::SegmentScratch() {
+  thread_local std::vector<CVect4D> scratch;
+  return scratch;
+}
+
 namespace {
 
 // Point-mark kinds of curves (drawn by the display list's playback).

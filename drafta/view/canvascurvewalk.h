@@ -15,11 +15,10 @@
 namespace canvaswalk {
 
 // Scratch buffer of segment points, reused between walks so that drawing allocates nothing once
-// the longest segment met has been seen. One walk at a time per thread.
-inline std::vector<CVect4D>& SegmentScratch() {
-  thread_local std::vector<CVect4D> scratch;
-  return scratch;
-}
+// the longest segment met has been seen. One walk at a time per thread. Out of line (in
+// canvascurve.cpp): the walk then holds the buffer's address, where an inline thread-local
+// would be looked up again after every call the walk makes.
+std::vector<CVect4D>& SegmentScratch();
 
 // Calls fn(points, count, end) for each segment of the contour, in order: the segment's count
 // homogeneous points and its on-curve end control point. Nothing for an empty contour.

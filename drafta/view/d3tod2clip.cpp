@@ -7,19 +7,6 @@
 #include "view/d3tod2.h"
 #include "view/d3tod2device.h"
 
-bool RoundDeviceCoord(double v, int& out) {
-  if (!std::isfinite(v)) return false;
-  const double r = v + 0.5;
-  // Saturate before converting: a double beyond the int range has no defined conversion.
-  if (r <= kDeviceCoordMin)
-    out = kDeviceCoordMin;
-  else if (r >= kDeviceCoordMax)
-    out = kDeviceCoordMax;
-  else
-    out = static_cast<int>(r);  // toward zero
-  return true;
-}
-
 int ClipPolygonEdge(double left, double top, double right, double bottom, double x1, double y1, double x2,
                     double y2, double out[6]) {
   // Stands for infinity: parameters of an edge parallel to a side.
@@ -106,25 +93,10 @@ void CDevicePipeline::SetClipRect(int left, int top, int right, int bottom) {
   m_bottom = std::clamp(bottom, kDeviceCoordMin, kDeviceCoordMax);
 }
 
-void CDevicePipeline::ClipLineTo(double x, double y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return;
-  if (m_newPolyline) {
-    m_newPolyline = false;
-    m_lastX = x;
-    m_lastY = y;
-  }
-  // Most edges of a picture lie inside: they give their end point, as the clipper would (which
-  // would repeat an end point on a corner of the rectangle, a repetition the records drop).
-  if (x >= m_left && x <= m_right && y >= m_top && y <= m_bottom && m_lastX >= m_left && m_lastX <= m_right &&
-      m_lastY >= m_top && m_lastY <= m_bottom) {
-    OnClippedPoint(x, y);
-  } else {
-    double out[6];
-    const int n = ClipPolygonEdge(m_left, m_top, m_right, m_bottom, m_lastX, m_lastY, x, y, out);
-    for (int i = 0; i < n; ++i) OnClippedPoint(out[2 * i], out[2 * i + 1]);
-  }
-  m_lastX = x;
-  m_lastY = y;
+void CDevicePipeline::ClipEdgeTo(double x, double y) {
+  double out[6];
+  const int n = ClipPolygonEdge(m_left, m_top, m_right, m_bottom, m_lastX, m_lastY, x, y, out);
+  for (int i = 0; i < n; ++i) OnClippedPoint(out[2 * i], out[2 * i + 1]);
 }
 
 // ---------------------------------------------------------------- the drawing context's part

@@ -8,6 +8,7 @@
 // in one scratch buffer that grows to the largest degree met and is then reused.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -21,7 +22,19 @@ constexpr int kDeviceCoordMax = 32767;
 
 // Rounds a device coordinate the way the records take it: half added, then truncated toward
 // zero (so -2.7 gives -2), saturated to the 16-bit range. False for a value that is not finite.
-bool RoundDeviceCoord(double v, int& out);
+// Inline: it runs for every vertex recorded.
+inline bool RoundDeviceCoord(double v, int& out) {
+  if (!std::isfinite(v)) return false;
+  const double r = v + 0.5;
+  // Saturate before converting: a double beyond the int range has no defined conversion.
+  if (r <= kDeviceCoordMin)
+    out = kDeviceCoordMin;
+  else if (r >= kDeviceCoordMax)
+    out = kDeviceCoordMax;
+  else
+    out = static_cast<int>(r);  // toward zero
+  return true;
+}
 
 // One step of the Liang-Barsky polygon clipper against [left, right] x [top, bottom]: the edge
 // from (x1, y1) to (x2, y2) gives up to three vertices (entry point, exit or end point, corners
@@ -81,7 +94,24 @@ class CDevicePipeline {
   }
   // Clips the edge from the last device point; the given point becomes the last one. A point
   // that is not finite is ignored.
-  void ClipLineTo(double x, double y);
+  // Inline: it runs for every edge; an edge that leaves the rectangle goes to ClipEdgeTo.
+  void ClipLineTo(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (m_newPolyline) {
+      m_newPolyline = false;
+      m_lastX = x;
+      m_lastY = y;
+    }
+    // Most edges of a picture lie inside: they give their end point, as the clipper would (which
+    // would repeat an end point on a corner of the rectangle, a repetition the records drop).
+    if (x >= m_left && x <= m_right && y >= m_top && y <= m_bottom && m_lastX >= m_left && m_lastX <= m_right &&
+        m_lastY >= m_top && m_lastY <= m_bottom)
+      OnClippedPoint(x, y);
+    else
+      ClipEdgeTo(x, y);
+    m_lastX = x;
+    m_lastY = y;
+  }
 
   // Flattens one rational Bezier piece of any degree >= 1, continuing the polyline from its first
   // pole (not recorded again): halved until its poles lie within a pixel of the chord segment. The
@@ -106,6 +136,8 @@ class CDevicePipeline {
  private:
   // Doubles of scratch for a piece of degree n: the explicit stack of halves, then the cartesian
   // points of the piece under test.
+  // The edge from the last point to (x, y) through the polygon clipper (the last point is left).
+  void ClipEdgeTo(double x, double y);
   static constexpr size_t ScratchSize(int n) { return size_t(3 * (n + 1)) * (kMaxDepth + 2) + 2 * size_t(n + 1); }
   // kDegree > 0: the degree, known at compile time; 0: the degree given.
   template <int kDegree>

@@ -73,15 +73,18 @@ void CDisplayList::SetDeviceRect(int left, int top, int right, int bottom) {
 
 // ---------------------------------------------------------------- emitting
 
-bool CDisplayList::Emit(const DisplayListRecord& record) {
-  bool stored = false;
-  if (!m_rubberBand && !m_replaying) {
-    stored = m_store->Insert(&record);
-    if (m_replayMode != 1) {
-      AddToUpdateRegion(record);
-      return stored;
-    }
-  }
+// Deferred recording, nearly every record of a redraw, is kept short and inline (only the
+// recording routines of this file emit records), so that they take it without a call; the rest
+// goes through EmitAndDraw.
+inline bool CDisplayList::Emit(const DisplayListRecord& record) {
+  if (m_rubberBand || m_replaying || m_replayMode == 1) return EmitAndDraw(record);
+  const bool stored = m_store->Insert(&record);
+  if (!m_wholeUpdate) AddToUpdateRegion(record);
+  return stored;
+}
+
+bool CDisplayList::EmitAndDraw(const DisplayListRecord& record) {
+  const bool stored = !m_rubberBand && !m_replaying && m_store->Insert(&record);
   if (m_dc) {
     DisplayListRecord copy = record;
     ExecuteImmediate(copy);

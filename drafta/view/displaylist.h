@@ -200,6 +200,9 @@ class CDisplayList : public CObject {
   // Stores the record (unless in rubber-band mode or replaying), then adds its area to the
   // update region in deferred mode or executes it at once otherwise. True when stored.
   bool Emit(const DisplayListRecord& record);
+  // Emit in immediate mode, rubber-band mode or while replaying: stored (unless in rubber-band
+  // mode or replaying) and drawn at once on the attached device context.
+  bool EmitAndDraw(const DisplayListRecord& record);
 
  private:
   struct StackEntry {

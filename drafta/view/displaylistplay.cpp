@@ -178,7 +178,8 @@ void CDisplayList::ExecuteImmediate(DisplayListRecord& r) {
   }
 }
 
-void CDisplayList::ExecuteFull(DisplayListRecord& r) {
+// Inline: only the playback of this file runs it, once a record.
+inline void CDisplayList::ExecuteFull(DisplayListRecord& r) {
   switch (r.code) {
     case kDlCallbackObject: PlayCallback(r, 102); break;
     case kDlPenStyle:
@@ -328,7 +329,23 @@ void CDisplayList::Replay() {
       ExecuteImmediate(*r);
     }
   } else {
-    for (DisplayListRecord* r = First(m_store); r; r = Next(m_store)) ExecuteFull(*r);
+    // The records that most drawings are made of are taken here: the object records draw nothing,
+    // and a point goes to the buffer while it has room (ExecuteFull grows it).
+    for (DisplayListRecord* r = First(m_store); r; r = Next(m_store)) {
+      switch (r->code) {
+        case kDlBeginObject:
+        case kDlEndObject:
+        case kDlGroupMark: break;
+        case kDlPolylinePoint:
+          if (size_t(m_pointCount) < m_points.size()) {
+            m_points[size_t(m_pointCount++)] = POINT{r->pt.x, r->pt.y};
+            ++m_counts[size_t(m_subCount)];
+            break;
+          }
+          [[fallthrough]];
+        default: ExecuteFull(*r); break;
+      }
+    }
   }
 }
 

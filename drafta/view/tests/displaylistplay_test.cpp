@@ -100,6 +100,39 @@ TEST(DisplayListPlayback, FilledShapeWithAHoleByAlternateFill) {
   EXPECT_EQ(CountColour(c.img, kBlue), 20 * 20 - 8 * 8);
 }
 
+// A shape larger than the playback's first buffers: one ring of 2400 points (more than a batch
+// of points) and 24 square holes (more rings than the first count buffer holds), so that both
+// grow in the middle of the shape. Every point and ring must still reach the fill.
+TEST(DisplayListPlayback, DeferredShapeBeyondThePlaybackBuffersFillsWhole) {
+  Canvas c(610, 610);
+  NamedLeaf a("a");
+  c.dl.SetReplayMode(2);
+  c.dl.AttachDC(&c.dc);
+  c.dl.Clear();
+  c.dl.BeginObject(nullptr, &a, 1);
+  c.dl.SetPen(PS_NULL, 0, 0);
+  c.dl.SetBrush(BS_SOLID, 0, kBlue);
+  c.dl.BeginShape();
+  std::vector<POINT> ring;
+  for (int i = 0; i < 600; ++i) ring.push_back({5 + i, 5});
+  for (int i = 0; i < 600; ++i) ring.push_back({605, 5 + i});
+  for (int i = 0; i < 600; ++i) ring.push_back({605 - i, 605});
+  for (int i = 0; i < 600; ++i) ring.push_back({5, 605 - i});
+  ring.push_back({5, 5});
+  Polyline(c.dl, ring);
+  for (int k = 0; k < 24; ++k) {
+    const int x = 20 + 24 * k;
+    Polyline(c.dl, {{x, 300}, {x + 10, 300}, {x + 10, 310}, {x, 310}, {x, 300}});
+  }
+  c.dl.EndShapeFilled();
+  c.dl.EndObject(nullptr, &a);
+  c.dl.DetachDC();
+  EXPECT_EQ(CountColour(c.img, kBlue), 600 * 600 - 24 * 10 * 10);
+  EXPECT_EQ(PixelAt(c.img, 300, 100), kBlue);
+  for (int k = 0; k < 24; ++k) EXPECT_EQ(PixelAt(c.img, 25 + 24 * k, 305), kWhite) << "hole " << k;
+  EXPECT_EQ(PixelAt(c.img, 2, 2), kWhite);
+}
+
 // A deferred redraw paints the background under what it records again, and nothing else: a
 // mark left on the picture outside that area stays. Cleared first (a full rebuild), the whole
 // picture is painted again: what no object draws any more is gone.
