@@ -1845,13 +1845,44 @@ int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double cou
   return GridLineOther(c, program, numbered, counts);
 }
 
-// The flattened line of a batch: RunLinePieces with the signs of the batch's machine positions,
-// every number known to take the three-decimal shortcut.
-inline char* BatchLinePieces(const GridRunLine& line, char* out, const double counts[3], const double mac[3]) {
-  uint32_t r[GridRunLine::kMaxAxes];
-  for (int i = 0; i < line.axes; ++i) r[i] = static_cast<uint32_t>(std::fabs(counts[line.k[i]]) * line.scale[i]);
-  return RunLineText(line, out, r, mac);
-}
+// The flattened line of a batch of N axis words: RunLinePieces with the signs of the batch's
+// machine positions, every number known to take the three-decimal shortcut. Its settings are kept
+// here, where the line's stores cannot reach them, so that they stay in registers.
+template <int N>
+struct BatchLine {
+  int k[N], keepZeros[N], litLen[N + 1];
+  bool bare[N];
+  double scale[N];
+  const char* lit[N + 1];
+  explicit BatchLine(const GridRunLine& line) {
+    for (int i = 0; i < N; ++i) {
+      k[i] = line.k[i];
+      keepZeros[i] = line.keepZeros[i];
+      bare[i] = line.bareKeepsPoint[i];
+      scale[i] = line.scale[i];
+    }
+    for (int i = 0; i <= N; ++i) {
+      litLen[i] = line.litLen[i];
+      lit[i] = line.lit[i];
+    }
+  }
+  char* Write(char* out, const double counts[3], const double mac[3]) const {
+    uint32_t r[N];
+    for (int i = 0; i < N; ++i) r[i] = static_cast<uint32_t>(std::fabs(counts[k[i]]) * scale[i]);
+    std::memcpy(out, lit[0], GridRunLine::kLiteral);
+    out += litLen[0];
+    for (int i = 0; i < N; ++i) {
+      *out = '-';
+      out += std::signbit(mac[k[i]]) ? 1 : 0;
+      int prec;
+      out = ThreeDecimals(out, r[i], keepZeros[i], &prec);
+      if (prec == 0 && bare[i]) *out++ = '.';
+      std::memcpy(out, lit[i + 1], GridRunLine::kLiteral);
+      out += litLen[i + 1];
+    }
+    return out;
+  }
+};
 
 }  // namespace
 
@@ -1879,10 +1910,12 @@ int UsiBatchReady(const UsiContext* c, const UsiProgram* program, unsigned run, 
   return most;
 }
 
-int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n,
-                     bool wrap) {
+namespace {
+
+template <int N>
+int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n, bool wrap) {
   const GridPlan& plan = program->plan;
-  const GridRunLine& line = plan.runLine;
+  const BatchLine<N> line(plan.runLine);
   const bool numbered = plan.numbered;
   FormatMemo& memo = program->number;
   const int need = program->room + kRunLineSlack;
@@ -1892,7 +1925,7 @@ int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[
   uint64_t t0 = 0, t1 = 0, t2 = 0, add0 = 0, add1 = 0, add2 = 0;
   static_assert(kMemoText == 24, "the kept text is three words");
   int64_t value = 0;
-  int shift = 0, word = 0;
+  int shift = 0, word = 0, length = 0;
   bool counting = false;
   auto fromMemo = [&] {
     uint64_t w[3];
@@ -1901,7 +1934,8 @@ int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[
     t1 = w[1];
     t2 = w[2];
     value = static_cast<int64_t>(memo.value);
-    int lastDigit = memo.length - memo.split.tailLen - 1;
+    length = memo.length;
+    int lastDigit = length - memo.split.tailLen - 1;
     counting = memo.length >= 0 && lastDigit >= memo.split.headLen && lastDigit < kMemoText;
     if (!counting) lastDigit = 0;
     word = lastDigit >> 3;
@@ -1920,6 +1954,7 @@ int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[
   uint64_t end[2];
   std::memcpy(end, plan.lineEnd, 16);
   const int endLen = plan.lineEndLen;
+  char* const outBuf = c->outBuf;
   int outLen = c->outLen, number = c->blockNumber, rep = c->blockRep;
   const int nrep = c->Nrep, nincr = c->Nincr, nmax = c->Nmax, nmin = c->Nmin;
   long long bytes = 0;
@@ -1930,7 +1965,7 @@ int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[
       if (!UsiFlushOutput(c)) break;
       outLen = 0;
     }
-    char* const buf = c->outBuf + outLen;
+    char* const buf = outBuf + outLen;
     char* out;
     if (numbered) {
       const uint64_t last = word == 0 ? t0 : word == 1 ? t1 : t2;
@@ -1943,7 +1978,7 @@ int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[
         std::memcpy(buf + 8, &t1, 8);
         std::memcpy(buf + 16, &t2, 8);
         value = number;
-        out = buf + memo.length;
+        out = buf + length;
       } else {
         toMemo();
         out = WriteCounted(buf, c->Nszf, number, &memo);
@@ -1960,13 +1995,13 @@ int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[
       number = nmin;
       rep = 0;
     }
-    out = BatchLinePieces(line, out, counts[i], mac[i]);
+    out = line.Write(out, counts[i], mac[i]);
     std::memcpy(out, end, 16);
     out += endLen;
     *out = '\0';
-    const int length = static_cast<int>(out - buf);
-    outLen += length;
-    bytes += length;
+    const int written = static_cast<int>(out - buf);
+    outLen += written;
+    bytes += written;
   }
   if (numbered) toMemo();
   c->outLen = outLen;
@@ -1976,6 +2011,18 @@ int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[
   c->unitBytes += bytes;
   if (i) c->lineStarted = 1;
   return i == n ? n : -1;
+}
+
+}  // namespace
+
+int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n,
+                     bool wrap) {
+  switch (program->plan.runLine.axes) {
+    case 1: return WriteBatch<1>(c, program, counts, mac, n, wrap);
+    case 2: return WriteBatch<2>(c, program, counts, mac, n, wrap);
+    case 3: return WriteBatch<3>(c, program, counts, mac, n, wrap);
+    default: return WriteBatch<4>(c, program, counts, mac, n, wrap);
+  }
 }
 
 void UsiAdvanceNumbering(UsiContext* c) {
