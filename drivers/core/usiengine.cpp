@@ -1718,18 +1718,13 @@ char* PlannedPieces(UsiContext* c, const GridPlan& plan, char* out, const char* 
 
 // PlannedPieces within a run that checked the plan, by its flattened line: the same bytes, or null
 // for a number without the shortcut (the caller then takes PlannedPieces).
-inline char* RunLinePieces(const UsiContext* c, const GridRunLine& line, char* out, const double counts[3]) {
-  uint32_t r[GridRunLine::kMaxAxes];
-  for (int i = 0; i < line.axes; ++i) {
-    const double scaled = std::fabs(counts[line.k[i]]) * line.scale[i];
-    if (!(scaled < 1000000)) return nullptr;
-    r[i] = static_cast<uint32_t>(scaled);
-  }
+// The flattened line's text from its numbers' rounded values r, signed by the machine positions.
+inline char* RunLineText(const GridRunLine& line, char* out, const uint32_t* r, const double mac[3]) {
   std::memcpy(out, line.lit[0], GridRunLine::kLiteral);
   out += line.litLen[0];
   for (int i = 0; i < line.axes; ++i) {
     *out = '-';
-    out += std::signbit(c->macPos[line.k[i]]) ? 1 : 0;
+    out += std::signbit(mac[line.k[i]]) ? 1 : 0;
     int prec;
     out = ThreeDecimals(out, r[i], line.keepZeros[i], &prec);
     if (prec == 0 && line.bareKeepsPoint[i]) *out++ = '.';
@@ -1737,6 +1732,16 @@ inline char* RunLinePieces(const UsiContext* c, const GridRunLine& line, char* o
     out += line.litLen[i + 1];
   }
   return out;
+}
+
+inline char* RunLinePieces(const UsiContext* c, const GridRunLine& line, char* out, const double counts[3]) {
+  uint32_t r[GridRunLine::kMaxAxes];
+  for (int i = 0; i < line.axes; ++i) {
+    const double scaled = std::fabs(counts[line.k[i]]) * line.scale[i];
+    if (!(scaled < 1000000)) return nullptr;
+    r[i] = static_cast<uint32_t>(scaled);
+  }
+  return RunLineText(line, out, r, c->macPos);
 }
 
 // ExpandProgram of a program of text, axis positions and the G word right after the axes were
@@ -1840,7 +1845,185 @@ int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double cou
   return GridLineOther(c, program, numbered, counts);
 }
 
+// The flattened line of a batch of N axis words: RunLinePieces with the signs of the batch's
+// machine positions, every number known to take the three-decimal shortcut. Its settings are kept
+// here, where the line's stores cannot reach them, so that they stay in registers.
+template <int N>
+struct BatchLine {
+  int k[N], keepZeros[N], litLen[N + 1];
+  bool bare[N];
+  double scale[N];
+  const char* lit[N + 1];
+  explicit BatchLine(const GridRunLine& line) {
+    for (int i = 0; i < N; ++i) {
+      k[i] = line.k[i];
+      keepZeros[i] = line.keepZeros[i];
+      bare[i] = line.bareKeepsPoint[i];
+      scale[i] = line.scale[i];
+    }
+    for (int i = 0; i <= N; ++i) {
+      litLen[i] = line.litLen[i];
+      lit[i] = line.lit[i];
+    }
+  }
+  char* Write(char* out, const double counts[3], const double mac[3]) const {
+    uint32_t r[N];
+    for (int i = 0; i < N; ++i) r[i] = static_cast<uint32_t>(std::fabs(counts[k[i]]) * scale[i]);
+    std::memcpy(out, lit[0], GridRunLine::kLiteral);
+    out += litLen[0];
+    for (int i = 0; i < N; ++i) {
+      *out = '-';
+      out += std::signbit(mac[k[i]]) ? 1 : 0;
+      int prec;
+      out = ThreeDecimals(out, r[i], keepZeros[i], &prec);
+      if (prec == 0 && bare[i]) *out++ = '.';
+      std::memcpy(out, lit[i + 1], GridRunLine::kLiteral);
+      out += litLen[i + 1];
+    }
+    return out;
+  }
+};
+
 }  // namespace
+
+int UsiBatchReady(const UsiContext* c, const UsiProgram* program, unsigned run, double scales[3]) {
+  const GridPlan& plan = program->plan;
+  const GridRunLine& line = plan.runLine;
+  const bool numbered = c->NwithBl == 1;
+  if (run == 0 || program->gridOnly <= 0 || !c->outBuffered || !plan.made || plan.run != run || !line.usable ||
+      line.axes == 0 || plan.numbered != numbered || plan.moduloAxis != c->moduloAxis ||
+      (line.gini >= 0 && line.gini != c->Gini))
+    return 0;
+  // The line number always prints (a plain integer format: at most 19 bytes of text around 20
+  // digits and a sign), and so does the line's start.
+  const FormatMemo& memo = program->number;
+  if (numbered ? !(memo.plain && memo.split.conv != 'f' && memo.Holds(c->Nszf)) : !std::memchr(c->Nsz0, '\0', 16))
+    return 0;
+  // The line's start, its fixed bytes and, for each number, a sign, three digits, the point and
+  // three decimals.
+  int most = (numbered ? kLineNumberRoom : kUsiWordSize) + line.litLen[0] + plan.lineEndLen;
+  scales[0] = scales[1] = scales[2] = 0;
+  for (int i = 0; i < line.axes; ++i) {
+    scales[line.k[i]] = line.scale[i];
+    most += 8 + line.litLen[i + 1];
+  }
+  return most;
+}
+
+namespace {
+
+template <int N>
+int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n, bool wrap) {
+  const GridPlan& plan = program->plan;
+  const BatchLine<N> line(plan.runLine);
+  const bool numbered = plan.numbered;
+  FormatMemo& memo = program->number;
+  const int need = program->room + kRunLineSlack;
+  // The line number's kept text in three registers while it counts up by one at its last digit
+  // below 9 (stored and read back at once, the kept text would make the next line wait); the memo
+  // has it back before any other way of counting and at the end.
+  uint64_t t0 = 0, t1 = 0, t2 = 0, add0 = 0, add1 = 0, add2 = 0;
+  static_assert(kMemoText == 24, "the kept text is three words");
+  int64_t value = 0;
+  int shift = 0, word = 0, length = 0;
+  bool counting = false;
+  auto fromMemo = [&] {
+    uint64_t w[3];
+    std::memcpy(w, memo.text, kMemoText);
+    t0 = w[0];
+    t1 = w[1];
+    t2 = w[2];
+    value = static_cast<int64_t>(memo.value);
+    length = memo.length;
+    int lastDigit = length - memo.split.tailLen - 1;
+    counting = memo.length >= 0 && lastDigit >= memo.split.headLen && lastDigit < kMemoText;
+    if (!counting) lastDigit = 0;
+    word = lastDigit >> 3;
+    shift = 8 * (lastDigit & 7);
+    const uint64_t one = uint64_t{1} << shift;
+    add0 = word == 0 ? one : 0;
+    add1 = word == 1 ? one : 0;
+    add2 = word == 2 ? one : 0;
+  };
+  auto toMemo = [&] {
+    const uint64_t w[3] = {t0, t1, t2};
+    std::memcpy(memo.text, w, kMemoText);
+    memo.value = static_cast<uint64_t>(value);
+  };
+  if (numbered) fromMemo();
+  uint64_t end[2];
+  std::memcpy(end, plan.lineEnd, 16);
+  const int endLen = plan.lineEndLen;
+  char* const outBuf = c->outBuf;
+  int outLen = c->outLen, number = c->blockNumber, rep = c->blockRep;
+  const int nrep = c->Nrep, nincr = c->Nincr, nmax = c->Nmax, nmin = c->Nmin;
+  long long bytes = 0;
+  int i = 0;
+  for (; i < n; ++i) {
+    if (outLen + need > kUsiOutBufferSize) {
+      c->outLen = outLen;
+      if (!UsiFlushOutput(c)) break;
+      outLen = 0;
+    }
+    char* const buf = outBuf + outLen;
+    char* out;
+    if (numbered) {
+      const uint64_t last = word == 0 ? t0 : word == 1 ? t1 : t2;
+      const unsigned digit = static_cast<unsigned>(last >> shift) & 0xff;
+      if (counting && value >= 0 && number == value + 1 && digit >= '0' && digit < '9') {
+        t0 += add0;
+        t1 += add1;
+        t2 += add2;
+        std::memcpy(buf, &t0, 8);
+        std::memcpy(buf + 8, &t1, 8);
+        std::memcpy(buf + 16, &t2, 8);
+        value = number;
+        out = buf + length;
+      } else {
+        toMemo();
+        out = WriteCounted(buf, c->Nszf, number, &memo);
+        fromMemo();
+      }
+      if (++rep >= nrep) {
+        number += nincr;
+        rep = 0;
+      }
+    } else {
+      out = CopyWord(buf, c->Nsz0);
+    }
+    if (wrap && number > nmax) {
+      number = nmin;
+      rep = 0;
+    }
+    out = line.Write(out, counts[i], mac[i]);
+    std::memcpy(out, end, 16);
+    out += endLen;
+    *out = '\0';
+    const int written = static_cast<int>(out - buf);
+    outLen += written;
+    bytes += written;
+  }
+  if (numbered) toMemo();
+  c->outLen = outLen;
+  c->blockNumber = number;
+  c->blockRep = rep;
+  c->unitLines += i;
+  c->unitBytes += bytes;
+  if (i) c->lineStarted = 1;
+  return i == n ? n : -1;
+}
+
+}  // namespace
+
+int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n,
+                     bool wrap) {
+  switch (program->plan.runLine.axes) {
+    case 1: return WriteBatch<1>(c, program, counts, mac, n, wrap);
+    case 2: return WriteBatch<2>(c, program, counts, mac, n, wrap);
+    case 3: return WriteBatch<3>(c, program, counts, mac, n, wrap);
+    default: return WriteBatch<4>(c, program, counts, mac, n, wrap);
+  }
+}
 
 void UsiAdvanceNumbering(UsiContext* c) {
   if (++c->blockRep >= c->Nrep) {

@@ -48,6 +48,17 @@ int UsiExpandProgram(UsiContext* ctx, UsiProgram* program);
 // line was found to print with are not read again.
 int UsiExpandProgramAt(UsiContext* ctx, UsiProgram* program, const double counts[3], unsigned run = 0);
 void UsiFreePrograms(UsiContext* ctx);
+// Lines of one program for a batch of moves of one shape, written after all of them were snapped.
+// UsiBatchReady: whether the program's lines can go in a batch in this run (a line of it was
+// written by UsiExpandProgramAt in the run, its words the run's); gives the most bytes a line
+// writes (0: no batch) and each axis's factor from its grid count to the printed digits (0 for
+// an axis the line does not print). UsiExpandBatchAt then writes the lines of moves i < n, each
+// of grid counts counts[i] whose products with the factors are below 10^6, machine positions
+// mac[i] (their signs are printed), line numbers counted up as each line's own writing would and,
+// with `wrap`, started again at Nmin once above Nmax. Gives n, or -1 when a write failed.
+int UsiBatchReady(const UsiContext* ctx, const UsiProgram* program, unsigned run, double scales[3]);
+int UsiExpandBatchAt(UsiContext* ctx, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n,
+                     bool wrap);
 
 // Writes what the output buffer holds; 0 after a failed write (message 8).
 int UsiFlushOutput(UsiContext* ctx);

@@ -460,6 +460,22 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
     }
     dist[i] = Dist(i ? snapped[i - 1] : start, snapped[i]);
   }
+  // Moves whose line is the one of the last line written (the same words: a line of a feed word
+  // is never written in a batch) and after which AfterRecordStep cannot act, are gathered and written in one batch (UsiExpandBatchAt)
+  // before anything else is written: their lines depend on their counts and positions alone.
+  const bool neverActs = ctx->TyUs != 0 && !ctx->TyMul;
+  const bool limited = !neverActs && ctx->blockLimit;
+  const bool wrap = limited && iso->wraps;
+  const bool numbered = ctx->NwithBl == 1;
+  UsiProgram* batchLine = nullptr;
+  double scales[3] = {0, 0, 0};
+  int lineRoom = 0, batchFrom = 0, pending = 0;
+  int number = 0, rep = 0;  // the line number after the lines gathered
+  auto flush = [&] {
+    const int from = batchFrom, k = pending;
+    pending = 0;
+    return k == 0 || UsiExpandBatchAt(ctx, batchLine, count + from, pos + from, k, wrap) == k;
+  };
   // The last position is the one before (the start, then each move's): its distance from the
   // snapped ahead holds while both are the snapped values ahead.
   bool lastAhead = true;
@@ -477,22 +493,63 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
         ahead = false;
       }
       ctx->turnPos[k] = ctx->macPos[k];
+      pos[i][k] = ctx->macPos[k];  // the position the line prints
     }
+    UsiProgram* line = nullptr;
     if (bits) {
       const bool g = words.g && GWord(ctx, kWorkMove, kIsoLinear);
       const bool f = words.f && FeedWord(ctx, kWorkMove, bits, t);
-      UsiProgram* line = iso->moveLines[kWorkMove << 8 | bits | g << 5 | f << 6];
+      line = iso->moveLines[kWorkMove << 8 | bits | g << 5 | f << 6];
+      const double length = ahead && lastAhead ? dist[i] : Dist(ctx->last, t);
+      if (batchLine && line == batchLine && std::fabs(count[i][0]) * scales[0] < 1000000 &&
+          std::fabs(count[i][1]) * scales[1] < 1000000 && std::fabs(count[i][2]) * scales[2] < 1000000) {
+        // The line number after this line, and whether AfterRecordStep would act after it.
+        if (pending == 0) {
+          number = ctx->blockNumber;
+          rep = ctx->blockRep;
+        }
+        int nextNumber = number, nextRep = rep;
+        if (numbered && ++nextRep >= ctx->Nrep) {
+          nextNumber += ctx->Nincr;
+          nextRep = 0;
+        }
+        bool acts = false;
+        if (limited && nextNumber > ctx->Nmax) {
+          nextNumber = ctx->Nmin;
+          nextRep = 0;
+          acts = !wrap;
+        }
+        if (!neverActs && !acts)
+          acts = (ctx->Nnbbctrl && ctx->unitLines + pending + 1 >= ctx->Nnbbmax) ||
+                 (ctx->Nnboctrl && ctx->unitBytes + static_cast<long long>(pending + 1) * lineRoom >= ctx->Nnbomax) ||
+                 (ctx->Lusictrl && ctx->cutLength + length >= ctx->remaining);
+        if (!acts) {
+          if (pending++ == 0) batchFrom = i;
+          number = nextNumber;
+          rep = nextRep;
+          ctx->cutLength += length;
+          VecCopy(t, ctx->last);
+          lastAhead = ahead;
+          continue;
+        }
+      }
+      if (!flush()) return -1;
       if (!(line ? UsiExpandProgramAt(ctx, line, count[i], run) : ExpandDecided(ctx, kWorkMove, bits, 0, g, f, count[i])))
         return -1;
-      ctx->cutLength += ahead && lastAhead ? dist[i] : Dist(ctx->last, t);
+      ctx->cutLength += length;
+    } else if (!flush()) {
+      return -1;
     }
     VecCopy(t, ctx->last);
     lastAhead = ahead;
     bool acted = false;
     if (!AfterRecordStep(ctx, &acted)) return -1;
     if (acted) return i + 1;
+    batchLine = line;
+    lineRoom = batchLine ? UsiBatchReady(ctx, batchLine, run, scales) : 0;
+    if (!lineRoom) batchLine = nullptr;
   }
-  return n;
+  return flush() ? n : -1;
 }
 
 // A line alone goes the general way.

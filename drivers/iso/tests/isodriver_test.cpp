@@ -494,7 +494,9 @@ BdOTool ShallowWearingTool() {
 }
 
 // Lines in runs are written as each line alone is, whatever the machine file asks: numbering that
-// wraps or splits the program, modal and incremental words, a scheme naming a word twice, the
+// wraps or splits the program, counts in steps or repeats its numbers, goes below zero or past
+// another digit, a suffix after the number, no numbers but a line start, a program split by its
+// bytes, modal and incremental words, a scheme naming a word twice, the
 // combined Z axis, other machine grids, an offset, passes (lines cut at the bottom level), and a
 // worn tool changed within a run (with the length correction of the new tool number).
 TEST(IsoDriver, RunsOfLinesAsEachLineAlone) {
@@ -502,6 +504,14 @@ TEST(IsoDriver, RunsOfLinesAsEachLineAlone) {
       {},
       {"Nmax=-7"},
       {"Nnbbctrl=1", "Nnbbmax=15"},
+      {"Nnboctrl=1", "Nnbomax=2500"},
+      {"Nnboctrl=1", "Nnbomax=1300"},
+      {"Nmax=40"},
+      {"Nmax=25", "Nincr=2"},
+      {"Nmin=95", "Nmax=-1003", "Nincr=7", "Nrep=2"},
+      {"Nmin=5", "Nmax=-12", "Nincr=3"},
+      {"NwithBl=0", "Nsz0=\"* \""},
+      {"Nszf=\"N%d:\"", "Nmin=-3"},
       {"Gmodal=1", "XyzTm=1"},
       {"XyzTi=1"},
       {"ShemeTrav=gxygzf"},
