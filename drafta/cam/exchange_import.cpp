@@ -16,6 +16,7 @@
 #include "document/draftadoc.h"
 #include "geomclasses/boite.h"
 #include "objects/calque.h"
+#include "objects/image.h"
 #include "objects/loadedschema.h"
 #include "objects/support.h"
 #include "objects/travail.h"
@@ -287,10 +288,32 @@ bool ReadImportedLayers(const char* path, CObList& layers) {
   return read;
 }
 
+namespace {
+// A picture the import library built: a collection holding only pictures (or a bare one).
+bool IsImportedPicture(CObDrafta* object) {
+  if (dynamic_cast<CImage*>(object)) return true;
+  if (!dynamic_cast<CZone*>(object) || object->GetChildCount() == 0) return false;
+  for (int i = 0; i < object->GetChildCount(); ++i)
+    if (!dynamic_cast<CImage*>(object->GetChild(i))) return false;
+  return true;
+}
+}  // namespace
+
 int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
   if (layers.IsEmpty()) return 0;
   doc.Select(nullptr);
   CTravail* root = doc.GetTravail();
+  // A picture lands as the bitmap reader puts one: centred on the work, on its surface, and
+  // selected (the import library places it at the origin).
+  CCube3D work;
+  double surface = 0;
+  if (CSupport* support = root->GetSupport()) {
+    support->GetWorkBox(work);
+    surface = support->GetSurfaceZ();
+  }
+  const double cx = (work.GetMin().x + work.GetMax().x) / 2, cy = (work.GetMin().y + work.GetMax().y) / 2;
+  CObDrafta* picture = nullptr;
+  int moved = 0;
   CCalque* current = doc.GetCurrentLayer();
   CUndoStack* undo = doc.GetUndoStack();
   const int count = static_cast<int>(layers.GetCount());
@@ -303,6 +326,16 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
     while (listed->GetChildCount() > 0) {
       CObDrafta* child = listed->GetChild(0);
       listed->RemoveChild(0);
+      ++moved;
+      if (IsImportedPicture(child)) {
+        CCube3D box;
+        child->RefreshBox();
+        child->GetBox(box);
+        child->Translate(cx - (box.GetMin().x + box.GetMax().x) / 2, cy - (box.GetMin().y + box.GetMax().y) / 2,
+                         surface - box.GetMin().z);
+        child->RefreshBox();
+        picture = child;
+      }
       target->AddChild(child);
     }
     if (merge)
@@ -314,6 +347,7 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
   layers.RemoveAll();
   undo->EndStep();
   root->RefreshBox();
+  if (picture && moved == 1) doc.Select(picture);
   return 1;
 }
 

@@ -800,4 +800,68 @@ TEST_F(RoadsEndToEnd, AReliefFromAPictureIsFinishedWithABallNoseMillOnTheRelief)
   EXPECT_GT(m.depths.size(), 20u) << "the cut does not follow the relief";
 }
 
+// An 8-bit PCX of `width` x `height` at `dpi`: a grey ramp, rows run-length coded, the 256-colour
+// palette after the 0x0C mark.
+bool SavePcx(const fs::path& file, int width, int height, int dpi) {
+  std::string out(128, '\0');
+  auto put16 = [&](size_t at, int v) {
+    out[at] = char(v & 0xff);
+    out[at + 1] = char((v >> 8) & 0xff);
+  };
+  out[0] = 10, out[1] = 5, out[2] = 1, out[3] = 8;
+  put16(8, width - 1), put16(10, height - 1), put16(12, dpi), put16(14, dpi);
+  out[65] = 1;
+  put16(66, width + (width & 1)), put16(68, 1);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width + (width & 1); ++x) {
+      const unsigned char v = static_cast<unsigned char>((x + y) & 0xff);
+      if (v >= 0xc0) out += char(0xc1);
+      out += char(v);
+    }
+  out += char(0x0c);
+  for (int i = 0; i < 256; ++i) out += std::string(3, char(i));
+  std::ofstream f(file, std::ios::binary);
+  f << out;
+  return bool(f);
+}
+
+// A PNG and a JPEG (the toolkit's formats) and a PCX, each 120 x 80 pixels at 75 dots per inch,
+// imported one after the other: each lands as a BMP does, the selected picture at the size its
+// resolution gives (40.64 x 27.09 mm), and nothing is said.
+TEST_F(RoadsEndToEnd, PicturesOfTheToolkitsFormatsAndPcxImportAtTheirSize) {
+  const fs::path drawing = work_ / "docs" / "pictures.kxd";
+  QImage ramp(120, 80, QImage::Format_RGB32);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x) ramp.setPixel(x, y, qRgb(x * 2, y * 3, 128));
+  ramp.setDotsPerMeterX(2953);
+  ramp.setDotsPerMeterY(2953);
+  const fs::path png = work_ / "docs" / "ramp.png", jpeg = work_ / "docs" / "ramp.jpg",
+                 pcx = work_ / "docs" / "ramp.pcx";
+  ASSERT_TRUE(ramp.save(QString::fromStdString(png.string()), "PNG"));
+  ASSERT_TRUE(ramp.save(QString::fromStdString(jpeg.string()), "JPG"));
+  ASSERT_TRUE(SavePcx(pcx, 120, 80, 75));
+  InstallModel("ISOENGRAVER", work_ / "docs" / "unused.iso");
+  ASSERT_TRUE(StartEmpty()) << Log();
+  for (const fs::path& file : {png, jpeg, pcx}) {
+    SCOPED_TRACE(file.filename().string());
+    ASSERT_TRUE(Import(file)) << "no import";
+    Sleep(800);
+    EXPECT_EQ(AnswerMessage(), "");
+    ActivateMain();
+    Sleep(300);
+    const Probe p = Ask();
+    std::string status;
+    for (const ProbeItem& w : p.widgets)
+      if (w.cls == "QLabel" && w.y > 740 && w.x < 10) status = w.text;
+    double width = 0, height = 0;
+    const size_t at = status.find("(W ");
+    ASSERT_NE(at, std::string::npos) << "status: " << status;
+    ASSERT_EQ(std::sscanf(status.c_str() + at, "(W %lf mm, H %lf mm", &width, &height), 2) << status;
+    EXPECT_NEAR(width, 40.64, 0.05) << status;
+    EXPECT_NEAR(height, 27.09, 0.05) << status;
+  }
+  ASSERT_TRUE(SaveAs(drawing)) << Log();
+  EXPECT_EQ(SaveAndQuit(), 0) << Log();
+}
+
 }  // namespace
