@@ -1,5 +1,7 @@
 // The layer list an older format library leaves in its temporary file: read with every count
 // checked, then added as new layers or merged into the current one, as one undo step.
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -10,7 +12,9 @@
 #include "exchange_layerlist.h"
 #include "exchange_testsupport.h"
 #include "objects/calque.h"
+#include "objects/image.h"
 #include "objects/matrix.h"
+#include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/undostack.h"
@@ -63,6 +67,41 @@ TEST_F(LayerListTest, OneLayerBecomesANewLayer) {
   EXPECT_EQ(layer->GetChildCount(), 1);
   EXPECT_EQ(doc->GetTravail()->GetChild(1)->GetChildCount(), 2);
   EXPECT_EQ(UndoText(), ": Import");
+  // Drawings keep where the library put them and are not selected.
+  EXPECT_EQ(doc->GetSelectionCount(), 0);
+}
+
+// A picture the library built at the origin lands as a bitmap file does: centred on the work, on
+// its surface, selected.
+TEST_F(LayerListTest, APictureIsCentredOnTheWorkAndSelected) {
+  std::vector<unsigned char> dib(40 + 2 * 1 * 4, 0x80);
+  const int32_t header[] = {40, 2, 1};
+  std::memcpy(dib.data(), header, sizeof header);
+  const uint16_t planes = 1, bits = 32;
+  std::memcpy(dib.data() + 12, &planes, 2);
+  std::memcpy(dib.data() + 14, &bits, 2);
+  std::memset(dib.data() + 16, 0, 24);
+  auto* image = new CImage;
+  ASSERT_TRUE(image->SetDIB(dib.data(), int(dib.size()), 0, 0.001, 0.002, 0, 0));
+  auto* group = new CZone;
+  group->AddChild(image);
+  auto* read = new CCalque;
+  read->AddChild(group);
+  CObList layers;
+  layers.AddTail(read);
+  ASSERT_EQ(exchange::AddImportedLayers(*doc, layers), 1);
+  CCube3D work;
+  doc->GetTravail()->GetSupport()->GetWorkBox(work);
+  const double cx = (work.GetMin().x + work.GetMax().x) / 2, cy = (work.GetMin().y + work.GetMax().y) / 2;
+  double x1, y1, x2, y2, z;
+  image->GetRect(x1, y1, x2, y2, z);
+  EXPECT_NEAR(std::fmin(x1, x2), cx - 0.001, 1e-12);
+  EXPECT_NEAR(std::fmax(x1, x2), cx + 0.001, 1e-12);
+  EXPECT_NEAR(std::fmin(y1, y2), cy - 0.0005, 1e-12);
+  EXPECT_NEAR(std::fmax(y1, y2), cy + 0.0005, 1e-12);
+  EXPECT_DOUBLE_EQ(z, doc->GetTravail()->GetSupport()->GetSurfaceZ());
+  ASSERT_EQ(doc->GetSelectionCount(), 1);
+  EXPECT_EQ(doc->GetSelection()->GetHead(), group);
 }
 
 TEST_F(LayerListTest, TheFirstOfSeveralMergesIntoTheCurrentLayer) {
