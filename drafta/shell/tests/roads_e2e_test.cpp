@@ -731,9 +731,12 @@ TEST_F(RoadsEndToEnd, APlateWithTwoTextsAndAFrameIsMachinedCollatedByToolpathAnd
 // never below the relief's depth, at many depths.
 TEST_F(RoadsEndToEnd, AReliefFromAPictureIsFinishedWithABallNoseMillOnTheRelief) {
   if (!rs274::Installed()) GTEST_SKIP() << "LinuxCNC's rs274 is not installed";
-  // Known fault: the relief's finishing toolpath is computed (its file holds the passes), but the
-  // ISO engraver's program made of it holds the tool change and no move. Run with
-  // QV_ROAD_RELIEF=1 to see it.
+  // Known fault: the relief's finishing toolpath is computed (its file holds the passes) and the
+  // machining job hands all its records to the driver, but every point lies above the plate's
+  // top (the passes run at Z 0.1 to 10.1 mm over a plate whose top is at 0, the level the
+  // placement brings to the machine's surface), so the driver's passes, which cut from the
+  // surface down, leave them all out: the ISO engraver's program holds the tool change and no
+  // move. Run with QV_ROAD_RELIEF=1 to see it.
   if (!std::getenv("QV_ROAD_RELIEF"))
     GTEST_SKIP() << "a relief's finishing toolpath machines to a program without moves (known fault)";
   const fs::path output = work_ / "docs" / "relief.iso";
