@@ -26,8 +26,15 @@ Log& TheLog() {
   return log;
 }
 
+// The log file's path, made once: a solid that fails on every redraw reports in the drawing's
+// path, which should not look for (and make) the state folder at each line.
+const std::string& LogFile() {
+  static const std::string path = ProgramLogPath();
+  return path;
+}
+
 void WriteToFile(const std::string& line) {
-  const std::string path = ProgramLogPath();
+  const std::string& path = LogFile();
   if (path.empty()) return;
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && st.st_size > kRotateAt) std::rename(path.c_str(), (path + ".1").c_str());
