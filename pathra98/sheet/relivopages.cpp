@@ -209,7 +209,8 @@ void CRelivoSequencePage::FillList() {
 }
 
 bool CRelivoSequencePage::PickTool(BdOTool& tool, const char* start) {
-  if (!ChoosePcrTool(this, GetCurrentUnit(), start, &tool, 255)) return false;
+  // A relief is milled: the steps take the cutting shapes (a laser or a knife has its own kinds).
+  if (!ChoosePcrTool(this, GetCurrentUnit(), start, &tool, PcrToolShapeMask(kPcrRelivoSequence))) return false;
   CPcrPropertySheet* sheet = GetPcrSheet();
   const double resolution = sheet ? sheet->GetReliefResolution() : 0.0;
   if (OutilGetEpPasseStd(tool.GetToolData()) < resolution) {

@@ -57,7 +57,7 @@ class RelivoPages : public ::testing::Test {
 TEST_F(RelivoPages, StepsFollowTheListWithTheirModesAndPages) {
   double diameter = 0.006;
   SetPcrToolChooser([&](CWnd*, int, const char*, BdOTool* tool, int mask) {
-    EXPECT_EQ(mask, 255);
+    EXPECT_EQ(mask, 63) << "the cutting shapes, no laser or knife";
     *tool = Cylinder("Cylinder", diameter);
     return true;
   });
