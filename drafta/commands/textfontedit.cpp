@@ -253,23 +253,28 @@ void CDraftaDoc::OnSaveFont() {
   if (frame && bar && frame->IsFontEditBarVisible() && !bar->Save()) AfxMessageBox("Font Not Save", MB_OK | MB_ICONEXCLAMATION);
 }
 
+bool CDraftaDoc::QuerySaveEditedFont() {
+  CFontEditBar* bar = FontBar();
+  if (!bar || !bar->IsLoaded() || !bar->IsModified()) return true;
+  // Changes are saved only when the user says so; Cancel keeps the editor open on them.
+  std::string question = DocString(kMessageSaveChanges, "The font %s was changed.\nDo you want to save the changes?");
+  if (const size_t at = question.find("%s"); at != std::string::npos) question.replace(at, 2, bar->GetFontName());
+  const int answer = AfxMessageBox(question.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer != IDYES && answer != IDNO) return false;
+  // A font that cannot be saved stays loaded, so that no work is lost.
+  if (answer == IDYES && !bar->Save()) {
+    AfxMessageBox("Font Not Save", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
 void CDraftaDoc::OnCloseFont() {
   CMainFrame* frame = GetMainFrame();
   CFontEditBar* bar = FontBar();
   if (!frame || !bar) return;
   if (bar->IsLoaded()) {
-    if (bar->IsModified()) {
-      // Changes are saved only when the user says so; Cancel keeps the editor open on them.
-      std::string question = DocString(kMessageSaveChanges, "The font %s was changed.\nDo you want to save the changes?");
-      if (const size_t at = question.find("%s"); at != std::string::npos) question.replace(at, 2, bar->GetFontName());
-      const int answer = AfxMessageBox(question.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
-      if (answer != IDYES && answer != IDNO) return;
-      // A font that cannot be saved stays loaded, so that no work is lost.
-      if (answer == IDYES && !bar->Save()) {
-        AfxMessageBox("Font Not Save", MB_OK | MB_ICONEXCLAMATION);
-        return;
-      }
-    }
+    if (!QuerySaveEditedFont()) return;
     bar->SetFont("");
   }
   if (frame->IsFontEditBarVisible()) frame->ToggleFontEditBar();

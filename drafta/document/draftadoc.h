@@ -941,6 +941,9 @@ class CDraftaDoc : public CDocument {
   void OnKernTable();
   void OnSaveFont();
   void OnCloseFont();
+  // A changed font in the font editor: asks whether to save it (Yes saves, No drops the changes).
+  // False when the user cancels or the font cannot be saved: the font stays loaded, nothing is lost.
+  static bool QuerySaveEditedFont();
   // The glyph of the font's character as curves in the current layer, its origin at x = 0 and a
   // vertical guide at its advance, one undo step ": Edit font character"; the document is given
   // the title "<code in hexadecimal>.kxd" and stays untitled.

@@ -383,6 +383,8 @@ void CMainFrame::OnClose() {
   CWinApp* app = AfxGetApp();
   // The documents first: a Cancel keeps everything as it is.
   if (app && app->m_pMainWnd == this && !app->SaveAllModified()) return;
+  // A font being edited is no document: its changes are asked for here.
+  if (GetMainFrame() == this && !CDraftaDoc::QuerySaveEditedFont()) return;
   qv::WriteProfileString("PREFMAINFRM", "PrecExportKXV", qv::Gcvt(m_dExportPrecision, 15).c_str());
   if (CMDIChildWnd* child = MDIGetActive())
     if (auto* doc = dynamic_cast<CDraftaDoc*>(child->GetActiveDocument()); doc && child->GetActiveView()) {

@@ -301,6 +301,21 @@ TEST_F(FontEditionCommands, CloseAsksBeforeSavingAChangedFont) {
   }
 }
 
+// Quitting the program asks about a changed font too; Cancel keeps the program and the font.
+TEST_F(FontEditionCommands, QuittingAsksBeforeLosingAChangedFont) {
+  bar_->SetFont("Plate Test Font");
+  ASSERT_TRUE(bar_->IsLoaded());
+  bar_->SetKerning('T', 'o', -0.05);
+  boxes_->Clear();
+  boxes_->Answer(IDCANCEL);
+  frame_->OnClose();
+  ASSERT_EQ(boxes_->Count(), 1u);
+  EXPECT_NE(boxes_->Last().text.find("Plate Test Font"), std::string::npos) << boxes_->Last().text;
+  EXPECT_TRUE(bar_->IsLoaded());
+  EXPECT_TRUE(bar_->IsModified());
+  EXPECT_DOUBLE_EQ(bar_->GetKerning('T', 'o'), -0.05);
+}
+
 // Yes on a font that cannot be written says so and keeps the font loaded with its changes.
 TEST_F(FontEditionCommands, CloseKeepsTheFontWhenItsSaveFails) {
   bar_->SetKerning('T', 'o', -0.05);
