@@ -627,6 +627,9 @@ BOOL CDrillingGeneralPage::OnInitDialog() {
   CPcrToolPage::OnInitDialog();
   ApplyModeToPassPage();
   ShowControl(1186, ShowGroupRespect(this));
+  // One class of points always stays ticked: a fresh record, which ticks none, drills the markers
+  // rather than nothing.
+  if (IsEditable()) KeepOneFilter();
   return TRUE;
 }
 

@@ -460,6 +460,28 @@ TEST_F(SheetTest, DrillingModeDecidesThePassPageDepthFields) {
   EXPECT_EQ(r.ModePercage, 0);
 }
 
+// A fresh drilling record ticks no class of points: the page ticks the markers, so that the
+// record drills something; a sheet that only shows a toolpath changes nothing.
+TEST_F(SheetTest, DrillingPageOfAFreshRecordTicksTheMarkers) {
+  for (const bool editable : {true, false}) {
+    SCOPED_TRACE(editable);
+    CBoringParamPcr r;
+    Prepare(r, kPcrDrilling);
+    ASSERT_EQ(r.Alone + r.Start + r.End + r.StartEnd + r.Braille, 0);
+    CPcrPropertySheet sheet(nullptr, &r, "t", editable, false, true);
+    qv::ui::RunModal(sheet, [&] {
+      CPcrPage* general = sheet.FindPage(kPageDrillingGeneral);
+      ASSERT_NE(general, nullptr);
+      sheet.SetActivePage(general);
+      auto* markers = qobject_cast<QAbstractButton*>(Widget(general, 1066));
+      ASSERT_NE(markers, nullptr);
+      EXPECT_EQ(markers->isChecked(), editable);
+      sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(r.Alone, editable ? 1 : 0);
+  }
+}
+
 TEST_F(SheetTest, ProgressTimesFollowThePhases) {
   static long long now = 1000;
   CProgressDlg::SetClock([] { return now; });
