@@ -12,8 +12,8 @@
 // run writes there (machine files in CONFIG, profiles, crash copies) is not seen here.
 // The test program then starts again from root/bin, so that the root found from the executable
 // (the parent of its folder) is the private tree too, for tests that never set one. The folder is
-// removed when the program ends (kept with QV_TEST_KEEP=1); folders of programs that died are
-// removed by the next start.
+// removed when the program ends (kept with QV_TEST_KEEP=1, and then left by later starts); folders
+// of programs that died are removed by the next start.
 //
 // Children inherit the environment: a child that is a test program itself (a death test started
 // again) uses the same tree and leaves its removal to the owner.
@@ -156,6 +156,9 @@ void RemoveTree() {
   if (!g_base || ReadOwner(*g_base) != static_cast<long>(getpid())) return;
   const char* keep = std::getenv("QV_TEST_KEEP");
   if (keep && *keep && std::string(keep) != "0") {
+    // Without its owner the folder is no stale run: the next start leaves it for a look.
+    std::error_code ec;
+    fs::remove(*g_base + "/" + kOwnerFile, ec);
     std::fprintf(stderr, "private test tree kept: %s\n", g_base->c_str());
     return;
   }

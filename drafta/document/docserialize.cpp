@@ -93,7 +93,7 @@ CTravail* ReadDrawingBody(CArchive& ar, DocFileHeader& headerRead) {
     if (!FontTableRead(ar, &missing)) {
       CString question;
       question.Format(DocString(33175,
-                                "The font(s) mentionned are missing : \r\n %s  They will be replaced by Arial "
+                                "The font(s) mentioned are missing : \r\n %s  They will be replaced by Arial "
                                 "font.\r\n\r\nDo you want to continue to load the document ?"),
                       static_cast<const char*>(missing));
       if (AfxMessageBox(question.Utf8(), MB_YESNO | MB_ICONQUESTION) != IDYES)

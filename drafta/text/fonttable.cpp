@@ -94,7 +94,7 @@ int WarnMissing(const std::vector<std::string>& names) {
   }
   if (told == 0) return 0;
   CString text;
-  text.Format("The font(s) mentionned are missing : \r\n %s  They will be replaced by Arial font.", lines.c_str());
+  text.Format("The font(s) mentioned are missing : \r\n %s  They will be replaced by Arial font.", lines.c_str());
   AfxMessageBox(text.Utf8(), MB_OK | MB_ICONEXCLAMATION);
   return told;
 }

@@ -130,7 +130,7 @@ TEST_F(FontTable, MissingFontsAreToldOnceWhenTheCallerDoesNotAsk) {
   EXPECT_EQ(ReadTable(ByteWriter().i32(3).name64("Nowhere").name64("Beta").name64("Lost Sans").bytes(), nullptr), 0);
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text,
-            "The font(s) mentionned are missing : \r\n - Nowhere\r\n- Lost Sans\r\n  They will be replaced by Arial font.");
+            "The font(s) mentioned are missing : \r\n - Nowhere\r\n- Lost Sans\r\n  They will be replaced by Arial font.");
   EXPECT_EQ(boxes.Last().type & MB_ICONMASK, MB_ICONEXCLAMATION);
   // Again, and with one name more: only the new one.
   ReadTable(ByteWriter().i32(1).name64("Nowhere").bytes(), nullptr);
