@@ -737,9 +737,10 @@ TEST_F(RoadsEndToEnd, AReliefFromAPictureIsFinishedWithABallNoseMillOnTheRelief)
   const fs::path drawing = work_ / "docs" / "relief.kxd";
   const fs::path picture = work_ / "docs" / "relief.bmp";
   // A dome: light in the middle, dark at the edges; its black corners make the relief.
-  ASSERT_TRUE(SaveGreyPicture(picture, [](int x, int y) {
+  const auto dome = [](int x, int y) {
     return int(255 * std::max(0.0, 1.0 - std::hypot((x - 60) / 60.0, (y - 40) / 40.0)));
-  }));
+  };
+  ASSERT_TRUE(SaveGreyPicture(picture, dome));
   InstallModel("ISOENGRAVER", output);
   ASSERT_TRUE(StartEmpty()) << Log();
   ASSERT_TRUE(Import(picture)) << "no import";
@@ -798,6 +799,20 @@ TEST_F(RoadsEndToEnd, AReliefFromAPictureIsFinishedWithABallNoseMillOnTheRelief)
   EXPECT_GE(m.lowest, -10.0 - 1e-3) << "below the relief's depth";
   EXPECT_LE(m.lowest, -9.0) << "the cut stops short of the relief's depth";
   EXPECT_GT(m.depths.size(), 20u) << "the cut does not follow the relief";
+  // The deep cut lies on the picture's black pixels: each of its ends within the mill's radius
+  // (1.5 pixels) and a pixel of one, the cut's extent being the picture's (the dome is symmetric,
+  // so the picture's row order does not matter).
+  const auto nearBlack = [&](double px, double py) {
+    for (int y = int(py) - 3; y <= int(py) + 3; ++y)
+      for (int x = int(px) - 3; x <= int(px) + 3; ++x)
+        if (x >= 0 && x < 120 && y >= 0 && y < 80 && std::hypot(x - px, y - py) <= 2.5 && dome(x, y) == 0)
+          return true;
+    return false;
+  };
+  int off = 0;
+  for (const rs274::Move& c : m.cuts)
+    if (c.to[2] < -1.0 && !nearBlack((c.to[0] - x0) / (x1 - x0) * 119, (c.to[1] - y0) / (y1 - y0) * 79)) ++off;
+  EXPECT_EQ(off, 0) << "cuts below 1 mm off the relief's pixels";
 }
 
 // An 8-bit PCX of `width` x `height` at `dpi`: a grey ramp, rows run-length coded, the 256-colour
