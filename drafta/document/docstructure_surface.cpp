@@ -38,8 +38,9 @@ constexpr UINT kLabelWrapping = 33056;
 constexpr UINT kLabelRelief = 33075;
 constexpr UINT kIdsCannotPerform = 59402;
 constexpr UINT kIdsMarkerOffSurface = 59403;
-// The relief made from an image: the height of the cells of colour 0 (black).
-constexpr double kReliefHeight = 0.01;
+// The relief made from an image: how deep the cells of colour 0 (black) lie below the material's
+// working surface.
+constexpr double kReliefDepth = 0.01;
 
 void Report(UINT id, const char* fallback) { AfxMessageBox(DocString(id, fallback), MB_OK); }
 
@@ -206,8 +207,14 @@ void CDraftaDoc::ReliefFromImage() {
   auto* imageGroup = static_cast<CObDrafta*>(selection.GetHead());
   CImage* image = imageGroup->GetChildCount() == 1 ? FirstChildAs<CImage>(imageGroup) : nullptr;
   if (!image) return;
+  // The relief is made in the material, where a machine cuts it: the cells of colour 0 lie
+  // kReliefDepth below the working surface and the rest of the picture's rectangle stays empty
+  // (the relief kinds machine an empty cell at their floor, zero: the top of a new drawing's
+  // plate). Machines cut from the surface down: a relief standing on it is machined in the air.
+  CSupport* support = m_pTravail ? m_pTravail->GetSupport() : nullptr;
+  const double surfaceZ = support ? support->GetSurfaceZ() : 0.0;
   auto relief = std::make_unique<CVbitmap>();
-  relief->SetFromColorMask(image, 0, kReliefHeight);
+  relief->SetFromColorMask(image, 0, surfaceZ - kReliefDepth);
   // A relief without cells was not made (the relief subsystem has said why).
   if (relief->GetNbX() <= 0 || relief->GetNbY() <= 0) return;
   CZone* group = Wrap(relief.release());

@@ -19,7 +19,9 @@
 #include "objects/marker.h"
 #include "objects/modelbrep/elemsurf.h"
 #include "objects/obbrep.h"
+#include "objects/support.h"
 #include "objects/surfacehooks.h"
+#include "objects/travail.h"
 #include "objects/zone.h"
 #include "relief/dialogs/bracingdlg.h"
 #include "relief/vbitmap.h"
@@ -229,43 +231,63 @@ TEST_F(SurfaceTest, ASolidOfTwoSurfacesCannotBeWrappedOn) {
   EXPECT_EQ(Selected().size(), 3u);
 }
 
-TEST_F(SurfaceTest, AReliefIsMadeFromTheSelectedImage) {
-  // A 3 x 2 picture over x 0..0.03, y 0..0.02 whose pixels of value 0 become the relief.
+TEST_F(SurfaceTest, AReliefIsMadeFromTheSelectedImageIntoTheMaterial) {
+  // A 3 x 2 picture over x 0..0.03, y 0..0.02 whose pixels of value 0 become the relief, 10 mm
+  // below the material's working surface, where a machine cutting from the surface reaches it:
+  // on a new drawing's plate (its top at 0) and on one whose working surface lies 2 mm below a
+  // top raised to 5 mm.
   QImage bits(3, 2, QImage::Format_Indexed8);
   bits.setColorCount(3);
   for (int k = 0; k < 3; ++k) bits.setColor(k, qRgb(60 * k, 90 * k, 20 * k));
   bits.fill(2);
   bits.setPixel(0, 0, 0);
   bits.setPixel(2, 1, 0);
-  auto* image = new CImage;
-  ASSERT_EQ(image->SetBitmap(bits, 0, 0.02, 0.03, 0, 0), 1);
-  CZone* picture = AddGroup("picture", {image});
-  SelectInOrder({picture});
-  const Bytes before = Snapshot();
-  doc->ReliefFromImage();
-  ASSERT_EQ(layer->GetChildCount(), 2);
-  EXPECT_EQ(layer->GetChild(0), picture);  // the image stays
-  CObDrafta* made = layer->GetChild(1);
-  ASSERT_EQ(made->GetChildCount(), 1);
-  auto* relief = dynamic_cast<CVbitmap*>(made->GetChild(0));
-  ASSERT_NE(relief, nullptr);
-  ASSERT_EQ(relief->GetNbX(), 3);
-  ASSERT_EQ(relief->GetNbY(), 2);
-  EXPECT_DOUBLE_EQ(relief->GetNodeX(2), 0.03);
-  EXPECT_DOUBLE_EQ(relief->GetNodeY(1), 0.02);
-  int defined = 0;
-  for (int j = 0; j < 2; ++j)
-    for (int i = 0; i < 3; ++i) {
-      const float z = relief->GetZ(i, j);
-      if (z == CVbitmap::kEmpty) continue;
-      ++defined;
-      EXPECT_EQ(image->GetPixel(i, j), 0u) << i << " " << j;
-      EXPECT_FLOAT_EQ(z, 0.01f);
-    }
-  EXPECT_EQ(defined, 2);
-  EXPECT_EQ(Steps(), 1);
-  doc->GetUndoStack()->Undo();
-  EXPECT_EQ(Snapshot(), before);
+  struct Plate {
+    double top, upperMargin, surface;
+  };
+  for (const Plate& plate : {Plate{0.0, 0.0, 0.0}, Plate{0.005, 0.002, 0.003}}) {
+    SCOPED_TRACE(plate.surface);
+    CSupport* support = doc->GetTravail()->GetSupport();
+    double x0, y0, z0, w, h, t;
+    support->GetDimensions(&x0, &y0, &z0, &w, &h, &t);
+    support->SetDimensions(x0, y0, plate.top, w, h, t);
+    support->SetMarginsZ(plate.upperMargin, 0);
+    ASSERT_NEAR(support->GetSurfaceZ(), plate.surface, 1e-12);
+    auto* image = new CImage;
+    ASSERT_EQ(image->SetBitmap(bits, 0, 0.02, 0.03, 0, 0), 1);
+    CZone* picture = AddGroup("picture", {image});
+    SelectInOrder({picture});
+    const Bytes before = Snapshot();
+    const int children = layer->GetChildCount();
+    doc->ReliefFromImage();
+    ASSERT_EQ(layer->GetChildCount(), children + 1);
+    EXPECT_EQ(layer->GetChild(children - 1), picture);  // the image stays
+    CObDrafta* made = layer->GetChild(children);
+    ASSERT_EQ(made->GetChildCount(), 1);
+    auto* relief = dynamic_cast<CVbitmap*>(made->GetChild(0));
+    ASSERT_NE(relief, nullptr);
+    ASSERT_EQ(relief->GetNbX(), 3);
+    ASSERT_EQ(relief->GetNbY(), 2);
+    EXPECT_DOUBLE_EQ(relief->GetNodeX(2), 0.03);
+    EXPECT_DOUBLE_EQ(relief->GetNodeY(1), 0.02);
+    int defined = 0;
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) {
+        const float z = relief->GetZ(i, j);
+        if (z == CVbitmap::kEmpty) continue;
+        ++defined;
+        EXPECT_EQ(image->GetPixel(i, j), 0u) << i << " " << j;
+        EXPECT_FLOAT_EQ(z, static_cast<float>(plate.surface - 0.01));
+      }
+    EXPECT_EQ(defined, 2);
+    // The relief's box lies below the surface: nothing of it stands above the plate.
+    CCube3D box;
+    relief->GetBox(box);
+    EXPECT_LE(box.GetMax().z, plate.surface - 0.01 + 1e-9);
+    EXPECT_EQ(Steps(), 1);
+    doc->GetUndoStack()->Undo();
+    EXPECT_EQ(Snapshot(), before);
+  }
 
   // An image without a picture makes no relief and adds nothing.
   auto* blank = new CImage;

@@ -216,11 +216,12 @@ class RoadsEndToEnd : public qv::e2e::DrivenProgramTest {
       }
     }
     ASSERT_TRUE(written()) << "no output; " << Log();
-    // The run is over when the machining dialog takes the input again.
-    for (int i = 0; i < 300; ++i) {
+    // The run is over when the machining dialog takes the input again. The run's progress window
+    // bears the dialog's title too, and a long program is written (so seen) before it closes.
+    for (int i = 0; i < 600; ++i) {
       const Probe p = Ask();
       const ProbeItem* m = p.modal >= 0 ? p.Window(p.modal) : nullptr;
-      if (m && m->text == "Machining") break;
+      if (m && m->text == "Machining" && !p.Widget(-1, "", "Machining in progress...")) break;
       if (m && m->cls == "QMessageBox") {
         const std::string message = AnswerMessage();
         if (message.find("Files written:") == std::string::npos) ADD_FAILURE() << "the run said: " << message;
@@ -726,26 +727,20 @@ TEST_F(RoadsEndToEnd, APlateWithTwoTextsAndAFrameIsMachinedCollatedByToolpathAnd
 
 // A relief of the user's: a picture imported, Surfaces > Relief from image, the picture put away,
 // the relief finished from the CAM windows' kinds (Relivo, the relief's finishing) with the shipped 1 mm ball-nose
-// mill and machined with the shipped ISO engraver. LinuxCNC's interpreter accepts the program, and
-// its cut stays on the relief: within the relief's width and height (the mill's radius aside),
-// never below the relief's depth, at many depths.
+// mill and machined with the shipped ISO engraver. The relief is made in the plate, its black
+// pixels 10 mm below the surface. LinuxCNC's interpreter accepts the program, and its cut stays on
+// the relief: within the relief's width and height (the mill's radius aside), down to the
+// relief's depth and never below it, at many depths.
 TEST_F(RoadsEndToEnd, AReliefFromAPictureIsFinishedWithABallNoseMillOnTheRelief) {
   if (!rs274::Installed()) GTEST_SKIP() << "LinuxCNC's rs274 is not installed";
-  // Known fault: the relief's finishing toolpath is computed (its file holds the passes) and the
-  // machining job hands all its records to the driver, but every point lies above the plate's
-  // top (the passes run at Z 0.1 to 10.1 mm over a plate whose top is at 0, the level the
-  // placement brings to the machine's surface), so the driver's passes, which cut from the
-  // surface down, leave them all out: the ISO engraver's program holds the tool change and no
-  // move. Run with QV_ROAD_RELIEF=1 to see it.
-  if (!std::getenv("QV_ROAD_RELIEF"))
-    GTEST_SKIP() << "a relief's finishing toolpath machines to a program without moves (known fault)";
   const fs::path output = work_ / "docs" / "relief.iso";
   const fs::path drawing = work_ / "docs" / "relief.kxd";
   const fs::path picture = work_ / "docs" / "relief.bmp";
-  // A dome: light in the middle, dark at the edges.
-  ASSERT_TRUE(SaveGreyPicture(picture, [](int x, int y) {
+  // A dome: light in the middle, dark at the edges; its black corners make the relief.
+  const auto dome = [](int x, int y) {
     return int(255 * std::max(0.0, 1.0 - std::hypot((x - 60) / 60.0, (y - 40) / 40.0)));
-  }));
+  };
+  ASSERT_TRUE(SaveGreyPicture(picture, dome));
   InstallModel("ISOENGRAVER", output);
   ASSERT_TRUE(StartEmpty()) << Log();
   ASSERT_TRUE(Import(picture)) << "no import";
@@ -799,8 +794,25 @@ TEST_F(RoadsEndToEnd, AReliefFromAPictureIsFinishedWithABallNoseMillOnTheRelief)
   EXPECT_LE(y1 - y0, 27.09 + 0.1) << "the cut leaves the relief";
   EXPECT_GE(x1 - x0, 30.0) << "the cut does not cover the relief";
   EXPECT_GE(y1 - y0, 20.0) << "the cut does not cover the relief";
+  // The relief lies 10 mm into the plate: the cut reaches it (the machine's Zf does not stop it
+  // short) and goes no deeper.
   EXPECT_GE(m.lowest, -10.0 - 1e-3) << "below the relief's depth";
+  EXPECT_LE(m.lowest, -9.0) << "the cut stops short of the relief's depth";
   EXPECT_GT(m.depths.size(), 20u) << "the cut does not follow the relief";
+  // The deep cut lies on the picture's black pixels: each of its ends within the mill's radius
+  // (1.5 pixels) and a pixel of one, the cut's extent being the picture's (the dome is symmetric,
+  // so the picture's row order does not matter).
+  const auto nearBlack = [&](double px, double py) {
+    for (int y = int(py) - 3; y <= int(py) + 3; ++y)
+      for (int x = int(px) - 3; x <= int(px) + 3; ++x)
+        if (x >= 0 && x < 120 && y >= 0 && y < 80 && std::hypot(x - px, y - py) <= 2.5 && dome(x, y) == 0)
+          return true;
+    return false;
+  };
+  int off = 0;
+  for (const rs274::Move& c : m.cuts)
+    if (c.to[2] < -1.0 && !nearBlack((c.to[0] - x0) / (x1 - x0) * 119, (c.to[1] - y0) / (y1 - y0) * 79)) ++off;
+  EXPECT_EQ(off, 0) << "cuts below 1 mm off the relief's pixels";
 }
 
 // An 8-bit PCX of `width` x `height` at `dpi`: a grey ramp, rows run-length coded, the 256-colour
