@@ -2,10 +2,12 @@
 // (2D entry, mesh entry, the IGES plug-in, the older format libraries run by Ingra).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "afx/carchive.h"
 #include "afx/cfile.h"
@@ -297,6 +299,38 @@ bool IsImportedPicture(CObDrafta* object) {
     if (!dynamic_cast<CImage*>(object->GetChild(i))) return false;
   return true;
 }
+
+// The name the import library gives a layer its module did not name: "Import" and the layer's
+// index in the build.
+bool IsBuildPlaceholderName(const std::string& name) {
+  static constexpr std::string_view kPrefix = "Import ";
+  if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) return false;
+  return std::all_of(name.begin() + long(kPrefix.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The names of the drawing's layers.
+std::set<std::string> LayerNamesOf(CTravail* root) {
+  std::set<std::string> names;
+  for (int i = 0, count = root->GetChildCount(); i < count; ++i)
+    if (auto* layer = dynamic_cast<CCalque*>(root->GetChild(i))) names.insert(layer->GetName()->Utf8());
+  return names;
+}
+
+// Names a new layer made for an imported one: the imported layer's own name, followed by " (2)",
+// " (3)", ... when a layer of the drawing (`used`, which takes the name) already has it; the new
+// layer keeps the drawing's "Layer n" when the module left its layer unnamed.
+void NameImportedLayer(const CCalque& listed, CCalque& target, std::set<std::string>& used) {
+  const std::string own = listed.GetName()->Utf8();
+  if (own.empty() || IsBuildPlaceholderName(own)) {
+    used.insert(target.GetName()->Utf8());
+    return;
+  }
+  std::string name = own;
+  for (int k = 2; used.count(name); ++k) name = own + " (" + std::to_string(k) + ")";
+  target.SetName(CString(name));
+  used.insert(name);
+}
 }  // namespace
 
 int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
@@ -317,12 +351,14 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
   CCalque* current = doc.GetCurrentLayer();
   CUndoStack* undo = doc.GetUndoStack();
   const int count = static_cast<int>(layers.GetCount());
+  std::set<std::string> names = LayerNamesOf(root);
   undo->BeginStep(32769);
   int position = 0;
   for (POSITION pos = layers.GetHeadPosition(); pos; ++position) {
     auto* listed = static_cast<CCalque*>(layers.GetNext(pos));
     const bool merge = position == 0 && count >= 2 && current;
     CCalque* target = merge ? static_cast<CCalque*>(current->Clone()) : doc.CreateLayer(position);
+    if (!merge) NameImportedLayer(*listed, *target, names);
     while (listed->GetChildCount() > 0) {
       CObDrafta* child = listed->GetChild(0);
       listed->RemoveChild(0);

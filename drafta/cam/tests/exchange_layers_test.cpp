@@ -21,9 +21,10 @@
 #include "text/fonttable.h"
 
 namespace {
-CCalque* LayerOf(int groups) {
+// A layer of `groups` groups, named as the import library names a layer its module leaves unnamed.
+CCalque* LayerOf(int groups, const char* name = "Import 1") {
   auto* layer = new CCalque;
-  layer->SetName("read");
+  layer->SetName(name);
   for (int i = 0; i < groups; ++i) {
     auto* curve = new CCourbe;
     curve->AddRectangle(0.01 * i, 0, 0.01 * i + 0.005, 0.005, 0);
@@ -120,6 +121,31 @@ TEST_F(LayerListTest, TheFirstOfSeveralMergesIntoTheCurrentLayer) {
   doc->GetUndoStack()->Undo();
   EXPECT_EQ(LayerNames(), std::vector<std::string>{"Layer 1"});
   EXPECT_EQ(doc->GetTravail()->GetChild(0)->GetChildCount(), 1);
+}
+
+// The layers a module named keep their names; a name the drawing already has gets a number; the
+// library's own names of unnamed layers give the drawing's "Layer n".
+TEST_F(LayerListTest, NewLayersKeepTheNamesTheModuleGaveThem) {
+  const struct {
+    const char* what;
+    std::vector<const char*> listed;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"one named layer", {"Walls"}, {"Layer 1", "Walls"}},
+      {"the first of several merges", {"Import 0", "Walls", "0", "Doors"}, {"Layer 1", "Walls", "0", "Doors"}},
+      {"a name the drawing has", {"Layer 1"}, {"Layer 1", "Layer 1 (2)"}},
+      {"a name twice in the list", {"Import 0", "A", "A", "A"}, {"Layer 1", "A", "A (2)", "A (3)"}},
+      {"unnamed layers", {"Import 0", "", "Import 3", "Import 3b"}, {"Layer 1", "Layer 3", "Layer 4", "Import 3b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CObList layers;
+    for (const char* name : c.listed) layers.AddTail(LayerOf(1, name));
+    ASSERT_EQ(exchange::AddImportedLayers(*doc, layers), 1);
+    EXPECT_EQ(LayerNames(), c.names);
+    doc->GetUndoStack()->Undo();
+    EXPECT_EQ(LayerNames(), std::vector<std::string>{"Layer 1"});
+  }
 }
 
 TEST_F(LayerListTest, DamagedListsAreRefusedWhole) {

@@ -25,6 +25,7 @@
 #include "drawnpoints.h"
 #include "dxfpairs.h"
 #include "filebytes.h"
+#include "ownexportcurves.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
 #include "objects/travail.h"
@@ -311,14 +312,7 @@ TEST_F(Dxf2dTest, BinaryPairsAreCheckedAgainstTheFile) {
 // full circle, point for point.
 TEST_F(Dxf2dTest, OwnExportComesBackTheSame) {
   CCourbe original;
-  original.MoveTo(CVect3D(0.010, 0.010, 0));
-  original.LineTo(CVect3D(0.030, 0.010, 0), 0);
-  original.ArcTTo(CVect3D(0.040, 0.020, 0), CVect3D(0.030, 0.020, 0), 0);
-  original.LineTo(CVect3D(0.040, 0.030, 0), 0);
-  original.ArcHTo(CVect3D(0.020, 0.030, 0), CVect3D(0.030, 0.030, 0), 0);
-  original.ClosePath();
-  original.MoveTo(CVect3D(0.065, 0.020, 0));
-  original.ArcTTo(CVect3D(0.065, 0.020, 0), CVect3D(0.060, 0.020, 0), 0);
+  AddOwnExportCurves(original);
   const std::string path = qv::TempFolder() + "/own-export.dxf";
   {
     CExportWriter writer(1);
