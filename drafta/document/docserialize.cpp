@@ -96,7 +96,7 @@ CTravail* ReadDrawingBody(CArchive& ar, DocFileHeader& headerRead) {
                                 "The font(s) mentioned are missing : \r\n %s  They will be replaced by Arial "
                                 "font.\r\n\r\nDo you want to continue to load the document ?"),
                       static_cast<const char*>(missing));
-      if (AfxMessageBox(question.Utf8(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+      if (AfxMessageBox(FontNameFallback(question.Utf8()).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         AfxThrowArchiveException(CArchiveException::generic, nullptr);
     }
     if (BareRootVersion(h->version)) {

@@ -95,11 +95,22 @@ int WarnMissing(const std::vector<std::string>& names) {
   if (told == 0) return 0;
   CString text;
   text.Format("The font(s) mentioned are missing : \r\n %s  They will be replaced by Arial font.", lines.c_str());
-  AfxMessageBox(text.Utf8(), MB_OK | MB_ICONEXCLAMATION);
+  AfxMessageBox(FontNameFallback(text.Utf8()).c_str(), MB_OK | MB_ICONEXCLAMATION);
   return told;
 }
 
 }  // namespace
+
+std::string FontNameFallback(std::string message) {
+  int notFound = 0;
+  const int fallback = FontFindByName("Arial", &notFound);
+  const char* name = notFound ? FontGetName(fallback) : nullptr;
+  if (!name || !*name) return message;
+  const std::string said = "replaced by Arial font";
+  if (const size_t at = message.find(said); at != std::string::npos)
+    message.replace(at, said.size(), std::string("replaced by ") + name + " font");
+  return message;
+}
 
 int FontWarnMissing(const char* name) { return name ? WarnMissing({std::string(name)}) : 0; }
 

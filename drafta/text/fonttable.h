@@ -14,6 +14,8 @@
 // A number outside the map translates to entry 0; without a map numbers pass unchanged.
 #pragma once
 
+#include <string>
+
 class CArchive;
 class CString;
 
@@ -38,5 +40,8 @@ int FontTableRead(CArchive& ar, CString* missing);
 // symbols or choosing a style again does not tell it again. 1 when told; 0 for an empty or
 // already told name. The names of one table go in one box (FontTableRead).
 int FontWarnMissing(const char* name);
+// A missing-font message as the program shows it: "Arial" in it is the font the missing ones
+// are really replaced by (Arial when it is installed, else the first installed font).
+std::string FontNameFallback(std::string message);
 int FontTableLoadIndex(int stored);
 void FontTableEndLoad();

@@ -145,6 +145,13 @@ TEST_F(FontTable, MissingFontsAreToldOnceWhenTheCallerDoesNotAsk) {
   EXPECT_EQ(boxes.Count(), 3u);
   EXPECT_EQ(FontWarnMissing(""), 0);
   EXPECT_EQ(FontWarnMissing(nullptr), 0);
+  // Without Arial the missing fonts are replaced by the first installed font: the message says
+  // which.
+  InstallFonts({"Beta", "Golf"});
+  ReadTable(ByteWriter().i32(1).name64("Nowhere").bytes(), nullptr);
+  ASSERT_EQ(boxes.Count(), 4u);
+  EXPECT_NE(boxes.Last().text.find("replaced by Beta font."), std::string::npos) << boxes.Last().text;
+  EXPECT_EQ(FontTableLoadIndex(0), 0);
 }
 
 TEST_F(FontTable, AnEmptyTableLeavesStoredNumbersAsTheyAre) {
