@@ -1847,36 +1847,63 @@ int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double cou
 
 // The flattened line of a batch of N axis words: RunLinePieces with the signs of the batch's
 // machine positions, every number known to take the three-decimal shortcut. Its settings are kept
-// here, where the line's stores cannot reach them, so that they stay in registers.
+// here, where the line's stores cannot reach them, so that they stay in registers. An axis often
+// stays on its number (the depth) or goes back and forth between two (the rows of a raster, a
+// zigzag): each axis keeps the texts of its last two numbers, found by their rounded value and
+// sign.
 template <int N>
 struct BatchLine {
   int k[N], keepZeros[N], litLen[N + 1];
   bool bare[N];
   double scale[N];
   const char* lit[N + 1];
+  // Per axis, the two numbers last written: key (rounded value, sign above it), text (eight bytes
+  // at most) and length, and the slot the next new number takes (the one not used last). No
+  // rounded value reaches the key of an empty slot.
+  uint64_t key[N][2], text[N][2];
+  int length[N][2], spare[N];
   explicit BatchLine(const GridRunLine& line) {
+#pragma GCC unroll 4
     for (int i = 0; i < N; ++i) {
       k[i] = line.k[i];
       keepZeros[i] = line.keepZeros[i];
       bare[i] = line.bareKeepsPoint[i];
       scale[i] = line.scale[i];
+      key[i][0] = key[i][1] = ~uint64_t{0};
+      text[i][0] = text[i][1] = 0;
+      length[i][0] = length[i][1] = 0;
+      spare[i] = 0;
     }
     for (int i = 0; i <= N; ++i) {
       litLen[i] = line.litLen[i];
       lit[i] = line.lit[i];
     }
   }
-  char* Write(char* out, const double counts[3], const double mac[3]) const {
-    uint32_t r[N];
-    for (int i = 0; i < N; ++i) r[i] = static_cast<uint32_t>(std::fabs(counts[k[i]]) * scale[i]);
+  char* Write(char* out, const double counts[3], const double mac[3]) {
     std::memcpy(out, lit[0], GridRunLine::kLiteral);
     out += litLen[0];
+#pragma GCC unroll 4
     for (int i = 0; i < N; ++i) {
-      *out = '-';
-      out += std::signbit(mac[k[i]]) ? 1 : 0;
-      int prec;
-      out = ThreeDecimals(out, r[i], keepZeros[i], &prec);
-      if (prec == 0 && bare[i]) *out++ = '.';
+      const uint32_t r = static_cast<uint32_t>(std::fabs(counts[k[i]]) * scale[i]);
+      const bool negative = std::signbit(mac[k[i]]);
+      const uint64_t wanted = r | static_cast<uint64_t>(negative) << 32;
+      int slot = wanted == key[i][0] ? 0 : wanted == key[i][1] ? 1 : -1;
+      if (slot < 0) {
+        slot = spare[i];
+        char number[16];
+        char* q = number;
+        *q = '-';
+        q += negative ? 1 : 0;
+        int prec;
+        q = ThreeDecimals(q, r, keepZeros[i], &prec);
+        if (prec == 0 && bare[i]) *q++ = '.';
+        key[i][slot] = wanted;
+        std::memcpy(&text[i][slot], number, 8);
+        length[i][slot] = static_cast<int>(q - number);
+      }
+      spare[i] = slot ^ 1;
+      std::memcpy(out, &text[i][slot], 8);
+      out += length[i][slot];
       std::memcpy(out, lit[i + 1], GridRunLine::kLiteral);
       out += litLen[i + 1];
     }
@@ -1915,7 +1942,7 @@ namespace {
 template <int N>
 int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n, bool wrap) {
   const GridPlan& plan = program->plan;
-  const BatchLine<N> line(plan.runLine);
+  BatchLine<N> line(plan.runLine);
   const bool numbered = plan.numbered;
   FormatMemo& memo = program->number;
   const int need = program->room + kRunLineSlack;
