@@ -1952,7 +1952,8 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
   uint64_t t0 = 0, t1 = 0, t2 = 0, add0 = 0, add1 = 0, add2 = 0;
   static_assert(kMemoText == 24, "the kept text is three words");
   int64_t value = 0;
-  int shift = 0, word = 0, length = 0;
+  int length = 0;
+  unsigned digit = 0;  // the kept text's last digit while counting
   bool counting = false;
   auto fromMemo = [&] {
     uint64_t w[3];
@@ -1963,11 +1964,12 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
     value = static_cast<int64_t>(memo.value);
     length = memo.length;
     int lastDigit = length - memo.split.tailLen - 1;
-    counting = memo.length >= 0 && lastDigit >= memo.split.headLen && lastDigit < kMemoText;
+    counting = memo.length >= 0 && lastDigit >= memo.split.headLen && lastDigit < kMemoText && value >= 0;
     if (!counting) lastDigit = 0;
-    word = lastDigit >> 3;
-    shift = 8 * (lastDigit & 7);
-    const uint64_t one = uint64_t{1} << shift;
+    digit = static_cast<unsigned char>(memo.text[lastDigit]);
+    counting = counting && digit >= '0';
+    const int word = lastDigit >> 3;
+    const uint64_t one = uint64_t{1} << 8 * (lastDigit & 7);
     add0 = word == 0 ? one : 0;
     add1 = word == 1 ? one : 0;
     add2 = word == 2 ? one : 0;
@@ -1995,12 +1997,11 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
     char* const buf = outBuf + outLen;
     char* out;
     if (numbered) {
-      const uint64_t last = word == 0 ? t0 : word == 1 ? t1 : t2;
-      const unsigned digit = static_cast<unsigned>(last >> shift) & 0xff;
-      if (counting && value >= 0 && number == value + 1 && digit >= '0' && digit < '9') {
+      if (counting && number == value + 1 && digit < '9') {
         t0 += add0;
         t1 += add1;
         t2 += add2;
+        ++digit;
         std::memcpy(buf, &t0, 8);
         std::memcpy(buf + 8, &t1, 8);
         std::memcpy(buf + 16, &t2, 8);
