@@ -24,7 +24,42 @@ constexpr size_t kBufferSize = size_t{1} << 20;  // bytes handed to the thread a
 // slow start (an old file emptied while its last pages still go to the disk) or a disk that
 // stalls for a moment does not hold the program up.
 constexpr size_t kBufferCount = 32;
+// Buffers kept once a file is finished, for the next one (the next program of a split, the next
+// run): a new buffer has every page of it faulted in and cleared again by the kernel, which cost
+// as much as writing the file's bytes.
+constexpr size_t kKeptBuffers = 16;
+
+struct BufferPool {
+  std::mutex m;
+  std::vector<std::unique_ptr<char[]>> kept;
+};
+
+// Never destroyed: a file finished while the program ends still gives its buffers back.
+BufferPool& Pool() {
+  static BufferPool* pool = new BufferPool;
+  return *pool;
 }
+
+std::unique_ptr<char[]> TakeBuffer() {
+  BufferPool& pool = Pool();
+  {
+    std::lock_guard<std::mutex> lock(pool.m);
+    if (!pool.kept.empty()) {
+      std::unique_ptr<char[]> buffer = std::move(pool.kept.back());
+      pool.kept.pop_back();
+      return buffer;
+    }
+  }
+  return std::unique_ptr<char[]>(new (std::nothrow) char[kBufferSize]);
+}
+
+void KeepBuffer(std::unique_ptr<char[]> buffer) {
+  if (!buffer) return;
+  BufferPool& pool = Pool();
+  std::lock_guard<std::mutex> lock(pool.m);
+  if (pool.kept.size() < kKeptBuffers) pool.kept.push_back(std::move(buffer));
+}
+}  // namespace
 
 struct BackgroundFile::State {
   int fd = -1;
@@ -40,6 +75,13 @@ struct BackgroundFile::State {
   bool finished = false;
   std::atomic<bool> failed{false};
   std::thread thread;
+
+  // The thread has ended (or never started): the buffers go back to the pool.
+  ~State() {
+    KeepBuffer(std::move(front));
+    for (std::unique_ptr<char[]>& b : spare) KeepBuffer(std::move(b));
+    for (auto& job : queued) KeepBuffer(std::move(job.first));
+  }
 
   void Run() {
     if (truncate && ::ftruncate(fd, 0) != 0) failed = true;
@@ -69,7 +111,7 @@ std::unique_ptr<BackgroundFile> BackgroundFile::Start(int fd, bool truncate) {
   if (!state) return nullptr;
   state->fd = fd;
   state->truncate = truncate;
-  state->front.reset(new (std::nothrow) char[kBufferSize]);
+  state->front = TakeBuffer();
   if (!state->front) return nullptr;
   state->made = 1;
   State* raw = state.get();
@@ -95,7 +137,7 @@ bool BackgroundFile::HandOver() {
   s->frontLen = 0;
   s->cv.notify_all();
   if (s->spare.empty() && s->made < kBufferCount) {
-    s->front.reset(new (std::nothrow) char[kBufferSize]);
+    s->front = TakeBuffer();
     if (s->front) {
       ++s->made;
       return true;

@@ -2,7 +2,7 @@
 // buffers queued for the thread, so a driver goes on composing its program while the
 // kernel copies the last megabyte into the file. The emptying of an existing file, the writes and
 // the close all happen on that thread; the caller learns of a failure at its next hand-over or
-// when it finishes.
+// when it finishes. Some buffers are kept for the next file once one is finished.
 #pragma once
 #include <cstddef>
 #include <memory>

@@ -63,6 +63,12 @@ double ArcLimit(const T_stKxvHeader& h) {
   return kTwoPi * (std::hypot(dx, dy) + 0.1);
 }
 
+// The matrix of no change, bit for bit (a -0 would change the sign of a zero).
+bool IsIdentity(const CutraMatrix& matrix) {
+  static const CutraMatrix kIdentity;
+  return std::memcmp(matrix.m, kIdentity.m, sizeof kIdentity.m) == 0;
+}
+
 }  // namespace
 
 struct Pcr::HeaderCopy {
@@ -409,6 +415,7 @@ int Pcr::GetNextRecords(CUTRADATAKXV* records, int max) {
     // the same bits.
     uint64_t kept[3] = {0, 0, 0}, before[3] = {0, 0, 0};
     double metres[3] = {0, 0, 0}, metresBefore[3] = {0, 0, 0};
+    const bool plainFrame = m_offsetAxis != 0 && m_offsetAxis != 1 && IsIdentity(m_matrix);
     for (int i = from; i < upTo; ++i) {
       const T_stKxvRecord& r = ahead[i];
       if (r.type != KXV_LINE && r.type != KXV_START && r.type != KXV_OPEN_START) break;
@@ -427,7 +434,15 @@ int Pcr::GetNextRecords(CUTRADATAKXV* records, int max) {
           }
         }
       }
-      Transform(metres[0], metres[1], metres[2], &out.x, &out.y, &out.z);
+      // Without an offset and with the matrix of no change, the product of finite values is each
+      // value itself, a zero made +0 (the sum with the zeros of the matrix).
+      if (plainFrame && (metres[0] - metres[0]) + (metres[1] - metres[1]) + (metres[2] - metres[2]) == 0) {
+        out.x = metres[0] + 0.0;
+        out.y = metres[1] + 0.0;
+        out.z = metres[2] + 0.0;
+      } else {
+        Transform(metres[0], metres[1], metres[2], &out.x, &out.y, &out.z);
+      }
     }
     if (n > 0) {
       const int made = cutra::RunSteps(n, RecordBytes(KXV_LINE));

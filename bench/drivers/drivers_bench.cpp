@@ -125,7 +125,7 @@ Fixture& Shared() {
 // driver run (the job set-up and the run through the entry, nothing of the fixture) and one write
 // of the reference.
 struct Rounds {
-  std::vector<double> ours, theirs, oursCpu;
+  std::vector<double> ours, theirs, oursCpu, oursSystem;
 };
 Rounds rounds;
 
@@ -133,11 +133,14 @@ double Seconds(const std::chrono::steady_clock::time_point& t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double CpuSeconds() {
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// The processor time of the process so far, all threads: user and system.
+void CpuSeconds(double* user, double* system) {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  *user = Seconds(u.ru_utime);
+  *system = Seconds(u.ru_stime);
 }
 
 void BM_IsoDriverMillionMoves(benchmark::State& state) {
@@ -147,11 +150,14 @@ void BM_IsoDriverMillionMoves(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const double cpu0 = CpuSeconds();
+    double user0, system0, user1, system1;
+    CpuSeconds(&user0, &system0);
     auto t0 = std::chrono::steady_clock::now();
     const bool ok = f.RunDriver();
     const double ours = Seconds(t0);
-    rounds.oursCpu.push_back(CpuSeconds() - cpu0);
+    CpuSeconds(&user1, &system1);
+    rounds.oursCpu.push_back(user1 - user0 + system1 - system0);
+    rounds.oursSystem.push_back(system1 - system0);
     t0 = std::chrono::steady_clock::now();
     const bool refOk = f.WriteReference();
     const double theirs = Seconds(t0);
@@ -189,7 +195,8 @@ int main(int argc, char** argv) {
     std::printf("%zu interleaved rounds, ours / theirs: best %.1f ms / %.1f ms = %.2f, median %.1f ms / %.1f ms = %.2f"
                 " (goal: at most 2)\n",
                 rounds.ours.size(), ob * 1000, tb * 1000, ob / tb, om * 1000, tm * 1000, om / tm);
-    std::printf("processor time of our runs (all threads): median %.1f ms\n", Median(rounds.oursCpu) * 1000);
+    std::printf("processor time of our runs (all threads): median %.1f ms, of it in the system: median %.1f ms\n",
+                Median(rounds.oursCpu) * 1000, Median(rounds.oursSystem) * 1000);
   }
   return 0;
 }

@@ -88,14 +88,17 @@ TEST_F(KxvStream, MirrorReversesArcsAndScalesDecideLinearising) {
 }
 
 // Records taken in blocks are those read one by one, whatever the block's size: starts, lines
-// with coordinates that stay, arcs kept, exchanged or cut into chords, values, slice records and
-// ends, through a matrix, an offset and the clip filter.
+// with coordinates that stay (zeros of either sign), infinite or not a number, arcs kept,
+// exchanged or cut into chords, values, slice records and ends, through a matrix, an offset and
+// the clip filter.
 TEST_F(KxvStream, RecordsInBlocksAsOneByOne) {
   std::vector<Rec> recs = {Start(1, 2, -0.5)};
   for (int i = 0; i < 150; ++i) recs.push_back(Line(i * 0.1, i % 2 ? 3 : -3, i < 70 ? -0.5 : -0.25));
   recs.push_back(Arc(KXV_ARC_CW, 20, 0, -0.25, 17.5, 0, -0.25));
   recs.push_back(Value(7));
   for (int i = 0; i < 90; ++i) recs.push_back(Line(20 + i, -0.0, -0.0));
+  recs.push_back(Line(3, HUGE_VAL, 1));  // through the matrix, not a number on every axis
+  recs.push_back(Line(4, 5, std::nan("")));
   recs.push_back({KXV_OPEN_START, {5, 5, 1, 0, 0, 0}});
   recs.push_back(Vertical(2, 7, 7));
   recs.push_back(Line(6, 6, 1));

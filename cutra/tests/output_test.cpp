@@ -128,8 +128,8 @@ TEST_F(Output, FailedWritesAreFailures) {
 }
 
 // A file is written by its own thread: bytes of writes large and small, across its buffers, come
-// out whole and in order; a file of an earlier, longer program is emptied first, also when the
-// new one holds nothing.
+// out whole and in order, also in a next file that takes the buffers of the last; a file of an
+// earlier, longer program is emptied first, also when the new one holds nothing.
 TEST_F(Output, FilesAreWrittenWholeAndReplaceTheLastProgram) {
   const std::string base = dir.path + "/JOB.U";
   {
@@ -155,6 +155,19 @@ TEST_F(Output, FilesAreWrittenWholeAndReplaceTheLastProgram) {
   EXPECT_EQ(out.Close(), 1);
   EXPECT_FALSE(out.Failed());
   EXPECT_TRUE(ReadAll(base + "00") == expected) << "the file holds every byte in order";
+  // A shorter program next, in the buffers the first one filled (they are kept): its own bytes only.
+  std::string second;
+  FileOut next;
+  next.SetFile(base.c_str(), 1, 0);
+  ASSERT_EQ(next.Open(), 1);
+  for (size_t n = 1; second.size() < (3u << 19); n = n * 7 % 250007) {
+    std::string chunk(n, '\0');
+    for (size_t i = 0; i < n; ++i) chunk[i] = static_cast<char>('A' + (second.size() + i) % 23);
+    ASSERT_EQ(next.Write(chunk.data(), static_cast<int>(n)), 1);
+    second += chunk;
+  }
+  EXPECT_EQ(next.Close(), 1);
+  EXPECT_TRUE(ReadAll(base + "01") == second) << "the second file holds its own bytes only";
   // The same name again, nothing written: the file is empty, not the last program.
   FileOut again;
   again.SetFile(base.c_str(), 0, 0);

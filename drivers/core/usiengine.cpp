@@ -1847,36 +1847,63 @@ int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double cou
 
 // The flattened line of a batch of N axis words: RunLinePieces with the signs of the batch's
 // machine positions, every number known to take the three-decimal shortcut. Its settings are kept
-// here, where the line's stores cannot reach them, so that they stay in registers.
+// here, where the line's stores cannot reach them, so that they stay in registers. An axis often
+// stays on its number (the depth) or goes back and forth between two (the rows of a raster, a
+// zigzag): each axis keeps the texts of its last two numbers, found by their rounded value and
+// sign.
 template <int N>
 struct BatchLine {
   int k[N], keepZeros[N], litLen[N + 1];
   bool bare[N];
   double scale[N];
   const char* lit[N + 1];
+  // Per axis, the two numbers last written: key (rounded value, sign above it), text (eight bytes
+  // at most) and length, and the slot the next new number takes (the one not used last). No
+  // rounded value reaches the key of an empty slot.
+  uint64_t key[N][2], text[N][2];
+  int length[N][2], spare[N];
   explicit BatchLine(const GridRunLine& line) {
+#pragma GCC unroll 4
     for (int i = 0; i < N; ++i) {
       k[i] = line.k[i];
       keepZeros[i] = line.keepZeros[i];
       bare[i] = line.bareKeepsPoint[i];
       scale[i] = line.scale[i];
+      key[i][0] = key[i][1] = ~uint64_t{0};
+      text[i][0] = text[i][1] = 0;
+      length[i][0] = length[i][1] = 0;
+      spare[i] = 0;
     }
     for (int i = 0; i <= N; ++i) {
       litLen[i] = line.litLen[i];
       lit[i] = line.lit[i];
     }
   }
-  char* Write(char* out, const double counts[3], const double mac[3]) const {
-    uint32_t r[N];
-    for (int i = 0; i < N; ++i) r[i] = static_cast<uint32_t>(std::fabs(counts[k[i]]) * scale[i]);
+  char* Write(char* out, const double counts[3], const double mac[3]) {
     std::memcpy(out, lit[0], GridRunLine::kLiteral);
     out += litLen[0];
+#pragma GCC unroll 4
     for (int i = 0; i < N; ++i) {
-      *out = '-';
-      out += std::signbit(mac[k[i]]) ? 1 : 0;
-      int prec;
-      out = ThreeDecimals(out, r[i], keepZeros[i], &prec);
-      if (prec == 0 && bare[i]) *out++ = '.';
+      const uint32_t r = static_cast<uint32_t>(std::fabs(counts[k[i]]) * scale[i]);
+      const bool negative = std::signbit(mac[k[i]]);
+      const uint64_t wanted = r | static_cast<uint64_t>(negative) << 32;
+      int slot = wanted == key[i][0] ? 0 : wanted == key[i][1] ? 1 : -1;
+      if (slot < 0) {
+        slot = spare[i];
+        char number[16];
+        char* q = number;
+        *q = '-';
+        q += negative ? 1 : 0;
+        int prec;
+        q = ThreeDecimals(q, r, keepZeros[i], &prec);
+        if (prec == 0 && bare[i]) *q++ = '.';
+        key[i][slot] = wanted;
+        std::memcpy(&text[i][slot], number, 8);
+        length[i][slot] = static_cast<int>(q - number);
+      }
+      spare[i] = slot ^ 1;
+      std::memcpy(out, &text[i][slot], 8);
+      out += length[i][slot];
       std::memcpy(out, lit[i + 1], GridRunLine::kLiteral);
       out += litLen[i + 1];
     }
@@ -1915,7 +1942,7 @@ namespace {
 template <int N>
 int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n, bool wrap) {
   const GridPlan& plan = program->plan;
-  const BatchLine<N> line(plan.runLine);
+  BatchLine<N> line(plan.runLine);
   const bool numbered = plan.numbered;
   FormatMemo& memo = program->number;
   const int need = program->room + kRunLineSlack;
@@ -1925,7 +1952,8 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
   uint64_t t0 = 0, t1 = 0, t2 = 0, add0 = 0, add1 = 0, add2 = 0;
   static_assert(kMemoText == 24, "the kept text is three words");
   int64_t value = 0;
-  int shift = 0, word = 0, length = 0;
+  int length = 0;
+  unsigned digit = 0;  // the kept text's last digit while counting
   bool counting = false;
   auto fromMemo = [&] {
     uint64_t w[3];
@@ -1936,11 +1964,12 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
     value = static_cast<int64_t>(memo.value);
     length = memo.length;
     int lastDigit = length - memo.split.tailLen - 1;
-    counting = memo.length >= 0 && lastDigit >= memo.split.headLen && lastDigit < kMemoText;
+    counting = memo.length >= 0 && lastDigit >= memo.split.headLen && lastDigit < kMemoText && value >= 0;
     if (!counting) lastDigit = 0;
-    word = lastDigit >> 3;
-    shift = 8 * (lastDigit & 7);
-    const uint64_t one = uint64_t{1} << shift;
+    digit = static_cast<unsigned char>(memo.text[lastDigit]);
+    counting = counting && digit >= '0';
+    const int word = lastDigit >> 3;
+    const uint64_t one = uint64_t{1} << 8 * (lastDigit & 7);
     add0 = word == 0 ? one : 0;
     add1 = word == 1 ? one : 0;
     add2 = word == 2 ? one : 0;
@@ -1968,12 +1997,11 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
     char* const buf = outBuf + outLen;
     char* out;
     if (numbered) {
-      const uint64_t last = word == 0 ? t0 : word == 1 ? t1 : t2;
-      const unsigned digit = static_cast<unsigned>(last >> shift) & 0xff;
-      if (counting && value >= 0 && number == value + 1 && digit >= '0' && digit < '9') {
+      if (counting && number == value + 1 && digit < '9') {
         t0 += add0;
         t1 += add1;
         t2 += add2;
+        ++digit;
         std::memcpy(buf, &t0, 8);
         std::memcpy(buf + 8, &t1, 8);
         std::memcpy(buf + 16, &t2, 8);

@@ -48,8 +48,8 @@ double Angle0To2Pi(double y, double x) {
 
 // A value no toolpath can hold (not a number, infinite, or a point a thousand kilometres away):
 // written to a machine, it would be a wrong program.
+constexpr double kFar = 1e6;
 bool Damaged(const CUTRADATAKXV& r, int code) {
-  constexpr double kFar = 1e6;
   if (code > 3 && code != kCutraValue && code != kCutraVertical && code != kCutraEnd) return false;
   const double v[6] = {r.x, r.y, r.z, r.cx, r.cy, r.cz};
   const int used = code == 2 || code == 3 ? 6 : 3;
@@ -92,7 +92,10 @@ int UsiTakeLines(UsiContext* c, UsiRecordBlock* b, double (*points)[3], int max)
   int n = 0;
   for (; n < max && b->next < b->count; ++n, ++b->next) {
     const CUTRADATAKXV& r = b->records[b->next];
-    if ((r.code & 0xFF) != kCutraLine || Damaged(r, kCutraLine)) break;
+    // Damaged(r, kCutraLine) in one comparison a value: not a number, infinite and far all fail it.
+    if ((r.code & 0xFF) != kCutraLine ||
+        !(std::fabs(r.x) <= kFar && std::fabs(r.y) <= kFar && std::fabs(r.z) <= kFar))
+      break;
     double* p = points[n];
     p[0] = r.x + off[0];
     p[1] = r.y + off[1];

@@ -476,10 +476,101 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
     pending = 0;
     return k == 0 || UsiExpandBatchAt(ctx, batchLine, count + from, pos + from, k, wrap) == k;
   };
+  // The line number after the next line gathered, and whether AfterRecordStep could not act after
+  // it (`cutAfter`: the cut length with it): then the line joins the batch.
+  auto joins = [&](double cutAfter, int* nextNumber, int* nextRep) {
+    if (pending == 0) {
+      number = ctx->blockNumber;
+      rep = ctx->blockRep;
+    }
+    *nextNumber = number;
+    *nextRep = rep;
+    if (numbered && ++*nextRep >= ctx->Nrep) {
+      *nextNumber += ctx->Nincr;
+      *nextRep = 0;
+    }
+    if (limited && *nextNumber > ctx->Nmax) {
+      if (!wrap) return false;
+      *nextNumber = ctx->Nmin;
+      *nextRep = 0;
+    }
+    return neverActs ||
+           !((ctx->Nnbbctrl && ctx->unitLines + pending + 1 >= ctx->Nnbbmax) ||
+             (ctx->Nnboctrl && ctx->unitBytes + static_cast<long long>(pending + 1) * lineRoom >= ctx->Nnbomax) ||
+             (ctx->Lusictrl && cutAfter >= ctx->remaining));
+  };
   // The last position is the one before (the start, then each move's): its distance from the
   // snapped ahead holds while both are the snapped values ahead.
   bool lastAhead = true;
+  // What the moves of a batch decide by, read once: nothing a gathered move changes reaches them.
+  const bool gathered = words.g && !iso->Gmodal;  // the G word of a move after a linear one
+  const bool feedWords = words.f && ctx->Fwith;
   for (int i = 0; i < n; ++i) {
+    if (batchLine) {
+      // The moves that join the batch, taken with the machine state in locals: each as the
+      // general way below would take it, the first that does not join left to it with the state
+      // of the moves before.
+      double mac[3] = {ctx->macPos[0], ctx->macPos[1], ctx->macPos[2]};
+      double delta[3] = {0, 0, 0}, last[3] = {ctx->last[0], ctx->last[1], ctx->last[2]};
+      int changed[3] = {0, 0, 0};
+      double cut = ctx->cutLength;
+      const int taken0 = i;
+      for (; i < n; ++i) {
+        // An axis that keeps its position in other bits (the sign of a zero), or is not a number,
+        // is left to the general way.
+        int bits = 0;
+        bool ahead = true;
+        for (int k = 0; k < 3; ++k) {
+          const double m = pos[i][k];
+          if (!SameBits(m, mac[k])) {
+            ahead = ahead && m != mac[k];
+            bits |= 1 << k;
+          } else {
+            ahead = ahead && m == m;  // not a number moves, as UsiSetMachinePos has it
+          }
+        }
+        if (!bits || !ahead) break;
+        bool f = false;
+        if (feedWords) {
+          const bool descends = snapped[i][2] < last[2];
+          const double feedMac = descends && (bits & kAxisBits) == kUsiBitZ ? ctx->feedPlungeMac
+                                 : descends                                  ? ctx->feedRampMac
+                                                                             : ctx->feedWorkMac;
+          if (std::fabs(feedMac - ctx->feedMac) > ctx->Fegal) break;  // a new feed: its word is written
+          f = !ctx->Ftmodal;
+        }
+        if (iso->moveLines[kWorkMove << 8 | bits | gathered << 5 | f << 6] != batchLine) break;
+        if (!(std::fabs(count[i][0]) * scales[0] < 1000000 && std::fabs(count[i][1]) * scales[1] < 1000000 &&
+              std::fabs(count[i][2]) * scales[2] < 1000000))
+          break;
+        const double length = lastAhead ? dist[i] : Dist(last, snapped[i]);
+        int nextNumber, nextRep;
+        if (!joins(cut + length, &nextNumber, &nextRep)) break;
+        for (int k = 0; k < 3; ++k) {
+          const double m = pos[i][k];
+          changed[k] = (bits >> k) & 1;
+          delta[k] = changed[k] ? m - mac[k] : 0;
+          mac[k] = m;
+          last[k] = snapped[i][k];
+        }
+        if (pending++ == 0) batchFrom = i;
+        number = nextNumber;
+        rep = nextRep;
+        cut += length;
+        lastAhead = true;
+      }
+      if (i > taken0) {
+        for (int k = 0; k < 3; ++k) {
+          ctx->macPos[k] = ctx->turnPos[k] = mac[k];
+          ctx->macDelta[k] = delta[k];
+          ctx->macChanged[k] = changed[k];
+          ctx->last[k] = last[k];
+        }
+        ctx->cutLength = cut;
+        if (words.g) SetMotion(ctx, kIsoLinear);
+      }
+      if (i == n) break;
+    }
     int bits = 0;
     double t[3];
     bool ahead = true;
@@ -503,27 +594,8 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
       const double length = ahead && lastAhead ? dist[i] : Dist(ctx->last, t);
       if (batchLine && line == batchLine && std::fabs(count[i][0]) * scales[0] < 1000000 &&
           std::fabs(count[i][1]) * scales[1] < 1000000 && std::fabs(count[i][2]) * scales[2] < 1000000) {
-        // The line number after this line, and whether AfterRecordStep would act after it.
-        if (pending == 0) {
-          number = ctx->blockNumber;
-          rep = ctx->blockRep;
-        }
-        int nextNumber = number, nextRep = rep;
-        if (numbered && ++nextRep >= ctx->Nrep) {
-          nextNumber += ctx->Nincr;
-          nextRep = 0;
-        }
-        bool acts = false;
-        if (limited && nextNumber > ctx->Nmax) {
-          nextNumber = ctx->Nmin;
-          nextRep = 0;
-          acts = !wrap;
-        }
-        if (!neverActs && !acts)
-          acts = (ctx->Nnbbctrl && ctx->unitLines + pending + 1 >= ctx->Nnbbmax) ||
-                 (ctx->Nnboctrl && ctx->unitBytes + static_cast<long long>(pending + 1) * lineRoom >= ctx->Nnbomax) ||
-                 (ctx->Lusictrl && ctx->cutLength + length >= ctx->remaining);
-        if (!acts) {
+        int nextNumber, nextRep;
+        if (joins(ctx->cutLength + length, &nextNumber, &nextRep)) {
           if (pending++ == 0) batchFrom = i;
           number = nextNumber;
           rep = nextRep;

@@ -496,9 +496,10 @@ BdOTool ShallowWearingTool() {
 // Lines in runs are written as each line alone is, whatever the machine file asks: numbering that
 // wraps or splits the program, counts in steps or repeats its numbers, goes below zero or past
 // another digit, a suffix after the number, no numbers but a line start, a program split by its
-// bytes, modal and incremental words, a scheme naming a word twice, the
-// combined Z axis, other machine grids, an offset, passes (lines cut at the bottom level), and a
-// worn tool changed within a run (with the length correction of the new tool number).
+// bytes, modal and incremental words, no feed words or feeds told apart coarsely, a scheme naming
+// a word twice, the combined Z axis, other machine grids, an offset, passes (lines cut at the
+// bottom level), and a worn tool changed within a run (with the length correction of the new tool
+// number).
 TEST(IsoDriver, RunsOfLinesAsEachLineAlone) {
   const std::vector<std::vector<std::string>> machines = {
       {},
@@ -513,6 +514,8 @@ TEST(IsoDriver, RunsOfLinesAsEachLineAlone) {
       {"NwithBl=0", "Nsz0=\"* \""},
       {"Nszf=\"N%d:\"", "Nmin=-3"},
       {"Gmodal=1", "XyzTm=1"},
+      {"Fwith=0"},
+      {"Fegal=700"},
       {"XyzTi=1"},
       {"ShemeTrav=gxygzf"},
       {"TechnoZaxe=1"},
