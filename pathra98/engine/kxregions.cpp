@@ -288,12 +288,34 @@ void removeReversedInRing(T_stContour* c, T_stContour* setAside) {
   }
 }
 
+// Outside V mode a ring's reversed elements go without touching anything but the ring (no loop
+// is set aside, no crossing recorded): each ring is done as soon as it is made.
+void removeReversedOfNewRing(T_stContour* c) {
+  if (c->head) removeReversedInRing(c, nullptr);
+}
+
 }  // namespace
 
 void offset_remove_reversed(T_stContour* raw, T_stContour* setAside) {
   for (T_stContour* c = raw->child; c; c = c->next)
     if (c->head) removeReversedInRing(c, setAside);
 }
+
+namespace {
+
+// The raw offset of a region with its reversed elements removed.
+void rawOffset(T_stContour* g, T_stContour* r, T_stContour* s, double d) {
+  if (g_vMode) {
+    if (g->head) pocket_offset_elements(g, r, d);
+    crossing_clear(kx_crossings());
+    offset_remove_reversed(r, s);
+  } else {
+    if (g->head) pocket_offset_elements_each(g, r, d, removeReversedOfNewRing);
+    crossing_clear(kx_crossings());
+  }
+}
+
+}  // namespace
 
 int offset_is_set_aside(const T_stContour* c) {
   const double e0 = g_kxEps.Eps0;
@@ -474,10 +496,8 @@ int offset_region_levels(T_stContour* g, T_stContour* result, T_stContour* aside
     contour_init(&r);
     contour_init(&n);
     contour_init(&s);
-    if (g->head) pocket_offset_elements(g, &r, d);
+    rawOffset(g, &r, &s, d);
     T_stCrossing* list = kx_crossings();
-    crossing_clear(list);
-    offset_remove_reversed(&r, &s);
     // The loops cut off so far wait in the side list until the resolution has run.
     *kx_side_crossings() = list->next;
     list->next = nullptr;
