@@ -394,18 +394,18 @@ int offsetEach(T_stContour* tree, double d, double* box, T_stContour* collect, i
   while (collectLast && collectLast->next) collectLast = collectLast->next;
   while (tree->child) {
     T_stContour* c = tree->child;
-    T_stContour source, work, r, s;
+    T_stContour source, r, s;
     contour_init(&source);
-    contour_init(&work);
     contour_init(&r);
     contour_init(&s);
     contour_set_only_child(c, &source);
     const bool frameHere = frame && c->tag == -1;
-    copyRegion(&work, c);
-    kx_offset_tree(nullptr, &work, &r, &s, d, 0, 1);
+    // The region itself is offset (it stays in `source` for the source indexes, and goes after):
+    // nothing else reads it, so no copy of it (a frame's holds the whole text) is made.
+    kx_offset_tree(nullptr, &source, &r, &s, d, 0, 1);
     contour_flatten(&r);
     if (frameHere) contour_tree_remove_frame(&r);
-    contour_tree_take_source_index(&work, &r);
+    contour_tree_take_source_index(&source, &r);
     contour_reset_children(&r);
     // The offset left the rings' elements and boxes up to date; the marks reset above move none.
     contour_tree_box(&r);
@@ -414,7 +414,6 @@ int offsetEach(T_stContour* tree, double d, double* box, T_stContour* collect, i
     if (collect) collectLast = contour_adopt_children_after(collect, collectLast, &r);
     contour_free_descendants(&r);
     contour_free_descendants(&s);
-    contour_free_descendants(&work);
     contour_free_descendants(&source);
     crossing_clear(kx_crossings());
   }
