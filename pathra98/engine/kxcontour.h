@@ -137,6 +137,9 @@ void contour_free_descendants(T_stContour* c);
 void contour_delete_subtree(T_stContour* c);
 void contour_take_over(T_stContour* source, T_stContour* destination);
 void contour_adopt_children(T_stContour* destination, T_stContour* source);
+// contour_adopt_children when the caller knows the destination's last child (`last`, nullptr
+// when it has none): no walk of the list; answers the new last child.
+T_stContour* contour_adopt_children_after(T_stContour* destination, T_stContour* last, T_stContour* source);
 void contour_flatten(T_stContour* root);
 void contour_flatten_in_place(T_stContour* root);
 void contour_split_first(T_stContour* root);
@@ -246,6 +249,8 @@ void contour_ring_box(T_stContour* c, Visit visit) {
 }
 void contour_update_box(T_stContour* c);
 void contour_tree_update_boxes(T_stContour* root);
+// contour_tree_update_boxes and contour_tree_areas in one pass over the rings.
+void contour_tree_update_boxes_and_areas(T_stContour* root);
 void contour_box_from_elements(T_stContour* c);
 void contour_tree_refresh_boxes(T_stContour* root);
 // contour_tree_refresh_boxes and contour_tree_areas in one pass over the rings; `each` (when

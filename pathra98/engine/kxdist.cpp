@@ -1,5 +1,6 @@
 // Contour helpers for crossings and junctions, point-to-element and point-to-contour distances,
 // depths along offset contours, and the nearest-neighbour order of contours.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -810,12 +811,101 @@ int point_near_contour(const T_stKxPoint* p, const T_stContour* c, double d) {
   return 0;
 }
 
+namespace {
+
+// The islands of a region bucketed in a grid of cells by their boxes widened by the distance, so
+// that a point is tested against the islands whose box may hold it only (a frame around a text
+// holds thousands of them). The cells are conservative: an island whose widened box holds the
+// point is always among the point's cell's.
+class IslandGrid {
+ public:
+  bool build(const T_stContour* a, double d) {
+    double big = std::fabs(d);
+    int count = 0;
+    for (const T_stContour* q = a->child; q; q = q->next) {
+      if (!q->head) continue;
+      ++count;
+      big = std::max({big, std::fabs(q->xmin), std::fabs(q->xmax), std::fabs(q->ymin), std::fabs(q->ymax)});
+    }
+    if (count < 32 || !std::isfinite(big)) return false;
+    // Beyond the distance, a margin for the rounding of the box tests.
+    m_margin = std::fabs(d) + 1e-9 * (1.0 + big);
+    std::vector<const T_stContour*> kids;
+    kids.reserve(static_cast<size_t>(count));
+    m_x0 = m_y0 = 1e300;
+    m_x1 = m_y1 = -1e300;
+    for (const T_stContour* q = a->child; q; q = q->next) {
+      // A box that holds no point once widened is never near anything.
+      if (!q->head || !(q->xmin - m_margin <= q->xmax + m_margin && q->ymin - m_margin <= q->ymax + m_margin))
+        continue;
+      kids.push_back(q);
+      m_x0 = std::min(m_x0, q->xmin - m_margin);
+      m_x1 = std::max(m_x1, q->xmax + m_margin);
+      m_y0 = std::min(m_y0, q->ymin - m_margin);
+      m_y1 = std::max(m_y1, q->ymax + m_margin);
+    }
+    if (kids.empty()) return true;
+    const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(kids.size()))));
+    m_n = side;
+    m_cw = (m_x1 - m_x0) / side;
+    m_ch = (m_y1 - m_y0) / side;
+    if (!(m_cw > 0.0 && m_ch > 0.0)) return false;
+    m_first.assign(static_cast<size_t>(side * side) + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const T_stContour* q : kids) {
+        const int i0 = cell(q->xmin - m_margin, m_x0, m_cw), i1 = cell(q->xmax + m_margin, m_x0, m_cw);
+        const int j0 = cell(q->ymin - m_margin, m_y0, m_ch), j1 = cell(q->ymax + m_margin, m_y0, m_ch);
+        for (int j = j0; j <= j1; ++j)
+          for (int i = i0; i <= i1; ++i) {
+            const size_t c = static_cast<size_t>(j * m_n + i);
+            if (pass == 0) ++m_first[c + 1];
+            else m_items[static_cast<size_t>(m_fill[c]++)] = q;
+          }
+      }
+      if (pass == 0) {
+        for (size_t c = 1; c < m_first.size(); ++c) m_first[c] += m_first[c - 1];
+        m_items.resize(static_cast<size_t>(m_first.back()));
+        m_fill.assign(m_first.begin(), m_first.end() - 1);
+      }
+    }
+    return true;
+  }
+  // Calls `f` with each island that may lie within the distance of (x, y) until it answers true;
+  // answers whether one did.
+  template <typename F>
+  bool any(double x, double y, F f) const {
+    if (m_items.empty() || !(x >= m_x0 && x <= m_x1 && y >= m_y0 && y <= m_y1)) return false;
+    const size_t c = static_cast<size_t>(cell(y, m_y0, m_ch) * m_n + cell(x, m_x0, m_cw));
+    for (int k = m_first[c]; k < m_first[c + 1]; ++k)
+      if (f(m_items[static_cast<size_t>(k)])) return true;
+    return false;
+  }
+
+ private:
+  // Monotonic in v: a point between two bounds falls in a cell between theirs.
+  int cell(double v, double origin, double size) const {
+    return std::clamp(static_cast<int>(std::floor((v - origin) / size)), 0, m_n - 1);
+  }
+
+  double m_x0 = 0.0, m_x1 = 0.0, m_y0 = 0.0, m_y1 = 0.0, m_cw = 1.0, m_ch = 1.0, m_margin = 0.0;
+  int m_n = 1;
+  std::vector<int> m_first, m_fill;
+  std::vector<const T_stContour*> m_items;
+};
+
+}  // namespace
+
 void tree_mark_starts_near(T_stContour* a, T_stContour* b, double d) {
+  IslandGrid grid;
+  const bool gridded = grid.build(a, d);
   for (T_stContour* k = b->child; k; k = k->next) {
     if ((k->flags & 1u) || !k->head) continue;
     const T_stKxPoint p = element_point(k->head);
     bool near = point_near_contour(&p, a, d) != 0;
-    for (T_stContour* q = a->child; q && !near; q = q->next) near = point_near_contour(&p, q, d) != 0;
+    if (gridded)
+      near = near || grid.any(p.x, p.y, [&p, d](const T_stContour* q) { return point_near_contour(&p, q, d) != 0; });
+    else
+      for (T_stContour* q = a->child; q && !near; q = q->next) near = point_near_contour(&p, q, d) != 0;
     if (near) k->flags |= 1u;
   }
 }

@@ -565,6 +565,7 @@ void kx_draw_element(const T_stElement* e) {
 void kx_draw_contour(const T_stContour* c) {
   if (!c || c->tag == -1 || !c->head) return;
   if (!host().keepPen) kx_draw_set_pen(c->area >= 0.0 ? 8 : 7);
+  if (!host().hasView) return;  // no view: the moves would go nowhere
   const T_stElement* head = c->head;
   if (!element_is_start(head)) {
     const T_stElement* last = head->prev ? head->prev : head;

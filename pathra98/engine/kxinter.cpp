@@ -2,6 +2,7 @@
 // crossings into rings that do not cross.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -262,8 +263,30 @@ struct BoxItem {
   int side;    // 0 first contour, 1 second
 };
 
-// Pairs (i, j) of elements whose boxes overlap, by a sweep over x; with one contour only i <= j.
-void overlappingPairs(std::vector<BoxItem>& items, bool same, std::vector<std::pair<int, int>>& pairs) {
+// Sorts pairs whose first members lie in [0, keys): bucketed by the first member, each bucket
+// sorted by the second (the same order as a sort of the whole list, in about linear time).
+void sortPairs(std::vector<std::pair<int, int>>& pairs, int keys) {
+  if (pairs.size() < 64 || keys <= 0) {
+    std::sort(pairs.begin(), pairs.end());
+    return;
+  }
+  std::vector<int> start(static_cast<size_t>(keys) + 1, 0);
+  for (const auto& pr : pairs) ++start[static_cast<size_t>(pr.first) + 1];
+  for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  std::vector<std::pair<int, int>> sorted(pairs.size());
+  for (const auto& pr : pairs) sorted[static_cast<size_t>(fill[static_cast<size_t>(pr.first)]++)] = pr;
+  for (size_t k = 0; k + 1 < start.size(); ++k)
+    if (start[k + 1] - start[k] > 1) std::sort(sorted.begin() + start[k], sorted.begin() + start[k + 1]);
+  pairs.swap(sorted);
+}
+
+// Pairs (i, j) of items whose boxes overlap, by a sweep over x, sorted; with one contour only
+// i <= j. Indexes lie in [0, keys). `skipNeighbours` (elements of one ring, indexed in ring
+// order) leaves out the pairs no crossing search wants: an element with itself or with the one
+// after it.
+void overlappingPairs(std::vector<BoxItem>& items, bool same, std::vector<std::pair<int, int>>& pairs, int keys,
+                      bool skipNeighbours = false) {
   std::sort(items.begin(), items.end(), [](const BoxItem& a, const BoxItem& b) { return a.xmin < b.xmin; });
   std::vector<const BoxItem*> active;
   active.reserve(64);
@@ -275,6 +298,7 @@ void overlappingPairs(std::vector<BoxItem>& items, bool same, std::vector<std::p
       active[w++] = o;
       if (o->ymin > it.ymax || it.ymin > o->ymax) continue;
       if (same) {
+        if (skipNeighbours && std::abs(o->index - it.index) <= 1) continue;
         pairs.emplace_back(std::min(o->index, it.index), std::max(o->index, it.index));
       } else if (o->side != it.side) {
         if (o->side == 0) pairs.emplace_back(o->index, it.index);
@@ -283,9 +307,9 @@ void overlappingPairs(std::vector<BoxItem>& items, bool same, std::vector<std::p
     }
     active.resize(w);
     active.push_back(&it);
-    if (same) pairs.emplace_back(it.index, it.index);
+    if (same && !skipNeighbours) pairs.emplace_back(it.index, it.index);
   }
-  std::sort(pairs.begin(), pairs.end());
+  sortPairs(pairs, keys);
 }
 
 // The union of the element boxes of a contour; answers its element count.
@@ -368,7 +392,8 @@ int countedIntersections(T_stContour* c, T_stContour* d, int nc, int nd) {
     } while (e && e != d->head);
   }
   std::vector<std::pair<int, int>> pairs;
-  overlappingPairs(items, c == d, pairs);
+  // One ring: an element and the next share their end, never a crossing (testPair skips them).
+  overlappingPairs(items, c == d, pairs, static_cast<int>(xs.size()), c == d);
   const std::vector<T_stElement*>& yv = c == d ? xs : ys;
   for (const auto& pr : pairs) {
     T_stElement* x = xs[static_cast<size_t>(pr.first)];
@@ -454,7 +479,7 @@ void contour_tree_find_intersections(T_stContour* root) {
     items.push_back({b[0], b[1], b[2], b[3], static_cast<int>(i), 0});
   }
   std::vector<std::pair<int, int>> pairs;
-  overlappingPairs(items, true, pairs);
+  overlappingPairs(items, true, pairs, static_cast<int>(n));
   for (const auto& pr : pairs) {
     T_stContour* a = kids[static_cast<size_t>(pr.first)];
     T_stContour* b = kids[static_cast<size_t>(pr.second)];

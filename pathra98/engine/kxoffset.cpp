@@ -4,6 +4,7 @@
 
 #include "kxcontour.h"
 #include "kxhost.h"
+#include "kxoffsets.h"
 #include "kxvfile.h"
 
 namespace {
@@ -175,14 +176,21 @@ void contour_offset_elements(const T_stContour* q, T_stContour* n, double d) {
   n->tag = q->tag;  // a frame stays recognisable through its offset
 }
 
-void pocket_offset_elements(T_stContour* w, T_stContour* r, double d) {
+void pocket_offset_elements(T_stContour* w, T_stContour* r, double d) { pocket_offset_elements_each(w, r, d, nullptr); }
+
+void pocket_offset_elements_each(T_stContour* w, T_stContour* r, double d, void (*each)(T_stContour* ring)) {
   if (kx_test_break()) return;
+  auto offset = [r, d, each](const T_stContour* from) {
+    T_stContour* ring = contour_new_first_child(r);
+    contour_offset_elements(from, ring, d);
+    if (each) each(ring);
+  };
   if (w->area > eps0() && w->head) {
-    contour_offset_elements(w, contour_new_first_child(r), d);
+    offset(w);
     for (T_stContour* i = w->child; i; i = i->next) {
       if (kx_test_break()) break;
       if (i->head && std::fabs(i->area) > eps0()) {
-        contour_offset_elements(i, contour_new_first_child(r), d);
+        offset(i);
       } else if (i->head) {
         kx_message("%s", kx_error_text(67));
       } else {

@@ -82,6 +82,9 @@ int kx_offset_regions_to_file(T_stKxvFile* file, T_stContour* tree, double first
 int kx_offset_v_regions(T_stKxvFile* file, T_stContour* tree, T_stContour* result, double distance, double* box,
                         int dump, int* pieceCount, double level, T_stKxPoint* position, int keepLargest);
 void offset_remove_reversed(T_stContour* raw, T_stContour* setAside);
+// pocket_offset_elements handing each new ring to `each` as soon as it is made, while its
+// elements are at hand (a frame around a text makes hundreds of rings).
+void pocket_offset_elements_each(T_stContour* pocket, T_stContour* result, double d, void (*each)(T_stContour* ring));
 void offset_classify_step(T_stContour* region, T_stContour* raw, T_stContour* next, T_stContour* setAside,
                           double distance);
 void offset_select_valid(T_stContour* raw);

@@ -46,7 +46,15 @@ T_stContour* copyRegion(T_stContour* root, const T_stContour* c) {
   contour_copy_as_child(root, c);
   T_stContour* copy = root->child;
   while (copy->next) copy = copy->next;
-  for (const T_stContour* k = c->child; k; k = k->next) contour_copy_as_child(copy, k);
+  // Each island copied after the one before (a frame holds thousands of them).
+  T_stContour* last = nullptr;
+  for (const T_stContour* k = c->child; k; k = k->next) {
+    T_stContour* n = contour_new();
+    if (last) contour_insert_after(last, n);
+    else contour_add_first_child(copy, n);
+    contour_copy(n, k);
+    last = n;
+  }
   return copy;
 }
 
@@ -381,29 +389,31 @@ namespace {
 
 int offsetEach(T_stContour* tree, double d, double* box, T_stContour* collect, int frame) {
   int total = 0;
+  // The rings collected so far are not walked again for each region's.
+  T_stContour* collectLast = collect ? collect->child : nullptr;
+  while (collectLast && collectLast->next) collectLast = collectLast->next;
   while (tree->child) {
     T_stContour* c = tree->child;
-    T_stContour source, work, r, s;
+    T_stContour source, r, s;
     contour_init(&source);
-    contour_init(&work);
     contour_init(&r);
     contour_init(&s);
     contour_set_only_child(c, &source);
     const bool frameHere = frame && c->tag == -1;
-    copyRegion(&work, c);
-    kx_offset_tree(nullptr, &work, &r, &s, d, 0, 1);
+    // The region itself is offset (it stays in `source` for the source indexes, and goes after):
+    // nothing else reads it, so no copy of it (a frame's holds the whole text) is made.
+    kx_offset_tree(nullptr, &source, &r, &s, d, 0, 1);
     contour_flatten(&r);
     if (frameHere) contour_tree_remove_frame(&r);
-    contour_tree_take_source_index(&work, &r);
+    contour_tree_take_source_index(&source, &r);
     contour_reset_children(&r);
-    contour_tree_update_boxes(&r);
+    // The offset left the rings' elements and boxes up to date; the marks reset above move none.
     contour_tree_box(&r);
     if (r.child) widen4(box, &r);
     total += contour_tree_count(&r);
-    if (collect) contour_adopt_children(collect, &r);
+    if (collect) collectLast = contour_adopt_children_after(collect, collectLast, &r);
     contour_free_descendants(&r);
     contour_free_descendants(&s);
-    contour_free_descendants(&work);
     contour_free_descendants(&source);
     crossing_clear(kx_crossings());
   }

@@ -366,6 +366,20 @@ void contour_adopt_children(T_stContour* destination, T_stContour* source) {
   first->prev = last;
 }
 
+T_stContour* contour_adopt_children_after(T_stContour* destination, T_stContour* last, T_stContour* source) {
+  T_stContour* first = source->child;
+  if (!first) return last;
+  source->child = nullptr;
+  if (last) last->next = first;
+  else destination->child = first;
+  first->prev = last;
+  for (T_stContour* k = first; k; k = k->next) {
+    k->parent = destination;
+    last = k;
+  }
+  return last;
+}
+
 void contour_flatten(T_stContour* root) {
   T_stContour* last = root->child;
   if (!last) return;

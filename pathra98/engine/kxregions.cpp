@@ -288,12 +288,34 @@ void removeReversedInRing(T_stContour* c, T_stContour* setAside) {
   }
 }
 
+// Outside V mode a ring's reversed elements go without touching anything but the ring (no loop
+// is set aside, no crossing recorded): each ring is done as soon as it is made.
+void removeReversedOfNewRing(T_stContour* c) {
+  if (c->head) removeReversedInRing(c, nullptr);
+}
+
 }  // namespace
 
 void offset_remove_reversed(T_stContour* raw, T_stContour* setAside) {
   for (T_stContour* c = raw->child; c; c = c->next)
     if (c->head) removeReversedInRing(c, setAside);
 }
+
+namespace {
+
+// The raw offset of a region with its reversed elements removed.
+void rawOffset(T_stContour* g, T_stContour* r, T_stContour* s, double d) {
+  if (g_vMode) {
+    if (g->head) pocket_offset_elements(g, r, d);
+    crossing_clear(kx_crossings());
+    offset_remove_reversed(r, s);
+  } else {
+    if (g->head) pocket_offset_elements_each(g, r, d, removeReversedOfNewRing);
+    crossing_clear(kx_crossings());
+  }
+}
+
+}  // namespace
 
 int offset_is_set_aside(const T_stContour* c) {
   const double e0 = g_kxEps.Eps0;
@@ -391,9 +413,16 @@ void offset_select_valid(T_stContour* raw) {
 
 namespace {
 
-// A new record for a ring of the raw offset, under `parent` (first or last), taking its marks.
-T_stContour* takeRing(T_stContour* parent, T_stContour* from, bool last) {
-  T_stContour* n = last ? contour_new_last_child(parent) : contour_new_first_child(parent);
+// A new record for a ring of the raw offset, taking its marks: the first child of `parent`, or
+// the sibling right after `after` when one is given.
+T_stContour* takeRing(T_stContour* parent, T_stContour* from, T_stContour* after) {
+  T_stContour* n;
+  if (after) {
+    n = contour_new();
+    contour_insert_after(after, n);
+  } else {
+    n = contour_new_first_child(parent);
+  }
   n->head = from->head;
   from->head = nullptr;
   n->xmin = from->xmin;
@@ -409,10 +438,12 @@ T_stContour* takeRing(T_stContour* parent, T_stContour* from, bool last) {
 
 void distribute(T_stContour* raw, T_stContour* next, T_stContour* aside) {
   for (T_stContour* c = raw->child; c; c = c->next) {
-    T_stContour* n = takeRing(offset_is_set_aside(c) ? aside : next, c, false);
+    T_stContour* n = takeRing(offset_is_set_aside(c) ? aside : next, c, nullptr);
+    // The islands keep their order under the new record, each taken after the one before.
+    T_stContour* last = nullptr;
     for (T_stContour* k = c->child; k; k = k->next) {
-      if (!offset_is_set_aside(k)) takeRing(n, k, true);
-      else takeRing(aside, k, false);
+      if (!offset_is_set_aside(k)) last = takeRing(n, k, last);
+      else takeRing(aside, k, nullptr);
     }
   }
 }
@@ -421,8 +452,7 @@ void distribute(T_stContour* raw, T_stContour* next, T_stContour* aside) {
 
 void offset_classify_step(T_stContour* region, T_stContour* raw, T_stContour* next, T_stContour* aside,
                           double distance) {
-  contour_tree_update_boxes(raw);
-  contour_tree_areas(raw);
+  contour_tree_update_boxes_and_areas(raw);
   tree_mark_starts_near(region, raw, distance);
   offset_select_valid(raw);
   distribute(raw, next, aside);
@@ -466,10 +496,8 @@ int offset_region_levels(T_stContour* g, T_stContour* result, T_stContour* aside
     contour_init(&r);
     contour_init(&n);
     contour_init(&s);
-    if (g->head) pocket_offset_elements(g, &r, d);
+    rawOffset(g, &r, &s, d);
     T_stCrossing* list = kx_crossings();
-    crossing_clear(list);
-    offset_remove_reversed(&r, &s);
     // The loops cut off so far wait in the side list until the resolution has run.
     *kx_side_crossings() = list->next;
     list->next = nullptr;
@@ -482,8 +510,9 @@ int offset_region_levels(T_stContour* g, T_stContour* result, T_stContour* aside
       contour_free_descendants(&holder);
       return -1;
     }
+    // The rings' elements and boxes were brought up to date by the classification (the rings
+    // moved into n unchanged): no second pass over them.
     offset_classify_step(g, &r, &n, &s, d);
-    contour_tree_update_boxes(&n);
     int reached = n.child ? a + 1 : a;
     if (reached > g_deepest) g_deepest = reached;
     if (kx_live_drawing()) {
@@ -565,18 +594,7 @@ class ListEnd {
   explicit ListEnd(T_stContour* root) : m_root(root), m_last(root->child) {
     while (m_last && m_last->next) m_last = m_last->next;
   }
-  void take(T_stContour* from) {
-    T_stContour* first = from->child;
-    if (!first) return;
-    from->child = nullptr;
-    if (m_last) m_last->next = first;
-    else m_root->child = first;
-    first->prev = m_last;
-    for (T_stContour* k = first; k; k = k->next) {
-      k->parent = m_root;
-      m_last = k;
-    }
-  }
+  void take(T_stContour* from) { m_last = contour_adopt_children_after(m_root, m_last, from); }
 
  private:
   T_stContour* m_root;

@@ -1031,6 +1031,41 @@ void kx_arc_centre_fit(const double* start, const double* end, double* centre, d
   }
 }
 
+namespace {
+
+// The quadrant (0 to 3, anticlockwise from +x) of a direction at least about 1e-9 radians off
+// both axes; -1 nearer an axis (or null, or not a number).
+int clearQuadrant(double x, double y) {
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  const double m = 1e-9 * (ax + ay);
+  if (!(ax > m && ay > m)) return -1;
+  return y > 0.0 ? (x > 0.0 ? 0 : 1) : (x < 0.0 ? 2 : 3);
+}
+
+// The axis directions (bit q: q quarter turns from +x) an arc passes, from the quadrants of its
+// ends when both lie clearly off the axes and apart: the same answer as the angles would give,
+// without computing them. -1 when the angles must decide.
+int axesPassed(const double* start, const double* end, const double* centre, bool clockwise) {
+  const double sx = start[0] - centre[0], sy = start[1] - centre[1];
+  const double ex = end[0] - centre[0], ey = end[1] - centre[1];
+  const int qs = clearQuadrant(sx, sy), qe = clearQuadrant(ex, ey);
+  if (qs < 0 || qe < 0) return -1;
+  // Anticlockwise from u to w: the arc itself, or a clockwise arc walked backwards.
+  const int qu = clockwise ? qe : qs, qw = clockwise ? qs : qe;
+  if (qu == qw) {
+    const double ux = clockwise ? ex : sx, uy = clockwise ? ey : sy;
+    const double wx = clockwise ? sx : ex, wy = clockwise ? sy : ey;
+    const double cross = ux * wy - uy * wx;
+    if (!(std::fabs(cross) > 1e-9 * (std::fabs(ux) + std::fabs(uy)) * (std::fabs(wx) + std::fabs(wy)))) return -1;
+    return cross > 0.0 ? 0 : 15;  // within the quadrant, or all the way round
+  }
+  int mask = 0;
+  for (int q = qu; q != qw; q = (q + 1) & 3) mask |= 1 << ((q + 1) & 3);
+  return mask;
+}
+
+}  // namespace
+
 void kx_arc_box(const double* start, const double* end, const double* centre, double radius, int arcType,
                 double* box) {
   double xmin = start[0] < end[0] ? start[0] : end[0];
@@ -1038,19 +1073,25 @@ void kx_arc_box(const double* start, const double* end, const double* centre, do
   double ymin = start[1] < end[1] ? start[1] : end[1];
   double ymax = start[1] < end[1] ? end[1] : start[1];
   const double r = std::fabs(radius);
-  const double a0 = kx_polar_angle(start[0] - centre[0], start[1] - centre[1]);
-  const double a1 = kx_polar_angle(end[0] - centre[0], end[1] - centre[1]);
   const bool full = start[0] == end[0] && start[1] == end[1];
   const bool clockwise = arcType == KXV_ARC_CW;
-  // Sweep travelled in the arc's own direction, in (0, 2pi].
-  double sweep = clockwise ? a0 - a1 : a1 - a0;
-  if (sweep <= 0.0) sweep += kTwoPi;
-  if (full) sweep = kTwoPi;
+  int passed = full ? 15 : axesPassed(start, end, centre, clockwise);
+  if (passed < 0) {
+    passed = 0;
+    const double a0 = kx_polar_angle(start[0] - centre[0], start[1] - centre[1]);
+    const double a1 = kx_polar_angle(end[0] - centre[0], end[1] - centre[1]);
+    // Sweep travelled in the arc's own direction, in (0, 2pi].
+    double sweep = clockwise ? a0 - a1 : a1 - a0;
+    if (sweep <= 0.0) sweep += kTwoPi;
+    for (int q = 0; q < 4; ++q) {
+      const double theta = q * (kPi / 2.0);
+      double along = clockwise ? a0 - theta : theta - a0;
+      if (along < 0.0) along += kTwoPi;
+      if (!(along > sweep)) passed |= 1 << q;
+    }
+  }
   for (int q = 0; q < 4; ++q) {
-    const double theta = q * (kPi / 2.0);
-    double along = clockwise ? a0 - theta : theta - a0;
-    if (along < 0.0) along += kTwoPi;
-    if (along > sweep) continue;
+    if (!(passed & (1 << q))) continue;
     const double x = centre[0] + (q == 0 ? r : q == 2 ? -r : 0.0);
     const double y = centre[1] + (q == 1 ? r : q == 3 ? -r : 0.0);
     if (x < xmin) xmin = x;

@@ -1,5 +1,6 @@
 // The toolpath file: golden header bytes, record sizes, error codes, damaged files, header
 // setters, size changes in place, length measurement and the arc helpers.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "kxtest.h"
 
@@ -590,6 +592,47 @@ TEST(KxvFile, AFailureFoundWhenWritingOutIsKept) {
   ::close(again);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(kxv_write_record(f, &line), 0);
   EXPECT_EQ(kxv_close(f), -1);
+}
+
+// The box of an arc against the box of many points along it: the arcs whose ends lie off the
+// axes in every pair of quadrants, both ways round, short arcs within a quadrant and arcs almost
+// all the way round, and ends a hair off an axis.
+TEST(KxvFile, ArcBoxesHoldTheAxisExtremesTheArcPasses) {
+  const double cx = 3.0, cy = -2.0, r = 2.5;
+  const double deg = kPi / 180.0;
+  struct Case {
+    double from, to;  // degrees
+    bool clockwise;
+  };
+  const std::vector<Case> cases = {
+      {30, 120, false},  {30, 120, true},   {200, 350, false}, {200, 350, true}, {350, 10, false},
+      {350, 10, true},   {10, 20, false},   {10, 20, true},    {20, 10, false},  {20, 10, true},
+      {45, 225, false},  {45, 225, true},   {100, 80, true},   {100, 80, false}, {135, 315, false},
+      {260, 280, false}, {170, 190, true},  {1e-12, 90.0 - 1e-12, false},        {-1e-12, 180 + 1e-12, true},
+      {89.9999999, 90.0000001, false},      {300, 299.9999999, false}};
+  for (const Case& k : cases) {
+    const double a0 = k.from * deg, a1 = k.to * deg;
+    const double start[3] = {cx + r * std::cos(a0), cy + r * std::sin(a0), 0};
+    const double end[3] = {cx + r * std::cos(a1), cy + r * std::sin(a1), 0};
+    const double centre[3] = {cx, cy, 0};
+    double sweep = k.clockwise ? a0 - a1 : a1 - a0;
+    while (sweep <= 0.0) sweep += 2 * kPi;
+    double want[4] = {1e300, 1e300, -1e300, -1e300};
+    const int n = 200000;
+    for (int i = 0; i <= n; ++i) {
+      const double a = a0 + (k.clockwise ? -1.0 : 1.0) * sweep * i / n;
+      const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+      want[0] = std::min(want[0], x);
+      want[1] = std::min(want[1], y);
+      want[2] = std::max(want[2], x);
+      want[3] = std::max(want[3], y);
+    }
+    double box[4];
+    kx_arc_box(start, end, centre, k.clockwise ? r : -r, k.clockwise ? KXV_ARC_CW : KXV_ARC_CCW, box);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(box[i], want[i], 1e-6) << k.from << " to " << k.to << (k.clockwise ? " clockwise" : "") << " side "
+                                         << i;
+  }
 }
 
 TEST(KxvFile, ArcHelpers) {

@@ -1,6 +1,7 @@
 // Element-wise offsets and clean-up, sharp corners, distances, depths along offsets, the
 // nearest-neighbour order, slicing at a level and the tool profile.
 #include <cmath>
+#include <vector>
 
 #include "kxtest.h"
 
@@ -182,6 +183,47 @@ TEST_F(OffsetTest, DistancesToElements) {
   EXPECT_DOUBLE_EQ(distance_to_contour(c, &p, 3.0, &nearest), 1.0);
   EXPECT_EQ(nearest, l);
   EXPECT_EQ(distance_to_contour(c, &p, 0.5, nullptr), 0.5);
+}
+
+// The starts of an offset's rings that lie within the distance of the region or of one of its
+// islands are marked, whichever island it is among many (a frame holding a whole text): starts
+// beside every side and corner of every island are; starts beyond a corner, inside the island's
+// box widened by the distance but farther than the distance, are not, nor are starts between.
+TEST_F(OffsetTest, StartsNearAnyOfManyIslandsAreMarked) {
+  const double d = 0.5;
+  struct Start {
+    double x, y;
+    bool near;
+  };
+  std::vector<Start> starts = {{-9.6, 30.0, true}, {100.0, 100.0, false}};  // the region's own ring; outside
+  T_stContour* region = Square(&root, -10, -10, 80, 80);
+  // 7 x 7 clockwise islands of several sizes at uneven places, at least 3 mm apart.
+  for (int i = 0; i < 7; ++i)
+    for (int j = 0; j < 7; ++j) {
+      const double x0 = i * 10.0 + (i * 3 % 4) * 0.9, y0 = j * 10.0 + (j * 5 % 3) * 1.1;
+      const double x1 = x0 + 2.0 + ((i + j) % 3) * 0.8, y1 = y0 + 1.5 + ((i * j) % 4) * 0.7;
+      Square(region, x0, y0, x1, y1, false);
+      const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+      for (const Start& s : std::vector<Start>{{x0 - 0.45, my, true},       {x1 + 0.45, my, true},
+                                               {mx, y0 - 0.45, true},       {mx, y1 + 0.45, true},
+                                               {x0 - 0.3, y0 - 0.3, true},  {x1 + 0.3, y1 + 0.3, true},
+                                               {x1 + 0.4, y0 - 0.4, false}, {x0 - 0.4, y1 + 0.4, false},
+                                               {mx, my, (y1 - y0) / 2 < d}, {x1 + 1.5, y1 + 1.5, false}})
+        starts.push_back(s);
+    }
+  T_stContour raw;
+  contour_init(&raw);
+  for (const Start& s : starts) Square(&raw, s.x - 0.1, s.y, s.x, s.y + 0.1);  // the head ends at (x, y)
+  tree_mark_starts_near(region, &raw, d);
+  size_t i = 0;
+  for (const T_stContour* k = raw.child; k; k = k->next, ++i) {
+    ASSERT_LT(i, starts.size());
+    ASSERT_EQ(k->head->x, starts[i].x);
+    ASSERT_EQ(k->head->y, starts[i].y);
+    EXPECT_EQ((k->flags & 1u) != 0, starts[i].near) << starts[i].x << ", " << starts[i].y;
+  }
+  EXPECT_EQ(i, starts.size());
+  contour_free_descendants(&raw);
 }
 
 TEST_F(OffsetTest, RedundantVerticesMerge) {
