@@ -395,7 +395,10 @@ void trimTable() {
   if (g_table.capacity() > 4096) std::vector<T_stCrossingEntry>().swap(g_table);
 }
 
-ElementGrid& sharedGrid() {
+// The grid of the searches, kept by each thread between searches. Reached through a call: with
+// the object's address known, the compiler looks it up again (a call into the dynamic linker)
+// after every call the searches make, once per element.
+[[gnu::noinline]] ElementGrid& sharedGrid() {
   thread_local ElementGrid grid;
   return grid;
 }
@@ -567,8 +570,15 @@ T_stElement* element_split_at_point(T_stElement* e, double x, double y) {
   return n;
 }
 
-void element_split_at_crossings(T_stElement* e, int n) {
+namespace {
+[[gnu::noinline]] std::vector<int>& splitIndexes() {  // looked up once per split (see sharedGrid)
   thread_local std::vector<int> idx;
+  return idx;
+}
+}  // namespace
+
+void element_split_at_crossings(T_stElement* e, int n) {
+  std::vector<int>& idx = splitIndexes();
   n = std::min(n, static_cast<int>(g_table.size()));
   // End points that are crossings.
   for (int i = 0; i < n; ++i) {
