@@ -123,12 +123,6 @@ inline GxVector3 OnSegment(const GxVector3& s0, const GxVector3& s1, const GxVec
   if (d > e2 && GxSqr(d - e2) > margin) return s1;
   return s0 + e * (d / e2);
 }
-// The foot, or when it is out, the start or the end: a choice of address, without branches.
-inline const GxVector3& Pick(bool out, bool atEnd, const GxVector3& start, const GxVector3& end,
-                             const GxVector3& foot) {
-  const GxVector3* e = atEnd ? &end : &start;
-  return *(out ? e : &foot);
-}
 // Triangles whose plane is ill-defined: true when the distance was written.
 bool PtTriSpecial(GxV3 p, GxV3 t0, GxV3 t1, GxV3 t2, double& dist2, GxVector3* cp1, GxVector3* cp2);
 // The foot of p on the plane of normal n (squared length nn) through t0 lies within dGxZero of a vertex.
@@ -214,24 +208,40 @@ inline void GxDist2MinPtSeg(GxV3 p, GxV3 s0, GxV3 s1, double& dist2, GxVector3* 
   // follows as the foot of that point; when the second leaves its segment it is clamped and the
   // first follows it again, clamped. A foot is replaced by an end only when it lies beyond it by
   // more than dGxZero: (u - clamped u)^2 |e|^2 > dGxZero^2.
-  using GxDistDetail::Clamp01;
-  double u1 = (re2 * e2e1 - re1 * e2e2) / den;
-  double c1 = Clamp01(u1);
-  double u2 = (re2 + e2e1 * c1) / e2e2;
-  if ((u1 != c1) & (GxSqr(u1 - c1) * e1e1 <= tol2)) {  // rare: the foot stays, the second follows it
-    c1 = u1;
-    u2 = (re2 + e2e1 * u1) / e2e2;
+  // The jumps test the parameters as they come out of their divisions (inside or outside the
+  // segment), which random pairs take either way; the tolerance tests inside them nearly always
+  // go one way.
+  const double u1 = (re2 * e2e1 - re1 * e2e2) / den;
+  double c1 = u1;  // clamped, or the foot when it lies within dGxZero beyond an end
+  if (!(u1 >= 0.0)) {
+    if (!(GxSqr(u1) * e1e1 <= tol2)) c1 = 0.0;  // as Clamp01 for a parameter of no number
+  } else if (u1 > 1.0) {
+    if (GxSqr(u1 - 1.0) * e1e1 > tol2) c1 = 1.0;
   }
-  const double c2 = Clamp01(u2);
-  const bool out2 = (u2 != c2) & (GxSqr(u2 - c2) * e2e2 > tol2);
-  if (out2) {
-    u2 = c2;
-    u1 = (c2 * e2e1 - re1) / e1e1;  // c2 is 0 or 1: the products are exact
-    c1 = Clamp01(u1);
+  const double u2 = (re2 + e2e1 * c1) / e2e2;
+  // The closest point of the first segment to the point at parameter t of the second's line.
+  const auto first = [&](double t) {
+    const double v1 = (t * e2e1 - re1) / e1e1;
+    if (!(v1 >= 0.0)) {
+      if (GxSqr(v1) * e1e1 > tol2) return s0;
+    } else if (v1 > 1.0) {
+      if (GxSqr(v1 - 1.0) * e1e1 > tol2) return s1;
+    }
+    return s0 + e1 * v1;
+  };
+  GxVector3 pa, pb;
+  if (!(u2 >= 0.0) && GxSqr(u2) * e2e2 > tol2) {
+    pb = r0;
+    pa = first(0.0);
+  } else if (u2 > 1.0 && GxSqr(u2 - 1.0) * e2e2 > tol2) {
+    pb = r1;
+    pa = first(1.0);
+  } else {
+    pb = r0 + e2 * u2;
+    if (u1 != c1 && GxSqr(u1 - c1) * e1e1 > tol2)
+      pa = u1 > 1.0 ? s1 : s0;
+    else
+      pa = s0 + e1 * u1;
   }
-  const bool out1 = (u1 != c1) & (GxSqr(u1 - c1) * e1e1 > tol2);
-  const GxVector3 fa = s0 + e1 * u1, fb = r0 + e2 * u2;
-  const GxVector3& pa = GxDistDetail::Pick(out1, u1 > 1.0, s0, s1, fa);
-  const GxVector3& pb = GxDistDetail::Pick(out2, u2 == 1.0, r0, r1, fb);
   GxDistDetail::Finish(pa, pb, dist2, cp1, cp2);
 }

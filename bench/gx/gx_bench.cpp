@@ -126,25 +126,33 @@ inline double AnchorSegSeg(const V& p1, const V& q1, const V& p2, const V& q2) {
 
 // ---------------------------------------------------------------- the query kinds
 // Lambdas, not functions: each has its own type, so every loop below is compiled around its query.
+// Every one is forced inline into the loops, so that neither side pays a call per query where
+// the compiler's size limit would keep the larger bodies out of line.
 
-const auto OursPtSeg = [](const Points& P, int i) {
+const auto OursPtSeg = [](const Points& P, int i) __attribute__((always_inline)) {
   double d2;
   GxDist2MinPtSeg(P(i, 0), P(i, 1), P(i, 2), d2);
   return d2;
 };
-const auto TheirsPtSeg = [](const Points& P, int i) { return AnchorPtSeg(P(i, 0), P(i, 1), P(i, 2)); };
-const auto OursPtTri = [](const Points& P, int i) {
+const auto TheirsPtSeg = [](const Points& P, int i) __attribute__((always_inline)) {
+  return AnchorPtSeg(P(i, 0), P(i, 1), P(i, 2));
+};
+const auto OursPtTri = [](const Points& P, int i) __attribute__((always_inline)) {
   double d2;
   GxDist2MinPtTri(P(i, 0), P(i, 1), P(i, 2), P(i, 3), d2);
   return d2;
 };
-const auto TheirsPtTri = [](const Points& P, int i) { return AnchorPtTri(P(i, 0), P(i, 1), P(i, 2), P(i, 3)); };
-const auto OursSegSeg = [](const Points& P, int i) {
+const auto TheirsPtTri = [](const Points& P, int i) __attribute__((always_inline)) {
+  return AnchorPtTri(P(i, 0), P(i, 1), P(i, 2), P(i, 3));
+};
+const auto OursSegSeg = [](const Points& P, int i) __attribute__((always_inline)) {
   double d2;
   GxDist2MinSegSeg(P(i, 0), P(i, 1), P(i, 2), P(i, 3), d2);
   return d2;
 };
-const auto TheirsSegSeg = [](const Points& P, int i) { return AnchorSegSeg(P(i, 0), P(i, 1), P(i, 2), P(i, 3)); };
+const auto TheirsSegSeg = [](const Points& P, int i) __attribute__((always_inline)) {
+  return AnchorSegSeg(P(i, 0), P(i, 1), P(i, 2), P(i, 3));
+};
 
 template <class F>
 double Sweep(F f, int begin = 0, int end = kQueries) {

@@ -254,6 +254,14 @@ TEST(GxDist, EndsWithinToleranceKeepTheFoot) {
   EXPECT_LT(std::fabs(a[0]), 1e-15);
   EXPECT_LT(std::fabs(b[1]), 1e-15);  // clamped, it would be 0.5e-11
   EXPECT_NEAR(d2, 1, 1e-15);
+  // The second segment stops short of the lines' closest pair and is clamped to its end r1; the
+  // foot of r1 on the first lies 0.5e-11 beyond s1 and is kept, 1e-9 beyond, s1 is taken.
+  GxDist2MinSegSeg(O, X, GxVector3(1 + 0.5e-11, 5, 1), GxVector3(1 + 0.5e-11, 2, 1), d2, &a, &b);
+  EXPECT_EQ(a[0], 1 + 0.5e-11);
+  EXPECT_EQ(b, GxVector3(1 + 0.5e-11, 2, 1));
+  GxDist2MinSegSeg(O, X, GxVector3(1 + 1e-9, 5, 1), GxVector3(1 + 1e-9, 2, 1), d2, &a, &b);
+  EXPECT_EQ(a, X);
+  EXPECT_NEAR(d2, 5, 1e-15);
   // Coincident ends stand for the midpoint; parallel segments use their ends.
   GxDist2MinSegSeg(O, GxVector3(0, 0, 1e-12), GxVector3(-1, 2, 0), GxVector3(1, 2, 0), d2, &a, &b);
   EXPECT_EQ(a, GxVector3(0, 0, 0.5e-12));

@@ -465,19 +465,32 @@ bool anySplitPoint(const T_stContour* root) {
 // Distance of the probes on either side of a piece (millimetres).
 constexpr double kSideProbe = 1e-6;
 
+// The region index and the verdicts of the resolution, kept by each thread between operations
+// (their arrays are reused, not allocated again for every operation). Reached through a call made
+// once per operation: the compiler looks the address of a thread-local object up again (a call
+// into the dynamic linker) after every call its user makes, which in the loops over the pieces
+// cost more than the work on the index itself.
+[[gnu::noinline]] RegionIndex& threadRegionIndex() {
+  static thread_local RegionIndex index;
+  return index;
+}
+[[gnu::noinline]] std::vector<signed char>& threadVerdicts() {
+  static thread_local std::vector<signed char> verdicts;
+  return verdicts;
+}
+
 }  // namespace
 
 int contour_set_resolve_region(T_stContour* root, bool always) {
   if (!root->child || !contour_set_split_self_crossings(root)) return 0;
   if (!always && !anySplitPoint(root)) return 0;
-  // Kept between calls: its arrays are reused, not allocated again for every operation. Built
-  // before the contours are cut: cutting only inserts start elements, every element stays.
-  static thread_local RegionIndex index;
+  // Built before the contours are cut: cutting only inserts start elements, every element stays.
+  RegionIndex& index = threadRegionIndex();
   index.Build(root);
   // The contours fall apart into their pieces in place. Every piece is classified first (the index
   // reads the elements), then the pieces not kept are deleted and the others turned as needed.
   contour_set_split_at_marks(root);
-  static thread_local std::vector<signed char> verdicts;  // 0 drop, 1 keep, 2 keep reversed
+  std::vector<signed char>& verdicts = threadVerdicts();  // 0 drop, 1 keep, 2 keep reversed
   verdicts.clear();
   for (T_stContour* c = root->child; c; c = c->next) {
     T_stElement* last = c->head ? contour_last_element(c) : nullptr;
@@ -769,7 +782,7 @@ int boolean_take_operand(T_stContour* destination, T_stContour* source, int prep
 int boolean_collect(T_stContour* result, T_stContour* a, T_stContour* b, int mode) {
   bool kept = false;
   T_stContour* tail = nullptr;
-  static thread_local RegionIndex index;
+  RegionIndex& index = threadRegionIndex();
   for (int side = 0; side < 2; ++side) {
     T_stContour* own = side == 0 ? a : b;
     T_stContour* other = side == 0 ? b : a;

@@ -30,10 +30,25 @@ bool codeOnElement(int code) { return code == 1 || code == 2; }
 
 double arcRadius(const T_stElement* e) { return element_arc_radius(e); }
 
-// Counter-clockwise angle from (ax, ay) to (bx, by) around (cx, cy), in [0, 2pi).
-double ccwAngle(double ax, double ay, double cx, double cy, double bx, double by) {
-  const T_stKxPoint a{ax, ay, 0.0}, c{cx, cy, 0.0}, b{bx, by, 0.0};
-  return arc_angle_between(&a, &c, &b, 0.0);
+// std::hypot(dx, dy) <= kEps. The sum of the squares, off by a few units of its last place,
+// decides it when it lies clear of kEps^2; only a distance near kEps takes the slower hypot.
+bool withinEps(double dx, double dy) {
+  const double q = dx * dx + dy * dy;
+  if (q > 4.0 * kEps * kEps) return false;
+  if (q < 0.25 * kEps * kEps) return true;
+  return std::hypot(dx, dy) <= kEps;
+}
+
+// The polar angle of (x, y) around the centre and the counter-clockwise angle from one such
+// angle to another, in [0, 2pi): arc_angle_between in two steps, so that an angle used twice is
+// computed once.
+double polarAngle(double x, double y, double cx, double cy) { return std::atan2(y - cy, x - cx); }
+double ccwBetween(double from, double to) {
+  constexpr double kTwoPi = 6.283185307179586476925286766559;
+  double d = to - from;
+  if (d < 0.0) d += kTwoPi;
+  if (d >= kTwoPi) d -= kTwoPi;
+  return d;
 }
 
 void addEntry(double ownPosition, int ownCode, T_stElement* other, double otherPosition, int otherCode, double x,
@@ -380,7 +395,10 @@ void trimTable() {
   if (g_table.capacity() > 4096) std::vector<T_stCrossingEntry>().swap(g_table);
 }
 
-ElementGrid& sharedGrid() {
+// The grid of the searches, kept by each thread between searches. Reached through a call: with
+// the object's address known, the compiler looks it up again (a call into the dynamic linker)
+// after every call the searches make, once per element.
+[[gnu::noinline]] ElementGrid& sharedGrid() {
   thread_local ElementGrid grid;
   return grid;
 }
@@ -394,7 +412,7 @@ int element_locate_point(const T_stElement* e, double x, double y, double* posit
   double pos = 0.0;
   int code;
   if (element_is_start(e)) {
-    if (std::hypot(x - e->x, y - e->y) <= kEps) {
+    if (withinEps(x - e->x, y - e->y)) {
       code = 0;
     } else {
       code = -1000;
@@ -405,7 +423,7 @@ int element_locate_point(const T_stElement* e, double x, double y, double* posit
     const double dx = e->x - s.x, dy = e->y - s.y;
     const double len = std::sqrt(dx * dx + dy * dy);
     if (len <= 0.0) {
-      code = std::hypot(x - e->x, y - e->y) <= kEps ? 2 : -1;
+      code = withinEps(x - e->x, y - e->y) ? 2 : -1;
     } else {
       const double d = ((x - s.x) * dx + (y - s.y) * dy) / len;
       if (d > len + kEps) {
@@ -424,21 +442,29 @@ int element_locate_point(const T_stElement* e, double x, double y, double* posit
     }
   } else if (element_is_arc(e) && e->arc) {
     const T_stKxPoint s = element_start_point(e);
-    const double cx = e->arc->cx, cy = e->arc->cy, r = arcRadius(e);
+    const double cx = e->arc->cx, cy = e->arc->cy;
     const bool cw = e->type == KX_ARC_CW;
-    const double arcAngle = cw ? ccwAngle(e->x, e->y, cx, cy, s.x, s.y) : ccwAngle(s.x, s.y, cx, cy, e->x, e->y);
-    if (std::hypot(x - e->x, y - e->y) <= kEps) {
+    // Angles counter-clockwise from the arc's first point in that sense: its start, or its end
+    // for a clockwise arc. At the start nothing is measured.
+    const double fromX = cw ? e->x : s.x, fromY = cw ? e->y : s.y;
+    if (withinEps(x - e->x, y - e->y)) {
+      const double from = polarAngle(fromX, fromY, cx, cy);
+      const double arcAngle = cw ? ccwBetween(from, polarAngle(s.x, s.y, cx, cy))
+                                 : ccwBetween(from, polarAngle(e->x, e->y, cx, cy));
       code = 2;
-      pos = r * arcAngle;
-    } else if (std::hypot(x - s.x, y - s.y) <= kEps) {
+      pos = arcRadius(e) * arcAngle;
+    } else if (withinEps(x - s.x, y - s.y)) {
       code = 0;
     } else {
-      const double a = cw ? ccwAngle(e->x, e->y, cx, cy, x, y) : ccwAngle(s.x, s.y, cx, cy, x, y);
+      const double from = polarAngle(fromX, fromY, cx, cy);
+      const double arcAngle = cw ? ccwBetween(from, polarAngle(s.x, s.y, cx, cy))
+                                 : ccwBetween(from, polarAngle(e->x, e->y, cx, cy));
+      const double a = ccwBetween(from, polarAngle(x, y, cx, cy));
       if (a > arcAngle) {
         code = -1;
       } else {
         code = 1;
-        pos = r * (cw ? arcAngle - a : a);
+        pos = arcRadius(e) * (cw ? arcAngle - a : a);
       }
     }
   } else {
@@ -544,8 +570,15 @@ T_stElement* element_split_at_point(T_stElement* e, double x, double y) {
   return n;
 }
 
-void element_split_at_crossings(T_stElement* e, int n) {
+namespace {
+[[gnu::noinline]] std::vector<int>& splitIndexes() {  // looked up once per split (see sharedGrid)
   thread_local std::vector<int> idx;
+  return idx;
+}
+}  // namespace
+
+void element_split_at_crossings(T_stElement* e, int n) {
+  std::vector<int>& idx = splitIndexes();
   n = std::min(n, static_cast<int>(g_table.size()));
   // End points that are crossings.
   for (int i = 0; i < n; ++i) {
