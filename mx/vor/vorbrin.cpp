@@ -11,7 +11,7 @@ MX_ATTRIBUTE_CLASS_ID(MxAlgVor::AttrEdgeVor);
 // The walks go from dart to dart: one cache line each.
 static_assert(sizeof(MxAlgVor::BrinVor) == 64, "a dart fills one cache line");
 
-thread_local double gVorZero __attribute__((tls_model("initial-exec"))) = 0;
+constinit thread_local double gVorZero __attribute__((tls_model("initial-exec"))) = 0;
 
 // ------------------------------------------------------------------ darts
 
@@ -262,17 +262,13 @@ void mxDiagVor::LibereEchec() {
       if (MxAlgVor::AttrEdgeVor* a = VorAttr(*it)) a->b1 = a->b2 = nullptr;
 }
 
+// Every dart and vertex record lies in a block of its pool (live and retired darts alike): they
+// are destroyed block by block, in memory order, instead of along their lists.
 void mxDiagVor::LibereTout() {
-  for (BrinVor** head : {&live, &retiredList}) {
-    while (BrinVor* d = *head) {
-      *head = d->regNext;
-      d->~BrinVor();
-    }
-  }
-  while (mxSommetVor* s = sommets) {
-    sommets = s->regNext;
-    s->~mxSommetVor();
-  }
+  brinPool.ForEach([](BrinVor* d) { d->~BrinVor(); });
+  sommetPool.ForEach([](mxSommetVor* s) { s->~mxSommetVor(); });
+  live = retiredList = nullptr;
+  sommets = nullptr;
   brinPool.Clear();
   sommetPool.Clear();
   nbBrins = 0;
