@@ -711,7 +711,6 @@ private:
   static void unlinkFrom(BrinVor*& head, BrinVor* d);
   BrinVor* live = nullptr;
   BrinVor* retiredList = nullptr;
-  mxSommetVor* sommets = nullptr;
 };
 
 // Darts passed over by the merge walks (SansCroisement) and, when verif is set, the full test

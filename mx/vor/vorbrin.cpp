@@ -10,6 +10,7 @@ MX_ATTRIBUTE_CLASS_ID(MxAlgVor::AttrEdgeVor);
 
 // The walks go from dart to dart: one cache line each.
 static_assert(sizeof(MxAlgVor::BrinVor) == 64, "a dart fills one cache line");
+static_assert(sizeof(mxSommetVor) == 32, "two vertex records to a cache line");
 
 constinit thread_local double gVorZero __attribute__((tls_model("initial-exec"))) = 0;
 
@@ -233,9 +234,6 @@ void mxDiagVor::Touch(const BrinVor* d) {
 
 mxSommetVor* mxDiagVor::NewSommet() {
   mxSommetVor* s = new (sommetPool.Take()) mxSommetVor();
-  s->regNext = sommets;
-  if (sommets) sommets->regPrev = s;
-  sommets = s;
   ++nbSommets;
   return s;
 }
@@ -268,7 +266,6 @@ void mxDiagVor::LibereTout() {
   brinPool.ForEach([](BrinVor* d) { d->~BrinVor(); });
   sommetPool.ForEach([](mxSommetVor* s) { s->~mxSommetVor(); });
   live = retiredList = nullptr;
-  sommets = nullptr;
   brinPool.Clear();
   sommetPool.Clear();
   nbBrins = 0;
