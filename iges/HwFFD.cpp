@@ -1,9 +1,10 @@
 // Free-formatted parameter data: tagged values, their reading, building, parsing and printing.
 #include "Iges/HwFFD.h"
-#include "Iges/HwStringAccumulator.h"
 #include "HwFailure.h"
 
+#include <charconv>
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -267,70 +268,84 @@ HwStdString HwIgesTaggedDataToString::MakeString(const char* text)
     return s;
 }
 
+namespace {
+// The IGES form of a real into out (room for 40 characters), its length returned: 15 significant
+// digits, no trailing zeros, always a point, and an exponent as D, its sign and its digits
+// without leading zeros. Every coordinate of a written file passes here.
+unsigned IgesRealText(double value, char* out)
+{
+    if (value == 0.0 || value == 1.0) {
+        out[0] = value == 0.0 ? '0' : '1';
+        out[1] = '.';
+        return 2;
+    }
+    char text[64];
+    if (!std::isfinite(value)) {
+        std::snprintf(text, sizeof text, "%#.15g", value);
+        const unsigned n = static_cast<unsigned>(std::strlen(text));
+        std::memcpy(out, text, n);
+        return n;
+    }
+    // The shortest general form at 15 digits is the C library's %.15g, digit for digit.
+    const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
+    const char* e = static_cast<const char*>(std::memchr(text, 'e', static_cast<size_t>(end - text)));
+    unsigned n = static_cast<unsigned>((e ? e : end) - text);
+    std::memcpy(out, text, n);
+    if (!std::memchr(text, '.', n))
+        out[n++] = '.';
+    if (e) {
+        out[n++] = 'D';
+        const char* p = e + 1;
+        if (*p == '+' || *p == '-')
+            out[n++] = *p++;
+        while (*p == '0' && p + 1 < end)
+            ++p;
+        while (p < end)
+            out[n++] = *p++;
+    }
+    return n;
+}
+} // namespace
+
 HwStdString HwIgesTaggedDataToString::MakeInteger(int value)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return HwStdString(text);
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    return HwStdString(text, static_cast<unsigned>(end - text));
 }
 
 HwStdString HwIgesTaggedDataToString::MakeReal(double value)
 {
-    if (value == 0.0)
-        return HwStdString("0.");
-    if (value == 1.0)
-        return HwStdString("1.");
-    char text[64];
-    std::snprintf(text, sizeof text, "%#.15g", value);
-    char* e = std::strchr(text, 'e');
-    if (!e) {
-        size_t n = std::strlen(text);
-        while (n > 0 && text[n - 1] == '0')
-            --n;
-        text[n] = '\0';
-        return HwStdString(text);
-    }
-    // Mantissa without its trailing zeros, then D, the sign and the exponent without leading zeros.
-    HwStdString out;
-    size_t m = static_cast<size_t>(e - text);
-    while (m > 0 && text[m - 1] == '0')
-        --m;
-    out.Append(text, static_cast<unsigned>(m));
-    out += 'D';
-    const char* p = e + 1;
-    if (*p == '+' || *p == '-')
-        out += *p++;
-    while (*p == '0' && p[1])
-        ++p;
-    out += p;
-    return out;
+    char text[48];
+    return HwStdString(text, IgesRealText(value, text));
 }
 
 long HwIgesTaggedDataToString::Make(const HwFFDTaggedData& value, HwStdString& text, bool& splittable)
 {
-    long st = HwFFDTaggedDataToString::Make(value, text, splittable);
-    splittable = value.IsString();
-    return st;
+    // Numbers are written into the caller's text, whose block is kept from value to value.
+    char digits[48];
+    unsigned n = 0;
+    switch (value.GetType()) {
+    case HwFFDReal: n = IgesRealText(value.GetReal(), digits); break;
+    case HwFFDInteger: n = static_cast<unsigned>(std::to_chars(digits, digits + 16, value.GetInteger()).ptr - digits); break;
+    default: {
+        long st = HwFFDTaggedDataToString::Make(value, text, splittable);
+        splittable = value.IsString();
+        return st;
+    }
+    }
+    splittable = false;
+    text.clear();
+    text.Append(digits, n);
+    return text.InError() ? Fail(1002, __LINE__) : 1000;
 }
 
 namespace {
-long Emit(const HwStdString& current, HwStdVector<char*>& lines)
-{
-    char* line = HwStrDup(current.c_str());
-    if (!line)
-        return Fail(1006, __LINE__);
-    lines.push_back(line);
-    if (lines.InError()) {
-        HwFree(line);
-        return Fail(1002, __LINE__);
-    }
-    return 1000;
-}
-} // namespace
-
-long HwFreeFormattedData::CreateStrings(const HwStdString& prefix, HwFFDTaggedDataToString& converter,
-                                        unsigned width, char parameterDelimiter, char recordDelimiter,
-                                        HwStdVector<char*>& lines) const
+// Lines of at most width characters from the values, each handed to emit as it is made.
+template <class Emit>
+long MakeLines(const HwStdVector<HwFFDTaggedData>& values, const HwStdString& prefix,
+               HwFFDTaggedDataToString& converter, unsigned width, char parameterDelimiter, char recordDelimiter,
+               Emit&& emit)
 {
     if (width < 2)
         return Fail(1007, __LINE__);
@@ -338,9 +353,9 @@ long HwFreeFormattedData::CreateStrings(const HwStdString& prefix, HwFFDTaggedDa
     if (current.InError())
         return Fail(1002, __LINE__);
     HwStdString text;
-    for (unsigned i = 0; i < m_values.size(); ++i) {
+    for (unsigned i = 0; i < values.size(); ++i) {
         bool splittable = false;
-        long st = converter.Make(m_values[i], text, splittable);
+        long st = converter.Make(values[i], text, splittable);
         if (st != 1000)
             return st;
         if (splittable) {
@@ -348,7 +363,7 @@ long HwFreeFormattedData::CreateStrings(const HwStdString& prefix, HwFFDTaggedDa
             if (h == HwStdString::npos)
                 h = 0;
             if (h + 1 + current.size() > width) {
-                if ((st = Emit(current, lines)) != 1000)
+                if ((st = emit(current)) != 1000)
                     return st;
                 current.clear();
             }
@@ -357,19 +372,19 @@ long HwFreeFormattedData::CreateStrings(const HwStdString& prefix, HwFFDTaggedDa
                 current.Append(text.begin(), take);
                 if (current.InError())
                     return Fail(1002, __LINE__);
-                if ((st = Emit(current, lines)) != 1000)
+                if ((st = emit(current)) != 1000)
                     return st;
                 current.clear();
                 text.erase(0u, take);
             }
         }
         if (current.size() + 1 + text.size() > width && current.size()) {
-            if ((st = Emit(current, lines)) != 1000)
+            if ((st = emit(current)) != 1000)
                 return st;
             current.clear();
         }
         current += text;
-        if (i + 1 < m_values.size())
+        if (i + 1 < values.size())
             current += parameterDelimiter;
         if (current.InError())
             return Fail(1002, __LINE__);
@@ -378,7 +393,38 @@ long HwFreeFormattedData::CreateStrings(const HwStdString& prefix, HwFFDTaggedDa
         current += recordDelimiter;
     if (current.InError())
         return Fail(1002, __LINE__);
-    return Emit(current, lines);
+    return emit(current);
+}
+} // namespace
+
+long HwFreeFormattedData::CreateStrings(const HwStdString& prefix, HwFFDTaggedDataToString& converter,
+                                        unsigned width, char parameterDelimiter, char recordDelimiter,
+                                        HwStdVector<char*>& lines) const
+{
+    return MakeLines(m_values, prefix, converter, width, parameterDelimiter, recordDelimiter,
+                     [&lines](const HwStdString& current) {
+                         char* line = HwStrDup(current.c_str());
+                         if (!line)
+                             return Fail(1006, __LINE__);
+                         lines.push_back(line);
+                         if (lines.InError()) {
+                             HwFree(line);
+                             return Fail(1002, __LINE__);
+                         }
+                         return 1000L;
+                     });
+}
+
+long HwFreeFormattedData::CreateLines(unsigned width, char parameterDelimiter, char recordDelimiter,
+                                      long (*emit)(void* user, const char* text, unsigned length),
+                                      void* user) const
+{
+    HwIgesTaggedDataToString converter;
+    return MakeLines(m_values, HwStdString(""), converter, width, parameterDelimiter, recordDelimiter,
+                     [emit, user](const HwStdString& current) {
+                         // The text of a line is whole characters: no zero byte within it.
+                         return emit(user, current.c_str(), current.size());
+                     });
 }
 
 long CreateIgesFFDStrings(const HwFreeFormattedData& data, unsigned width, char parameterDelimiter,
@@ -391,6 +437,66 @@ long CreateIgesFFDStrings(const HwFreeFormattedData& data, unsigned width, char 
 // ---- Parser ---------------------------------------------------------------------------------
 
 namespace {
+
+// The characters of one value as the parser keeps them. Numbers are short: they stay in the
+// object's own array, and only a long string or a damaged run of digits takes a heap block.
+class HwFieldText
+{
+public:
+    HwFieldText() = default;
+    ~HwFieldText() { std::free(m_heap); }
+    HwFieldText(const HwFieldText&) = delete;
+    HwFieldText& operator=(const HwFieldText&) = delete;
+
+    long Push(char c)
+    {
+        if (m_length == m_capacity && !Grow(m_length + 1))
+            return Fail(1002, __LINE__);
+        m_text[m_length++] = c;
+        return 1000;
+    }
+    long Append(const char* text, unsigned count)
+    {
+        if (m_length + static_cast<unsigned long long>(count) > m_capacity && !Grow(m_length + 1ull * count))
+            return Fail(1002, __LINE__);
+        if (count)
+            std::memcpy(m_text + m_length, text, count);
+        m_length += count;
+        return 1000;
+    }
+    void Clear() { m_length = 0; }
+    const char* Begin() const { return m_text; }
+    const char* End() const { return m_text + m_length; }
+    const char* c_str()
+    {
+        m_text[m_length] = '\0';
+        return m_text;
+    }
+
+private:
+    bool Grow(unsigned long long needed)
+    {
+        if (needed >= 0xFFFFFFFFull)
+            return false;
+        // The heap block grows as the library's strings do (it has room for the zero after
+        // its capacity); the first one takes the text of the local array.
+        const bool local = m_text == m_local;
+        if (!HwStringReserve(m_heapCapacity, m_heap, local ? 0 : m_length, static_cast<unsigned>(needed)))
+            return false;
+        if (local)
+            std::memcpy(m_heap, m_local, m_length);
+        m_text = m_heap;
+        m_capacity = m_heapCapacity;
+        return true;
+    }
+
+    char m_local[64];
+    char* m_heap = nullptr;
+    unsigned m_heapCapacity = 0;
+    char* m_text = m_local;
+    unsigned m_capacity = sizeof m_local - 1; // one place kept for the terminating zero
+    unsigned m_length = 0;
+};
 
 class HwIgesFreeFormattedParser
 {
@@ -406,6 +512,8 @@ public:
 private:
     enum State { Start, Done, Integer, Real, Exponent, Hollerith };
     long ProcessAccumulator(char delimiter);
+    long ParseInteger(int& value);
+    long ParseReal(double& value);
     bool IsDelimiter(char c) const { return c == m_parameterDelimiter || c == m_recordDelimiter; }
 
     HwFreeFormattedData& m_data;
@@ -413,8 +521,57 @@ private:
     char m_recordDelimiter;
     bool m_trailingText = false;
     State m_state = Start;
-    HwStringAccumulator m_accumulator;
+    HwFieldText m_accumulator;
 };
+
+// An integer field holds a sign or digit, then digits only: read here at once, with the range
+// checks of the library's conversion (a value beyond int is out of range).
+long HwIgesFreeFormattedParser::ParseInteger(int& value)
+{
+    const char* p = m_accumulator.Begin();
+    const char* end = m_accumulator.End();
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    const unsigned long long limit = negative ? 1ull + INT_MAX : static_cast<unsigned long long>(INT_MAX);
+    unsigned long long v = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + static_cast<unsigned>(*p - '0');
+        if (v > limit)
+            return Fail(2021, __LINE__);
+    }
+    if (p != end) {
+        // Not of that form (no path gives one): the library reads it.
+        errno = 0;
+        long long w = std::strtoll(m_accumulator.c_str(), nullptr, 10);
+        if (errno == ERANGE || w > INT_MAX || w < INT_MIN)
+            return Fail(2021, __LINE__);
+        value = static_cast<int>(w);
+        return 1000;
+    }
+    value = negative ? static_cast<int>(-static_cast<long long>(v)) : static_cast<int>(v);
+    return 1000;
+}
+
+// A real field read whole by the correctly rounded conversion gives the value the C library's
+// gives; any other text (a lone sign or point, an exponent with no digits, a value out of range)
+// is left to the C library, so that every field reads as it always did.
+long HwIgesFreeFormattedParser::ParseReal(double& value)
+{
+    const char* p = m_accumulator.Begin();
+    const char* end = m_accumulator.End();
+    const bool plus = p < end && *p == '+';
+    if (plus)
+        ++p;
+    double v = 0;
+    const std::from_chars_result r = std::from_chars(p, end, v);
+    if (r.ec != std::errc() || r.ptr != end || (plus && p < end && (*p == '+' || *p == '-')))
+        v = std::strtod(m_accumulator.c_str(), nullptr);
+    if (!std::isfinite(v))
+        return Fail(2021, __LINE__);
+    value = v;
+    return 1000;
+}
 
 long HwIgesFreeFormattedParser::ProcessAccumulator(char delimiter)
 {
@@ -422,19 +579,17 @@ long HwIgesFreeFormattedParser::ProcessAccumulator(char delimiter)
     switch (m_state) {
     case Start: st = m_data.AddData(HwFFDTaggedData()); break;
     case Integer: {
-        errno = 0;
-        char* end = nullptr;
-        long long v = std::strtoll(m_accumulator.c_str(), &end, 10);
-        if (errno == ERANGE || v > INT_MAX || v < INT_MIN)
-            return Fail(2021, __LINE__);
-        st = m_data.AddData(HwFFDTaggedData(static_cast<int>(v)));
+        int v = 0;
+        if ((st = ParseInteger(v)) != 1000)
+            return st;
+        st = m_data.AddData(HwFFDTaggedData(v));
         break;
     }
     case Real:
     case Exponent: {
-        double v = std::strtod(m_accumulator.c_str(), nullptr);
-        if (!std::isfinite(v))
-            return Fail(2021, __LINE__);
+        double v = 0;
+        if ((st = ParseReal(v)) != 1000)
+            return st;
         st = m_data.AddData(HwFFDTaggedData(v));
         break;
     }
@@ -466,27 +621,26 @@ long HwIgesFreeFormattedParser::Parse(const char* text, unsigned length)
         switch (m_state) {
         case Start:
             if (digit || c == '+' || c == '-') {
-                st = m_accumulator += c;
+                st = m_accumulator.Push(c);
                 m_state = Integer;
             } else if (c == '.') {
-                st = m_accumulator += c;
+                st = m_accumulator.Push(c);
                 m_state = Real;
             }
             break;
         case Integer:
             if (digit) {
-                st = m_accumulator += c;
+                st = m_accumulator.Push(c);
             } else if (c == '.') {
-                st = m_accumulator += c;
+                st = m_accumulator.Push(c);
                 m_state = Real;
             } else if (exponent) {
-                st = m_accumulator += 'e';
+                st = m_accumulator.Push('e');
                 m_state = Exponent;
             } else if (c == 'H') {
                 // The count may be anything a damaged file holds: never take more than the text has.
-                const char* digits = m_accumulator.c_str();
                 unsigned long long n = 0;
-                for (const char* p = digits; *p; ++p)
+                for (const char* p = m_accumulator.Begin(); p != m_accumulator.End(); ++p)
                     if (*p >= '0' && *p <= '9' && n <= length)
                         n = n * 10 + static_cast<unsigned>(*p - '0');
                 unsigned left = length - i;
@@ -501,13 +655,13 @@ long HwIgesFreeFormattedParser::Parse(const char* text, unsigned length)
             break;
         case Real:
             if (digit || c == '+' || c == '-') {
-                st = m_accumulator += c;
+                st = m_accumulator.Push(c);
             } else if (exponent) {
-                st = m_accumulator += 'e';
+                st = m_accumulator.Push('e');
                 m_state = Exponent;
             }
             break;
-        case Exponent: st = m_accumulator += c; break;
+        case Exponent: st = m_accumulator.Push(c); break;
         case Hollerith:
             // Text after a string that is no delimiter does not occur in sound files: dropped.
             break;

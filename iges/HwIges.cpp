@@ -632,10 +632,17 @@ int FixedStringToInt(const char* text)
         return 0;
     while (*text && !(*text >= '0' && *text <= '9') && *text != '-')
         ++text;
-    if (!*text)
-        return 0;
-    errno = 0;
-    long v = std::strtol(text, nullptr, 10);
+    // Read as the C library reads a decimal number there (a sign, then digits up to the first
+    // other character), without its locale and errno work: every line of a file comes here.
+    const bool negative = *text == '-';
+    if (negative)
+        ++text;
+    long long v = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if (v <= INT_MAX) // beyond it the value only saturates
+            v = v * 10 + (*text - '0');
+    if (negative)
+        v = -v;
     if (v > INT_MAX)
         return INT_MAX;
     if (v < INT_MIN)

@@ -3,6 +3,7 @@
 #include "Iges/HwIges.h"
 #include "HwFailure.h"
 
+#include <charconv>
 #include <ostream>
 
 namespace {
@@ -69,32 +70,64 @@ long HwIgesFileWriter::Write()
     return StreamStatus();
 }
 
+namespace {
+// Appends value right-aligned in a field of width characters, as IntToFixedString(value, width,
+// false) makes it (wider values whole).
+void AppendField(HwStdString& out, unsigned value, unsigned width)
+{
+    char field[32] = "                ";
+    if (width > 16)
+        width = 16;
+    char* end = std::to_chars(field + 16, field + sizeof field, value).ptr;
+    const unsigned n = static_cast<unsigned>(end - (field + 16));
+    const unsigned shown = n < width ? width : n;
+    out.Append(end - shown, shown);
+}
+
+// The parameter lines of the entities, laid out one after the other in one text.
+struct ParameterLines
+{
+    HwStdString* text;
+    unsigned de;
+    unsigned* sequence;
+    unsigned count;
+};
+
+long AddParameterLine(void* user, const char* text, unsigned length)
+{
+    ParameterLines& lines = *static_cast<ParameterLines*>(user);
+    HwStdString& out = *lines.text;
+    // 64 columns of data, the entity's DE pointer, P and the line's sequence number.
+    static const char kSpaces[] = "                                                                ";
+    out.Append(text, length);
+    if (length < 64)
+        out.Append(kSpaces, 64 - length);
+    AppendField(out, lines.de, 8);
+    out += 'P';
+    AppendField(out, (*lines.sequence)++, 7);
+    out += '\n';
+    ++lines.count;
+    return out.InError() ? Fail(1002, __LINE__) : 1000;
+}
+} // namespace
+
 long HwIgesFileWriter::PrepareToWrite()
 {
-    m_parameterLines.clear();
+    m_parameterText = HwStdString();
     unsigned sequence = 1;
     const HwIgesFile::ParameterMap& parameters = m_file.GetParameterSection();
     for (const auto* p = parameters.begin(); p != parameters.end(); ++p) {
         HW_TRY(p->second.IsOkay());
         if (!m_file.DirectoryPresent(p->first))
             return Fail(1007, __LINE__);
-        LineBlocks blocks;
-        HW_TRY(CreateIgesFFDStrings(p->second, 64, m_parameterDelimiter, m_recordDelimiter, blocks.lines));
+        ParameterLines lines{&m_parameterText, p->first, &sequence, 0};
+        const unsigned first = sequence;
+        HW_TRY(p->second.CreateLines(64, m_parameterDelimiter, m_recordDelimiter, AddParameterLine, &lines));
         HwIgesDirectoryEntry& entry = m_file.GetDirectory(p->first);
-        entry.m_parameterPointer = static_cast<int>(sequence);
-        entry.m_parameterLineCount = static_cast<int>(blocks.lines.size());
-        HwStdString de = IntToFixedString(static_cast<int>(p->first), 8, false);
-        for (char* text : blocks.lines) {
-            HwStdString line = PadString(text, 64);
-            line += de;
-            line += 'P';
-            line += IntToFixedString(static_cast<int>(sequence++), 7, false);
-            if (line.InError())
-                return Fail(1002, __LINE__);
-            m_parameterLines.push_back(line);
-        }
-        HW_TRY(m_parameterLines.IsOkay());
+        entry.m_parameterPointer = static_cast<int>(first);
+        entry.m_parameterLineCount = static_cast<int>(lines.count);
     }
+    m_parameterCount = sequence - 1;
     return 1000;
 }
 
@@ -154,9 +187,7 @@ long HwIgesFileWriter::WriteDirectorySection()
 
 long HwIgesFileWriter::WriteParameterSection()
 {
-    for (const HwStdString& line : m_parameterLines)
-        m_stream << line.c_str() << '\n';
-    m_parameterCount = m_parameterLines.size();
+    m_stream.write(m_parameterText.begin(), static_cast<std::streamsize>(m_parameterText.size()));
     return StreamStatus();
 }
 

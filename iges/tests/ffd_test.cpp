@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +50,14 @@ std::vector<std::string> Lines(const HwFreeFormattedData& data, unsigned width, 
         HwFree(line);
     }
     return out;
+}
+// The C library's reading of a real field's text, its exponent letter D read as E.
+double CRead(std::string text)
+{
+    for (char& c : text)
+        if (c == 'D')
+            c = 'e';
+    return std::strtod(text.c_str(), nullptr);
 }
 } // namespace
 
@@ -86,6 +100,94 @@ TEST(IgesParse, TrailingTextAndRange)
         long st = 0;
         Parse(text, &st);
         EXPECT_EQ(st, 2021) << text;
+    }
+}
+
+// Every real field reads to the very value the C library's conversion gives for its text (D read
+// as E), whatever its form: signs, a lone point, an exponent with no digits, subnormal values and
+// digit runs longer than any number of a sound file.
+TEST(IgesParse, RealsReadAsTheCLibraryReadsThem)
+{
+    const std::string longRun = "0." + std::string(90, '0') + "123456789012345678901234567890";
+    const std::string longInteger = std::string(80, '0') + "42";
+    const char* texts[] = {"1.5",   "+1.5",   "-1.5",     "+.5",         "-.5",
+                           ".",     "-.",     "+.",       "1.",          "1.5D",
+                           "1.5D+", "1.5D 3", "1.-5",     "1.5+3",       "0.1",
+                           "0.3",   "2.675",  "1.D-5",    "4.9D-324",    "2.2250738585072011D-308",
+                           "1.D-400", "1.7976931348623157D308", "123456789012345678.", "9007199254740993.",
+                           "3.14159265358979323846264338327950288", longRun.c_str(), "1D5", "-1E-5"};
+    for (const char* text : texts) {
+        long st = 0;
+        HwFreeFormattedData data = Parse(std::string(text) + ";", &st);
+        ASSERT_EQ(st, 1000) << text;
+        ASSERT_EQ(data.Count(), 1u) << text;
+        ASSERT_TRUE(data[0].IsReal()) << text;
+        const double expected = CRead(text);
+        const double got = data[0].GetReal();
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << ": " << got << " for " << expected;
+    }
+    // Integers at the ends of their range, and a run of leading zeros longer than the field buffer.
+    EXPECT_EQ(Describe(Parse("2147483647,-2147483648,+7,-0,-;")), "i:2147483647|i:-2147483648|i:7|i:0|i:0");
+    EXPECT_EQ(Describe(Parse(longInteger + ";")), "i:42");
+    for (const char* text : {"2147483648;", "-2147483649;", "1.D309;"}) {
+        long st = 0;
+        Parse(text, &st);
+        EXPECT_EQ(st, 2021) << text;
+    }
+}
+
+// The written form of a real is the C library's 15-digit general form with the trailing zeros
+// gone, a point always, and the exponent as D with its sign and no leading zeros; reading it back
+// gives what the C library reads from it.
+TEST(IgesRealForm, FifteenDigitFormAndItsReading)
+{
+    auto reference = [](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.15g", v);
+        std::string s(text), mantissa = s, exponent;
+        const size_t e = s.find('e');
+        if (e != std::string::npos) {
+            mantissa = s.substr(0, e);
+            exponent = s.substr(e + 1);
+        }
+        if (mantissa.find('.') == std::string::npos)
+            mantissa += '.';
+        if (exponent.empty())
+            return mantissa;
+        std::string sign(1, exponent[0]), digits = exponent.substr(1);
+        while (digits.size() > 1 && digits[0] == '0')
+            digits.erase(0, 1);
+        return mantissa + "D" + sign + digits;
+    };
+    HwIgesTaggedDataToString convert;
+    uint64_t state = 0x2545F4914F6CDD1Dull;
+    std::vector<double> values = {2.0,   -2.0,   100.0, 1e14,  1e15,   1e16,       123456789012345.0,
+                                  0.0001, 1e-5,  -1e-5, 5e-324, 1e308, 1.7976931348623157e308,
+                                  1000000000000005.0, 0.5, 2.5e-7, 12.5};
+    for (int k = 0; k < 4000; ++k) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double v;
+        std::memcpy(&v, &state, sizeof v);
+        if (std::isfinite(v) && v != 0.0)
+            values.push_back(v);
+        values.push_back(static_cast<double>(static_cast<int64_t>(state % 2000000000001ull) - 1000000000000) / 1e6);
+    }
+    for (double v : values) {
+        if (v == 0.0 || v == 1.0)
+            continue;
+        const HwStdString text = convert.MakeReal(v);
+        ASSERT_EQ(std::string(text.c_str()), reference(v)) << v;
+        // The largest values round beyond the range of a double at 15 digits.
+        if (std::fabs(v) > 1e308)
+            continue;
+        long st = 0;
+        HwFreeFormattedData data = Parse(std::string(text.c_str()) + ";", &st);
+        ASSERT_EQ(st, 1000) << text.c_str();
+        const double expected = CRead(text.c_str());
+        const double got = data[0].GetReal();
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text.c_str();
     }
 }
 

@@ -697,6 +697,37 @@ TEST(VorDiagram, CrossingContoursRefused) {
   }
 }
 
+// The crossing check groups the segments by the cells of a grid, counted into place when the grid
+// is about as fine as the segments are many and sorted when it is far finer (a cluster of small
+// holes in a corner of a huge frame): both give the same answers, for holes apart, overlapping,
+// touching at a corner and lying side by side.
+TEST(VorDiagram, CrossingCheckOfAClusterInSmallAndHugeFrames) {
+  struct Move {
+    const char* name;
+    double dx, dy;
+    bool disjoint;
+  } moves[] = {{"apart", 0, 0, true},
+               {"overlapping its neighbour", 2.5, 0.5, false},
+               {"touching its neighbour's corner", 2, 1, false},
+               {"along its neighbour's side", 2, 0, false},
+               {"next to its neighbour", 1.999, 0, true}};
+  for (double side : {40.0, 1e7}) {
+    for (const Move& m : moves) {
+      SCOPED_TRACE(std::string(m.name) + (side > 100 ? " in the huge frame" : " in the small frame"));
+      std::vector<Pts> cs = {{{-5, -5}, {-5, side}, {side, side}, {side, -5}}};
+      for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) cs.push_back(rect(3 * i, 3 * j, 1, 1));
+      for (auto& q : cs[1 + 4 * 10 + 5]) {
+        q.first += m.dx;
+        q.second += m.dy;
+      }
+      Pockets pk(cs);
+      mxDiagVor d(pk.data(), pk.n());
+      EXPECT_EQ(d.ContoursDisjoint(), m.disjoint);
+    }
+  }
+}
+
 // The crossing check on a letter plate of 54,000 segments: the plate passes; one letter moved
 // over its neighbour, or onto its neighbour's side, is found, and Compute refuses the plate.
 TEST(VorDiagram, CrossingOnALetterPlate) {

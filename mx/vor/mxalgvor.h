@@ -234,13 +234,13 @@ private:
 // Marks the end of an open contour where a dart is expected.
 #define MXVOR_FIN (reinterpret_cast<MxAlgVor::BrinVor*>(~uintptr_t(0)))
 
-// Start vertex of darts: position and clearance (1.7e308 while unknown).
+// Start vertex of darts: position and clearance (1.7e308 while unknown). 32 bytes, two to a cache
+// line: the walks read a vertex record at nearly every dart. The records belong to the diagram's
+// pool (released with it), so they need no list of their own.
 struct mxSommetVor {
   GxVector2 point{1.7e308, 1.7e308};
   double dist = 1.7e308;
   MxCtrAttribut ctrAttribut;
-  mxSommetVor* regNext = nullptr;
-  mxSommetVor* regPrev = nullptr;
 };
 
 // Read at every step of the construction's walks: inline.

@@ -27,8 +27,9 @@ constexpr double kVor2Pi = 6.283185307179586;
 // extent of the pockets (ZeroEtendue of the bounding contour's box diagonal); 0 outside one means
 // the library zero itself. IsDroite reads the same zero from the dart's box, so the kind of a
 // bisector does not change once the construction is over.
-// Initial-exec model: the predicates read it at every call, without a call to the TLS resolver.
-extern thread_local double gVorZero __attribute__((tls_model("initial-exec")));
+// Initial-exec model: the predicates read it at every call, without a call to the TLS resolver;
+// constinit: nor a test for a dynamic initialiser before each read.
+extern thread_local constinit double gVorZero __attribute__((tls_model("initial-exec")));
 inline double VorZero() { return gVorZero > 0 ? gVorZero : dGxZero; }
 inline double ZeroEtendue(double boxDiag) {
   return boxDiag < 1e300 && boxDiag > 16 ? dGxZero * (boxDiag / 16) : dGxZero;
@@ -682,6 +683,14 @@ private:
       }
       return blocks.back() + used++;
     }
+    // Each object taken, in the order of the blocks: every slot taken holds one until Clear.
+    template <class Fn> void ForEach(Fn&& fn) {
+      for (size_t b = 0; b < blocks.size(); ++b) {
+        T* block = blocks[b];
+        const size_t n = b + 1 == blocks.size() ? used : kBlock;
+        for (size_t k = 0; k < n; ++k) fn(block + k);
+      }
+    }
     // The objects must have been destroyed.
     void Clear() {
       for (T* b : blocks) ::operator delete(b, kAlign);
@@ -702,7 +711,6 @@ private:
   static void unlinkFrom(BrinVor*& head, BrinVor* d);
   BrinVor* live = nullptr;
   BrinVor* retiredList = nullptr;
-  mxSommetVor* sommets = nullptr;
 };
 
 // Darts passed over by the merge walks (SansCroisement) and, when verif is set, the full test
@@ -719,7 +727,7 @@ struct VorSauts {
   // verif set they are walked anyway, and one whose walk fails counts among refutes.
   long boucles = 0;
 };
-extern thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
+extern thread_local constinit VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
 
 // Pocket-box gate: true when P lies in the box (with the zero margin) or the box is unusable.
 bool BoxGate(const BrinVor* d, const GxVector2& P);
@@ -731,4 +739,4 @@ bool IsSommetMin(BrinVor* d);
 // Hilbert curve), then, should those fail, in the index orders. Set, the constructions of this
 // thread try the index orders only, as a region with few holes always does (for the tests that
 // compare both, and those written for a given order of joins).
-extern thread_local bool gVorOrdresIndex;
+extern thread_local constinit bool gVorOrdresIndex;

@@ -10,8 +10,9 @@ MX_ATTRIBUTE_CLASS_ID(MxAlgVor::AttrEdgeVor);
 
 // The walks go from dart to dart: one cache line each.
 static_assert(sizeof(MxAlgVor::BrinVor) == 64, "a dart fills one cache line");
+static_assert(sizeof(mxSommetVor) == 32, "two vertex records to a cache line");
 
-thread_local double gVorZero __attribute__((tls_model("initial-exec"))) = 0;
+constinit thread_local double gVorZero __attribute__((tls_model("initial-exec"))) = 0;
 
 // ------------------------------------------------------------------ darts
 
@@ -233,9 +234,6 @@ void mxDiagVor::Touch(const BrinVor* d) {
 
 mxSommetVor* mxDiagVor::NewSommet() {
   mxSommetVor* s = new (sommetPool.Take()) mxSommetVor();
-  s->regNext = sommets;
-  if (sommets) sommets->regPrev = s;
-  sommets = s;
   ++nbSommets;
   return s;
 }
@@ -262,17 +260,12 @@ void mxDiagVor::LibereEchec() {
       if (MxAlgVor::AttrEdgeVor* a = VorAttr(*it)) a->b1 = a->b2 = nullptr;
 }
 
+// Every dart and vertex record lies in a block of its pool (live and retired darts alike): they
+// are destroyed block by block, in memory order, instead of along their lists.
 void mxDiagVor::LibereTout() {
-  for (BrinVor** head : {&live, &retiredList}) {
-    while (BrinVor* d = *head) {
-      *head = d->regNext;
-      d->~BrinVor();
-    }
-  }
-  while (mxSommetVor* s = sommets) {
-    sommets = s->regNext;
-    s->~mxSommetVor();
-  }
+  brinPool.ForEach([](BrinVor* d) { d->~BrinVor(); });
+  sommetPool.ForEach([](mxSommetVor* s) { s->~mxSommetVor(); });
+  live = retiredList = nullptr;
   brinPool.Clear();
   sommetPool.Clear();
   nbBrins = 0;

@@ -1210,7 +1210,7 @@ static void OrdreEtale(MxPstMesh** contours, long n, long a, std::vector<long>& 
 
 // The attempts of a construction: with many holes the two spread orders first (a failure there,
 // rare and early in the joins, costs little), then the four index orders.
-thread_local bool gVorOrdresIndex = false;
+constinit thread_local bool gVorOrdresIndex = false;
 static long NbEssais(long n) {
   return n - 1 >= kVorbuildTrousEtales && !gVorOrdresIndex ? kVorbuildEssaisEtales + 4 : 4;
 }

@@ -99,6 +99,7 @@ bool mxDiagVor::ContoursDisjoint() const {
   const double pad = 1e-6 * cell;
   std::vector<std::pair<uint64_t, uint32_t>> entries;  // (cell, segment)
   entries.reserve(n * 3);
+  long maxC = 0, maxR = 0;
   for (size_t k = 0; k < n; ++k) {
     const SegRec& s = segs[k];
     const double xa = std::min(s.a[0], s.b[0]), xb = std::max(s.a[0], s.b[0]);
@@ -115,7 +116,28 @@ bool mxDiagVor::ContoursDisjoint() const {
       }
       const long r0 = idx(y0 - pad, lo[1]), r1 = idx(y1 + pad, lo[1]);
       for (long r = r0; r <= r1; ++r) entries.push_back({uint64_t(c) << 32 | uint64_t(r), uint32_t(k)});
+      maxC = std::max(maxC, c);
+      maxR = std::max(maxR, r1);
     }
+  }
+  // The segments of each cell, cell by cell. When the grid has not many more cells than entries
+  // (letters spread over a plate), they are counted into place, each cell's in segment order as
+  // the sort of the pairs gives them; a sparse grid (a cluster in a corner of a large frame) sorts
+  // its few entries.
+  const uint64_t rows = uint64_t(maxR) + 1, cells = (uint64_t(maxC) + 1) * rows;
+  if (cells <= 4 * uint64_t(entries.size()) + 1024) {
+    std::vector<uint32_t> end(size_t(cells) + 1, 0);
+    auto dense = [rows](uint64_t key) { return size_t((key >> 32) * rows + (key & 0xFFFFFFFFu)); };
+    for (const auto& e : entries) ++end[dense(e.first) + 1];
+    for (size_t k = 1; k <= cells; ++k) end[k] += end[k - 1];
+    std::vector<uint32_t> bySegment(entries.size());
+    for (const auto& e : entries) bySegment[end[dense(e.first)]++] = e.second;
+    // end[k] is now where cell k's segments end, and end[k - 1] where they begin.
+    for (size_t k = 0, from = 0; k < cells; from = end[k++])
+      for (size_t p = from; p < end[k]; ++p)
+        for (size_t q = p + 1; q < end[k]; ++q)
+          if (faulty(segs[bySegment[p]], segs[bySegment[q]])) return false;
+    return true;
   }
   std::sort(entries.begin(), entries.end());
   for (size_t i = 0; i < entries.size();) {

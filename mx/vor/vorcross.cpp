@@ -456,7 +456,7 @@ long mxDiagVor::OnParabolaPiece(BrinVor* d, GxVector2 Z) {
 
 // ------------------------------------------------------------------ darts passed over by a walk
 
-thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
+constinit thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
 
 // A merge walk goes round a whole cell and computes the chain's crossing with every dart of it;
 // on the side the chain does not cross, the walk is repeated at every step of the chain, and the

@@ -82,6 +82,10 @@ public:
     // Lines of at most width characters, each a new block that the caller frees with HwFree.
     long CreateStrings(const HwStdString& prefix, HwFFDTaggedDataToString& converter, unsigned width,
                        char parameterDelimiter, char recordDelimiter, HwStdVector<char*>& lines) const;
+    // The same lines in the IGES text form (as CreateIgesFFDStrings makes them), each handed to
+    // emit as it is made, its text valid during the call only: no block per line.
+    long CreateLines(unsigned width, char parameterDelimiter, char recordDelimiter,
+                     long (*emit)(void* user, const char* text, unsigned length), void* user) const;
 
 private:
     HwStdVector<HwFFDTaggedData> m_values;

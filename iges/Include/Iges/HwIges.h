@@ -368,7 +368,7 @@ private:
     std::ostream& m_stream;
     char m_parameterDelimiter;
     char m_recordDelimiter;
-    HwStdVector<HwStdString> m_parameterLines;
+    HwStdString m_parameterText; // the parameter section, laid out before the directory
     unsigned m_startCount = 0;
     unsigned m_globalCount = 0;
     unsigned m_directoryCount = 0;
