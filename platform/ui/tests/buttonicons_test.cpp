@@ -6,11 +6,15 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QProxyStyle>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleFactory>
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "ui/app.h"
@@ -181,4 +185,25 @@ TEST_F(ButtonIconsTest, ADamagedStoreIsNotReadAndIsWrittenAnew) {
   WriteFile(store, whole + "QVIR\xff\xff\xff\x7f");
   qv::ui::ForgetStoredIcons();
   EXPECT_EQ(Picture(qv::ui::NamedIcon("test-own"), 22, QIcon::Normal), Picture(reference, 22, QIcon::Normal));
+}
+
+// The title bar and dock widget buttons show Fusion's own pictures, each its own, though the
+// application's style makes them once.
+TEST(ApplicationStyle, KeepsFusionsTitleBarPictures) {
+  qv::ui::EnsureApplication();
+  const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+  const QStyle* base = proxy ? proxy->baseStyle() : QApplication::style();
+  if (base->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+    GTEST_SKIP() << "the platform picks another style";
+  std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
+  ASSERT_TRUE(fusion);
+  for (QStyle::StandardPixmap sp : {QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarMinButton,
+                                    QStyle::SP_TitleBarCloseButton, QStyle::SP_DockWidgetCloseButton,
+                                    QStyle::SP_TitleBarMaxButton}) {
+    for (int round = 0; round < 2; ++round) {
+      const QIcon icon = QApplication::style()->standardIcon(sp);
+      EXPECT_EQ(Picture(icon, 16, QIcon::Normal), Picture(fusion->standardIcon(sp), 16, QIcon::Normal)) << sp;
+      EXPECT_EQ(Picture(icon, 16, QIcon::Disabled), Picture(fusion->standardIcon(sp), 16, QIcon::Disabled)) << sp;
+    }
+  }
 }
