@@ -44,11 +44,18 @@ constexpr size_t kMaxFile = 64u << 20;
 
 enum Origin : uint32_t { kOwn = 1, kTheme = 2 };
 
-// FNV-1a over a record's bytes: a record cut short or overwritten is not taken.
+// A check of a record's bytes, eight at a time (each step a bijection of the running value, so
+// that any one changed word changes the result): a record cut short or overwritten is not taken.
 uint32_t Checksum(const char* p, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 16777619u;
-  return h;
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x100000001B3ull;
+  }
+  for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 // The themes Qt looks in for `theme`: itself, those its index inherits from, and "hicolor".
