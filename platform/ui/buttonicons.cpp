@@ -11,6 +11,7 @@
 #include <set>
 #include <system_error>
 
+#include "ui/iconstore.h"
 #include "win/installroot.h"
 
 namespace qv::ui {
@@ -114,14 +115,16 @@ const QIcon& MissingIcon() {
 
 QIcon NamedIcon(const char* name) {
   // As LocateIcon, without looking for the theme's file: Qt's theme lookup finds it.
+  // The pictures come from those kept across starts when there are some (ui/iconstore.h).
   QIcon icon;
   if (name && *name) {
     const std::string own = OwnIconFolder() + "/" + name + ".svg";
     SetUpIconTheme();
-    if (IsFile(own))
-      icon = QIcon(QString::fromStdString(own));
-    else if (QIcon::hasThemeIcon(QString::fromUtf8(name)))
-      icon = QIcon::fromTheme(QString::fromUtf8(name));
+    const std::string stamp = IconFileStamp(own);
+    if (!stamp.empty())
+      icon = StoredOwnIcon(own, stamp);
+    else
+      icon = StoredThemeIcon(name);
   }
   if (!icon.isNull()) return icon;
   ReportOnce(std::string("no icon named \"") + (name ? name : "") + "\" in " + OwnIconFolder() + " or the " +

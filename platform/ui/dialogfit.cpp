@@ -25,6 +25,7 @@
 
 #include "ui/controls.h"
 #include "ui/dialog.h"
+#include "ui/iconstore.h"
 #include "win/windefs.h"
 
 namespace qv::ui {
@@ -453,13 +454,23 @@ void FitDialogToScreen(QWidget* window) {
   root->activate();
 }
 
+namespace {
+
+// The theme's icon of a name, drawn from the pictures kept across starts when the theme has it
+// under that very name; else what Qt's theme look-up gives (a shorter name's icon, or none).
+QIcon KeptThemeIcon(const char* name) {
+  QIcon icon = StoredThemeIcon(name);
+  return icon.isNull() ? QIcon::fromTheme(QLatin1String(name)) : icon;
+}
+
+}  // namespace
+
 QIcon StandardButtonIcon(int id, const QString& caption) {
   SetUpIconTheme();
   const char* name = IconForCaption(Normalised(caption));
   if (!name) name = IconForId(id);
   if (!name) return QIcon();
-  QIcon icon = QIcon::fromTheme(QLatin1String(name));
-  return icon;
+  return KeptThemeIcon(name);
 }
 
 void DecorateButton(QAbstractButton* button, int id) {
@@ -471,8 +482,7 @@ void DecorateButton(QAbstractButton* button, int id) {
     // A button that opens a window ("...") shows the properties picture, any other one the arrow
     // of an action.
     if (icon.isNull())
-      icon = QIcon::fromTheme(QLatin1String(text.trimmed().endsWith(QLatin1String("..")) ? "document-properties"
-                                                                                          : "arrow-right"));
+      icon = KeptThemeIcon(text.trimmed().endsWith(QLatin1String("..")) ? "document-properties" : "arrow-right");
     button->setIcon(icon);
   }
   if (button->toolTip().isEmpty() || button->property(kAutoTip).toBool()) {

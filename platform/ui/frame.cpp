@@ -621,7 +621,9 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point) {
     // A bar floats from a dock area; the one it passes through is not a place it was docked in.
     const QSignalBlocker quiet(bar->m_dock);
     if (mw->dockWidgetArea(bar->m_dock) == Qt::NoDockWidgetArea) mw->addDockWidget(Qt::TopDockWidgetArea, bar->m_dock);
-    bar->m_dock->setFloating(true);
+    // A hidden bar that floats already only moves: floating it again sets up its window anew,
+    // to the same flags and place.
+    if (!bar->m_dock->isFloating() || bar->m_dock->isVisible()) bar->m_dock->setFloating(true);
     bar->m_dock->move(point.x, point.y);
   }
   bar->OnBarPlaced();

@@ -63,9 +63,12 @@ void CReliefShader::SetLightDirection(double x, double y, double z) {
   const double length = std::sqrt(x * x + y * y + z * z);
   // A zero or non-finite vector has no direction: the present light stays.
   if (!(length > 0.0) || !std::isfinite(length)) return;
-  m_light[0] = x / length;
-  m_light[1] = y / length;
-  m_light[2] = z / length;
+  const double light[3] = {x / length, y / length, z / length};
+  // The table of the present light stands (the stored light is set again at every start).
+  if (light[0] == m_light[0] && light[1] == m_light[1] && light[2] == m_light[2]) return;
+  m_light[0] = light[0];
+  m_light[1] = light[1];
+  m_light[2] = light[2];
   BuildShadeTable();
 }
 
