@@ -1481,15 +1481,28 @@ int WriteFailed(UsiContext* c, const char* text) {
   return 0;
 }
 
+// Hands the block's bytes to the output (committed where they lie when the block is the output's
+// room, then the next room taken); false when the output refused them.
+bool PassOutput(UsiContext* c) {
+  const int n = c->outLen;
+  c->outLen = 0;
+  if (!c->outWindow) return CutraWriteFileOut(c->out, c->outBuf, n) == 1;
+  const bool ok = CutraCommitFileOut(c->out, n) == 1;
+  UsiTakeOutputRoom(c);
+  return ok;
+}
+
 // Hands bytes to the output: straight through for the test window, gathered in the context's
 // buffer for a file or port; 0 when the output refused a write.
 int Emit(UsiContext* c, const char* bytes, int n) {
   if (!c->outBuffered) return CutraWriteFileOut(c->out, bytes, n) == 1;
   if (c->outLen + n > kUsiOutBufferSize) {
-    const int pending = c->outLen;
-    c->outLen = 0;
-    if (pending > 0 && CutraWriteFileOut(c->out, c->outBuf, pending) != 1) return 0;
-    if (n > kUsiOutBufferSize) return CutraWriteFileOut(c->out, bytes, n) == 1;
+    if (c->outLen > 0 && !PassOutput(c)) return 0;
+    if (n > kUsiOutBufferSize) {
+      const bool ok = CutraWriteFileOut(c->out, bytes, n) == 1;
+      if (c->outWindow) UsiTakeOutputRoom(c);  // the output's bytes now end past the room lent
+      return ok;
+    }
   }
   std::memcpy(c->outBuf + c->outLen, bytes, static_cast<size_t>(n));
   c->outLen += n;
@@ -1983,7 +1996,7 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
   uint64_t end[2];
   std::memcpy(end, plan.lineEnd, 16);
   const int endLen = plan.lineEndLen;
-  char* const outBuf = c->outBuf;
+  char* outBuf = c->outBuf;
   int outLen = c->outLen, number = c->blockNumber, rep = c->blockRep;
   const int nrep = c->Nrep, nincr = c->Nincr, nmax = c->Nmax, nmin = c->Nmin;
   long long bytes = 0;
@@ -1993,6 +2006,7 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
       c->outLen = outLen;
       if (!UsiFlushOutput(c)) break;
       outLen = 0;
+      outBuf = c->outBuf;  // the output's next room
     }
     char* const buf = outBuf + outLen;
     char* out;
@@ -2172,13 +2186,27 @@ int UsiWriteRaw(UsiContext* c, const char* bytes, int length) {
   return 1;
 }
 
+void UsiTakeOutputRoom(UsiContext* c) {
+  int room = 0;
+  char* const lent = c->outBuffered ? CutraFileOutWindow(c->out, kUsiOutBufferSize, &room) : nullptr;
+  c->outWindow = lent && room >= kUsiOutBufferSize;
+  c->outBuf = c->outWindow ? lent : c->outOwn;
+}
+
+void UsiReleaseOutputRoom(UsiContext* c) {
+  c->outWindow = 0;
+  c->outBuf = c->outOwn;
+}
+
 int UsiFlushOutput(UsiContext* c) {
   const int n = c->outLen;
   if (n <= 0) return 1;
-  c->outLen = 0;
-  if (CutraWriteFileOut(c->out, c->outBuf, n) == 1) return 1;
+  // The bytes stay where they are until the message below has shown them (a room lent by the
+  // output belongs to it until the output is closed).
+  const char* const bytes = c->outBuf;
+  if (PassOutput(c)) return 1;
   char shown[64];
-  return WriteFailed(c, Shown(c->outBuf, n, shown));
+  return WriteFailed(c, Shown(bytes, n, shown));
 }
 
 int UsiFormatNumber(char* out, int capacity, const char* format, double value, int keepPoint, int keepZeros) {
