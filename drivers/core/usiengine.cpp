@@ -471,24 +471,40 @@ struct ThousandTable {
 };
 constexpr ThousandTable kThousand;
 
-// r (below 10^6, three decimals scaled by 1000) with its point: the whole part and the fraction
-// each one entry of the table. Gives the cursor after the digits (4 bytes written past them at
-// most) and the decimals kept in *prec.
-inline char* ThreeDecimals(char* q, uint32_t r, int keepZeros, int* prec) {
+// r (below 10^6, three decimals scaled by 1000) with its point, the whole part and the fraction
+// each one entry of the table, as one word of at most eight bytes: a sign before it when
+// `negative`, the bare point after it when `barePoint` and no decimal is kept. Its length in
+// *length, the decimals kept in *prec. Made in a register, the text is stored once, never read
+// back from bytes stored piece by piece (a load that waits until they reach the cache).
+inline uint64_t ThreeDecimalsWord(uint32_t r, bool negative, int keepZeros, bool barePoint, int* length, int* prec) {
   const uint32_t whole = r / 1000;
   const uint32_t frac = kThousand.e[r - whole * 1000];
   const int count = 1 + (whole >= 10) + (whole >= 100);
-  const uint32_t lead = kThousand.e[whole] >> (8 * (3 - count));
-  std::memcpy(q, &lead, 4);
-  q += count;
+  const uint64_t lead = (kThousand.e[whole] >> (8 * (3 - count))) & (0xFFFFFFu >> (8 * (3 - count)));
+  int n = negative ? 1 : 0;
+  uint64_t w = negative ? uint64_t{'-'} : 0;
+  w |= lead << (8 * n);
+  n += count;
   const int kept = keepZeros == 1 ? 3 : 3 - static_cast<int>(frac >> 24);
   *prec = kept;
   if (kept > 0) {
-    *q++ = '.';
-    std::memcpy(q, &frac, 4);
-    q += kept;
+    const uint64_t digits = frac & (0xFFFFFFu >> (8 * (3 - kept)));
+    w |= (uint64_t{'.'} | digits << 8) << (8 * n);
+    n += 1 + kept;
+  } else if (barePoint) {
+    w |= uint64_t{'.'} << (8 * n);
+    ++n;
   }
-  return q;
+  *length = n;
+  return w;
+}
+
+// The same digits at q (eight bytes written): gives the cursor after them.
+inline char* ThreeDecimals(char* q, uint32_t r, int keepZeros, int* prec) {
+  int n;
+  const uint64_t w = ThreeDecimalsWord(r, false, keepZeros, false, &n, prec);
+  std::memcpy(q, &w, 8);
+  return q + n;
 }
 
 // The common real word, "%.Nf" (N above 0) with nothing after the number, into out with room for
@@ -1901,22 +1917,22 @@ struct BatchLine {
       const bool negative = std::signbit(mac[k[i]]);
       const uint64_t wanted = r | static_cast<uint64_t>(negative) << 32;
       int slot = wanted == key[i][0] ? 0 : wanted == key[i][1] ? 1 : -1;
+      uint64_t word;
+      int n;
       if (slot < 0) {
         slot = spare[i];
-        char number[16];
-        char* q = number;
-        *q = '-';
-        q += negative ? 1 : 0;
         int prec;
-        q = ThreeDecimals(q, r, keepZeros[i], &prec);
-        if (prec == 0 && bare[i]) *q++ = '.';
+        word = ThreeDecimalsWord(r, negative, keepZeros[i], bare[i], &n, &prec);
         key[i][slot] = wanted;
-        std::memcpy(&text[i][slot], number, 8);
-        length[i][slot] = static_cast<int>(q - number);
+        text[i][slot] = word;
+        length[i][slot] = n;
+      } else {
+        word = text[i][slot];
+        n = length[i][slot];
       }
       spare[i] = slot ^ 1;
-      std::memcpy(out, &text[i][slot], 8);
-      out += length[i][slot];
+      std::memcpy(out, &word, 8);
+      out += n;
       std::memcpy(out, lit[i + 1], GridRunLine::kLiteral);
       out += litLen[i + 1];
     }
