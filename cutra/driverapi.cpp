@@ -40,6 +40,8 @@ int CutraOpenFileOut(FileOut* out) { return out ? out->Open() : 0; }
 int CutraCloseFileOut(FileOut* out) { return out ? out->Close() : 0; }
 
 int CutraWriteFileOut(FileOut* out, const char* bytes, int length) { return out ? out->Write(bytes, length) : 0; }
+char* CutraFileOutWindow(FileOut* out, int want, int* room) { return out && room ? out->Window(want, room) : nullptr; }
+int CutraCommitFileOut(FileOut* out, int length) { return out ? out->Commit(length) : 0; }
 
 int CutraGetOutNameMode(FileOut* out, char* buffer, int size) {
   std::string text = "<<ON ERROR>>";

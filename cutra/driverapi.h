@@ -64,6 +64,12 @@ CUTRA_EXPORT int CutraOpenFileOut(FileOut* out);
 CUTRA_EXPORT int CutraCloseFileOut(FileOut* out);
 // length -1: up to the terminating zero.
 CUTRA_EXPORT int CutraWriteFileOut(FileOut* out, const char* bytes, int length);
+// Room for at least `want` bytes where the output gathers its next bytes (a numbered file written
+// by its writer thread; null for any other output, which takes CutraWriteFileOut only): *room is
+// its size. It holds until the next call on `out`; CutraCommitFileOut(out, n) writes its first n
+// bytes as CutraWriteFileOut would, without copying them.
+CUTRA_EXPORT char* CutraFileOutWindow(FileOut* out, int want, int* room);
+CUTRA_EXPORT int CutraCommitFileOut(FileOut* out, int length);
 CUTRA_EXPORT int CutraGetOutNameMode(FileOut* out, char* buffer, int size);
 CUTRA_EXPORT void CutraGetDossierOutName(Job* job, char* buffer, int size);
 

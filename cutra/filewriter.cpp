@@ -163,6 +163,21 @@ bool BackgroundFile::Write(const char* bytes, size_t n) {
   return !s->failed;
 }
 
+char* BackgroundFile::Window(size_t want, size_t* room) {
+  if (s->finished || !s->front || s->failed || want > kBufferSize) return nullptr;
+  // Too little room left: the buffer goes to the thread as it is and the next one is taken.
+  if (kBufferSize - s->frontLen < want && (!HandOver() || !s->front)) return nullptr;
+  *room = kBufferSize - s->frontLen;
+  return s->front.get() + s->frontLen;
+}
+
+bool BackgroundFile::Commit(size_t n) {
+  if (s->finished || !s->front || n > kBufferSize - s->frontLen) return false;
+  s->frontLen += n;
+  if (s->frontLen == kBufferSize && !HandOver()) return false;
+  return !s->failed;
+}
+
 bool BackgroundFile::Finish() {
   if (s->finished) return !s->failed;
   s->finished = true;

@@ -21,6 +21,12 @@ class BackgroundFile {
   // False once any write (this or an earlier one) failed: nothing more is written after a failure,
   // so the file never holds a gap.
   bool Write(const char* bytes, size_t n);
+  // Room for at least `want` bytes (at most the buffer's size) at the end of the bytes gathered,
+  // for the caller to compose into in place: null once a write failed or the file is finished.
+  // The room holds until the next call on this file; Commit(n) makes its first n bytes the file's
+  // next bytes, with no copy.
+  char* Window(size_t want, size_t* room);
+  bool Commit(size_t n);
   // Writes what is gathered, waits for the thread and closes fd: true when every byte was written
   // and the file closed.
   bool Finish();

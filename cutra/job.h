@@ -107,6 +107,7 @@ class Pcr : public CObject {
   void DeliverVertical(const CUTRADATAKXV& raw, CUTRADATAKXV* out) const;
   bool WaitForProducer(long position);
   int ReadRecord(const T_stKxvRecord** record, T_stKxvRecord* own, long* before);
+  void DecodeAhead();
   void DropAhead() { m_aheadCount = m_aheadNext = 0; }
 
   std::string m_filePath;

@@ -275,12 +275,19 @@ bool Pcr::WaitForProducer(long position) {
 // The next record of the file: one decoded ahead, decoding the next ones where the file's
 // read-ahead holds them, else one read by itself into `own` (kxv_read_record's result; `before`
 // is the position before that read). The record is used where it lies, not copied.
+// The records next in the file's read-ahead decoded into m_ahead (none when the read-ahead holds
+// no whole record: the file must be read).
+inline void Pcr::DecodeAhead() {
+  // As many as a driver takes at once (its record blocks).
+  constexpr int kAhead = 256;
+  if (!m_ahead) m_ahead.reset(new (std::nothrow) T_stKxvRecord[kAhead]);
+  m_aheadNext = 0;
+  m_aheadCount = m_ahead ? kxv_read_records(m_file, m_ahead.get(), kAhead) : 0;
+}
+
 inline int Pcr::ReadRecord(const T_stKxvRecord** record, T_stKxvRecord* own, long* before) {
-  constexpr int kAhead = 64;
   if (m_aheadNext == m_aheadCount) {
-    if (!m_ahead) m_ahead.reset(new (std::nothrow) T_stKxvRecord[kAhead]);
-    m_aheadNext = 0;
-    m_aheadCount = m_ahead ? kxv_read_records(m_file, m_ahead.get(), kAhead) : 0;
+    DecodeAhead();
     if (m_aheadCount == 0) {
       *before = kxv_tell(m_file);
       *record = own;
@@ -407,6 +414,8 @@ int Pcr::GetNextRecords(CUTRADATAKXV* records, int max) {
   const bool plain = m_file && m_queueRead >= m_queue.size() && !m_clip && !(m_arcState != 0 && m_linearise == 1);
   int n = 0;
   if (plain) {
+    // The next records decoded here when none are left, not the first of them by GetNextData.
+    if (m_aheadNext == m_aheadCount) DecodeAhead();
     const T_stKxvRecord* ahead = m_ahead.get();
     const int from = m_aheadNext;
     const int upTo = m_aheadCount - from < max ? m_aheadCount : from + max;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -531,6 +532,24 @@ int FileOut::Write(const char* bytes, int length) {
   }
   if (!ok) m_failed = true;
   return ok ? 1 : 0;
+}
+
+char* FileOut::Window(int want, int* room) {
+  if (!m_background || want <= 0 || cutra::RunAborted()) return nullptr;
+  size_t got = 0;
+  char* window = m_background->Window(static_cast<size_t>(want), &got);
+  if (!window) return nullptr;
+  *room = static_cast<int>(std::min<size_t>(got, INT_MAX));
+  return window;
+}
+
+int FileOut::Commit(int length) {
+  if (cutra::RunAborted()) return 0;
+  if (length < 0 || !m_background || !m_background->Commit(static_cast<size_t>(length))) {
+    m_failed = true;
+    return 0;
+  }
+  return 1;
 }
 
 int FileOut::Close() {

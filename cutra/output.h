@@ -64,6 +64,13 @@ class FileOut {
   int Open();
   // 0 after an abort, and 0 when the bytes could not all be written (the run then fails).
   int Write(const char* bytes, int length);
+  // A file written by its writer thread lends the caller room for at least `want` bytes in the
+  // thread's own buffer, so that a program composed there is handed over without a copy: null
+  // for every other output (the caller then writes through Write). The room holds until the next
+  // call on this output; Commit(n) writes its first n bytes, as Write would (0 after an abort or
+  // when the bytes could not all be written).
+  char* Window(int want, int* room);
+  int Commit(int length);
   int Close();
   int GetNameMode(std::string* text) const;
 

@@ -12,7 +12,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -122,6 +124,8 @@ TEST_F(Output, FailedWritesAreFailures) {
   qv::SerialSettings serial;
   port.SetPort("job", "M", FileOut::kPortDevice, "/dev/full", &serial);
   ASSERT_EQ(port.Open(), 1);
+  int room = 0;
+  EXPECT_FALSE(port.Window(64, &room)) << "a device lends no room: its bytes go through Write";
   EXPECT_EQ(port.Write("G0\n", -1), 0) << "a write that does not reach the device is no success";
   EXPECT_TRUE(port.Failed());
   port.Close();
@@ -129,7 +133,9 @@ TEST_F(Output, FailedWritesAreFailures) {
 
 // A file is written by its own thread: bytes of writes large and small, across its buffers, come
 // out whole and in order, also in a next file that takes the buffers of the last; a file of an
-// earlier, longer program is emptied first, also when the new one holds nothing.
+// earlier, longer program is emptied first, also when the new one holds nothing. Bytes composed in
+// the room the file lends (Window, then Commit of part of what was put there) come in their turn
+// between the writes, the rest of the room never.
 TEST_F(Output, FilesAreWrittenWholeAndReplaceTheLastProgram) {
   const std::string base = dir.path + "/JOB.U";
   {
@@ -149,7 +155,21 @@ TEST_F(Output, FilesAreWrittenWholeAndReplaceTheLastProgram) {
     const size_t n = (seed >> 8) % 3 == 0 ? (seed >> 4) % 300000 : (seed >> 4) % 70;
     std::string chunk(n, '\0');
     for (size_t i = 0; i < n; ++i) chunk[i] = static_cast<char>('a' + (expected.size() + i) % 26);
-    ASSERT_EQ(out.Write(chunk.data(), static_cast<int>(n)), 1);
+    if ((seed >> 12) % 4 == 0) {
+      // Up to the whole buffer asked for, so that a room is also taken from a new buffer.
+      const int want = (seed >> 14) % 5 == 0 ? (1 << 20) : static_cast<int>((seed >> 6) % 70000) + 1;
+      int room = 0;
+      char* lent = out.Window(want, &room);
+      ASSERT_TRUE(lent);
+      ASSERT_GE(room, want);
+      const size_t used = std::min<size_t>(n, static_cast<size_t>(want));
+      std::memcpy(lent, chunk.data(), used);
+      std::memset(lent + used, '#', static_cast<size_t>(want) - used);  // never committed
+      ASSERT_EQ(out.Commit(static_cast<int>(used)), 1);
+      chunk.resize(used);
+    } else {
+      ASSERT_EQ(out.Write(chunk.data(), static_cast<int>(n)), 1);
+    }
     expected += chunk;
   }
   EXPECT_EQ(out.Close(), 1);
@@ -189,10 +209,12 @@ TEST_F(Output, AFileThatCannotTakeTheProgramIsAFailure) {
     size_t chunk;
     int writes;
     bool refused;  // a Write itself reports the failure (else only Close)
+    bool lent;     // the bytes composed in the room the file lends: Window and Commit, not Write
   };
   const std::string base = dir.path + "/FULL.U";
   int number = 0;
-  for (const Case& c : {Case{200000, 65536, 1024, true}, Case{1000, 5000, 1, false}}) {
+  for (const Case& c : {Case{200000, 65536, 1024, true, false}, Case{1000, 5000, 1, false, false},
+                        Case{200000, 65536, 1024, true, true}, Case{1000, 5000, 1, false, true}}) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -204,7 +226,16 @@ TEST_F(Output, AFileThatCannotTakeTheProgramIsAFailure) {
       if (out.Open() != 1) _exit(2);
       const std::string chunk(c.chunk, 'x');
       bool refused = false;
-      for (int i = 0; i < c.writes && !refused; ++i) refused = out.Write(chunk.data(), static_cast<int>(c.chunk)) == 0;
+      for (int i = 0; i < c.writes && !refused; ++i) {
+        if (!c.lent) {
+          refused = out.Write(chunk.data(), static_cast<int>(c.chunk)) == 0;
+          continue;
+        }
+        int room = 0;
+        char* lent = out.Window(static_cast<int>(c.chunk), &room);
+        if (lent) std::memcpy(lent, chunk.data(), c.chunk);
+        refused = !lent || out.Commit(static_cast<int>(c.chunk)) == 0;
+      }
       out.Close();
       _exit(!out.Failed() ? 4 : c.refused && !refused ? 3 : 0);
     }

@@ -284,8 +284,13 @@ struct UsiContext {
   double arcSweepMac, arcStartMac, arcEndMac, arcCurveMac;
 
   // ---- output buffer: the bytes for a file or port output are written in blocks
-  // (UsiFlushOutput, UsiCloseOutput); the test window takes every line as it comes.
+  // (UsiFlushOutput, UsiCloseOutput); the test window takes every line as it comes. The block
+  // (kUsiOutBufferSize bytes) is the output's own room where it lends one (CutraFileOutWindow: a
+  // file written by its writer thread, whose buffers then take the lines as they are composed),
+  // else outOwn.
   int outBuffered;
   int outLen;
-  char outBuf[kUsiOutBufferSize];
+  int outWindow;  // outBuf is the output's room
+  char* outBuf = outOwn;
+  char outOwn[kUsiOutBufferSize];
 };

@@ -232,11 +232,13 @@ int UsiOpenOutput(UsiContext* ctx) {
   ctx->outBuffered = mode == kCutraOutFile || mode == kCutraOutPort;
   ctx->previewOnly = mode == kCutraOutTest;
   ctx->outLen = 0;
+  UsiTakeOutputRoom(ctx);
   return 1;
 }
 
 int UsiCloseOutput(UsiContext* ctx) {
   const int written = UsiFlushOutput(ctx);
+  UsiReleaseOutputRoom(ctx);
   if (ctx->out && ctx->outOpen) CutraCloseFileOut(ctx->out);
   ctx->outOpen = 0;
   ctx->outBuffered = 0;

@@ -471,24 +471,40 @@ struct ThousandTable {
 };
 constexpr ThousandTable kThousand;
 
-// r (below 10^6, three decimals scaled by 1000) with its point: the whole part and the fraction
-// each one entry of the table. Gives the cursor after the digits (4 bytes written past them at
-// most) and the decimals kept in *prec.
-inline char* ThreeDecimals(char* q, uint32_t r, int keepZeros, int* prec) {
+// r (below 10^6, three decimals scaled by 1000) with its point, the whole part and the fraction
+// each one entry of the table, as one word of at most eight bytes: a sign before it when
+// `negative`, the bare point after it when `barePoint` and no decimal is kept. Its length in
+// *length, the decimals kept in *prec. Made in a register, the text is stored once, never read
+// back from bytes stored piece by piece (a load that waits until they reach the cache).
+inline uint64_t ThreeDecimalsWord(uint32_t r, bool negative, int keepZeros, bool barePoint, int* length, int* prec) {
   const uint32_t whole = r / 1000;
   const uint32_t frac = kThousand.e[r - whole * 1000];
   const int count = 1 + (whole >= 10) + (whole >= 100);
-  const uint32_t lead = kThousand.e[whole] >> (8 * (3 - count));
-  std::memcpy(q, &lead, 4);
-  q += count;
+  const uint64_t lead = (kThousand.e[whole] >> (8 * (3 - count))) & (0xFFFFFFu >> (8 * (3 - count)));
+  int n = negative ? 1 : 0;
+  uint64_t w = negative ? uint64_t{'-'} : 0;
+  w |= lead << (8 * n);
+  n += count;
   const int kept = keepZeros == 1 ? 3 : 3 - static_cast<int>(frac >> 24);
   *prec = kept;
   if (kept > 0) {
-    *q++ = '.';
-    std::memcpy(q, &frac, 4);
-    q += kept;
+    const uint64_t digits = frac & (0xFFFFFFu >> (8 * (3 - kept)));
+    w |= (uint64_t{'.'} | digits << 8) << (8 * n);
+    n += 1 + kept;
+  } else if (barePoint) {
+    w |= uint64_t{'.'} << (8 * n);
+    ++n;
   }
-  return q;
+  *length = n;
+  return w;
+}
+
+// The same digits at q (eight bytes written): gives the cursor after them.
+inline char* ThreeDecimals(char* q, uint32_t r, int keepZeros, int* prec) {
+  int n;
+  const uint64_t w = ThreeDecimalsWord(r, false, keepZeros, false, &n, prec);
+  std::memcpy(q, &w, 8);
+  return q + n;
 }
 
 // The common real word, "%.Nf" (N above 0) with nothing after the number, into out with room for
@@ -1481,15 +1497,28 @@ int WriteFailed(UsiContext* c, const char* text) {
   return 0;
 }
 
+// Hands the block's bytes to the output (committed where they lie when the block is the output's
+// room, then the next room taken); false when the output refused them.
+bool PassOutput(UsiContext* c) {
+  const int n = c->outLen;
+  c->outLen = 0;
+  if (!c->outWindow) return CutraWriteFileOut(c->out, c->outBuf, n) == 1;
+  const bool ok = CutraCommitFileOut(c->out, n) == 1;
+  UsiTakeOutputRoom(c);
+  return ok;
+}
+
 // Hands bytes to the output: straight through for the test window, gathered in the context's
 // buffer for a file or port; 0 when the output refused a write.
 int Emit(UsiContext* c, const char* bytes, int n) {
   if (!c->outBuffered) return CutraWriteFileOut(c->out, bytes, n) == 1;
   if (c->outLen + n > kUsiOutBufferSize) {
-    const int pending = c->outLen;
-    c->outLen = 0;
-    if (pending > 0 && CutraWriteFileOut(c->out, c->outBuf, pending) != 1) return 0;
-    if (n > kUsiOutBufferSize) return CutraWriteFileOut(c->out, bytes, n) == 1;
+    if (c->outLen > 0 && !PassOutput(c)) return 0;
+    if (n > kUsiOutBufferSize) {
+      const bool ok = CutraWriteFileOut(c->out, bytes, n) == 1;
+      if (c->outWindow) UsiTakeOutputRoom(c);  // the output's bytes now end past the room lent
+      return ok;
+    }
   }
   std::memcpy(c->outBuf + c->outLen, bytes, static_cast<size_t>(n));
   c->outLen += n;
@@ -1888,22 +1917,22 @@ struct BatchLine {
       const bool negative = std::signbit(mac[k[i]]);
       const uint64_t wanted = r | static_cast<uint64_t>(negative) << 32;
       int slot = wanted == key[i][0] ? 0 : wanted == key[i][1] ? 1 : -1;
+      uint64_t word;
+      int n;
       if (slot < 0) {
         slot = spare[i];
-        char number[16];
-        char* q = number;
-        *q = '-';
-        q += negative ? 1 : 0;
         int prec;
-        q = ThreeDecimals(q, r, keepZeros[i], &prec);
-        if (prec == 0 && bare[i]) *q++ = '.';
+        word = ThreeDecimalsWord(r, negative, keepZeros[i], bare[i], &n, &prec);
         key[i][slot] = wanted;
-        std::memcpy(&text[i][slot], number, 8);
-        length[i][slot] = static_cast<int>(q - number);
+        text[i][slot] = word;
+        length[i][slot] = n;
+      } else {
+        word = text[i][slot];
+        n = length[i][slot];
       }
       spare[i] = slot ^ 1;
-      std::memcpy(out, &text[i][slot], 8);
-      out += length[i][slot];
+      std::memcpy(out, &word, 8);
+      out += n;
       std::memcpy(out, lit[i + 1], GridRunLine::kLiteral);
       out += litLen[i + 1];
     }
@@ -1983,7 +2012,7 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
   uint64_t end[2];
   std::memcpy(end, plan.lineEnd, 16);
   const int endLen = plan.lineEndLen;
-  char* const outBuf = c->outBuf;
+  char* outBuf = c->outBuf;
   int outLen = c->outLen, number = c->blockNumber, rep = c->blockRep;
   const int nrep = c->Nrep, nincr = c->Nincr, nmax = c->Nmax, nmin = c->Nmin;
   long long bytes = 0;
@@ -1993,6 +2022,7 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
       c->outLen = outLen;
       if (!UsiFlushOutput(c)) break;
       outLen = 0;
+      outBuf = c->outBuf;  // the output's next room
     }
     char* const buf = outBuf + outLen;
     char* out;
@@ -2172,13 +2202,27 @@ int UsiWriteRaw(UsiContext* c, const char* bytes, int length) {
   return 1;
 }
 
+void UsiTakeOutputRoom(UsiContext* c) {
+  int room = 0;
+  char* const lent = c->outBuffered ? CutraFileOutWindow(c->out, kUsiOutBufferSize, &room) : nullptr;
+  c->outWindow = lent && room >= kUsiOutBufferSize;
+  c->outBuf = c->outWindow ? lent : c->outOwn;
+}
+
+void UsiReleaseOutputRoom(UsiContext* c) {
+  c->outWindow = 0;
+  c->outBuf = c->outOwn;
+}
+
 int UsiFlushOutput(UsiContext* c) {
   const int n = c->outLen;
   if (n <= 0) return 1;
-  c->outLen = 0;
-  if (CutraWriteFileOut(c->out, c->outBuf, n) == 1) return 1;
+  // The bytes stay where they are until the message below has shown them (a room lent by the
+  // output belongs to it until the output is closed).
+  const char* const bytes = c->outBuf;
+  if (PassOutput(c)) return 1;
   char shown[64];
-  return WriteFailed(c, Shown(c->outBuf, n, shown));
+  return WriteFailed(c, Shown(bytes, n, shown));
 }
 
 int UsiFormatNumber(char* out, int capacity, const char* format, double value, int keepPoint, int keepZeros) {

@@ -62,6 +62,11 @@ int UsiExpandBatchAt(UsiContext* ctx, UsiProgram* program, const double (*counts
 
 // Writes what the output buffer holds; 0 after a failed write (message 8).
 int UsiFlushOutput(UsiContext* ctx);
+// The block the lines of a file or port output are composed into: the output's room where it
+// lends one (taken at the output's opening and after each block written), else the context's own;
+// released (the context's own again) before the output is closed.
+void UsiTakeOutputRoom(UsiContext* ctx);
+void UsiReleaseOutputRoom(UsiContext* ctx);
 
 // Word printing into a text of `capacity` bytes at *pos (always terminated; gives 0 when the
 // text does not fit). `lineStarted` chooses the next prefix and is set afterwards.

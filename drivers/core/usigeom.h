@@ -16,7 +16,7 @@ int UsiGetNextRecord(UsiContext* ctx);
 // Records read from the framework in blocks: UsiReadRecord is UsiGetNextRecord through the
 // block, whose records are used in turn (`next` of `count`). A block starts empty ({}) and is
 // dropped when the toolpath is read again from elsewhere (after a rewind).
-constexpr int kUsiRecordBlock = 64;
+constexpr int kUsiRecordBlock = 256;
 struct UsiRecordBlock {
   int count = 0, next = 0;
   CUTRADATAKXV records[kUsiRecordBlock];

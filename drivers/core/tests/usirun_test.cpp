@@ -1,6 +1,11 @@
 // Whole runs of a driver on the core through the framework's real loader (bin/drv_coretest.so,
 // the tests' own small family): output units by grouping, position flags, toolpath set-up and
 // its refusals, tool usage, records that cannot be used, and damaged machine and toolpath files.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -102,6 +107,22 @@ class CoreRun : public ::testing::Test {
     const MachRunResult r = MachRunOutput(job.get(), settings, nullptr);
     EXPECT_TRUE(r.loaded);
     return r.driverResult;
+  }
+  // One layer of toolpath A: its start and `lines` short cuts; gives the lines a machine file
+  // with Move=G1xyz writes for them.
+  std::string LongToolpath(int lines) {
+    std::vector<Rec> records = {Start(0, 0, 0)};
+    std::string body = "G1 X0 Y0 Z0\r\n";
+    for (int i = 1; i <= lines; ++i) {
+      records.push_back(Line(i * 0.01, (i % 7) * 0.01, -(i % 3) * 0.01));
+      char line[64];
+      std::snprintf(line, sizeof line, "G1 X%d Y%d Z%d\r\n", i, i % 7, -(i % 3));
+      body += line;
+    }
+    records.push_back(End());
+    job->AddLay();
+    AddPcr("A", records, 0);
+    return body;
   }
   std::string Unit(int n) {
     char suffix[8];
@@ -313,21 +334,38 @@ TEST_F(CoreRun, CircularAxisTakesAnglesFromPositions) {
 }
 
 TEST_F(CoreRun, LongUnitsArriveWholeAndInOrder) {
-  std::vector<Rec> records = {Start(0, 0, 0)};
-  std::string body = "G1 X0 Y0 Z0\r\n";
-  for (int i = 1; i <= 6000; ++i) {
-    records.push_back(Line(i * 0.01, (i % 7) * 0.01, -(i % 3) * 0.01));
-    char line[64];
-    std::snprintf(line, sizeof line, "G1 X%d Y%d Z%d\r\n", i, i % 7, -(i % 3));
-    body += line;
-  }
-  records.push_back(End());
-  job->AddLay();
-  AddPcr("A", records, 0);
+  const std::string body = LongToolpath(6000);
   EXPECT_EQ(Run("TestFlags=0\r\nMove=G1xyz\r\nHeadPcrNb=0\r\nEndPcrNb=0\r\n"), 1) << job->GetRunLog();
   const std::string out = Unit(0);
   EXPECT_GT(out.size(), static_cast<size_t>(kUsiOutBufferSize));
   EXPECT_EQ(out, body + "E\r\n");
+}
+
+// The lines of a numbered file are composed in the room its writer thread lends: a file that
+// cannot take them all (the process's file size limit, in a child process) still fails the run,
+// and what reached it is the program's start, in order. Exit status 0 of the child is the
+// expected outcome (3: the run counted as a success).
+TEST_F(CoreRun, AFileThatCannotTakeTheProgramFailsTheRun) {
+  const std::string body = LongToolpath(20000);
+  WriteText(machine, "[Principal]\r\nTestFlags=0\r\nMove=G1xyz\r\nHeadPcrNb=0\r\nEndPcrNb=0\r\n" + std::string(kBase));
+  constexpr rlim_t kLimit = 100000;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kLimit, kLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const MachRunResult r = MachRunOutput(job.get(), settings, nullptr);
+    _exit(r.outputFailed ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string out = Unit(0);
+  EXPECT_LE(out.size(), kLimit);
+  EXPECT_GT(body.size(), 3 * kLimit);
+  EXPECT_EQ(out, body.substr(0, out.size())) << "the file holds the program's start";
 }
 
 TEST_F(CoreRun, AnOutputThatRefusesItsBytesFailsTheRun) {

@@ -363,7 +363,9 @@ namespace {
 
 // A run keeps the last two quotients of each axis: an axis cycling through three values, one going
 // back and forth between a negative value and one rounding to zero, a depth whose inputs differ
-// within one increment, a rounding at the half; in a run and line by line.
+// within one increment, a rounding at the half; in a run and line by line. Under the number rules
+// that drop trailing zeros, with and without the bare point, a run writes what the lines written
+// one by one write.
 TEST(IsoDriver, AxisWordsKeptAcrossLines) {
   const double xs[] = {1, -1.0005, 2.0005};
   const double ys[] = {-1.2345, 0.0004};
@@ -385,6 +387,23 @@ TEST(IsoDriver, AxisWordsKeptAcrossLines) {
     const std::vector<std::string> lines = SplitLines(run.outputs[0]);
     ASSERT_GT(lines.size(), 14u) << run.outputs[0];
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 14), expected) << run.outputs[0];
+  }
+  struct Rules {
+    const char* keys;
+    const char* line;  // a line of the program under these rules
+  };
+  for (const Rules& rules : {Rules{"Xyzav0=0,0,0", "N9 G1 X1. Y0. Z-0.5"}, Rules{"Xyzav0=0,0,0\r\nXyzavp=0,0,0", "N9 G1 X1 Y0 Z-0.5"}}) {
+    std::string outputs[2];
+    for (int apart = 0; apart < 2; ++apart) {
+      IsoJob job;
+      job.AddPath("KEPT", apart ? LinesApart(records) : records);
+      const RunOutput run = job.Run("drv_isocode", {rules.keys});
+      ASSERT_TRUE(run.result.Succeeded()) << run.log;
+      ASSERT_EQ(run.outputs.size(), 1u);
+      outputs[apart] = run.outputs[0];
+    }
+    EXPECT_TRUE(Has(SplitLines(outputs[0]), rules.line)) << rules.keys << "\n" << outputs[0];
+    EXPECT_EQ(outputs[0], outputs[1]) << rules.keys;
   }
 }
 
