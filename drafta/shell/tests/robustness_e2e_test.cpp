@@ -284,8 +284,9 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
       const ProbeItem* t = p.Window(w.window);
       if (!t || t->Has('m') || t->cls == "QTipLabel" || !w.Enabled()) continue;
       // The document window's own buttons close it, as the Close command does, which the run
-      // leaves alone.
-      if (w.cls == "QMdi::ControllerWidget" || w.cls == "QMdiSubWindow") continue;
+      // leaves alone; so does a double click on its icon, which a maximised window shows in the
+      // menu bar.
+      if (w.cls == "QMdi::ControllerWidget" || w.cls == "QMdi::ControlLabel" || w.cls == "QMdiSubWindow") continue;
       targets.push_back(&w);
       if (w.w * w.h > 40000) targets.push_back(&w), targets.push_back(&w);
     }
@@ -293,14 +294,26 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
     Gesture(rng, *targets[rng() % targets.size()]);
   }
 
-  // Back to the main window alone: menus and dialogs closed (answered when Escape does not close
-  // them), the current tool left.
-  bool Settle() {
+  // Back to the main window alone, as a user gets there: menus and dialogs closed by Escape, a
+  // dialog that Escape does not close answered, a menu that stays open closed by a click outside
+  // it (on the main window's title bar, or the desktop); the current tool left. False, with what
+  // stayed open in `left`, when that does not get there.
+  bool Settle(std::string* left = nullptr) {
+    std::string shown;
     for (int i = 0; i < 40; ++i) {
       const Probe p = Ask();
-      if (!p.answered) return false;
+      if (!p.answered) {
+        if (left) *left = "the program did not answer";
+        return false;
+      }
       bool open = p.modal >= 0;
-      for (const ProbeItem& t : p.windows) open = open || t.Has('m');
+      const ProbeItem* menu = nullptr;
+      shown.clear();
+      for (const ProbeItem& t : p.windows) {
+        if (t.Has('m')) menu = &t;
+        if (t.Has('m') || t.window == p.modal) shown += " " + t.cls + " '" + t.text + "' at " + std::to_string(t.x) + "," + std::to_string(t.y);
+      }
+      open = open || menu;
       if (!open) {
         Key("Escape");
         return true;
@@ -311,12 +324,33 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
             Click(*b);
             break;
           }
+      } else if (i >= 4 && menu && i % 2 == 0) {
+        ClickOutsideMenus(p);
       } else {
         Key("Escape");
       }
       Sleep(200);
     }
+    if (left) {
+      *left = "still shown:" + shown;
+      Shot("unsettled.png");
+    }
     return false;
+  }
+  // A click on a point that no shown menu covers: the main window's title bar, else a corner of
+  // the screen.
+  void ClickOutsideMenus(const Probe& p) {
+    const ProbeItem* main = MainWindow(p);
+    std::vector<std::pair<int, int>> points;
+    if (main && main->y > 12) points.push_back({main->x + main->w / 2, main->y - 8}), points.push_back({main->x + 60, main->y - 8});
+    points.push_back({1360, 762});
+    points.push_back({1360, 4});
+    for (const auto& [x, y] : points) {
+      bool covered = false;
+      for (const ProbeItem& t : p.windows)
+        covered = covered || (t.Has('m') && x >= t.x && x < t.x + t.w && y >= t.y && y < t.y + t.h);
+      if (!covered) return Note("click outside the menus at " + std::to_string(x) + "," + std::to_string(y)), Click(x, y);
+    }
   }
 
   std::ofstream events_;
@@ -376,13 +410,38 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
   std::printf("seed %u: %d events sent\n", seed, sent_);
 
   // The end: every window answered, the drawing saved through the File menu, the program left.
-  ASSERT_TRUE(Settle()) << "seed " << seed << ": the dialogs did not close\n" << LastEvents();
+  std::string left;
+  ASSERT_TRUE(Settle(&left)) << "seed " << seed << ": the dialogs did not close; " << left << "\n" << LastEvents();
   ASSERT_FALSE(Ended()) << "seed " << seed << ": status " << ExitStatus() << "\n" << LastEvents() << Log();
   Shot("end.png");
   const fs::path saved = work_ / "docs" / "after.kxd";
   const auto before = fs::last_write_time(drawing);
   Sleep(1100);  // a new time stamp
-  ASSERT_TRUE(MenuCommand({"File", "Save As..."}) || MenuCommand({"File", "Save as..."})) << "no Save As command";
+  auto saveAs = [&] { return MenuCommand({"File", "Save As..."}) || MenuCommand({"File", "Save as..."}); };
+  bool offered = saveAs();
+  if (!offered) {
+    // The events can put the drawing away in ways a user has too (a question on the way
+    // answered, a window closed): the user opens it again (File > Open, its path typed) to save it.
+    std::string title;
+    if (const Probe p = Ask(); const ProbeItem* main = MainWindow(p)) title = main->text;
+    ASSERT_TRUE(MenuCommand({"File", "Open..."})) << "seed " << seed << ": no Save As nor Open command; main window '"
+                                                  << title << "'\n" << LastEvents();
+    ASSERT_TRUE(WaitWindow("Open").answered) << "seed " << seed << ": no Open window\n" << LastEvents();
+    Sleep(500);
+    Key("ctrl+a");
+    Type(drawing.string());
+    Key("Return");
+    for (int i = 0; i < 100; ++i) {
+      const Probe p = Ask();
+      const ProbeItem* main = MainWindow(p);
+      if (p.modal < 0 && main && main->text.find("every-kind") != std::string::npos) break;
+      Sleep(100);
+    }
+    ASSERT_TRUE(Settle(&left)) << "seed " << seed << ": after opening the drawing again; " << left;
+    offered = saveAs();
+    std::printf("seed %u: no Save As (main window '%s'); the drawing opened again\n", seed, title.c_str());
+  }
+  ASSERT_TRUE(offered) << "seed " << seed << ": no Save As command\n" << LastEvents();
   const Probe dialog = WaitWindow("Save");
   if (!dialog.answered) {
     Shot("no-save-window.png");
