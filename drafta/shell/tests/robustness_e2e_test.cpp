@@ -417,7 +417,24 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
   const fs::path saved = work_ / "docs" / "after.kxd";
   const auto before = fs::last_write_time(drawing);
   Sleep(1100);  // a new time stamp
-  auto saveAs = [&] { return MenuCommand({"File", "Save As..."}) || MenuCommand({"File", "Save as..."}); };
+  // File > Save As, when the File menu offers it enabled.
+  auto saveAs = [&] {
+    Probe p = Ask();
+    const ProbeItem* main = MainWindow(p);
+    const ProbeItem* file = main ? p.Action(main->window, "File") : nullptr;
+    if (!file) return false;
+    Click(*file);
+    for (int tries = 0; tries < 30; ++tries) {
+      Sleep(100);
+      p = Ask();
+      for (const ProbeItem& t : p.windows)
+        for (const char* text : {"Save As...", "Save as..."})
+          if (const ProbeItem* item = t.Has('m') ? p.Action(t.window, text) : nullptr; item && item->Enabled())
+            return Click(*item), true;
+    }
+    Key("Escape Escape");
+    return false;
+  };
   bool offered = saveAs();
   if (!offered) {
     // The events can put the drawing away in ways a user has too (a question on the way
@@ -431,12 +448,8 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
     Key("ctrl+a");
     Type(drawing.string());
     Key("Return");
-    for (int i = 0; i < 100; ++i) {
-      const Probe p = Ask();
-      const ProbeItem* main = MainWindow(p);
-      if (p.modal < 0 && main && main->text.find("every-kind") != std::string::npos) break;
-      Sleep(100);
-    }
+    WaitGone("Open");
+    Sleep(1500);
     ASSERT_TRUE(Settle(&left)) << "seed " << seed << ": after opening the drawing again; " << left;
     offered = saveAs();
     std::printf("seed %u: no Save As (main window '%s'); the drawing opened again\n", seed, title.c_str());
