@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -417,31 +418,44 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
   const fs::path saved = work_ / "docs" / "after.kxd";
   const auto before = fs::last_write_time(drawing);
   Sleep(1100);  // a new time stamp
-  // File > Save As, when the File menu offers it enabled.
-  auto saveAs = [&] {
+  // A command of the File menu (any of `texts`), when the menu offers it enabled. A floating
+  // palette can lie over the menu's entry: the menu is then opened from the keyboard (Alt+F), the
+  // main window first made the active one by a click on its title bar, as a user would.
+  auto fileCommand = [&](std::initializer_list<const char*> texts) {
     Probe p = Ask();
     const ProbeItem* main = MainWindow(p);
     const ProbeItem* file = main ? p.Action(main->window, "File") : nullptr;
     if (!file) return false;
-    Click(*file);
+    bool covered = false;
+    for (const ProbeItem& t : p.windows)
+      covered = covered || (t.window != main->window && file->Cx() >= t.x && file->Cx() < t.x + t.w &&
+                            file->Cy() >= t.y && file->Cy() < t.y + t.h);
+    if (covered) {
+      Click(main->x + main->w / 2, main->y - 8);
+      Sleep(300);
+      Key("alt+f");
+    } else {
+      Click(*file);
+    }
     for (int tries = 0; tries < 30; ++tries) {
       Sleep(100);
       p = Ask();
       for (const ProbeItem& t : p.windows)
-        for (const char* text : {"Save As...", "Save as..."})
+        for (const char* text : texts)
           if (const ProbeItem* item = t.Has('m') ? p.Action(t.window, text) : nullptr; item && item->Enabled())
             return Click(*item), true;
     }
     Key("Escape Escape");
     return false;
   };
+  auto saveAs = [&] { return fileCommand({"Save As...", "Save as..."}); };
   bool offered = saveAs();
   if (!offered) {
     // The events can put the drawing away in ways a user has too (a question on the way
     // answered, a window closed): the user opens it again (File > Open, its path typed) to save it.
     std::string title;
     if (const Probe p = Ask(); const ProbeItem* main = MainWindow(p)) title = main->text;
-    ASSERT_TRUE(MenuCommand({"File", "Open..."})) << "seed " << seed << ": no Save As nor Open command; main window '"
+    ASSERT_TRUE(fileCommand({"Open..."})) << "seed " << seed << ": no Save As nor Open command; main window '"
                                                   << title << "'\n" << LastEvents();
     ASSERT_TRUE(WaitWindow("Open").answered) << "seed " << seed << ": no Open window\n" << LastEvents();
     Sleep(500);
@@ -471,7 +485,7 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
   (void)before;
   Sleep(500);
   ASSERT_TRUE(Settle());
-  ASSERT_TRUE(MenuCommand({"File", "Exit"})) << "no Exit command";
+  ASSERT_TRUE(fileCommand({"Exit"})) << "no Exit command";
   if (WaitForEnd(10000) < 0) {
     // A question on the way out (a window left with changes) is answered No.
     const Probe p = Ask();
