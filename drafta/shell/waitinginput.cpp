@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/kxhost.h"
+#include "ui/frame.h"
 
 namespace qv::shell {
 namespace {
@@ -44,7 +45,9 @@ bool IsHeldBack(QEvent::Type t) {
     case QEvent::UpdateRequest:
       return true;
     default:
-      return false;
+      // Nor does a command posted by a bar (a palette's click) run there: it could ask a question
+      // or change the drawing in the middle of its redraw.
+      return t == qv::ui::PostedCommandEventType();
   }
 }
 
@@ -145,10 +148,12 @@ WaitingInput ReadWaitingInput() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
   qApp->removeEventFilter(&c);
   out.escape = c.escape;
-  // A repaint held back meanwhile is no input: a redraw that stopped for it would stay unfinished
-  // while the screen keeps asking for repaints.
-  out.any = c.any || std::any_of(c.held.begin(), c.held.end(),
-                                 [](const Held& h) { return h.event->type() != QEvent::UpdateRequest; });
+  // A repaint or a posted command held back meanwhile is no input: a redraw that stopped for it
+  // would stay unfinished while the screen keeps asking for repaints.
+  out.any = c.any || std::any_of(c.held.begin(), c.held.end(), [](const Held& h) {
+              const QEvent::Type t = h.event->type();
+              return t != QEvent::UpdateRequest && t != qv::ui::PostedCommandEventType();
+            });
   HandOnHeld(c);
   g_reading = false;
   return out;

@@ -41,13 +41,29 @@ class CDrawCanvas::Surface : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // The rebuild a paint asked for, from the event loop: a timer, so that no read of the waiting
+    // input (which keeps timers back) starts it in the middle of other work.
+    m_rebuild.setSingleShot(true);
+    m_rebuild.setInterval(0);
+    connect(&m_rebuild, &QTimer::timeout, this, [this] {
+      if (m_canvas->m_bNeedsReplay) m_canvas->OnPaint();
+      update();
+    });
   }
   // The surface goes with the canvas's window, the scroll bar with it.
   ~Surface() override { m_canvas->m_window = nullptr, m_canvas->m_surface = nullptr, m_canvas->m_vbar = nullptr; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    m_canvas->OnPaint();
+    // A rebuild reads the user's waiting input, which runs the event loop: never inside a paint.
+    // Qt refuses a paint inside a paint, and a command, question or resize delivered there would
+    // act in the middle of the redraw. The paint shows the picture as it is; the rebuild follows
+    // and paints again. Playing the recorded picture again reads nothing and is done at once.
+    if (m_canvas->m_bNeedsReplay && m_canvas->m_bDirty) {
+      if (!m_rebuild.isActive()) m_rebuild.start();
+    } else {
+      m_canvas->OnPaint();
+    }
     QPainter painter(this);
     painter.drawImage(0, 0, m_canvas->GetPicture());
   }
@@ -98,6 +114,7 @@ class CDrawCanvas::Surface : public QWidget {
   bool focusNextPrevChild(bool) override { return false; }  // Tab reaches the tools
 
  private:
+  QTimer m_rebuild;
   static POINT Point(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     return POINT{p.x(), p.y()};

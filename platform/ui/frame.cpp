@@ -58,7 +58,12 @@ class CommandEvent : public QEvent {
     return static_cast<QEvent::Type>(kind);
   }
   explicit CommandEvent(UINT id) : QEvent(Kind()), id(id) {}
+  // Copied when the event is kept back while the waiting input is read and posted again.
+  CommandEvent* clone() const override { return new CommandEvent(*this); }
   UINT id;
+
+ protected:
+  CommandEvent(const CommandEvent&) = default;
 };
 
 // Shows `title` on a frame's window; with a document, followed by Qt's modified placeholder, so
@@ -186,6 +191,7 @@ UINT ActionCommandId(const void* action) {
   auto* a = static_cast<const QAction*>(action);
   return a ? a->property(kCommandProperty).toUInt() : 0;
 }
+int PostedCommandEventType() { return CommandEvent::Kind(); }
 }  // namespace qv::ui
 
 // ---- CFrameWnd

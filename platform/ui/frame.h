@@ -244,4 +244,7 @@ class CMDIChildWnd : public CFrameWnd {
 namespace qv::ui {
 // The command id a QAction of a menu, a bar or an accelerator carries (0 when none).
 UINT ActionCommandId(const void* action);
+// The type of the events PostCommand sends (a QEvent::Type): a reader of the waiting input keeps
+// them back with the user's input, so that no command runs in the middle of the work that reads.
+int PostedCommandEventType();
 }  // namespace qv::ui

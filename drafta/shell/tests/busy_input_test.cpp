@@ -1,6 +1,7 @@
 // The user's input while the program is busy: Escape read from the window system stops the
 // kernel's runs and the frame's long operations; other input waits for the event loop and is not
-// lost; the tool database and machine set-up take the document's unit.
+// lost, and so is a command a bar posted; a paint of the drawing runs no other work; the tool
+// database and machine set-up take the document's unit.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -18,6 +19,9 @@
 #include "objects/travail.h"
 #include "shell/installservices.h"
 #include "shell/waitinginput.h"
+#include "shell/workspaceflags.h"
+#include "view/draftaview.h"
+#include "view/drawcanvas.h"
 
 namespace {
 
@@ -119,6 +123,46 @@ TEST_F(BusyFrame, TheFramesAbortQueryAndInputCheckAskTheWindowSystem) {
   EXPECT_TRUE(app_->IsInputPending());
   app_->ClearInputPending();
   QCoreApplication::removePostedEvents(nullptr);
+}
+
+// A command a palette posted (its click, its fly-by) waits while the waiting input is read, as the
+// user's own input does: it could ask a question or change the drawing in the middle of a redraw.
+TEST_F(BusyFrame, ACommandPostedByABarWaitsForTheEventLoop) {
+  const int before = g_nMaterialLimit;
+  frame_->PostCommand(CMainFrame::kPaneMaterial);  // its command toggles the material limit
+  EXPECT_FALSE(qv::shell::ReadWaitingInput().any);  // no input to stop a redraw for
+  EXPECT_EQ(g_nMaterialLimit, before);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(g_nMaterialLimit, before ? 0 : 1);  // handed on, once
+  g_nMaterialLimit = before;
+}
+
+// The rebuild of the drawing reads the waiting input, which runs the event loop: a paint of the
+// canvas must not do it inside itself (a question asked there, a command run or a nested paint
+// broke the window's painting and ended the program). The rebuild follows the paint.
+TEST_F(BusyFrame, APaintOfTheDrawingRunsNoOtherWorkInsideIt) {
+  ASSERT_TRUE(ShowMainWindow());
+  auto* view = dynamic_cast<CDraftaView*>(child_->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  CDrawCanvas& canvas = view->GetCanvas();
+  QWidget* surface = canvas.GetSurface();
+  ASSERT_NE(surface, nullptr);
+  QApplication::processEvents();
+  bool ran = false, ranInPaint = false;
+  canvas.SetDirty();
+  canvas.Invalidate();
+  QMetaObject::invokeMethod(
+      surface,
+      [&] {
+        ran = true;
+        ranInPaint = surface->testAttribute(Qt::WA_WState_InPaintEvent);
+      },
+      Qt::QueuedConnection);
+  surface->repaint();
+  for (int i = 0; i < 50 && (canvas.IsDirty() || !ran); ++i) QApplication::processEvents();
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(ranInPaint);
+  EXPECT_EQ(canvas.IsDirty(), 0);  // rebuilt all the same, after the paint
 }
 
 TEST_F(BusyFrame, ToolDatabaseAndMachineSetupTakeTheDocumentsUnit) {

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -284,8 +285,9 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
       const ProbeItem* t = p.Window(w.window);
       if (!t || t->Has('m') || t->cls == "QTipLabel" || !w.Enabled()) continue;
       // The document window's own buttons close it, as the Close command does, which the run
-      // leaves alone.
-      if (w.cls == "QMdi::ControllerWidget" || w.cls == "QMdiSubWindow") continue;
+      // leaves alone; so does a double click on its icon, which a maximised window shows in the
+      // menu bar.
+      if (w.cls == "QMdi::ControllerWidget" || w.cls == "QMdi::ControlLabel" || w.cls == "QMdiSubWindow") continue;
       targets.push_back(&w);
       if (w.w * w.h > 40000) targets.push_back(&w), targets.push_back(&w);
     }
@@ -293,14 +295,26 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
     Gesture(rng, *targets[rng() % targets.size()]);
   }
 
-  // Back to the main window alone: menus and dialogs closed (answered when Escape does not close
-  // them), the current tool left.
-  bool Settle() {
+  // Back to the main window alone, as a user gets there: menus and dialogs closed by Escape, a
+  // dialog that Escape does not close answered, a menu that stays open closed by a click outside
+  // it (on the main window's title bar, or the desktop); the current tool left. False, with what
+  // stayed open in `left`, when that does not get there.
+  bool Settle(std::string* left = nullptr) {
+    std::string shown;
     for (int i = 0; i < 40; ++i) {
       const Probe p = Ask();
-      if (!p.answered) return false;
+      if (!p.answered) {
+        if (left) *left = "the program did not answer";
+        return false;
+      }
       bool open = p.modal >= 0;
-      for (const ProbeItem& t : p.windows) open = open || t.Has('m');
+      const ProbeItem* menu = nullptr;
+      shown.clear();
+      for (const ProbeItem& t : p.windows) {
+        if (t.Has('m')) menu = &t;
+        if (t.Has('m') || t.window == p.modal) shown += " " + t.cls + " '" + t.text + "' at " + std::to_string(t.x) + "," + std::to_string(t.y);
+      }
+      open = open || menu;
       if (!open) {
         Key("Escape");
         return true;
@@ -311,12 +325,33 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
             Click(*b);
             break;
           }
+      } else if (i >= 4 && menu && i % 2 == 0) {
+        ClickOutsideMenus(p);
       } else {
         Key("Escape");
       }
       Sleep(200);
     }
+    if (left) {
+      *left = "still shown:" + shown;
+      Shot("unsettled.png");
+    }
     return false;
+  }
+  // A click on a point that no shown menu covers: the main window's title bar, else a corner of
+  // the screen.
+  void ClickOutsideMenus(const Probe& p) {
+    const ProbeItem* main = MainWindow(p);
+    std::vector<std::pair<int, int>> points;
+    if (main && main->y > 12) points.push_back({main->x + main->w / 2, main->y - 8}), points.push_back({main->x + 60, main->y - 8});
+    points.push_back({1360, 762});
+    points.push_back({1360, 4});
+    for (const auto& [x, y] : points) {
+      bool covered = false;
+      for (const ProbeItem& t : p.windows)
+        covered = covered || (t.Has('m') && x >= t.x && x < t.x + t.w && y >= t.y && y < t.y + t.h);
+      if (!covered) return Note("click outside the menus at " + std::to_string(x) + "," + std::to_string(y)), Click(x, y);
+    }
   }
 
   std::ofstream events_;
@@ -376,13 +411,64 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
   std::printf("seed %u: %d events sent\n", seed, sent_);
 
   // The end: every window answered, the drawing saved through the File menu, the program left.
-  ASSERT_TRUE(Settle()) << "seed " << seed << ": the dialogs did not close\n" << LastEvents();
+  std::string left;
+  ASSERT_TRUE(Settle(&left)) << "seed " << seed << ": the dialogs did not close; " << left << "\n" << LastEvents();
   ASSERT_FALSE(Ended()) << "seed " << seed << ": status " << ExitStatus() << "\n" << LastEvents() << Log();
   Shot("end.png");
   const fs::path saved = work_ / "docs" / "after.kxd";
   const auto before = fs::last_write_time(drawing);
   Sleep(1100);  // a new time stamp
-  ASSERT_TRUE(MenuCommand({"File", "Save As..."}) || MenuCommand({"File", "Save as..."})) << "no Save As command";
+  // A command of the File menu (any of `texts`), when the menu offers it enabled. A floating
+  // palette can lie over the menu's entry: the menu is then opened from the keyboard (Alt+F), the
+  // main window first made the active one by a click on its title bar, as a user would.
+  auto fileCommand = [&](std::initializer_list<const char*> texts) {
+    Probe p = Ask();
+    const ProbeItem* main = MainWindow(p);
+    const ProbeItem* file = main ? p.Action(main->window, "File") : nullptr;
+    if (!file) return false;
+    bool covered = false;
+    for (const ProbeItem& t : p.windows)
+      covered = covered || (t.window != main->window && file->Cx() >= t.x && file->Cx() < t.x + t.w &&
+                            file->Cy() >= t.y && file->Cy() < t.y + t.h);
+    if (covered) {
+      Click(main->x + main->w / 2, main->y - 8);
+      Sleep(300);
+      Key("alt+f");
+    } else {
+      Click(*file);
+    }
+    for (int tries = 0; tries < 30; ++tries) {
+      Sleep(100);
+      p = Ask();
+      for (const ProbeItem& t : p.windows)
+        for (const char* text : texts)
+          if (const ProbeItem* item = t.Has('m') ? p.Action(t.window, text) : nullptr; item && item->Enabled())
+            return Click(*item), true;
+    }
+    Key("Escape Escape");
+    return false;
+  };
+  auto saveAs = [&] { return fileCommand({"Save As...", "Save as..."}); };
+  bool offered = saveAs();
+  if (!offered) {
+    // The events can put the drawing away in ways a user has too (a question on the way
+    // answered, a window closed): the user opens it again (File > Open, its path typed) to save it.
+    std::string title;
+    if (const Probe p = Ask(); const ProbeItem* main = MainWindow(p)) title = main->text;
+    ASSERT_TRUE(fileCommand({"Open..."})) << "seed " << seed << ": no Save As nor Open command; main window '"
+                                                  << title << "'\n" << LastEvents();
+    ASSERT_TRUE(WaitWindow("Open").answered) << "seed " << seed << ": no Open window\n" << LastEvents();
+    Sleep(500);
+    Key("ctrl+a");
+    Type(drawing.string());
+    Key("Return");
+    WaitGone("Open");
+    Sleep(1500);
+    ASSERT_TRUE(Settle(&left)) << "seed " << seed << ": after opening the drawing again; " << left;
+    offered = saveAs();
+    std::printf("seed %u: no Save As (main window '%s'); the drawing opened again\n", seed, title.c_str());
+  }
+  ASSERT_TRUE(offered) << "seed " << seed << ": no Save As command\n" << LastEvents();
   const Probe dialog = WaitWindow("Save");
   if (!dialog.answered) {
     Shot("no-save-window.png");
@@ -399,7 +485,7 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
   (void)before;
   Sleep(500);
   ASSERT_TRUE(Settle());
-  ASSERT_TRUE(MenuCommand({"File", "Exit"})) << "no Exit command";
+  ASSERT_TRUE(fileCommand({"Exit"})) << "no Exit command";
   if (WaitForEnd(10000) < 0) {
     // A question on the way out (a window left with changes) is answered No.
     const Probe p = Ask();
