@@ -82,7 +82,14 @@ int CPaintContext::CurrentPixelValue() const { return m_colours ? m_colours->Get
 void CPaintContext::RefreshColourSwatch() {
   if (!m_swatch) return;
   m_swatch->update();
-  if (m_swatchParent) m_swatchParent->update(QRect(m_swatch->mapTo(m_swatchParent, QPoint(0, 0)), m_swatch->size()));
+  // The window's part under the swatch too, while the swatch lies inside that window: mapping to
+  // a widget that is no ancestor (a bar moved to another window) is undefined.
+  if (!m_swatchParent) return;
+  for (const QWidget* w = m_swatch->parentWidget(); w; w = w->parentWidget())
+    if (w == m_swatchParent) {
+      m_swatchParent->update(QRect(m_swatch->mapTo(m_swatchParent, QPoint(0, 0)), m_swatch->size()));
+      return;
+    }
 }
 
 void CPaintContext::ShowPixel(CImagePane* pane, Point image, int colour) {

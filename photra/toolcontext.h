@@ -7,6 +7,9 @@
 // overlays, where showing the same figure twice removes it.
 #pragma once
 
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -162,8 +165,9 @@ class CPaintContext : public CToolContext {
   int m_grey = 0;
   int m_undoGrey = 0;
   CColourSlots* m_colours = nullptr;
-  QWidget* m_swatch = nullptr;
-  QWidget* m_swatchParent = nullptr;
+  // Watched: the editor's window and bars may go before the context does.
+  QPointer<QWidget> m_swatch;
+  QPointer<QWidget> m_swatchParent;
   unsigned m_sumRed = 0, m_sumGreen = 0, m_sumBlue = 0, m_samples = 0;
   std::unique_ptr<int[]> m_brushStarts;
   std::unique_ptr<int[]> m_brushLengths;

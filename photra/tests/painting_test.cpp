@@ -3,6 +3,9 @@
 // one client pixel an image pixel.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QWidget>
+
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -210,6 +213,29 @@ TEST_F(PaintingTest, PaletteIndexWithControlWarnsAndStillPicks) {
   EXPECT_EQ(boxes->Count(), 1u);
   EXPECT_EQ(context.CurrentPixelValue(), 200);
   EXPECT_EQ(context.CurrentDisplayColour(), 0xC8C8C8);
+}
+
+// The colour swatch is repainted with the part of its window under it; a swatch no longer inside
+// that window (its bar moved to another window) or a window gone repaints only the swatch.
+TEST_F(PaintingTest, TheColourSwatchRepaintsWhereverItsBarWent) {
+  auto* image = new Bmp8(4, 4, 1, 1);
+  image->SetGreyLevels();
+  delete context.GetImage();
+  context.SetImage(image);
+  memory.InitFromImage(*image);
+  context.SetColourMemory(&memory);
+  auto window = std::make_unique<QWidget>();
+  auto bar = std::make_unique<QWidget>(window.get());
+  auto* swatch = new QWidget(bar.get());
+  context.SetColourSwatch(swatch, window.get());
+  context.PickPaletteIndex(10);  // inside its window
+  bar->setParent(nullptr);       // the bar floats in a window of its own
+  context.PickPaletteIndex(20);
+  window.reset();
+  context.PickPaletteIndex(30);
+  bar.reset();  // the swatch goes with its bar
+  context.PickPaletteIndex(40);
+  EXPECT_EQ(context.CurrentPixelValue(), 40);
 }
 
 TEST_F(PaintingTest, UndoTwiceRestoresImageCopyAndGreyFlags) {
