@@ -83,6 +83,16 @@ class PaintingTest : public ::testing::Test {
     context.SetColourMemory(&memory);
     return *image;
   }
+  // A grey-level 8-bit image with its palette in the colour memory.
+  Bmp& GreyLevels(int w, int h) {
+    auto* image = new Bmp8(w, h, 1, 1);
+    image->SetGreyLevels();
+    delete context.GetImage();
+    context.SetImage(image);
+    memory.InitFromImage(*image);
+    context.SetColourMemory(&memory);
+    return *image;
+  }
   int Count(const Bmp& image, int value) {
     int n = 0;
     for (int y = 0; y < image.GetHeight(); ++y)
@@ -202,12 +212,7 @@ TEST_F(PaintingTest, EyedropperAveragesSamplesTakenWithShift) {
 }
 
 TEST_F(PaintingTest, PaletteIndexWithControlWarnsAndStillPicks) {
-  auto* image = new Bmp8(4, 4, 1, 1);
-  image->SetGreyLevels();
-  delete context.GetImage();
-  context.SetImage(image);
-  memory.InitFromImage(*image);
-  context.SetColourMemory(&memory);
+  GreyLevels(4, 4);
   PhotraSetModifiersForTest(2);
   context.PickPaletteIndex(200);
   EXPECT_EQ(boxes->Count(), 1u);
@@ -218,12 +223,7 @@ TEST_F(PaintingTest, PaletteIndexWithControlWarnsAndStillPicks) {
 // The colour swatch is repainted with the part of its window under it; a swatch no longer inside
 // that window (its bar moved to another window) or a window gone repaints only the swatch.
 TEST_F(PaintingTest, TheColourSwatchRepaintsWhereverItsBarWent) {
-  auto* image = new Bmp8(4, 4, 1, 1);
-  image->SetGreyLevels();
-  delete context.GetImage();
-  context.SetImage(image);
-  memory.InitFromImage(*image);
-  context.SetColourMemory(&memory);
+  GreyLevels(4, 4);
   auto window = std::make_unique<QWidget>();
   auto bar = std::make_unique<QWidget>(window.get());
   auto* swatch = new QWidget(bar.get());
