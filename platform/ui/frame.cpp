@@ -669,11 +669,14 @@ QWidget* CMDIFrameWnd::CreateFrameWidget(const CREATESTRUCT& cs) {
   QObject::connect(m_mdi, &QObject::destroyed, m_guard, [this] { m_mdi = nullptr; });
   // Each frame remembers its own previously active child.
   QObject::connect(m_mdi, &QMdiArea::subWindowActivated, m_guard,
-                   [this, previous = QPointer<QMdiSubWindow>()](QMdiSubWindow* sub) mutable {
+                   [this, previous = QPointer<QMdiSubWindow>(), childShown = false](QMdiSubWindow* sub) mutable {
     CMDIChildWnd* before = previous ? dynamic_cast<CMDIChildWnd*>(FrameOf(previous)) : nullptr;
     auto* now = dynamic_cast<CMDIChildWnd*>(FrameOf(sub));
-    if (before == now) return;
+    // A child closed before this signal leaves no previous window, yet its menu and title are
+    // still shown: the frame's own come back.
+    if (before == now && !(now == nullptr && childShown)) return;
     previous = sub;
+    childShown = now != nullptr;
     if (before) before->OnMDIActivate(FALSE, now, before);
     if (now) now->OnMDIActivate(TRUE, now, before);
     // The child's menu (its resource's) while it is active, the frame's own otherwise.

@@ -3,6 +3,7 @@
 // line and the recent files.
 #include <gtest/gtest.h>
 
+#include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -316,6 +317,27 @@ TEST_F(FrameTest, EachMainFrameActivatesOnlyItsOwnChildren) {
   app_->CloseAllDocuments(TRUE);
   other->DestroyWindow();
   QApplication::processEvents();
+}
+
+// The last child closed before the area says so (no child before, none now): the frame still
+// gives up the child's title for its own.
+TEST_F(FrameTest, TheLastChildClosedGivesTheFrameItsOwnTitleBack) {
+  app_->OnFileNew();
+  CMDIChildWnd* child = main_->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  auto* sub = static_cast<QMdiSubWindow*>(child->GetWidget());
+  emit main_->GetMdiArea()->subWindowActivated(sub);
+  const QString shown = main_->GetWidget()->windowTitle();
+  EXPECT_TRUE(shown.contains("Drawing")) << shown.toStdString();
+  // The child's window gone first, then the area's word that nothing is active.
+  {
+    const QSignalBlocker quiet(main_->GetMdiArea());
+    app_->CloseAllDocuments(TRUE);
+    QApplication::processEvents();
+  }
+  emit main_->GetMdiArea()->subWindowActivated(nullptr);
+  const QString after = main_->GetWidget()->windowTitle();
+  EXPECT_FALSE(after.contains("Drawing")) << after.toStdString();
 }
 
 TEST_F(FrameTest, DocumentStringsAreSplitAtLineBreaks) {
