@@ -1,11 +1,11 @@
-// Precompiled into every test program: the test-root header (QV_TEST_ROOT), GoogleTest and the
-// standard headers the tests use most. GoogleTest alone is a large share of each test source's
-// compile time. GoogleMock is left out: no test uses it, and every test source paid for it (a
-// source that wants it includes <gmock/gmock.h> itself; the programs link it).
+// Precompiled into every test program: the test-root header (QV_TEST_ROOT), GoogleTest and
+// GoogleMock, and the standard headers the tests use most. GoogleTest alone is a large share of
+// each test source's compile time.
 #pragma once
 #ifdef __cplusplus
 #include "qvtestroot.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
