@@ -12,8 +12,10 @@
 #     A generated file that the tests' private trees get under that name in the tree, for files
 #     the build puts into the tree only while a user has not changed them (the starter tool
 #     database): the tests take the file as generated, never the tree's copy.
-#   qv_add_test(<name> [QT] [UNITY] SOURCES ... [LIBS ...])
-#     One test executable per module, registered with CTest. Test binaries live in
+#   qv_add_test(<name> [QT] [UNITY] [WAITS] [SHARDS n] SOURCES ... [LIBS ...])
+#     One test executable per module, registered with CTest. WAITS marks a program that spends
+#     most of its time waiting on the real program it drives under a virtual display (see
+#     QV_TEST_CPU_RESOURCE below). Test binaries live in
 #     build/tests, outside the installation tree. Each starts on a private copy of the tree and
 #     a private home (cmake/testsupport/qvtestroot.cpp); QV_TEST_ROOT names that copy and
 #     QV_TEST_DATA the module's tests/data folder. QV_TEST_ROOT is a temporary string: keep a
@@ -203,11 +205,20 @@ if(QV_BUILD_TESTS)
   target_compile_options(QvPchTest PRIVATE ${QV_TEST_OPT})
 endif()
 
+# Scheduling in a parallel run. Every test takes one slot of the resource "cpus", except those of a
+# WAITS program: their time goes to the driven program's windows, sleeps and timeouts, not to this
+# machine's processors. scripts/test.sh hands CTest a resource file with one slot per processor
+# and one more, and as many jobs as there are slots and waiting tests, so the waiting tests run
+# beside a full set of the others instead of holding processors idle. The waiting tests are the longest and
+# start first (COST). A run without a resource file (plain ctest -jN) ignores the slots.
+set(QV_TEST_CPU_RESOURCE "cpus:1")
+set(QV_TEST_WAITS_COST 1000)
+
 function(qv_add_test name)
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "QT;UNITY" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "QT;UNITY;WAITS" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   if(A_UNITY)
     _qv_unity(${name})
@@ -233,15 +244,23 @@ function(qv_add_test name)
   endif()
   # A long program runs as several CTest tests, each a GoogleTest shard of it, so that a parallel
   # run is not held up by one process at its end.
+  set(tests)
   if(A_SHARDS AND A_SHARDS GREATER 1)
     math(EXPR last "${A_SHARDS} - 1")
     foreach(k RANGE ${last})
       add_test(NAME ${name}.${k} COMMAND ${name})
       set_tests_properties(${name}.${k} PROPERTIES ENVIRONMENT
         "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${k}")
+      list(APPEND tests ${name}.${k})
     endforeach()
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    set(tests ${name})
+  endif()
+  if(A_WAITS)
+    set_tests_properties(${tests} PROPERTIES LABELS waits COST ${QV_TEST_WAITS_COST})
+  else()
+    set_tests_properties(${tests} PROPERTIES RESOURCE_GROUPS ${QV_TEST_CPU_RESOURCE})
   endif()
 endfunction()

@@ -5,4 +5,15 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+BUILD=${BUILD_DIR:-build}
+# The computing tests share one processor slot per processor and one more, for the time they
+# spend on files and the programs they start; the tests labelled "waits" (the real program driven
+# under a virtual display) take no slot and run beside them (cmake/Quilvar.cmake).
+slots=$(($(nproc) + 1))
+waiting=$(ctest --test-dir "$BUILD" -N -L '^waits$' | sed -n 's/^Total Tests: //p')
+mkdir -p "$BUILD/testroot"
+resources=$(realpath "$BUILD/testroot")/resources.json
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpus": [{"id": "0", "slots": %d}]}]}\n' "$slots" \
+  > "$resources"
+ctest --test-dir "$BUILD" --output-on-failure -j "$((slots + ${waiting:-0}))" \
+  --resource-spec-file "$resources"
