@@ -354,6 +354,9 @@ void InstallTestFaultKey(CMainFrame* frame) {
 }  // namespace
 
 BOOL CDraftaApp::InitInstance() {
+  // The start reads some 500 keys of a handful of profiles: each file is found once, not checked
+  // again for every key (writes through the profile layer are still seen at once).
+  qv::ProfileReadScope profileReads;
   qv::ui::EnsureApplication();
   BeginWaitCursor();
   crash::InstallMemoryHandler();

@@ -11,6 +11,7 @@
 
 #include "document/draftadoc.h"
 #include "kxsyscolor.h"
+#include "text/ttfont.h"
 #include "view/d3tod2.h"
 
 namespace {
@@ -159,6 +160,39 @@ void CRuler::XorCursorLine() {
   }
 }
 
+namespace {
+
+// "Arial" is seldom installed: the toolkit then asks the system for the families that stand in
+// for it, a costly matching at the first paint of every start. The installed font list, read at
+// start-up (and kept across starts), already holds the face that stands in for "Arial"; its family
+// is named instead, which gives the same face. Found again whenever the list changes.
+const QString& LabelFamily() {
+  static QString family;
+  static unsigned generation = 0;
+  static bool known = false;
+  const unsigned now = FontRegistryGeneration();
+  if (known && generation == now) return family;
+  known = true;
+  generation = now;
+  family = QStringLiteral("Arial");
+  int notFound = 0;
+  const int index = FontFindByName("Arial", &notFound);
+  if (!notFound)
+    if (const auto* face = dynamic_cast<const CGdiFontEngine*>(FontGetRecord(index))) {
+      const std::string name = TtSystemFamilyOf(face->GetFile(), face->GetFaceIndex());
+      if (!name.empty()) family = QString::fromStdString(name);
+    }
+  return family;
+}
+
+}  // namespace
+
+QFont RulerLabelFont() {
+  QFont font(LabelFamily());
+  font.setPixelSize(10);
+  return font;
+}
+
 void CRuler::Render() {
   // The size message of a window that was never shown is still pending: read the size itself.
   m_width = width();
@@ -173,9 +207,7 @@ void CRuler::Render() {
   {
     QPainter painter(&m_picture);
     painter.fillRect(QRect(QPoint(0, 0), size), m_background);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(10);
-    painter.setFont(font);
+    painter.setFont(RulerLabelFont());
     painter.setPen(Qt::black);
     for (const RulerTick& tick : m_ticks) {
       const int from = thickness - 3;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 #include <string>
@@ -47,6 +48,10 @@ std::string RulerLabel(double value);
 // The guide kind a click on a ruler places in a view direction (1 XY, 2 XZ, 3 YZ): XY 0 / 1,
 // XZ 2 / 1, YZ 2 / 0 for the horizontal / vertical ruler; -1 in any other direction.
 int RulerGuideKind(int viewDirection, int orientation);
+
+// The labels' font: "Arial" at 10 pixels, named by the family of the face the installed font list
+// holds for "Arial" when it holds one (the face the system's matching gives for that name).
+QFont RulerLabelFont();
 
 class CRuler : public QWidget {
  public:

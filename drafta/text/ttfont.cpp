@@ -931,6 +931,26 @@ int FontsInitTrueType() {
   return added;
 }
 
+std::string TtSystemFamilyOf(const char* file, int index) {
+  if (!file) return {};
+  FcConfig* config = FcConfigGetCurrent();
+  FcFontSet* set = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
+  if (!set) return {};
+  for (int i = 0; i < set->nfont; ++i) {
+    FcPattern* font = set->fonts[i];
+    FcChar8* path = nullptr;
+    FcChar8* family = nullptr;
+    int faceIndex = 0;
+    if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch ||
+        std::strcmp(reinterpret_cast<const char*>(path), file) != 0)
+      continue;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &faceIndex) != FcResultMatch) faceIndex = 0;
+    if (faceIndex == index && FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
+      return reinterpret_cast<const char*>(family);
+  }
+  return {};
+}
+
 void FontsExitTrueType() {
   g_exitAsked = true;
   FreeLibraryWhenIdle();

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "text/fontengine.h"
 
@@ -25,6 +26,10 @@
 int FontsInitTrueType();
 // Frees the engine family's state once its records are gone.
 void FontsExitTrueType();
+// The family the system's font configuration lists the face `index` of `file` under (the face of
+// a listed style); empty when it lists no such face. Reads the configuration's loaded list only:
+// no matching.
+std::string TtSystemFamilyOf(const char* file, int index);
 
 class CGdiFontEngine : public CFontEngine {
  public:

@@ -10,8 +10,14 @@ class CFrameWnd;
 
 namespace qv::ui::detail {
 
-// Property of a QAction that holds its command id.
-inline constexpr const char* kCommandProperty = "qvCommand";
+// An action carrying a command: the id is kept in the action itself (a dynamic property would
+// cost a search through the property names and a list of its own for each of the several hundred
+// actions a start makes, and the search again at each read).
+class CommandAction final : public QAction {
+ public:
+  CommandAction(const QString& text, QObject* parent, UINT command) : QAction(text, parent), id(command) {}
+  const UINT id;
+};
 
 class ActionCmdUI : public CCmdUI {
  public:

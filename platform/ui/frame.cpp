@@ -39,7 +39,7 @@ IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
 
 namespace {
 
-using qv::ui::detail::kCommandProperty;
+using qv::ui::detail::CommandAction;
 using qv::ui::detail::ActionCmdUI;
 using qv::ui::detail::RunAction;
 using qv::ui::detail::MakeCommandAction;
@@ -176,8 +176,7 @@ void RunAction(CFrameWnd* frame, UINT id) {
 }
 
 QAction* MakeCommandAction(QObject* parent, CFrameWnd* frame, UINT id, const QString& text) {
-  auto* a = new QAction(text, parent);
-  a->setProperty(kCommandProperty, id);
+  auto* a = new CommandAction(text, parent, id);
   const std::string prompt = CommandPrompt(id);
   if (!prompt.empty()) a->setStatusTip(QString::fromUtf8(prompt.c_str()));
   if (frame) QObject::connect(a, &QAction::triggered, frame->GetGuard(), [frame, id] { RunAction(frame, id); });
@@ -188,8 +187,8 @@ QAction* MakeCommandAction(QObject* parent, CFrameWnd* frame, UINT id, const QSt
 
 namespace qv::ui {
 UINT ActionCommandId(const void* action) {
-  auto* a = static_cast<const QAction*>(action);
-  return a ? a->property(kCommandProperty).toUInt() : 0;
+  auto* a = dynamic_cast<const CommandAction*>(static_cast<const QAction*>(action));
+  return a ? a->id : 0;
 }
 int PostedCommandEventType() { return CommandEvent::Kind(); }
 }  // namespace qv::ui
@@ -282,9 +281,8 @@ void CFrameWnd::BuildMenu(UINT resourceId) {
   auto addAccelerator = [&](UINT id, const QString& keys) {
     const QKeySequence seq = QKeySequence::fromString(keys, QKeySequence::PortableText);
     if (seq.isEmpty() || !keysTaken.insert(seq.toString(QKeySequence::PortableText)).second) return;
-    auto* a = new QAction(mw);
+    auto* a = new CommandAction(QString(), mw, id);
     a->setProperty(kAcceleratorProperty, true);
-    a->setProperty(kCommandProperty, id);
     a->setShortcut(seq);
     a->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(a, &QAction::triggered, m_guard, [this, id] { RunAction(this, id); });
@@ -324,7 +322,7 @@ void CFrameWnd::UpdateMenuItems(QWidget* menuWidget) {
   auto* menu = qobject_cast<QMenu*>(menuWidget);
   if (!menu) return;
   for (QAction* a : menu->actions()) {
-    const UINT id = a->property(kCommandProperty).toUInt();
+    const UINT id = qv::ui::ActionCommandId(a);
     if (!id) continue;
     ActionCmdUI ui(a);
     ui.m_nID = id;

@@ -3,12 +3,16 @@
 // starts.
 #include <gtest/gtest.h>
 
+#include <QtGui/QFontInfo>
+#include <QtGui/QPainter>
+
 #include <cmath>
 #include <limits>
 #include <memory>
 
 #include "document/draftadoc.h"
 #include "shell/ruler.h"
+#include "text/fontengine.h"
 #include "shelltestroot.h"
 #include "ui/app.h"
 #include "view/d3tod2.h"
@@ -155,6 +159,37 @@ TEST_F(RulerWindowTest, ADegenerateRulerPaintsItsBackgroundOnly) {
     for (int x = 0; x < 20; ++x)
       if (picture.pixelColor(x, y) != ruler.GetBackgroundColor()) ++others;
   EXPECT_EQ(others, 7);  // the cursor line at y = 0
+}
+
+// The labels are drawn in the face the toolkit gives for "Arial", whether the installed font list
+// names its stand-in or the list is empty.
+TEST_F(RulerWindowTest, LabelsUseTheFaceOfArial) {
+  QFont arial(QStringLiteral("Arial"));
+  arial.setPixelSize(10);
+  const auto draw = [](const QFont& font, int angle) {
+    QImage image(120, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.translate(60, 60);
+    painter.rotate(angle);
+    painter.drawText(QRect(0, 0, 100, 20), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("-0.25 1e+06 789"));
+    return image;
+  };
+  for (bool listed : {true, false}) {
+    if (listed) ASSERT_GT(FontsInit(), 0);
+    const QFont font = RulerLabelFont();
+    EXPECT_EQ(font.pixelSize(), 10);
+    EXPECT_EQ(QFontInfo(font).family(), QFontInfo(arial).family()) << listed;
+    if (!listed) EXPECT_EQ(font.family(), QStringLiteral("Arial"));
+    // A listed stand-in is named by its own family: no matching for "Arial" is left to the toolkit.
+    int notFound = 0;
+    FontFindByName("Arial", &notFound);
+    if (listed && !notFound) EXPECT_EQ(font.family(), QFontInfo(arial).family());
+    for (int angle : {0, -90}) EXPECT_EQ(draw(font, angle), draw(arial, angle)) << listed << " " << angle;
+    FontsExit();
+  }
 }
 
 TEST(RulerGuides, KindByViewDirectionAndOrientation) {
