@@ -1968,6 +1968,23 @@ int UsiBatchReady(const UsiContext* c, const UsiProgram* program, unsigned run, 
 
 namespace {
 
+// WriteCountedCarry's step on a kept text's first eight bytes in a register: the run of nines
+// ending at byte `last` becomes zeros and the digit before it, at `from` or after, counts up.
+// False (the word as it was) when that byte is no digit below 9 (the number needs one digit more,
+// or the head's text comes first).
+inline bool CarryUp(uint64_t* word, int last, int from) {
+  const uint64_t top = *word << (8 * (7 - last));  // byte `last` at the top
+  const uint64_t z = top ^ 0x3939393939393939u;    // zero bytes where the nines are
+  const int nines = z ? __builtin_clzll(z) >> 3 : 8;
+  const int d = last - nines;
+  if (nines == 0 || d < from) return false;
+  const unsigned c = static_cast<unsigned char>(*word >> (8 * d));
+  if (c < '0' || c >= '9') return false;
+  const uint64_t nineBytes = (0x0909090909090909u >> (8 * (8 - nines))) << (8 * (d + 1));
+  *word = *word - nineBytes + (uint64_t{1} << (8 * d));
+  return true;
+}
+
 template <int N>
 int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n, bool wrap) {
   const GridPlan& plan = program->plan;
@@ -1981,9 +1998,10 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
   uint64_t t0 = 0, t1 = 0, t2 = 0, add0 = 0, add1 = 0, add2 = 0;
   static_assert(kMemoText == 24, "the kept text is three words");
   int64_t value = 0;
-  int length = 0;
+  int length = 0, lastDigit = 0;
   unsigned digit = 0;  // the kept text's last digit while counting
   bool counting = false;
+  int headLen = 0;
   auto fromMemo = [&] {
     uint64_t w[3];
     std::memcpy(w, memo.text, kMemoText);
@@ -1992,7 +2010,8 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
     t2 = w[2];
     value = static_cast<int64_t>(memo.value);
     length = memo.length;
-    int lastDigit = length - memo.split.tailLen - 1;
+    lastDigit = length - memo.split.tailLen - 1;
+    headLen = memo.split.headLen;
     counting = memo.length >= 0 && lastDigit >= memo.split.headLen && lastDigit < kMemoText && value >= 0;
     if (!counting) lastDigit = 0;
     digit = static_cast<unsigned char>(memo.text[lastDigit]);
@@ -2032,6 +2051,14 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
         t1 += add1;
         t2 += add2;
         ++digit;
+        std::memcpy(buf, &t0, 8);
+        std::memcpy(buf + 8, &t1, 8);
+        std::memcpy(buf + 16, &t2, 8);
+        value = number;
+        out = buf + length;
+      } else if (counting && number == value + 1 && lastDigit < 8 && CarryUp(&t0, lastDigit, headLen)) {
+        // A number ending in nines, its digits in the first word: counted up there too.
+        digit = '0';
         std::memcpy(buf, &t0, 8);
         std::memcpy(buf + 8, &t1, 8);
         std::memcpy(buf + 16, &t2, 8);
