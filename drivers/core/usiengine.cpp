@@ -1880,8 +1880,11 @@ int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double cou
 // stays on its number (the depth) or goes back and forth between two (the rows of a raster, a
 // zigzag): each axis keeps the texts of its last two numbers, found by their rounded value and
 // sign.
-template <int N>
+template <int N, bool Short>
 struct BatchLine {
+  // The bytes each literal copy moves: a whole literal, or 16 when every literal of the line is
+  // that short (the common lines: " G1 X", " Y", " Z").
+  static constexpr int kCopy = Short ? 16 : GridRunLine::kLiteral;
   int k[N], keepZeros[N], litLen[N + 1];
   bool bare[N];
   double scale[N];
@@ -1909,7 +1912,7 @@ struct BatchLine {
     }
   }
   char* Write(char* out, const double counts[3], const double mac[3]) {
-    std::memcpy(out, lit[0], GridRunLine::kLiteral);
+    std::memcpy(out, lit[0], kCopy);
     out += litLen[0];
 #pragma GCC unroll 4
     for (int i = 0; i < N; ++i) {
@@ -1933,7 +1936,7 @@ struct BatchLine {
       spare[i] = slot ^ 1;
       std::memcpy(out, &word, 8);
       out += n;
-      std::memcpy(out, lit[i + 1], GridRunLine::kLiteral);
+      std::memcpy(out, lit[i + 1], kCopy);
       out += litLen[i + 1];
     }
     return out;
@@ -1985,10 +1988,10 @@ inline bool CarryUp(uint64_t* word, int last, int from) {
   return true;
 }
 
-template <int N>
+template <int N, bool Short>
 int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n, bool wrap) {
   const GridPlan& plan = program->plan;
-  BatchLine<N> line(plan.runLine);
+  BatchLine<N, Short> line(plan.runLine);
   const bool numbered = plan.numbered;
   FormatMemo& memo = program->number;
   const int need = program->room + kRunLineSlack;
@@ -2102,11 +2105,19 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
 
 int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n,
                      bool wrap) {
-  switch (program->plan.runLine.axes) {
-    case 1: return WriteBatch<1>(c, program, counts, mac, n, wrap);
-    case 2: return WriteBatch<2>(c, program, counts, mac, n, wrap);
-    case 3: return WriteBatch<3>(c, program, counts, mac, n, wrap);
-    default: return WriteBatch<4>(c, program, counts, mac, n, wrap);
+  const GridRunLine& line = program->plan.runLine;
+  const int axes = line.axes < 1 ? 1 : line.axes > GridRunLine::kMaxAxes ? GridRunLine::kMaxAxes : line.axes;
+  bool shortLiterals = true;
+  for (int i = 0; i <= axes; ++i) shortLiterals = shortLiterals && line.litLen[i] <= 16;
+  switch (axes * 2 + shortLiterals) {
+    case 2: return WriteBatch<1, false>(c, program, counts, mac, n, wrap);
+    case 3: return WriteBatch<1, true>(c, program, counts, mac, n, wrap);
+    case 4: return WriteBatch<2, false>(c, program, counts, mac, n, wrap);
+    case 5: return WriteBatch<2, true>(c, program, counts, mac, n, wrap);
+    case 6: return WriteBatch<3, false>(c, program, counts, mac, n, wrap);
+    case 7: return WriteBatch<3, true>(c, program, counts, mac, n, wrap);
+    case 8: return WriteBatch<4, false>(c, program, counts, mac, n, wrap);
+    default: return WriteBatch<4, true>(c, program, counts, mac, n, wrap);
   }
 }
 

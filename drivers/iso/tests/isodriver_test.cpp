@@ -517,7 +517,7 @@ BdOTool ShallowWearingTool() {
 // another digit (into a zero of its padding, into a space of it, with its digits past the eighth
 // byte, from nines in the seventh), a suffix after the number, no numbers but a line start, a program split by its
 // bytes, modal and incremental words, no feed words or feeds told apart coarsely, a scheme naming
-// a word twice, the combined Z axis, other machine grids, an offset, passes (lines cut at the
+// a word twice or with long texts between its words, the combined Z axis, other machine grids, an offset, passes (lines cut at the
 // bottom level), and a worn tool changed within a run (with the length correction of the new tool
 // number).
 TEST(IsoDriver, RunsOfLinesAsEachLineAlone) {
@@ -542,6 +542,7 @@ TEST(IsoDriver, RunsOfLinesAsEachLineAlone) {
       {"Fegal=700"},
       {"XyzTi=1"},
       {"ShemeTrav=gxygzf"},
+      {"ShemeTrav=gx;;;;;;;;;;;;;;;;;;;;y;;;;;;;;z f"},
       {"TechnoZaxe=1"},
       {"XyzVTM=1000,1000,1000", "XyzMTI=100,100,100"},
       {"XyzVTM=100000,100000,100000", "XyzMTI=1,1,1", "Xyzszf=\"%.4f\",\"%.4f\",\"%.4f\""},
