@@ -1880,8 +1880,11 @@ int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double cou
 // stays on its number (the depth) or goes back and forth between two (the rows of a raster, a
 // zigzag): each axis keeps the texts of its last two numbers, found by their rounded value and
 // sign.
-template <int N>
+template <int N, bool Short>
 struct BatchLine {
+  // The bytes each literal copy moves: a whole literal, or 16 when every literal of the line is
+  // that short (the common lines: " G1 X", " Y", " Z").
+  static constexpr int kCopy = Short ? 16 : GridRunLine::kLiteral;
   int k[N], keepZeros[N], litLen[N + 1];
   bool bare[N];
   double scale[N];
@@ -1909,7 +1912,7 @@ struct BatchLine {
     }
   }
   char* Write(char* out, const double counts[3], const double mac[3]) {
-    std::memcpy(out, lit[0], GridRunLine::kLiteral);
+    std::memcpy(out, lit[0], kCopy);
     out += litLen[0];
 #pragma GCC unroll 4
     for (int i = 0; i < N; ++i) {
@@ -1933,7 +1936,7 @@ struct BatchLine {
       spare[i] = slot ^ 1;
       std::memcpy(out, &word, 8);
       out += n;
-      std::memcpy(out, lit[i + 1], GridRunLine::kLiteral);
+      std::memcpy(out, lit[i + 1], kCopy);
       out += litLen[i + 1];
     }
     return out;
@@ -1968,10 +1971,27 @@ int UsiBatchReady(const UsiContext* c, const UsiProgram* program, unsigned run, 
 
 namespace {
 
-template <int N>
+// WriteCountedCarry's step on a kept text's first eight bytes in a register: the run of nines
+// ending at byte `last` becomes zeros and the digit before it, at `from` or after, counts up.
+// False (the word as it was) when that byte is no digit below 9 (the number needs one digit more,
+// or the head's text comes first).
+inline bool CarryUp(uint64_t* word, int last, int from) {
+  const uint64_t top = *word << (8 * (7 - last));  // byte `last` at the top
+  const uint64_t z = top ^ 0x3939393939393939u;    // zero bytes where the nines are
+  const int nines = z ? __builtin_clzll(z) >> 3 : 8;
+  const int d = last - nines;
+  if (nines == 0 || d < from) return false;
+  const unsigned c = static_cast<unsigned char>(*word >> (8 * d));
+  if (c < '0' || c >= '9') return false;
+  const uint64_t nineBytes = (0x0909090909090909u >> (8 * (8 - nines))) << (8 * (d + 1));
+  *word = *word - nineBytes + (uint64_t{1} << (8 * d));
+  return true;
+}
+
+template <int N, bool Short>
 int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n, bool wrap) {
   const GridPlan& plan = program->plan;
-  BatchLine<N> line(plan.runLine);
+  BatchLine<N, Short> line(plan.runLine);
   const bool numbered = plan.numbered;
   FormatMemo& memo = program->number;
   const int need = program->room + kRunLineSlack;
@@ -1981,9 +2001,10 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
   uint64_t t0 = 0, t1 = 0, t2 = 0, add0 = 0, add1 = 0, add2 = 0;
   static_assert(kMemoText == 24, "the kept text is three words");
   int64_t value = 0;
-  int length = 0;
+  int length = 0, lastDigit = 0;
   unsigned digit = 0;  // the kept text's last digit while counting
   bool counting = false;
+  int headLen = 0;
   auto fromMemo = [&] {
     uint64_t w[3];
     std::memcpy(w, memo.text, kMemoText);
@@ -1992,7 +2013,8 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
     t2 = w[2];
     value = static_cast<int64_t>(memo.value);
     length = memo.length;
-    int lastDigit = length - memo.split.tailLen - 1;
+    lastDigit = length - memo.split.tailLen - 1;
+    headLen = memo.split.headLen;
     counting = memo.length >= 0 && lastDigit >= memo.split.headLen && lastDigit < kMemoText && value >= 0;
     if (!counting) lastDigit = 0;
     digit = static_cast<unsigned char>(memo.text[lastDigit]);
@@ -2037,6 +2059,14 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
         std::memcpy(buf + 16, &t2, 8);
         value = number;
         out = buf + length;
+      } else if (counting && number == value + 1 && lastDigit < 8 && CarryUp(&t0, lastDigit, headLen)) {
+        // A number ending in nines, its digits in the first word: counted up there too.
+        digit = '0';
+        std::memcpy(buf, &t0, 8);
+        std::memcpy(buf + 8, &t1, 8);
+        std::memcpy(buf + 16, &t2, 8);
+        value = number;
+        out = buf + length;
       } else {
         toMemo();
         out = WriteCounted(buf, c->Nszf, number, &memo);
@@ -2075,11 +2105,19 @@ int WriteBatch(UsiContext* c, UsiProgram* program, const double (*counts)[3], co
 
 int UsiExpandBatchAt(UsiContext* c, UsiProgram* program, const double (*counts)[3], const double (*mac)[3], int n,
                      bool wrap) {
-  switch (program->plan.runLine.axes) {
-    case 1: return WriteBatch<1>(c, program, counts, mac, n, wrap);
-    case 2: return WriteBatch<2>(c, program, counts, mac, n, wrap);
-    case 3: return WriteBatch<3>(c, program, counts, mac, n, wrap);
-    default: return WriteBatch<4>(c, program, counts, mac, n, wrap);
+  const GridRunLine& line = program->plan.runLine;
+  const int axes = line.axes < 1 ? 1 : line.axes > GridRunLine::kMaxAxes ? GridRunLine::kMaxAxes : line.axes;
+  bool shortLiterals = true;
+  for (int i = 0; i <= axes; ++i) shortLiterals = shortLiterals && line.litLen[i] <= 16;
+  switch (axes * 2 + shortLiterals) {
+    case 2: return WriteBatch<1, false>(c, program, counts, mac, n, wrap);
+    case 3: return WriteBatch<1, true>(c, program, counts, mac, n, wrap);
+    case 4: return WriteBatch<2, false>(c, program, counts, mac, n, wrap);
+    case 5: return WriteBatch<2, true>(c, program, counts, mac, n, wrap);
+    case 6: return WriteBatch<3, false>(c, program, counts, mac, n, wrap);
+    case 7: return WriteBatch<3, true>(c, program, counts, mac, n, wrap);
+    case 8: return WriteBatch<4, false>(c, program, counts, mac, n, wrap);
+    default: return WriteBatch<4, true>(c, program, counts, mac, n, wrap);
   }
 }
 

@@ -466,6 +466,8 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
   const bool neverActs = ctx->TyUs != 0 && !ctx->TyMul;
   const bool limited = !neverActs && ctx->blockLimit;
   const bool wrap = limited && iso->wraps;
+  // Whether the lines, bytes or cut length of a program could make AfterRecordStep act.
+  const bool controls = !neverActs && (ctx->Nnbbctrl || ctx->Nnboctrl || ctx->Lusictrl);
   const bool numbered = ctx->NwithBl == 1;
   UsiProgram* batchLine = nullptr;
   double scales[3] = {0, 0, 0};
@@ -494,7 +496,7 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
       *nextNumber = ctx->Nmin;
       *nextRep = 0;
     }
-    return neverActs ||
+    return !controls ||
            !((ctx->Nnbbctrl && ctx->unitLines + pending + 1 >= ctx->Nnbbmax) ||
              (ctx->Nnboctrl && ctx->unitBytes + static_cast<long long>(pending + 1) * lineRoom >= ctx->Nnbomax) ||
              (ctx->Lusictrl && cutAfter >= ctx->remaining));
@@ -511,10 +513,20 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
       // general way below would take it, the first that does not join left to it with the state
       // of the moves before.
       double mac[3] = {ctx->macPos[0], ctx->macPos[1], ctx->macPos[2]};
-      double delta[3] = {0, 0, 0}, last[3] = {ctx->last[0], ctx->last[1], ctx->last[2]};
-      int changed[3] = {0, 0, 0};
+      double before[3] = {0, 0, 0}, last[3] = {ctx->last[0], ctx->last[1], ctx->last[2]};
+      int lastBits = 0;  // the changed axes of the last move taken, `before` its machine position before it
       double cut = ctx->cutLength;
       const int taken0 = i;
+      // What a gathered move's feed decides by stays for the batch: the feeds of the three
+      // kinds of cut against the last one written (a feed too far from it ends the batch).
+      bool workFeed = true, rampFeed = true, plungeFeed = true;
+      int key = kWorkMove << 8 | gathered << 5;
+      if (feedWords) {
+        workFeed = !(std::fabs(ctx->feedWorkMac - ctx->feedMac) > ctx->Fegal);
+        rampFeed = !(std::fabs(ctx->feedRampMac - ctx->feedMac) > ctx->Fegal);
+        plungeFeed = !(std::fabs(ctx->feedPlungeMac - ctx->feedMac) > ctx->Fegal);
+        key |= !ctx->Ftmodal << 6;
+      }
       for (; i < n; ++i) {
         // An axis that keeps its position in other bits (the sign of a zero), or is not a number,
         // is left to the general way.
@@ -530,16 +542,12 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
           }
         }
         if (!bits || !ahead) break;
-        bool f = false;
         if (feedWords) {
           const bool descends = snapped[i][2] < last[2];
-          const double feedMac = descends && (bits & kAxisBits) == kUsiBitZ ? ctx->feedPlungeMac
-                                 : descends                                  ? ctx->feedRampMac
-                                                                             : ctx->feedWorkMac;
-          if (std::fabs(feedMac - ctx->feedMac) > ctx->Fegal) break;  // a new feed: its word is written
-          f = !ctx->Ftmodal;
+          if (!(descends && (bits & kAxisBits) == kUsiBitZ ? plungeFeed : descends ? rampFeed : workFeed))
+            break;  // a new feed: its word is written
         }
-        if (iso->moveLines[kWorkMove << 8 | bits | gathered << 5 | f << 6] != batchLine) break;
+        if (iso->moveLines[key | bits] != batchLine) break;
         if (!(std::fabs(count[i][0]) * scales[0] < 1000000 && std::fabs(count[i][1]) * scales[1] < 1000000 &&
               std::fabs(count[i][2]) * scales[2] < 1000000))
           break;
@@ -547,12 +555,11 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
         int nextNumber, nextRep;
         if (!joins(cut + length, &nextNumber, &nextRep)) break;
         for (int k = 0; k < 3; ++k) {
-          const double m = pos[i][k];
-          changed[k] = (bits >> k) & 1;
-          delta[k] = changed[k] ? m - mac[k] : 0;
-          mac[k] = m;
+          before[k] = mac[k];
+          mac[k] = pos[i][k];
           last[k] = snapped[i][k];
         }
+        lastBits = bits;
         if (pending++ == 0) batchFrom = i;
         number = nextNumber;
         rep = nextRep;
@@ -561,9 +568,10 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
       }
       if (i > taken0) {
         for (int k = 0; k < 3; ++k) {
+          const int changed = (lastBits >> k) & 1;
           ctx->macPos[k] = ctx->turnPos[k] = mac[k];
-          ctx->macDelta[k] = delta[k];
-          ctx->macChanged[k] = changed[k];
+          ctx->macDelta[k] = changed ? mac[k] - before[k] : 0;
+          ctx->macChanged[k] = changed;
           ctx->last[k] = last[k];
         }
         ctx->cutLength = cut;

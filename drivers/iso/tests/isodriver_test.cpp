@@ -514,9 +514,10 @@ BdOTool ShallowWearingTool() {
 
 // Lines in runs are written as each line alone is, whatever the machine file asks: numbering that
 // wraps or splits the program, counts in steps or repeats its numbers, goes below zero or past
-// another digit, a suffix after the number, no numbers but a line start, a program split by its
+// another digit (into a zero of its padding, into a space of it, with its digits past the eighth
+// byte, from nines in the seventh), a suffix after the number, no numbers but a line start, a program split by its
 // bytes, modal and incremental words, no feed words or feeds told apart coarsely, a scheme naming
-// a word twice, the combined Z axis, other machine grids, an offset, passes (lines cut at the
+// a word twice or with long texts between its words, the combined Z axis, other machine grids, an offset, passes (lines cut at the
 // bottom level), and a worn tool changed within a run (with the length correction of the new tool
 // number).
 TEST(IsoDriver, RunsOfLinesAsEachLineAlone) {
@@ -532,11 +533,16 @@ TEST(IsoDriver, RunsOfLinesAsEachLineAlone) {
       {"Nmin=5", "Nmax=-12", "Nincr=3"},
       {"NwithBl=0", "Nsz0=\"* \""},
       {"Nszf=\"N%d:\"", "Nmin=-3"},
+      {"Nszf=\"N%04d\"", "Nmin=990"},
+      {"Nszf=\"N%5d\"", "Nmin=95"},
+      {"Nszf=\"BLOCK%d\"", "Nmin=9990"},
+      {"Nmin=1099990", "Nmax=-1100090"},
       {"Gmodal=1", "XyzTm=1"},
       {"Fwith=0"},
       {"Fegal=700"},
       {"XyzTi=1"},
       {"ShemeTrav=gxygzf"},
+      {"ShemeTrav=gx;;;;;;;;;;;;;;;;;;;;y;;;;;;;;z f"},
       {"TechnoZaxe=1"},
       {"XyzVTM=1000,1000,1000", "XyzMTI=100,100,100"},
       {"XyzVTM=100000,100000,100000", "XyzMTI=1,1,1", "Xyzszf=\"%.4f\",\"%.4f\",\"%.4f\""},
