@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "digitized.h"
+#include "gxhilbert.h"
 #include "planpredicates.h"
 
 namespace digitized {
@@ -258,24 +259,6 @@ class DtMesh {
   std::vector<int> m_stack;  // the triangles whose edge is left to check, kept between insertions
 };
 
-// The place along a Hilbert curve over a 2^13 x 2^13 grid.
-uint32_t HilbertIndex(uint32_t x, uint32_t y) {
-  constexpr uint32_t kSide = 1u << 13;
-  uint32_t d = 0;
-  for (uint32_t s = kSide / 2; s > 0; s /= 2) {
-    const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
-    d += s * s * ((3 * rx) ^ ry);
-    if (ry == 0) {
-      if (rx == 1) {
-        x = kSide - 1 - x;
-        y = kSide - 1 - y;
-      }
-      std::swap(x, y);
-    }
-  }
-  return d;
-}
-
 uint64_t PlaceBits(double v) {
   v += 0.0;  // -0 as 0
   uint64_t bits;
@@ -313,7 +296,7 @@ void InsertionOrder(const std::vector<Point3>& points, const double box[4], std:
     const uint32_t zeros = hash ? static_cast<uint32_t>(__builtin_ctzll(hash)) : 63;
     const uint32_t round = rounds - 1 - std::min(zeros, rounds - 1);
     const double gx = std::clamp((p.x - box[0]) * sx, 0.0, kCells), gy = std::clamp((p.y - box[1]) * sy, 0.0, kCells);
-    const uint32_t key = round << 26 | HilbertIndex(static_cast<uint32_t>(gx), static_cast<uint32_t>(gy));
+    const uint32_t key = round << 26 | static_cast<uint32_t>(GxHilbertIndex(static_cast<uint32_t>(gx), static_cast<uint32_t>(gy), 13));
     order[i] = uint64_t(key) << 32 | i;
   }
   // A stable radix sort on the 31 key bits, three digits of 11 bits.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "alg/mxalgneib.h"
+#include "gxhilbert.h"
 #include "mxcache.h"
 #include "vor/mxdiagvor.h"
 
@@ -1144,24 +1145,6 @@ static void OrdreJointures(long n, long a, std::vector<long>& o) {
 constexpr long kVorbuildTrousEtales = 16;  // holes from which the spread orders are tried first
 constexpr long kVorbuildEssaisEtales = 2;
 
-// Position of (x, y), each below 2^16, along a Hilbert curve over the square of side 2^16.
-static uint64_t VorbuildHilbert(uint32_t x, uint32_t y) {
-  constexpr uint32_t kSide = 1u << 16;
-  uint64_t d = 0;
-  for (uint32_t s = kSide / 2; s > 0; s /= 2) {
-    const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
-    d += uint64_t(s) * s * ((3 * rx) ^ ry);
-    if (ry == 0) {
-      if (rx == 1) {
-        x = kSide - 1 - x;
-        y = kSide - 1 - y;
-      }
-      std::swap(x, y);
-    }
-  }
-  return d;
-}
-
 // The spread order of attempt a (0 or 1): the holes shuffled with a fixed sequence of its own per
 // attempt (the same order on every machine), then cut into rounds of 1, 2, 4, ... holes, each round
 // sorted by the Hilbert key of its holes' box centres over the box of all contours.
@@ -1199,7 +1182,7 @@ static void OrdreEtale(MxPstMesh** contours, long n, long a, std::vector<long>& 
     const double fx = (c[size_t(i)][0] - lx) * scale, fy = (c[size_t(i)][1] - ly) * scale;
     // Negated tests: a centre that is not a number takes key 0.
     const uint32_t x = fx > 0 && fx < 65536 ? uint32_t(fx) : 0, y = fy > 0 && fy < 65536 ? uint32_t(fy) : 0;
-    key[size_t(i)] = VorbuildHilbert(x, y);
+    key[size_t(i)] = GxHilbertIndex(x, y, 16);
   }
   auto byKey = [&key](long p, long q) {
     return key[size_t(p)] < key[size_t(q)] || (key[size_t(p)] == key[size_t(q)] && p < q);
