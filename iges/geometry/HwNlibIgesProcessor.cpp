@@ -1,6 +1,6 @@
 // Entity translation on reading: the dispatch by entity type, the parameter conventions shared by
 // every translator, the transformation matrix entity, and the curve, point and surface entities.
-#include "HwNlibIgesProcessor.h"
+#include "geometry/HwNlibIgesProcessor.h"
 #include "HwFailure.h"
 
 #include <cmath>

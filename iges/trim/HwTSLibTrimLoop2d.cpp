@@ -1,6 +1,6 @@
 // The parameter-space trim loop: natural loop, curves outside the domain, degenerate curves,
 // orientation by the turning of the loop, hand-over, and the closing of gaps between curves.
-#include "HwTSLibTrimLoop2d.h"
+#include "trim/HwTSLibTrimLoop2d.h"
 #include "HwFailure.h"
 
 #include <cmath>

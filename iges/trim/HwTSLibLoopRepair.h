@@ -3,7 +3,7 @@
 // crossings between neighbouring curves.
 #pragma once
 
-#include "HwTSLibTrim.h"
+#include "trim/HwTSLibTrim.h"
 
 using HwTSLibCurveList = HwStdVector<IwBSplineCurve*>;
 using HwTSLibPointList = HwStdVector<IwVector3d>;

@@ -1,4 +1,4 @@
-#include "HwTSLibTranslator.h"
+#include "translate/HwTSLibTranslator.h"
 
 #include <algorithm>
 #include <cstdarg>

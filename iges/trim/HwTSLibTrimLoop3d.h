@@ -4,7 +4,7 @@
 // surface's parameters, and tried on a trial face across the seam of a closed surface.
 #pragma once
 
-#include "HwTSLibTrimLoop2d.h"
+#include "trim/HwTSLibTrimLoop2d.h"
 
 class HwTSLibTrimLoop3d
 {

@@ -1,6 +1,6 @@
 // The trimming context and the surface for trimming: continuity, singular edges, narrow
 // surfaces, planarity and distances on the surface.
-#include "HwTSLibTrim.h"
+#include "trim/HwTSLibTrim.h"
 
 #include "nm/iwbrep.h"
 #include "HwFailure.h"

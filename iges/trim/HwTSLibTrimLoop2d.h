@@ -3,7 +3,7 @@
 // face assembler.
 #pragma once
 
-#include "HwTSLibLoopRepair.h"
+#include "trim/HwTSLibLoopRepair.h"
 
 // How the kernel is to use a curve of a loop: 1 in its own direction, 2 the other way.
 using IwOrTy = int;

@@ -1,5 +1,5 @@
 // Smoothing and crossing removal on the curve list of a trim loop.
-#include "HwTSLibLoopRepair.h"
+#include "trim/HwTSLibLoopRepair.h"
 
 #include "Iges/HwNlibObject.h"
 #include "HwFailure.h"

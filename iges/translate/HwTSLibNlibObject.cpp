@@ -2,7 +2,7 @@
 // as geometry objects for writing.
 #include "Iges/HwTSLibNlibObject.h"
 
-#include "HwTSLibTrim.h"
+#include "trim/HwTSLibTrim.h"
 
 #include <cmath>
 #include <cstdio>

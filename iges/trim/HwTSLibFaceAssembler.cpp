@@ -1,7 +1,7 @@
 // The face assembler: loops to a kernel face, with the repairs and checks on the made face.
-#include "HwTSLibFaceAssembler.h"
+#include "trim/HwTSLibFaceAssembler.h"
 
-#include "HwTSLibTrimLoop3d.h"
+#include "trim/HwTSLibTrimLoop3d.h"
 #include "nm/iwbrep.h"
 #include "HwFailure.h"
 

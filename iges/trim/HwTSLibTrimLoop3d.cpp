@@ -1,8 +1,8 @@
 // The model-space trim loop: distance from the surface, gaps closed in model space, orientation
 // through a crude drop into parameters, and the seam trial.
-#include "HwTSLibTrimLoop3d.h"
+#include "trim/HwTSLibTrimLoop3d.h"
 
-#include "HwTSLibFaceAssembler.h"
+#include "trim/HwTSLibFaceAssembler.h"
 #include "HwFailure.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Iges/HwTranslatorGeneric.h"
 
-#include "HwTSLibTranslator.h"
+#include "translate/HwTSLibTranslator.h"
 
 template class HwTSLibTranslator<HwAbstractIdentifier, HwTSLibReceptacleInterface>;
 

@@ -2,9 +2,9 @@
 // that suits the surface, and the other representation gets its chance when that fails.
 #include "Iges/HwTSLibNlibObject.h"
 
-#include "HwTSLibFaceAssembler.h"
-#include "HwTSLibTrimLoop2d.h"
-#include "HwTSLibTrimLoop3d.h"
+#include "trim/HwTSLibFaceAssembler.h"
+#include "trim/HwTSLibTrimLoop2d.h"
+#include "trim/HwTSLibTrimLoop3d.h"
 
 #include <new>
 

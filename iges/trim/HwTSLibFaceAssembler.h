@@ -3,7 +3,7 @@
 // the small parameter gaps left between its edges and checks the result.
 #pragma once
 
-#include "HwTSLibTrimLoop2d.h"
+#include "trim/HwTSLibTrimLoop2d.h"
 
 class HwTSLibTrimLoop3d;
 

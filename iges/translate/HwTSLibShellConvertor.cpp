@@ -1,4 +1,4 @@
-#include "HwTSLibShellConvertor.h"
+#include "translate/HwTSLibShellConvertor.h"
 
 #include <new>
 
