@@ -1,6 +1,6 @@
 // Free-formatted parameter data: tagged values, their reading, building, parsing and printing.
 #include "Iges/HwFFD.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 #include <charconv>
 #include <cerrno>
@@ -13,10 +13,6 @@
 namespace {
 const char* const kUnit = "HwFFD.cpp";
 
-long Fail(long status, unsigned line)
-{
-    return HwReportFailure(status, kUnit, line);
-}
 } // namespace
 
 // ---- Tagged values --------------------------------------------------------------------------
@@ -103,7 +99,7 @@ void HwFFDTaggedData::Assign(const HwFFDTaggedData& other)
 long HwFFDTaggedData::IsOkay() const
 {
     m_unchecked = false;
-    return m_kind == HwFFDError ? Fail(1002, __LINE__) : 1000;
+    return m_kind == HwFFDError ? HwFail(kHwOutOfMemory, kUnit) : kHwOk;
 }
 
 bool HwFFDTaggedData::operator==(const HwFFDTaggedData& o) const
@@ -125,7 +121,7 @@ long HwFreeFormattedData::AddData(const HwFFDTaggedData& value)
 {
     m_values.push_back(value);
     if (m_values.InError())
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     return m_values.back().IsOkay();
 }
 
@@ -209,7 +205,7 @@ long HwFFDIterator::operator++(int)
 {
     if (m_position < m_data.Count())
         ++m_position;
-    return m_mismatch ? Fail(2021, __LINE__) : 1000;
+    return m_mismatch ? HwFail(kHwCountOutOfRange, kUnit) : kHwOk;
 }
 
 // ---- Assembler ------------------------------------------------------------------------------
@@ -237,7 +233,7 @@ long HwFFDAssembler::AddReal(double value)
 long HwFFDAssembler::AddString(const HwStdString& value)
 {
     if (value.InError())
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     return m_data.AddData(HwFFDTaggedData(value.c_str()));
 }
 
@@ -253,7 +249,7 @@ long HwFFDTaggedDataToString::Make(const HwFFDTaggedData& value, HwStdString& te
     case HwFFDInteger: text = MakeInteger(value.GetInteger()); break;
     default: hw_failure("HwFFDTaggedData::GetStringForm hit random state", kUnit, __LINE__);
     }
-    return text.InError() ? Fail(1002, __LINE__) : 1000;
+    return text.InError() ? HwFail(kHwOutOfMemory, kUnit) : kHwOk;
 }
 
 HwStdString HwIgesTaggedDataToString::MakeString(const char* text)
@@ -337,7 +333,7 @@ long HwIgesTaggedDataToString::Make(const HwFFDTaggedData& value, HwStdString& t
     splittable = false;
     text.clear();
     text.Append(digits, n);
-    return text.InError() ? Fail(1002, __LINE__) : 1000;
+    return text.InError() ? HwFail(kHwOutOfMemory, kUnit) : kHwOk;
 }
 
 namespace {
@@ -348,22 +344,22 @@ long MakeLines(const HwStdVector<HwFFDTaggedData>& values, const HwStdString& pr
                Emit&& emit)
 {
     if (width < 2)
-        return Fail(1007, __LINE__);
+        return HwFail(kHwInvalidInput, kUnit);
     HwStdString current(prefix);
     if (current.InError())
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     HwStdString text;
     for (unsigned i = 0; i < values.size(); ++i) {
         bool splittable = false;
         long st = converter.Make(values[i], text, splittable);
-        if (st != 1000)
+        if (st != kHwOk)
             return st;
         if (splittable) {
             unsigned h = text.find('H');
             if (h == HwStdString::npos)
                 h = 0;
             if (h + 1 + current.size() > width) {
-                if ((st = emit(current)) != 1000)
+                if ((st = emit(current)) != kHwOk)
                     return st;
                 current.clear();
             }
@@ -371,15 +367,15 @@ long MakeLines(const HwStdVector<HwFFDTaggedData>& values, const HwStdString& pr
                 unsigned take = width - current.size();
                 current.Append(text.begin(), take);
                 if (current.InError())
-                    return Fail(1002, __LINE__);
-                if ((st = emit(current)) != 1000)
+                    return HwFail(kHwOutOfMemory, kUnit);
+                if ((st = emit(current)) != kHwOk)
                     return st;
                 current.clear();
                 text.erase(0u, take);
             }
         }
         if (current.size() + 1 + text.size() > width && current.size()) {
-            if ((st = emit(current)) != 1000)
+            if ((st = emit(current)) != kHwOk)
                 return st;
             current.clear();
         }
@@ -387,12 +383,12 @@ long MakeLines(const HwStdVector<HwFFDTaggedData>& values, const HwStdString& pr
         if (i + 1 < values.size())
             current += parameterDelimiter;
         if (current.InError())
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
     }
     if (recordDelimiter != '0')
         current += recordDelimiter;
     if (current.InError())
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     return emit(current);
 }
 } // namespace
@@ -405,11 +401,11 @@ long HwFreeFormattedData::CreateStrings(const HwStdString& prefix, HwFFDTaggedDa
                      [&lines](const HwStdString& current) {
                          char* line = HwStrDup(current.c_str());
                          if (!line)
-                             return Fail(1006, __LINE__);
+                             return HwFail(kHwNoResult, kUnit);
                          lines.push_back(line);
                          if (lines.InError()) {
                              HwFree(line);
-                             return Fail(1002, __LINE__);
+                             return HwFail(kHwOutOfMemory, kUnit);
                          }
                          return 1000L;
                      });
@@ -451,18 +447,18 @@ public:
     long Push(char c)
     {
         if (m_length == m_capacity && !Grow(m_length + 1))
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
         m_text[m_length++] = c;
-        return 1000;
+        return kHwOk;
     }
     long Append(const char* text, unsigned count)
     {
         if (m_length + static_cast<unsigned long long>(count) > m_capacity && !Grow(m_length + 1ull * count))
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
         if (count)
             std::memcpy(m_text + m_length, text, count);
         m_length += count;
-        return 1000;
+        return kHwOk;
     }
     void Clear() { m_length = 0; }
     const char* Begin() const { return m_text; }
@@ -538,19 +534,19 @@ long HwIgesFreeFormattedParser::ParseInteger(int& value)
     for (; p < end && *p >= '0' && *p <= '9'; ++p) {
         v = v * 10 + static_cast<unsigned>(*p - '0');
         if (v > limit)
-            return Fail(2021, __LINE__);
+            return HwFail(kHwCountOutOfRange, kUnit);
     }
     if (p != end) {
         // Not of that form (no path gives one): the library reads it.
         errno = 0;
         long long w = std::strtoll(m_accumulator.c_str(), nullptr, 10);
         if (errno == ERANGE || w > INT_MAX || w < INT_MIN)
-            return Fail(2021, __LINE__);
+            return HwFail(kHwCountOutOfRange, kUnit);
         value = static_cast<int>(w);
-        return 1000;
+        return kHwOk;
     }
     value = negative ? static_cast<int>(-static_cast<long long>(v)) : static_cast<int>(v);
-    return 1000;
+    return kHwOk;
 }
 
 // A real field read whole by the correctly rounded conversion gives the value the C library's
@@ -568,19 +564,19 @@ long HwIgesFreeFormattedParser::ParseReal(double& value)
     if (r.ec != std::errc() || r.ptr != end || (plus && p < end && (*p == '+' || *p == '-')))
         v = std::strtod(m_accumulator.c_str(), nullptr);
     if (!std::isfinite(v))
-        return Fail(2021, __LINE__);
+        return HwFail(kHwCountOutOfRange, kUnit);
     value = v;
-    return 1000;
+    return kHwOk;
 }
 
 long HwIgesFreeFormattedParser::ProcessAccumulator(char delimiter)
 {
-    long st = 1000;
+    long st = kHwOk;
     switch (m_state) {
     case Start: st = m_data.AddData(HwFFDTaggedData()); break;
     case Integer: {
         int v = 0;
-        if ((st = ParseInteger(v)) != 1000)
+        if ((st = ParseInteger(v)) != kHwOk)
             return st;
         st = m_data.AddData(HwFFDTaggedData(v));
         break;
@@ -588,7 +584,7 @@ long HwIgesFreeFormattedParser::ProcessAccumulator(char delimiter)
     case Real:
     case Exponent: {
         double v = 0;
-        if ((st = ParseReal(v)) != 1000)
+        if ((st = ParseReal(v)) != kHwOk)
             return st;
         st = m_data.AddData(HwFFDTaggedData(v));
         break;
@@ -604,9 +600,9 @@ long HwIgesFreeFormattedParser::ProcessAccumulator(char delimiter)
 
 long HwIgesFreeFormattedParser::Parse(const char* text, unsigned length)
 {
-    long st = 1000;
+    long st = kHwOk;
     unsigned i = 0;
-    while (i < length && st == 1000) {
+    while (i < length && st == kHwOk) {
         char c = text[i++];
         if (m_state == Done) {
             m_trailingText = true;
@@ -649,7 +645,7 @@ long HwIgesFreeFormattedParser::Parse(const char* text, unsigned length)
                 st = m_accumulator.Append(text + i, take);
                 i += take;
                 m_state = Hollerith;
-                if (st == 1000 && i < length && IsDelimiter(text[i]))
+                if (st == kHwOk && i < length && IsDelimiter(text[i]))
                     st = ProcessAccumulator(text[i++]);
             }
             break;
@@ -668,7 +664,7 @@ long HwIgesFreeFormattedParser::Parse(const char* text, unsigned length)
         default: hw_failure("HwIgesFreeFormattedParser::Parse hit random state", kUnit, __LINE__);
         }
     }
-    if (st == 1000 && m_state != Done)
+    if (st == kHwOk && m_state != Done)
         st = ProcessAccumulator(m_parameterDelimiter);
     return st;
 }
@@ -679,12 +675,12 @@ long ParseIgesFFDString(const HwStdString& text, char parameterDelimiter, char r
                         HwFreeFormattedData& data, bool* trailingText)
 {
     if (text.InError())
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     HwIgesFreeFormattedParser parser(data, parameterDelimiter, recordDelimiter);
     long st = parser.Parse(text.begin() ? text.begin() : "", text.size());
     if (trailingText)
         *trailingText = parser.TrailingText();
-    if (st != 1000)
+    if (st != kHwOk)
         return st;
     return data.IsOkay();
 }

@@ -1,7 +1,7 @@
 // Base layer, message logging, line reading and fixed fields, and the in-memory IGES file.
 #include "Iges/HwIges.h"
 #include "Iges/HwStringAccumulator.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,10 +13,6 @@
 namespace {
 const char* const kUnit = "HwIges.cpp";
 
-long Fail(long status, unsigned line)
-{
-    return HwReportFailure(status, kUnit, line);
-}
 } // namespace
 
 // ---- Base -----------------------------------------------------------------------------------
@@ -75,14 +71,14 @@ void hw_assert(bool condition, const char* file, unsigned line)
 {
     if (condition)
         return;
-    iwos_ErrorMessage(1005, file, line, "Assert Failure - Unrecoverable");
+    iwos_ErrorMessage(kHwAssertFailure, file, line, "Assert Failure - Unrecoverable");
     std::cerr << "Assertation failure in " << file << ", line " << line << std::endl;
     std::exit(1);
 }
 
 void hw_failure(const char* message, const char* file, unsigned line)
 {
-    iwos_ErrorMessage(1005, file, line, message);
+    iwos_ErrorMessage(kHwAssertFailure, file, line, message);
     std::cerr << "Assertation failure in " << file << ", line " << line << ":\n    " << message << std::endl;
     std::exit(1);
 }
@@ -321,8 +317,8 @@ long HwStdString::IsOkay() const
 {
     m_unchecked = false;
     if (InError())
-        return Fail(1002, __LINE__);
-    return 1000;
+        return HwFail(kHwOutOfMemory, kUnit);
+    return kHwOk;
 }
 
 std::ostream& operator<<(std::ostream& os, const HwStdString& s)
@@ -340,13 +336,13 @@ HwStringAccumulator::~HwStringAccumulator()
 long HwStringAccumulator::Append(const char* text, unsigned count)
 {
     if (m_length + static_cast<unsigned long long>(count) >= 0xFFFFFFFFull)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     if (!HwStringReserve(m_capacity, m_buffer, m_length, m_length + count))
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     if (count)
         std::memcpy(m_buffer + m_length, text, count);
     m_length += count;
-    return 1000;
+    return kHwOk;
 }
 
 long HwStringAccumulator::operator+=(char c)
@@ -381,7 +377,7 @@ long HwAbstractMessageLogger::Send(HwMessageSeverityClass severity, const char* 
 
 long HwAbstractMessageLogger::Send(HwMessageSeverityClass, const HwStdString&)
 {
-    return 1000;
+    return kHwOk;
 }
 
 long HwAbstractMessageLogger::SendWithReason(HwMessageSeverityClass severity, const char* text, long reason)
@@ -393,13 +389,13 @@ long HwAbstractMessageLogger::SendWithReason(HwMessageSeverityClass severity, co
 {
     HwStdString why = LookupReason(reason);
     if (why.InError())
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     if (why.size() == 0)
         return Send(severity, text);
     HwStdString line(text);
     line += ":";
     long status = Send(severity, line);
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
     return Send(HwMsgReason, why);
 }
@@ -407,49 +403,49 @@ long HwAbstractMessageLogger::SendWithReason(HwMessageSeverityClass severity, co
 void HwAbstractMessageLogger::SendBeginEntity(HwMessageEntityType, const HwAbstractIdentifier&) {}
 long HwAbstractMessageLogger::SendEntityCreated()
 {
-    return 1000;
+    return kHwOk;
 }
 long HwAbstractMessageLogger::SendEntityNotCreated(long)
 {
-    return 1000;
+    return kHwOk;
 }
 void HwAbstractMessageLogger::SendEndEntity() {}
 
 HwStdString HwAbstractMessageLogger::LookupReason(long status) const
 {
     switch (status) {
-    case 1002: return "Out of memory";
-    case 1007: return "(IGES Translator internal error) Invalid input";
-    case 1020: return "(IGES Translator internal error) Outside of domain";
-    case 2001: return "Error reading file from disk";
-    case 2002: return "IGES file in obsolete compressed format";
-    case 2003: return "File does not appear to be an IGES file";
-    case 2010: return "File ended in start section";
-    case 2011: return "File ended in global section";
-    case 2012: return "File ended in directory section";
-    case 2013: return "File ended in parameter section";
-    case 2014: return "File is damaged";
-    case 2020: return "Global section garbled";
-    case 2101: return "Linear path type is not one of the IGES format's";
-    case 2201: return "Failed post-creation face/loop checks";
-    case 2202: return "Could not make IwFace(s)";
-    case 2203: return "Loops must be correctly ordered or correctly orientated.";
-    case 2304: return "Two loops have outer loop orientation";
-    case 2307: return "Parameter space gap greater than model space gap";
-    case 2309: return "All trimming curves were degenerate";
-    case 2310: return "A trim loop has no parameter space curve";
-    case 2311: return "A trim loop has no model space curve";
-    case 2312: return "Surface parameterization cannot be corrected for its NURBS";
-    case 2313: return "Trim loops usable in neither parameter nor model space";
-    case 2315: return "Directory not present";
-    case 2316: return "Parameters not present";
-    case 2318: return "Parameter loop not in surface parameter space";
-    case 2320: return "Entire loop is within tolerance (ie a point)";
-    case 2321: return "Loop self-intersection forms hourglass";
-    case 2323: return "Could not project model space curves onto surface";
-    case 2324: return "Offset surface creation would require excessive memory";
-    case 2325: return "Entity definition is recursive";
-    case 2326: return "Cannot create infinite surface";
+    case kHwOutOfMemory: return "Out of memory";
+    case kHwInvalidInput: return "(IGES Translator internal error) Invalid input";
+    case kHwOutsideDomain: return "(IGES Translator internal error) Outside of domain";
+    case kHwReadError: return "Error reading file from disk";
+    case kHwCompressedFormat: return "IGES file in obsolete compressed format";
+    case kHwNotIges: return "File does not appear to be an IGES file";
+    case kHwEndedInStart: return "File ended in start section";
+    case kHwEndedInGlobal: return "File ended in global section";
+    case kHwEndedInDirectory: return "File ended in directory section";
+    case kHwEndedInParameters: return "File ended in parameter section";
+    case kHwFileDamaged: return "File is damaged";
+    case kHwGlobalGarbled: return "Global section garbled";
+    case kHwBadLinearPath: return "Linear path type is not one of the IGES format's";
+    case kHwFaceCheckFailed: return "Failed post-creation face/loop checks";
+    case kHwNoFace: return "Could not make IwFace(s)";
+    case kHwLoopsUnordered: return "Loops must be correctly ordered or correctly orientated.";
+    case kHwTwoOuterLoops: return "Two loops have outer loop orientation";
+    case kHwParameterGap: return "Parameter space gap greater than model space gap";
+    case kHwAllCurvesDegenerate: return "All trimming curves were degenerate";
+    case kHwNoParameterCurve: return "A trim loop has no parameter space curve";
+    case kHwNoModelCurve: return "A trim loop has no model space curve";
+    case kHwCannotReparameterize: return "Surface parameterization cannot be corrected for its NURBS";
+    case kHwLoopsUnusable: return "Trim loops usable in neither parameter nor model space";
+    case kHwNoDirectory: return "Directory not present";
+    case kHwNoParameters: return "Parameters not present";
+    case kHwLoopOutsideDomain: return "Parameter loop not in surface parameter space";
+    case kHwLoopIsPoint: return "Entire loop is within tolerance (ie a point)";
+    case kHwLoopHourglass: return "Loop self-intersection forms hourglass";
+    case kHwProjectionFailed: return "Could not project model space curves onto surface";
+    case kHwExcessiveMemory: return "Offset surface creation would require excessive memory";
+    case kHwRecursiveEntity: return "Entity definition is recursive";
+    case kHwInfiniteSurface: return "Cannot create infinite surface";
     default: return HwStdString();
     }
 }
@@ -504,7 +500,7 @@ HwMessageLogger::~HwMessageLogger()
 long HwMessageLogger::Send(HwMessageSeverityClass severity, const HwStdString& text)
 {
     if (text.InError())
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     std::ostream& os = *m_stream;
     os << SeverityPrefix(severity);
     for (unsigned i = 0; i < m_depth; ++i)
@@ -512,7 +508,7 @@ long HwMessageLogger::Send(HwMessageSeverityClass severity, const HwStdString& t
     os << text.c_str() << '\n';
     if (severity == HwMsgInfoStderr)
         std::cerr << text.c_str() << std::endl;
-    return 1000;
+    return kHwOk;
 }
 
 void HwMessageLogger::SendBeginEntity(HwMessageEntityType kind, const HwAbstractIdentifier& identifier)
@@ -578,19 +574,19 @@ long HwTGLowLevelReader::ReadLine(HwStdString& line)
 {
     line.clear();
     if (line.InError())
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     if (!m_file) {
         m_atEnd = true;
-        return 1000;
+        return kHwOk;
     }
     char buffer[82];
     if (m_noLineBreaks) {
         size_t n = std::fread(buffer, 1, 80, m_file);
         if (n == 0) {
             if (std::ferror(m_file))
-                return Fail(2001, __LINE__);
+                return HwFail(kHwReadError, kUnit);
             m_atEnd = true;
-            return 1000;
+            return kHwOk;
         }
         line.Append(buffer, static_cast<unsigned>(n));
         return line.IsOkay();
@@ -605,9 +601,9 @@ long HwTGLowLevelReader::ReadLine(HwStdString& line)
         }
         if (n == 0) {
             if (std::ferror(m_file))
-                return Fail(2001, __LINE__);
+                return HwFail(kHwReadError, kUnit);
             m_atEnd = true;
-            return 1000;
+            return kHwOk;
         }
         if (buffer[n - 1] == '\n') {
             --n;
@@ -703,7 +699,7 @@ HwStdString IntToFixedString(int value, unsigned width, bool zeroFill)
         result = digits;
     }
     if (result.InError())
-        iwos_ErrorMessage(1002, kUnit, __LINE__, nullptr);
+        HwFail(kHwOutOfMemory, kUnit);
     return result;
 }
 
@@ -711,7 +707,7 @@ HwStdString PadString(const HwStdString& text, unsigned width)
 {
     HwStdString result(text);
     if (result.InError()) {
-        iwos_ErrorMessage(1002, kUnit, __LINE__, nullptr);
+        HwFail(kHwOutOfMemory, kUnit);
         return result;
     }
     if (result.size() < width)
@@ -833,17 +829,17 @@ HwStdString HwIgesGlobalSection::TimeToString(const tm& time)
 long HwIgesGlobalSection::CreateFFD(HwFreeFormattedData& data) const
 {
     HwFFDAssembler a(data);
-    long st = 1000;
+    long st = kHwOk;
     auto s = [&](const HwStdString& v) {
-        if (st == 1000)
+        if (st == kHwOk)
             st = a.AddString(v);
     };
     auto i = [&](int v) {
-        if (st == 1000)
+        if (st == kHwOk)
             st = a.AddInteger(v);
     };
     auto r = [&](double v) {
-        if (st == 1000)
+        if (st == kHwOk)
             st = a.AddReal(v);
     };
     s(m_parameterDelimiter);
@@ -877,7 +873,7 @@ long HwIgesGlobalSection::CreateFFD(HwFreeFormattedData& data) const
         s(m_modelDate);
         s(m_applicationProtocol);
     }
-    if (st != 1000)
+    if (st != kHwOk)
         return st;
     return data.IsOkay();
 }
@@ -888,11 +884,11 @@ long HwIgesGlobalSection::IsOkay() const
                                     &m_fileName, &m_nativeSystemId, &m_preprocessorVersion,
                                     &m_receiversProductId, &m_unitName, &m_fileDate, &m_author,
                                     &m_organisation, &m_modelDate, &m_applicationProtocol};
-    long status = 1000;
+    long status = kHwOk;
     for (const HwStdString* s : strings)
-        if (s->IsOkay() != 1000)
+        if (s->IsOkay() != kHwOk)
             status = 1002;
-    return status == 1000 ? 1000 : Fail(1002, __LINE__);
+    return status == kHwOk ? kHwOk : HwFail(kHwOutOfMemory, kUnit);
 }
 
 namespace {
@@ -958,15 +954,15 @@ long HwIgesDirectoryEntry::CreateStrings(HwStdString& a, HwStdString& b) const
     b += PadString(m_label, 8);
     b += IntToFixedString(m_subscript, 8, false);
     if (a.InError() || b.InError())
-        return Fail(1002, __LINE__);
-    return 1000;
+        return HwFail(kHwOutOfMemory, kUnit);
+    return kHwOk;
 }
 
 long HwIgesDirectoryEntry::IsOkay() const
 {
-    if (m_reserved1.IsOkay() != 1000 || m_reserved2.IsOkay() != 1000 || m_label.IsOkay() != 1000)
-        return Fail(1002, __LINE__);
-    return 1000;
+    if (m_reserved1.IsOkay() != kHwOk || m_reserved2.IsOkay() != kHwOk || m_label.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kUnit);
+    return kHwOk;
 }
 
 bool HwIgesDirectoryEntry::operator==(const HwIgesDirectoryEntry& o) const
@@ -1006,7 +1002,7 @@ HwStdString HwGTIgesIdentifier::GetName() const
 long HwIgesFile::AddStartLine(const HwStdString& line)
 {
     if (line.InError())
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     m_startLines.push_back(line);
     return m_startLines.IsOkay();
 }
@@ -1025,8 +1021,8 @@ long HwIgesFile::SetDirectoryData(unsigned de, const HwStdString& first, const H
 long HwIgesFile::SetDirectoryData(unsigned de, const HwIgesDirectoryEntry& entry)
 {
     HwIgesDirectoryEntry& stored = m_directory[de];
-    if (m_directory.IsOkay() != 1000)
-        return Fail(1002, __LINE__);
+    if (m_directory.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kUnit);
     stored = entry;
     return stored.IsOkay();
 }
@@ -1034,8 +1030,8 @@ long HwIgesFile::SetDirectoryData(unsigned de, const HwIgesDirectoryEntry& entry
 long HwIgesFile::SetParameterData(unsigned de, const HwFreeFormattedData& data)
 {
     HwFreeFormattedData& stored = m_parameters[de];
-    if (m_parameters.IsOkay() != 1000)
-        return Fail(1002, __LINE__);
+    if (m_parameters.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kUnit);
     stored = data;
     return stored.IsOkay();
 }
@@ -1043,8 +1039,8 @@ long HwIgesFile::SetParameterData(unsigned de, const HwFreeFormattedData& data)
 long HwIgesFile::TakeParameterData(unsigned de, HwFreeFormattedData& data)
 {
     HwFreeFormattedData& stored = m_parameters[de];
-    if (m_parameters.IsOkay() != 1000)
-        return Fail(1002, __LINE__);
+    if (m_parameters.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kUnit);
     HwFreeFormattedData empty;
     stored.Swap(empty);
     stored.Swap(data);
@@ -1054,8 +1050,8 @@ long HwIgesFile::TakeParameterData(unsigned de, HwFreeFormattedData& data)
 long HwIgesFile::XeroxHeader(const HwIgesFile& other)
 {
     m_startLines = other.m_startLines;
-    if (m_startLines.IsOkay() != 1000)
-        return Fail(1002, __LINE__);
+    if (m_startLines.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kUnit);
     m_global = other.m_global;
     return m_global.IsOkay();
 }
@@ -1089,44 +1085,44 @@ long HwIgesFile::RemoveStragglers()
         else if (p && !d)
             m_parameters.erase(de);
     }
-    if (m_directory.IsOkay() != 1000 || m_parameters.IsOkay() != 1000)
-        return Fail(1002, __LINE__);
-    return 1000;
+    if (m_directory.IsOkay() != kHwOk || m_parameters.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kUnit);
+    return kHwOk;
 }
 
 long HwIgesFile::Pad()
 {
     unsigned last = LastDE();
     HwFreeFormattedData null;
-    if (null.AddData(HwFFDTaggedData(0)) != 1000)
-        return Fail(1002, __LINE__);
+    if (null.AddData(HwFFDTaggedData(0)) != kHwOk)
+        return HwFail(kHwOutOfMemory, kUnit);
     for (unsigned de = 1; de <= last && de != 0; de += 2) {
         if (DataPresent(de))
             continue;
         long st = SetDirectoryData(de, HwIgesDirectoryEntry());
-        if (st == 1000)
+        if (st == kHwOk)
             st = SetParameterData(de, null);
-        if (st != 1000)
+        if (st != kHwOk)
             return st;
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwIgesFile::IsOkay() const
 {
-    if (m_startLines.IsOkay() != 1000 || m_global.IsOkay() != 1000 || m_directory.IsOkay() != 1000 ||
-        m_parameters.IsOkay() != 1000)
-        return Fail(1002, __LINE__);
+    if (m_startLines.IsOkay() != kHwOk || m_global.IsOkay() != kHwOk || m_directory.IsOkay() != kHwOk ||
+        m_parameters.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kUnit);
     for (const auto& s : m_startLines)
-        if (s.IsOkay() != 1000)
-            return Fail(1002, __LINE__);
+        if (s.IsOkay() != kHwOk)
+            return HwFail(kHwOutOfMemory, kUnit);
     for (const auto* p = m_directory.begin(); p != m_directory.end(); ++p)
-        if (p->second.IsOkay() != 1000)
-            return Fail(1002, __LINE__);
+        if (p->second.IsOkay() != kHwOk)
+            return HwFail(kHwOutOfMemory, kUnit);
     for (const auto* p = m_parameters.begin(); p != m_parameters.end(); ++p)
-        if (p->second.IsOkay() != 1000)
-            return Fail(1002, __LINE__);
-    return 1000;
+        if (p->second.IsOkay() != kHwOk)
+            return HwFail(kHwOutOfMemory, kUnit);
+    return kHwOk;
 }
 
 void HwIgesFile::Swap(HwIgesFile& other) noexcept

@@ -2,17 +2,11 @@
 // property pointers that trail an entity, inherited display attributes, level and colour
 // definitions, and the index of the groups of a file.
 #include "Iges/HwIges.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 namespace {
 const char* const kUnit = "HwIgesInfo.cpp";
 
-long Fail(long status, unsigned line)
-{
-    return HwReportFailure(status, kUnit, line);
-}
-
-#define HW_TRY(expr) HW_TRY_IN(kUnit, expr)
 } // namespace
 
 // ---- Writing aid ----------------------------------------------------------------------------
@@ -46,12 +40,12 @@ HwIgesWritingAid::HwIgesWritingAid(const HwIgesWritingAid& other)
 
 long HwIgesWritingAid::WriteData(unsigned& de)
 {
-    HW_TRY(m_entry.IsOkay());
+    HW_TRY(kUnit, m_entry.IsOkay());
     de = m_nextDE;
-    HW_TRY(m_file.SetDirectoryData(de, m_entry));
-    HW_TRY(m_file.SetParameterData(de, m_data));
+    HW_TRY(kUnit, m_file.SetDirectoryData(de, m_entry));
+    HW_TRY(kUnit, m_file.SetParameterData(de, m_data));
     m_nextDE += 2;
-    return 1000;
+    return kHwOk;
 }
 
 // ---- Associativities and properties ---------------------------------------------------------
@@ -60,32 +54,32 @@ namespace {
 long ReadPointers(HwFFDIterator& it, HwStdVector<unsigned>& out)
 {
     int n = it.GetUnsignedInteger(0);
-    HW_TRY(it++);
+    HW_TRY(kUnit, it++);
     for (int k = 0; k < n; ++k) {
         // The count comes from the file: it cannot ask for more values than the entity has.
         if (it.AtEnd())
-            return Fail(2021, __LINE__);
+            return HwFail(kHwCountOutOfRange, kUnit);
         int pointer = it.GetPointer(0);
-        HW_TRY(it++);
+        HW_TRY(kUnit, it++);
         out.push_back(static_cast<unsigned>(pointer));
         if (out.InError())
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 } // namespace
 
 long HwIgesAITEPAHandler::ScanParameterData(unsigned de, HwFFDIterator& iterator)
 {
     HwIgesAITEPAInfo info;
-    HW_TRY(ReadPointers(iterator, info.m_associativities));
-    HW_TRY(ReadPointers(iterator, info.m_properties));
+    HW_TRY(kUnit, ReadPointers(iterator, info.m_associativities));
+    HW_TRY(kUnit, ReadPointers(iterator, info.m_properties));
     if (info.m_associativities.size() == 0 && info.m_properties.size() == 0)
-        return 1000;
+        return kHwOk;
     if (m_map.find(de) != m_map.end())
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwIgesAITEPAInfo& stored = m_map[de];
-    HW_TRY(m_map.IsOkay());
+    HW_TRY(kUnit, m_map.IsOkay());
     stored = info;
     return stored.IsOkay();
 }
@@ -96,13 +90,13 @@ long HwIgesEffectiveDirectoryCalculator::Calculate(const HwGTIgesIdentifier& ide
                                                    HwIgesDirectoryEntry& entry) const
 {
     if (!m_file.DirectoryPresent(identifier.GetDE()))
-        return Fail(2315, __LINE__);
+        return HwFail(kHwNoDirectory, kUnit);
     entry = m_file.GetDirectory(identifier.GetDE());
-    HW_TRY(entry.IsOkay());
+    HW_TRY(kUnit, entry.IsOkay());
     const HwStdVector<unsigned>& owners = identifier.GetOwningDEs();
     for (unsigned owner : owners) {
         if (!m_file.DirectoryPresent(owner))
-            return Fail(2315, __LINE__);
+            return HwFail(kHwNoDirectory, kUnit);
         const HwIgesDirectoryEntry& o = m_file.GetDirectory(owner);
         if (o.m_hierarchy != 0)
             continue;
@@ -114,7 +108,7 @@ long HwIgesEffectiveDirectoryCalculator::Calculate(const HwGTIgesIdentifier& ide
         entry.m_color = o.m_color;
         break;
     }
-    return 1000;
+    return kHwOk;
 }
 
 // ---- Levels and colours ---------------------------------------------------------------------
@@ -123,43 +117,43 @@ long HwIgesLookupLevel(const HwIgesFile& file, int level, HwStdVector<int>& leve
 {
     if (level >= 0) {
         levels.push_back(level);
-        return levels.InError() ? Fail(1002, __LINE__) : 1000;
+        return levels.InError() ? HwFail(kHwOutOfMemory, kUnit) : kHwOk;
     }
     unsigned de = 0u - static_cast<unsigned>(level);
     if (!file.ParametersPresent(de))
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwFFDIterator it(file.GetParameters(de));
-    HW_TRY(it++);
+    HW_TRY(kUnit, it++);
     int n = it.GetUnsignedInteger(0);
-    HW_TRY(it++);
+    HW_TRY(kUnit, it++);
     for (int k = 0; k < n; ++k) {
         if (it.AtEnd())
-            return Fail(2021, __LINE__);
+            return HwFail(kHwCountOutOfRange, kUnit);
         int value = it.GetInteger(0);
-        HW_TRY(it++);
+        HW_TRY(kUnit, it++);
         levels.push_back(value);
         if (levels.InError())
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwIgesLookupColorDefinition(const HwIgesFile& file, int de, HwStdString& name, double& red, double& green,
                                  double& blue)
 {
     if (de < 0 || !file.ParametersPresent(static_cast<unsigned>(de)))
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwFFDIterator it(file.GetParameters(static_cast<unsigned>(de)));
-    HW_TRY(it++);
+    HW_TRY(kUnit, it++);
     red = it.GetReal(0.0);
-    HW_TRY(it++);
+    HW_TRY(kUnit, it++);
     green = it.GetReal(0.0);
-    HW_TRY(it++);
+    HW_TRY(kUnit, it++);
     blue = it.GetReal(0.0);
-    HW_TRY(it++);
+    HW_TRY(kUnit, it++);
     name = it.GetString(HwStdString(""));
-    HW_TRY(it++);
-    return name.InError() ? Fail(1002, __LINE__) : 1000;
+    HW_TRY(kUnit, it++);
+    return name.InError() ? HwFail(kHwOutOfMemory, kUnit) : kHwOk;
 }
 
 // ---- Groups ---------------------------------------------------------------------------------
@@ -177,28 +171,28 @@ long HwIgesGroupIndex::CreateIndex(const HwIgesFile& file)
         if (e.m_entityType != 402 || (e.m_form != 1 && e.m_form != 7) || !file.ParametersPresent(p->first))
             continue;
         HwStdVector<unsigned>*& members = m_groups[p->first];
-        if (m_groups.IsOkay() != 1000)
-            return Fail(1002, __LINE__);
+        if (m_groups.IsOkay() != kHwOk)
+            return HwFail(kHwOutOfMemory, kUnit);
         if (!members) {
             members = new (std::nothrow) HwStdVector<unsigned>;
             if (!members)
-                return Fail(1002, __LINE__);
+                return HwFail(kHwOutOfMemory, kUnit);
         }
         HwFFDIterator it(file.GetParameters(p->first));
-        HW_TRY(it++);
+        HW_TRY(kUnit, it++);
         int n = it.GetUnsignedInteger(0);
-        HW_TRY(it++);
+        HW_TRY(kUnit, it++);
         for (int k = 0; k < n; ++k) {
             if (it.AtEnd())
-                return Fail(2021, __LINE__);
+                return HwFail(kHwCountOutOfRange, kUnit);
             int member = it.GetInteger(0);
-            HW_TRY(it++);
+            HW_TRY(kUnit, it++);
             members->push_back(static_cast<unsigned>(member));
             if (members->InError())
-                return Fail(1002, __LINE__);
+                return HwFail(kHwOutOfMemory, kUnit);
         }
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwIgesGroupIndex::FindGroups(const HwGTIgesIdentifier& identifier, HwStdVector<unsigned>& groups) const
@@ -207,5 +201,5 @@ long HwIgesGroupIndex::FindGroups(const HwGTIgesIdentifier& identifier, HwStdVec
         for (unsigned member : *p->second)
             if (member == identifier.GetDE())
                 groups.push_back(p->first);
-    return groups.InError() ? Fail(1002, __LINE__) : 1000;
+    return groups.InError() ? HwFail(kHwOutOfMemory, kUnit) : kHwOk;
 }

@@ -6,19 +6,13 @@
 // that does not match, terminate counts that are off, no terminate section at all) are warnings:
 // other programs open such files, and so do we.
 #include "Iges/HwIges.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 #include <cstdio>
 
 namespace {
 const char* const kUnit = "HwIgesReader.cpp";
 
-long Fail(long status, unsigned line)
-{
-    return HwReportFailure(status, kUnit, line);
-}
-
-#define HW_TRY(expr) HW_TRY_IN(kUnit, expr)
 } // namespace
 
 HwIgesFileReader::HwIgesFileReader(HwIgesFile& file, const HwStdString& path, HwAbstractMessageLogger& logger,
@@ -31,40 +25,40 @@ long HwIgesFileReader::Read()
 {
     HwStdString text("Reading ");
     text += m_path;
-    HW_TRY(m_logger.Send(HwMsgInfo, text));
+    HW_TRY(kUnit, m_logger.Send(HwMsgInfo, text));
     long st = ReadInternal();
-    if (st == 1000 && m_damaged)
+    if (st == kHwOk && m_damaged)
         st = 2014;
-    if (st == 1000) {
-        HW_TRY(m_logger.Send(HwMsgInfo, "File completely read"));
+    if (st == kHwOk) {
+        HW_TRY(kUnit, m_logger.Send(HwMsgInfo, "File completely read"));
         m_target.Swap(m_file);
-        return 1000;
+        return kHwOk;
     }
     if (st >= 2010 && st <= 2013) {
-        HW_TRY(m_logger.SendWithReason(HwMsgError, "Incomplete file read", st));
+        HW_TRY(kUnit, m_logger.SendWithReason(HwMsgError, "Incomplete file read", st));
     } else if (st == 2014) {
-        HW_TRY(m_logger.SendWithReason(HwMsgError, "File not read", st));
+        HW_TRY(kUnit, m_logger.SendWithReason(HwMsgError, "File not read", st));
     }
-    return Fail(st, __LINE__);
+    return HwFail(st, kUnit);
 }
 
 long HwIgesFileReader::ReadInternal()
 {
-    HW_TRY(ReadToStartSection());
-    HW_TRY(ReadStartSection());
-    HW_TRY(ReadGlobalSection());
-    HW_TRY(ReadDirectorySection());
+    HW_TRY(kUnit, ReadToStartSection());
+    HW_TRY(kUnit, ReadStartSection());
+    HW_TRY(kUnit, ReadGlobalSection());
+    HW_TRY(kUnit, ReadDirectorySection());
     if (m_tracker)
-        HW_TRY(m_tracker->EntityCount(m_file.CountDirectoryEntities()));
-    HW_TRY(ReadParameterSection());
-    HW_TRY(ReadTerminateSection());
+        HW_TRY(kUnit, m_tracker->EntityCount(m_file.CountDirectoryEntities()));
+    HW_TRY(kUnit, ReadParameterSection());
+    HW_TRY(kUnit, ReadTerminateSection());
     // Every directory entry points at parameter data and all parameter data belongs to an entry.
     for (const auto* p = m_file.BeginDirectory(); p != m_file.EndDirectory(); ++p)
         if (!m_file.ParametersPresent(p->first))
-            HW_TRY(DamagedDE("Parameter data missing for DE %d", p->first));
+            HW_TRY(kUnit, DamagedDE("Parameter data missing for DE %d", p->first));
     for (const auto* p = m_file.BeginParameters(); p != m_file.EndParameters(); ++p)
         if (!m_file.DirectoryPresent(p->first))
-            HW_TRY(DamagedDE("Directory entry missing for DE %d", p->first));
+            HW_TRY(kUnit, DamagedDE("Directory entry missing for DE %d", p->first));
     return m_file.IsOkay();
 }
 
@@ -113,8 +107,8 @@ long HwIgesFileReader::ReadNextValidLine(HwIgesSectionNumber section)
     m_hadToSkip = false;
     for (;;) {
         long st = m_reader.ReadLine(m_line);
-        if (st != 1000)
-            return Fail(st, __LINE__);
+        if (st != kHwOk)
+            return HwFail(st, kUnit);
         if (m_line.size() == 0 && m_reader.EndOfFile())
             return 2010 + section;
         if (ValidateLine()) {
@@ -125,7 +119,7 @@ long HwIgesFileReader::ReadNextValidLine(HwIgesSectionNumber section)
             case 'P': ++m_lineCounts[3]; break;
             default: break;
             }
-            return 1000;
+            return kHwOk;
         }
         m_hadToSkip = true;
     }
@@ -134,46 +128,46 @@ long HwIgesFileReader::ReadNextValidLine(HwIgesSectionNumber section)
 long HwIgesFileReader::ReadToStartSection()
 {
     if (m_reader.EndOfFile())
-        return Fail(2001, __LINE__);
+        return HwFail(kHwReadError, kUnit);
     long st = ReadNextValidLine(HwIgesStart);
     if (st == 2010) {
-        HW_TRY(m_logger.Send(HwMsgError, "File is not an IGES file"));
-        return Fail(2003, __LINE__);
+        HW_TRY(kUnit, m_logger.Send(HwMsgError, "File is not an IGES file"));
+        return HwFail(kHwNotIges, kUnit);
     }
-    HW_TRY(st);
+    HW_TRY(kUnit, st);
     if (WeHadToSkip())
-        HW_TRY(m_logger.Send(HwMsgWarning, "Garbage at beginning of file"));
+        HW_TRY(kUnit, m_logger.Send(HwMsgWarning, "Garbage at beginning of file"));
     if (GetLineSection() == 'C') {
-        HW_TRY(m_logger.Send(HwMsgError, "File is IGES compressed format"));
-        return Fail(2002, __LINE__);
+        HW_TRY(kUnit, m_logger.Send(HwMsgError, "File is IGES compressed format"));
+        return HwFail(kHwCompressedFormat, kUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwIgesFileReader::ReadStartSection()
 {
     if (GetLineSection() != 'S') {
-        HW_TRY(m_logger.Send(HwMsgWarning, "No start section"));
+        HW_TRY(kUnit, m_logger.Send(HwMsgWarning, "No start section"));
     } else {
         bool checks = true;
         unsigned count = 0;
         while (GetLineSection() == 'S') {
-            HW_TRY(m_file.AddStartLine(GetLineData()));
+            HW_TRY(kUnit, m_file.AddStartLine(GetLineData()));
             ++count;
             if (checks && GetLineNumber() != count) {
-                HW_TRY(Damaged("Line numbers not in sequence in start section"));
+                HW_TRY(kUnit, Damaged("Line numbers not in sequence in start section"));
                 checks = false;
             }
-            HW_TRY(ReadNextValidLine(HwIgesStart));
+            HW_TRY(kUnit, ReadNextValidLine(HwIgesStart));
             if (WeHadToSkip() && checks) {
-                HW_TRY(Damaged("Damanged lines in start section"));
+                HW_TRY(kUnit, Damaged("Damanged lines in start section"));
                 checks = false;
             }
         }
     }
     if (m_tracker)
-        HW_TRY(m_tracker->SectionFinished(HwIgesStart));
-    return 1000;
+        HW_TRY(kUnit, m_tracker->SectionFinished(HwIgesStart));
+    return kHwOk;
 }
 
 long HwIgesFileReader::FindDelimiters(const HwStdString& text)
@@ -187,17 +181,17 @@ long HwIgesFileReader::FindDelimiters(const HwStdString& text)
     } else if (n && text[0] == ',') {
         i = 0;
     } else {
-        return Fail(2020, __LINE__);
+        return HwFail(kHwGlobalGarbled, kUnit);
     }
     if (i < n) {
         if (text[i] != p)
-            return Fail(2020, __LINE__);
+            return HwFail(kHwGlobalGarbled, kUnit);
         ++i;
         if (i < n) {
             if (hollerith(i))
                 r = text[i + 2];
             else if (text[i] != p)
-                return Fail(2020, __LINE__);
+                return HwFail(kHwGlobalGarbled, kUnit);
         }
     }
     // Delimiters that the parser could not tell from the values themselves.
@@ -206,61 +200,61 @@ long HwIgesFileReader::FindDelimiters(const HwStdString& text)
                c != 'E' && c != 'd' && c != 'e';
     };
     if (p == r || !usable(p) || !usable(r))
-        return Fail(2020, __LINE__);
+        return HwFail(kHwGlobalGarbled, kUnit);
     m_parameterDelimiter = p;
     m_recordDelimiter = r;
-    return 1000;
+    return kHwOk;
 }
 
 long HwIgesFileReader::ReadGlobalSection()
 {
     if (GetLineSection() != 'G') {
-        HW_TRY(m_logger.Send(HwMsgError, "No global section"));
+        HW_TRY(kUnit, m_logger.Send(HwMsgError, "No global section"));
     } else {
         bool checks = true;
         HwStdString text;
         unsigned expected = 1;
         if (GetLineNumber() != 1) {
-            HW_TRY(Damaged("Beginning of global section missing"));
+            HW_TRY(kUnit, Damaged("Beginning of global section missing"));
             checks = false;
         }
         while (GetLineSection() == 'G') {
             if (checks && GetLineNumber() != expected) {
-                HW_TRY(Damaged("Line numbers not in sequence in global section"));
+                HW_TRY(kUnit, Damaged("Line numbers not in sequence in global section"));
                 checks = false;
             }
             ++expected;
             if (checks)
                 text += GetLineData();
-            HW_TRY(ReadNextValidLine(HwIgesGlobal));
+            HW_TRY(kUnit, ReadNextValidLine(HwIgesGlobal));
             if (WeHadToSkip() && checks) {
-                HW_TRY(Damaged("Damanged lines in global section"));
+                HW_TRY(kUnit, Damaged("Damanged lines in global section"));
                 checks = false;
             }
         }
         if (text.InError())
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
         if (text.size()) {
-            HW_TRY(FindDelimiters(text));
+            HW_TRY(kUnit, FindDelimiters(text));
             HwFreeFormattedData values;
             long st = ParseIgesFFDString(text, m_parameterDelimiter, m_recordDelimiter, values);
             if (st == 2021)
-                return Fail(2020, __LINE__);
-            HW_TRY(st);
+                return HwFail(kHwGlobalGarbled, kUnit);
+            HW_TRY(kUnit, st);
             HwIgesGlobalSection global(values);
-            HW_TRY(global.IsOkay());
-            HW_TRY(m_file.SetGlobalData(global));
+            HW_TRY(kUnit, global.IsOkay());
+            HW_TRY(kUnit, m_file.SetGlobalData(global));
         }
     }
     if (m_tracker)
-        HW_TRY(m_tracker->SectionFinished(HwIgesGlobal));
-    return 1000;
+        HW_TRY(kUnit, m_tracker->SectionFinished(HwIgesGlobal));
+    return kHwOk;
 }
 
 long HwIgesFileReader::ReadDirectorySection()
 {
     if (GetLineSection() != 'D') {
-        HW_TRY(m_logger.Send(HwMsgError, "No directory section"));
+        HW_TRY(kUnit, m_logger.Send(HwMsgError, "No directory section"));
     } else {
         bool reports = true;
         bool pending = false;
@@ -269,7 +263,7 @@ long HwIgesFileReader::ReadDirectorySection()
         auto missing = [&]() -> long {
             m_damaged = true;
             if (!reports)
-                return 1000;
+                return kHwOk;
             reports = false;
             return m_logger.Send(HwMsgError, "Missing lines in directory section");
         };
@@ -277,43 +271,43 @@ long HwIgesFileReader::ReadDirectorySection()
             unsigned number = GetLineNumber();
             if (number & 1) {
                 if (pending)
-                    HW_TRY(missing());
+                    HW_TRY(kUnit, missing());
                 pending = true;
                 pendingNumber = number;
                 pendingData = GetLineData();
                 if (pendingData.InError())
-                    return Fail(1002, __LINE__);
+                    return HwFail(kHwOutOfMemory, kUnit);
             } else if (pending && number == pendingNumber + 1) {
-                HW_TRY(m_file.SetDirectoryData(pendingNumber, pendingData, GetLineData()));
+                HW_TRY(kUnit, m_file.SetDirectoryData(pendingNumber, pendingData, GetLineData()));
                 pending = false;
                 if (m_tracker)
-                    HW_TRY(m_tracker->EntityDirectoryRead());
+                    HW_TRY(kUnit, m_tracker->EntityDirectoryRead());
             } else {
-                HW_TRY(missing());
+                HW_TRY(kUnit, missing());
             }
-            HW_TRY(ReadNextValidLine(HwIgesDirectory));
+            HW_TRY(kUnit, ReadNextValidLine(HwIgesDirectory));
             if (WeHadToSkip())
-                HW_TRY(missing());
+                HW_TRY(kUnit, missing());
         }
         if (pending)
-            HW_TRY(missing());
+            HW_TRY(kUnit, missing());
     }
     if (m_tracker)
-        HW_TRY(m_tracker->SectionFinished(HwIgesDirectory));
-    return 1000;
+        HW_TRY(kUnit, m_tracker->SectionFinished(HwIgesDirectory));
+    return kHwOk;
 }
 
 long HwIgesFileReader::ReadParameterSection()
 {
     if (GetLineSection() != 'P') {
-        HW_TRY(m_logger.Send(HwMsgError, "No parameter section"));
+        HW_TRY(kUnit, m_logger.Send(HwMsgError, "No parameter section"));
     } else {
         while (!m_endedAfterParameters && GetLineSection() == 'P')
-            HW_TRY(ReadParameterEntry());
+            HW_TRY(kUnit, ReadParameterEntry());
     }
     if (m_tracker)
-        HW_TRY(m_tracker->SectionFinished(HwIgesParameter));
-    return 1000;
+        HW_TRY(kUnit, m_tracker->SectionFinished(HwIgesParameter));
+    return kHwOk;
 }
 
 long HwIgesFileReader::ReadParameterEntry()
@@ -332,7 +326,7 @@ long HwIgesFileReader::ReadParameterEntry()
             last = first + lineCount - 1;
         } else {
             // The parameter lines name their entity themselves, so the data is still found.
-            HW_TRY(SendDE(HwMsgWarning, "Directory parameter line address is incorrect for DE %d", de));
+            HW_TRY(kUnit, SendDE(HwMsgWarning, "Directory parameter line address is incorrect for DE %d", de));
         }
     }
     bool checks = true, seenLast = false;
@@ -347,44 +341,44 @@ long HwIgesFileReader::ReadParameterEntry()
         std::snprintf(message, sizeof message, "Missing lines in parameter data for DE %d", static_cast<int>(de));
         return m_logger.Send(HwMsgError, message);
     };
-    long read = 1000;
+    long read = kHwOk;
     while (GetLineSection() == 'P' && GetLineParameterDE() == de) {
         unsigned number = GetLineNumber();
         if (checks && number != next)
-            HW_TRY(gap());
+            HW_TRY(kUnit, gap());
         next = number + 1;
         ++lines;
         text.Append(m_line.begin(), 64);
         if (text.InError())
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
         if (expectLast && number == last)
             seenLast = true;
         read = ReadNextValidLine(HwIgesParameter);
-        if (read != 1000)
+        if (read != kHwOk)
             break;
         if (WeHadToSkip() && checks)
-            HW_TRY(gap());
+            HW_TRY(kUnit, gap());
     }
-    if (read != 1000 && read != 2013)
-        return Fail(read, __LINE__);
+    if (read != kHwOk && read != 2013)
+        return HwFail(read, kUnit);
     if (expectLast && lines != lineCount)
-        HW_TRY(SendDE(HwMsgWarning, "Parameter line count is incorrect for DE %d", de));
+        HW_TRY(kUnit, SendDE(HwMsgWarning, "Parameter line count is incorrect for DE %d", de));
     if (checks) {
         HwFreeFormattedData values;
         long st = ParseIgesFFDString(text, m_parameterDelimiter, m_recordDelimiter, values);
         if (st == 2021) {
-            HW_TRY(DamagedDE("Parameter data for DE %d holds a number out of range.  Discarding.", de));
+            HW_TRY(kUnit, DamagedDE("Parameter data for DE %d holds a number out of range.  Discarding.", de));
         } else {
-            HW_TRY(st);
+            HW_TRY(kUnit, st);
             if (values.Count() == 0 || (values[0].IsInteger() && values[0].GetInteger() == type))
-                HW_TRY(m_file.TakeParameterData(de, values));
+                HW_TRY(kUnit, m_file.TakeParameterData(de, values));
             else
-                HW_TRY(DamagedDE("First entry of parameter data for DE %d is not the type.  Possibly incomplete.  "
+                HW_TRY(kUnit, DamagedDE("First entry of parameter data for DE %d is not the type.  Possibly incomplete.  "
                                  "Discarding.",
                                  de));
         }
     }
-    if (read != 1000) {
+    if (read != kHwOk) {
         // The end of the file after an entity whose data is whole is a missing terminate section;
         // inside an entity it is a file cut short.
         if (!checks || !EndsWithRecordDelimiter(text))
@@ -392,8 +386,8 @@ long HwIgesFileReader::ReadParameterEntry()
         m_endedAfterParameters = true;
     }
     if (m_tracker)
-        HW_TRY(m_tracker->EntityParametersRead());
-    return 1000;
+        HW_TRY(kUnit, m_tracker->EntityParametersRead());
+    return kHwOk;
 }
 
 bool HwIgesFileReader::EndsWithRecordDelimiter(const HwStdString& text) const
@@ -409,8 +403,8 @@ bool HwIgesFileReader::EndsWithRecordDelimiter(const HwStdString& text) const
 long HwIgesFileReader::ReadTerminateSection()
 {
     if (m_endedAfterParameters || GetLineSection() != 'T') {
-        HW_TRY(m_logger.Send(HwMsgError, "Missing terminate section"));
-        return 1000;
+        HW_TRY(kUnit, m_logger.Send(HwMsgError, "Missing terminate section"));
+        return kHwOk;
     }
     // The counts of the terminate line must be those of the sections read.
     static const char letters[4] = {'S', 'G', 'D', 'P'};
@@ -423,8 +417,8 @@ long HwIgesFileReader::ReadTerminateSection()
             match = false;
     }
     if (!match)
-        HW_TRY(m_logger.Send(HwMsgWarning, "Terminate section counts do not match the file"));
+        HW_TRY(kUnit, m_logger.Send(HwMsgWarning, "Terminate section counts do not match the file"));
     if (m_tracker)
-        HW_TRY(m_tracker->SectionFinished(HwIgesTerminate));
-    return 1000;
+        HW_TRY(kUnit, m_tracker->SectionFinished(HwIgesTerminate));
+    return kHwOk;
 }

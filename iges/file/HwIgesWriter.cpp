@@ -1,7 +1,7 @@
 // Prints an IGES file in the fixed 80-column form. The parameter section is laid out first so
 // that every directory entry carries its parameter pointer and line count when it is printed.
 #include "Iges/HwIges.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 #include <charconv>
 #include <ostream>
@@ -9,17 +9,10 @@
 namespace {
 const char* const kUnit = "HwIgesWriter.cpp";
 
-long Fail(long status, unsigned line)
-{
-    return HwReportFailure(status, kUnit, line);
-}
-
 char FirstOr(const HwStdString& s, char standard)
 {
     return s.size() ? s[0] : standard;
 }
-
-#define HW_TRY(expr) HW_TRY_IN(kUnit, expr)
 
 // Owns the character lines that CreateIgesFFDStrings hands out.
 struct LineBlocks
@@ -48,24 +41,24 @@ long HwIgesFileWriter::SetTerminators(char parameterDelimiter, char recordDelimi
     global.m_parameterDelimiter = HwStdString(1, parameterDelimiter);
     global.m_recordDelimiter = HwStdString(1, recordDelimiter);
     if (global.m_parameterDelimiter.InError() || global.m_recordDelimiter.InError())
-        return Fail(1002, __LINE__);
-    return 1000;
+        return HwFail(kHwOutOfMemory, kUnit);
+    return kHwOk;
 }
 
 long HwIgesFileWriter::StreamStatus() const
 {
-    return m_stream.good() ? 1000 : Fail(2001, __LINE__);
+    return m_stream.good() ? kHwOk : HwFail(kHwReadError, kUnit);
 }
 
 long HwIgesFileWriter::Write()
 {
-    HW_TRY(StreamStatus());
-    HW_TRY(PrepareToWrite());
-    HW_TRY(WriteStartSection());
-    HW_TRY(WriteGlobalSection());
-    HW_TRY(WriteDirectorySection());
-    HW_TRY(WriteParameterSection());
-    HW_TRY(WriteTerminateSection());
+    HW_TRY(kUnit, StreamStatus());
+    HW_TRY(kUnit, PrepareToWrite());
+    HW_TRY(kUnit, WriteStartSection());
+    HW_TRY(kUnit, WriteGlobalSection());
+    HW_TRY(kUnit, WriteDirectorySection());
+    HW_TRY(kUnit, WriteParameterSection());
+    HW_TRY(kUnit, WriteTerminateSection());
     m_stream.flush();
     return StreamStatus();
 }
@@ -107,7 +100,7 @@ long AddParameterLine(void* user, const char* text, unsigned length)
     AppendField(out, (*lines.sequence)++, 7);
     out += '\n';
     ++lines.count;
-    return out.InError() ? Fail(1002, __LINE__) : 1000;
+    return out.InError() ? HwFail(kHwOutOfMemory, kUnit) : kHwOk;
 }
 } // namespace
 
@@ -117,18 +110,18 @@ long HwIgesFileWriter::PrepareToWrite()
     unsigned sequence = 1;
     const HwIgesFile::ParameterMap& parameters = m_file.GetParameterSection();
     for (const auto* p = parameters.begin(); p != parameters.end(); ++p) {
-        HW_TRY(p->second.IsOkay());
+        HW_TRY(kUnit, p->second.IsOkay());
         if (!m_file.DirectoryPresent(p->first))
-            return Fail(1007, __LINE__);
+            return HwFail(kHwInvalidInput, kUnit);
         ParameterLines lines{&m_parameterText, p->first, &sequence, 0};
         const unsigned first = sequence;
-        HW_TRY(p->second.CreateLines(64, m_parameterDelimiter, m_recordDelimiter, AddParameterLine, &lines));
+        HW_TRY(kUnit, p->second.CreateLines(64, m_parameterDelimiter, m_recordDelimiter, AddParameterLine, &lines));
         HwIgesDirectoryEntry& entry = m_file.GetDirectory(p->first);
         entry.m_parameterPointer = static_cast<int>(first);
         entry.m_parameterLineCount = static_cast<int>(lines.count);
     }
     m_parameterCount = sequence - 1;
-    return 1000;
+    return kHwOk;
 }
 
 long HwIgesFileWriter::WriteLine(const HwStdString& text, char section, unsigned number)
@@ -136,14 +129,14 @@ long HwIgesFileWriter::WriteLine(const HwStdString& text, char section, unsigned
     // A text wider than its columns (a long start line or label, a number too large for its
     // field) would shift the section letter and spoil the file.
     if (text.size() > 72)
-        return Fail(1007, __LINE__);
+        return HwFail(kHwInvalidInput, kUnit);
     HwStdString line = PadString(text, 72);
     line += section;
     line += IntToFixedString(static_cast<int>(number), 7, false);
     if (line.InError())
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     m_stream << line.c_str() << '\n';
-    return 1000;
+    return kHwOk;
 }
 
 long HwIgesFileWriter::WriteLine(const char* text, char section, unsigned number)
@@ -156,19 +149,19 @@ long HwIgesFileWriter::WriteStartSection()
     const HwStdVector<HwStdString>& lines = m_file.GetStartLines();
     m_startCount = 0;
     for (const HwStdString& line : lines)
-        HW_TRY(WriteLine(line, 'S', ++m_startCount));
+        HW_TRY(kUnit, WriteLine(line, 'S', ++m_startCount));
     return StreamStatus();
 }
 
 long HwIgesFileWriter::WriteGlobalSection()
 {
     HwFreeFormattedData values;
-    HW_TRY(m_file.GetGlobalSection().CreateFFD(values));
+    HW_TRY(kUnit, m_file.GetGlobalSection().CreateFFD(values));
     LineBlocks blocks;
-    HW_TRY(CreateIgesFFDStrings(values, 72, m_parameterDelimiter, m_recordDelimiter, blocks.lines));
+    HW_TRY(kUnit, CreateIgesFFDStrings(values, 72, m_parameterDelimiter, m_recordDelimiter, blocks.lines));
     m_globalCount = 0;
     for (char* text : blocks.lines)
-        HW_TRY(WriteLine(text, 'G', ++m_globalCount));
+        HW_TRY(kUnit, WriteLine(text, 'G', ++m_globalCount));
     return StreamStatus();
 }
 
@@ -177,9 +170,9 @@ long HwIgesFileWriter::WriteDirectorySection()
     m_directoryCount = 0;
     HwStdString first, second;
     for (const auto* p = m_file.BeginDirectory(); p != m_file.EndDirectory(); ++p) {
-        HW_TRY(p->second.CreateStrings(first, second));
-        HW_TRY(WriteLine(first, 'D', p->first));
-        HW_TRY(WriteLine(second, 'D', p->first + 1));
+        HW_TRY(kUnit, p->second.CreateStrings(first, second));
+        HW_TRY(kUnit, WriteLine(first, 'D', p->first));
+        HW_TRY(kUnit, WriteLine(second, 'D', p->first + 1));
         m_directoryCount = p->first + 1;
     }
     return StreamStatus();
@@ -201,6 +194,6 @@ long HwIgesFileWriter::WriteTerminateSection()
     text += IntToFixedString(static_cast<int>(m_directoryCount), 7, false);
     text += 'P';
     text += IntToFixedString(static_cast<int>(m_parameterCount), 7, false);
-    HW_TRY(WriteLine(text, 'T', 1));
+    HW_TRY(kUnit, WriteLine(text, 'T', 1));
     return StreamStatus();
 }

@@ -1,7 +1,7 @@
 // The reading and writing interface of the library: the sinks, the scan of a translated file,
 // the readers and the writers.
 #include "Iges/HwNlibIges.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,13 +10,6 @@
 
 namespace {
 const char* const kInterfaceUnit = "HwNlibIges";
-
-long InterfaceFail(long status, unsigned line)
-{
-    return HwReportFailure(status, kInterfaceUnit, line);
-}
-
-#define HW_IFACE_TRY(expr) HW_TRY_IN(kInterfaceUnit, expr)
 
 // The log of the overloads without a logger: a fixed name in the folder for temporary files, so
 // that nothing in the user's current folder is replaced.
@@ -33,15 +26,15 @@ template <class T, class S>
 long InterfaceAppendCopy(const S* object, HwStdVector<T*>& list)
 {
     if (!object)
-        return InterfaceFail(1001, __LINE__);
+        return HwFail(kHwFailure, kInterfaceUnit);
     T* copy = nullptr;
-    HW_IFACE_TRY(object->MakeCopy(copy));
+    HW_TRY(kInterfaceUnit, object->MakeCopy(copy));
     list.push_back(copy);
-    if (list.IsOkay() != 1000) {
+    if (list.IsOkay() != kHwOk) {
         delete copy;
-        return InterfaceFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kInterfaceUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long InterfaceScanMembers(const HwNlibIges& store, const HwNlibIgesCollection::Pair* begin,
@@ -59,44 +52,44 @@ long InterfaceScanMembers(const HwNlibIges& store, const HwNlibIgesCollection::P
             continue;
         if (type == HwNlibCollectionType) {
             owners.push_back(de);
-            HW_IFACE_TRY(owners.IsOkay());
+            HW_TRY(kInterfaceUnit, owners.IsOkay());
             const auto* c = static_cast<const HwNlibIgesCollection*>(object);
             const long status = InterfaceScanMembers(store, c->Begin(), c->End(), false, false, false, owners, sink);
             owners.pop_back();
-            HW_IFACE_TRY(status);
+            HW_TRY(kInterfaceUnit, status);
             continue;
         }
         const HwGTIgesIdentifier identifier(de, owners);
-        HW_IFACE_TRY(identifier.IsOkay());
+        HW_TRY(kInterfaceUnit, identifier.IsOkay());
         switch (type) {
         case HwNlibPointType:
-            HW_IFACE_TRY(sink.PassPoint(identifier, static_cast<const HwNlibPoint*>(object)));
+            HW_TRY(kInterfaceUnit, sink.PassPoint(identifier, static_cast<const HwNlibPoint*>(object)));
             break;
         case HwNlibCurveType:
-            HW_IFACE_TRY(sink.PassCurve(identifier, static_cast<const HwNlibCurve*>(object)));
+            HW_TRY(kInterfaceUnit, sink.PassCurve(identifier, static_cast<const HwNlibCurve*>(object)));
             break;
         case HwNlibSurfaceType:
-            HW_IFACE_TRY(sink.PassSurface(identifier, static_cast<const HwNlibSurface*>(object)));
+            HW_TRY(kInterfaceUnit, sink.PassSurface(identifier, static_cast<const HwNlibSurface*>(object)));
             break;
         case HwNlibTrimmedSurfaceType:
-            HW_IFACE_TRY(sink.PassTrimmedSurface(identifier, static_cast<const HwNlibTrimmedSurface*>(object)));
+            HW_TRY(kInterfaceUnit, sink.PassTrimmedSurface(identifier, static_cast<const HwNlibTrimmedSurface*>(object)));
             break;
         case HwNlibShellType: {
             // A shell that no solid uses arrives as a B-rep of that one open shell.
             const auto* shell = static_cast<const HwNlibShell*>(object);
             HwNlibBrep brep(*shell->GetComponents());
-            HW_IFACE_TRY(brep.CreateOpenShell(const_cast<HwNlibShell*>(shell)));
-            HW_IFACE_TRY(sink.PassBrep(identifier, &brep));
+            HW_TRY(kInterfaceUnit, brep.CreateOpenShell(const_cast<HwNlibShell*>(shell)));
+            HW_TRY(kInterfaceUnit, sink.PassBrep(identifier, &brep));
             break;
         }
         case HwNlibBrepType:
-            HW_IFACE_TRY(sink.PassBrep(identifier, static_cast<const HwNlibBrep*>(object)));
+            HW_TRY(kInterfaceUnit, sink.PassBrep(identifier, static_cast<const HwNlibBrep*>(object)));
             break;
         default:
             break;
         }
     }
-    return 1000;
+    return kHwOk;
 }
 } // namespace
 
@@ -105,34 +98,34 @@ long InterfaceScanMembers(const HwNlibIges& store, const HwNlibIgesCollection::P
 long HwNlibIgesInterface::PassBrep(const HwGTIgesIdentifier& identifier, const HwNlibBrep* brep)
 {
     if (!brep)
-        return InterfaceFail(1001, __LINE__);
+        return HwFail(kHwFailure, kInterfaceUnit);
     HwStdVector<HwNlibTrimmedSurface*> faces;
     long status = brep->MakeTrimmedSurfaces(faces);
-    for (unsigned i = 0; i < faces.size() && status == 1000; ++i)
+    for (unsigned i = 0; i < faces.size() && status == kHwOk; ++i)
         status = PassTrimmedSurface(identifier, faces[i]);
     for (HwNlibTrimmedSurface* f : faces)
         delete f;
-    return status == 1000 ? 1000 : InterfaceFail(status, __LINE__);
+    return status == kHwOk ? kHwOk : HwFail(status, kInterfaceUnit);
 }
 
 long HwNlibIgesVectorCollector::PassTolerance(double tolerance)
 {
     m_tolerance = tolerance;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibIgesVectorCollector::PassPoint(const HwGTIgesIdentifier&, const HwNlibPoint* point)
 {
     if (!point)
-        return InterfaceFail(1001, __LINE__);
+        return HwFail(kHwFailure, kInterfaceUnit);
     HwNlibObject* copy = nullptr;
-    HW_IFACE_TRY(point->MakeCopy(copy));
+    HW_TRY(kInterfaceUnit, point->MakeCopy(copy));
     m_points.push_back(static_cast<HwNlibPoint*>(copy));
-    if (m_points.IsOkay() != 1000) {
+    if (m_points.IsOkay() != kHwOk) {
         delete copy;
-        return InterfaceFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kInterfaceUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibIgesVectorCollector::PassCurve(const HwGTIgesIdentifier&, const HwNlibCurve* curve)
@@ -153,13 +146,13 @@ long HwNlibIgesVectorCollector::PassTrimmedSurface(const HwGTIgesIdentifier&, co
 long HwNlibIgesArrayCollector::PassTolerance(double tolerance)
 {
     m_tolerance = tolerance;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibIgesArrayCollector::PassPoint(const HwGTIgesIdentifier&, const HwNlibPoint* point)
 {
     if (!point)
-        return InterfaceFail(1001, __LINE__);
+        return HwFail(kHwFailure, kInterfaceUnit);
     m_points.push_back(point->GetPoint());
     return m_points.IsOkay();
 }
@@ -167,9 +160,9 @@ long HwNlibIgesArrayCollector::PassPoint(const HwGTIgesIdentifier&, const HwNlib
 long HwNlibIgesArrayCollector::PassCurve(const HwGTIgesIdentifier&, const HwNlibCurve* curve)
 {
     if (!curve)
-        return InterfaceFail(1001, __LINE__);
+        return HwFail(kHwFailure, kInterfaceUnit);
     Nu::curve* nurbs = nullptr;
-    HW_IFACE_TRY(curve->MakeSingleNurbs(m_stack, HwNlibNurbsExact, m_tolerance, nurbs));
+    HW_TRY(kInterfaceUnit, curve->MakeSingleNurbs(m_stack, HwNlibNurbsExact, m_tolerance, nurbs));
     m_curves.push_back(nurbs);
     return m_curves.IsOkay();
 }
@@ -177,9 +170,9 @@ long HwNlibIgesArrayCollector::PassCurve(const HwGTIgesIdentifier&, const HwNlib
 long HwNlibIgesArrayCollector::PassSurface(const HwGTIgesIdentifier&, const HwNlibSurface* surface)
 {
     if (!surface)
-        return InterfaceFail(1001, __LINE__);
+        return HwFail(kHwFailure, kInterfaceUnit);
     Nu::surface* nurbs = nullptr;
-    HW_IFACE_TRY(surface->MakeNurbs(m_stack, m_tolerance, nurbs));
+    HW_TRY(kInterfaceUnit, surface->MakeNurbs(m_stack, m_tolerance, nurbs));
     m_surfaces.push_back(nurbs);
     return m_surfaces.IsOkay();
 }
@@ -188,12 +181,12 @@ long HwNlibIgesArrayCollector::PassTrimmedSurface(const HwGTIgesIdentifier& iden
                                                   const HwNlibTrimmedSurface* surface)
 {
     if (!surface)
-        return InterfaceFail(1001, __LINE__);
-    HW_IFACE_TRY(PassSurface(identifier, surface->GetSurface()));
+        return HwFail(kHwFailure, kInterfaceUnit);
+    HW_TRY(kInterfaceUnit, PassSurface(identifier, surface->GetSurface()));
     for (unsigned i = 0; i < surface->GetTrimLoopCount(); ++i)
         if (const HwNlibCurve* c = surface->GetTrimLoop(i)->GetModelSpaceLoop())
-            HW_IFACE_TRY(PassCurve(identifier, c));
-    return 1000;
+            HW_TRY(kInterfaceUnit, PassCurve(identifier, c));
+    return kHwOk;
 }
 
 // ---- Scanning ---------------------------------------------------------------------------------
@@ -217,10 +210,10 @@ long HwNlibIgesCount(const HwNlibIges& store, HwAbstractMessageLogger& logger, u
 long HwNlibIgesScan(const HwNlibIges& store, bool independentCurvesOnly, bool independentSurfacesOnly,
                     HwNlibIgesInterface& sink, HwAbstractMessageLogger& logger)
 {
-    HW_IFACE_TRY(sink.PassTolerance(store.GetTolerance()));
+    HW_TRY(kInterfaceUnit, sink.PassTolerance(store.GetTolerance()));
     unsigned points = 0, curves = 0, surfaces = 0, trimmed = 0;
-    HW_IFACE_TRY(HwNlibIgesCount(store, logger, points, curves, surfaces, trimmed));
-    HW_IFACE_TRY(sink.PassEntityCounts(points, curves, surfaces, trimmed));
+    HW_TRY(kInterfaceUnit, HwNlibIgesCount(store, logger, points, curves, surfaces, trimmed));
+    HW_TRY(kInterfaceUnit, sink.PassEntityCounts(points, curves, surfaces, trimmed));
     return HwNlibIgesScanEntitiesOnly(store, independentCurvesOnly, independentSurfacesOnly, sink, logger);
 }
 
@@ -236,13 +229,13 @@ long HwNlibIgesRead(const HwStdString& path, HwIgesFile* file, HwIgesAITEPAHandl
     if (!file) {
         ownFile.reset(new (std::nothrow) HwIgesFile);
         if (!ownFile)
-            return InterfaceFail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kInterfaceUnit);
         file = ownFile.get();
     }
     if (!handler) {
         ownHandler.reset(new (std::nothrow) HwIgesAITEPAHandler);
         if (!ownHandler)
-            return InterfaceFail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kInterfaceUnit);
         handler = ownHandler.get();
     }
     const auto say = [&](const char* what) {
@@ -251,15 +244,15 @@ long HwNlibIgesRead(const HwStdString& path, HwIgesFile* file, HwIgesAITEPAHandl
         return logger.Send(HwMsgInfoStderr, text);
     };
     HwIgesFileReader reader(*file, path, logger, readerTracker);
-    HW_IFACE_TRY(say("Reading "));
-    HW_IFACE_TRY(reader.Read());
-    HW_IFACE_TRY(say("Processing "));
+    HW_TRY(kInterfaceUnit, say("Reading "));
+    HW_TRY(kInterfaceUnit, reader.Read());
+    HW_TRY(kInterfaceUnit, say("Processing "));
     HwNlibIges store(*file, stack, handler, logger, tracker);
-    HW_IFACE_TRY(store.ProcessAll());
-    HW_IFACE_TRY(say("Transferring "));
-    HW_IFACE_TRY(HwNlibIgesScan(store, independentCurvesOnly, independentSurfacesOnly, sink, logger));
-    HW_IFACE_TRY(say("Finished with "));
-    return 1000;
+    HW_TRY(kInterfaceUnit, store.ProcessAll());
+    HW_TRY(kInterfaceUnit, say("Transferring "));
+    HW_TRY(kInterfaceUnit, HwNlibIgesScan(store, independentCurvesOnly, independentSurfacesOnly, sink, logger));
+    HW_TRY(kInterfaceUnit, say("Finished with "));
+    return kHwOk;
 }
 
 long HwNlibIgesRead(const HwStdString& path, HwIgesFile* file, HwIgesAITEPAHandler* handler,
@@ -284,9 +277,9 @@ long HwNlibIgesRead(const char* path, Nu::stacks* stack, double& tolerance, HwSt
                     HwStdVector<HwNlibTrimmedSurface*>& trimmed)
 {
     if (!path)
-        return InterfaceFail(1001, __LINE__);
+        return HwFail(kHwFailure, kInterfaceUnit);
     const HwStdString name(path);
-    HW_IFACE_TRY(name.IsOkay());
+    HW_TRY(kInterfaceUnit, name.IsOkay());
     HwMessageLogger logger(InterfaceLogPath());
     HwNlibIgesVectorCollector collector(tolerance, points, curves, surfaces, trimmed);
     return HwNlibIgesRead(name, nullptr, nullptr, nullptr, nullptr, true, true, stack, collector, logger);
@@ -299,14 +292,14 @@ short HwNlibIgesRead(const char* path, Nu::stacks* stack, double* tolerance, lon
         !surfaces)
         return 1;
     const HwStdString name(path);
-    if (name.IsOkay() != 1000)
+    if (name.IsOkay() != kHwOk)
         return 1;
     HwStdVector<Nu::point> p;
     HwStdVector<Nu::curve*> c;
     HwStdVector<Nu::surface*> s;
     HwMessageLogger logger(InterfaceLogPath());
     HwNlibIgesArrayCollector collector(stack, *tolerance, p, c, s);
-    if (HwNlibIgesRead(name, nullptr, nullptr, nullptr, nullptr, collector, logger) != 1000)
+    if (HwNlibIgesRead(name, nullptr, nullptr, nullptr, nullptr, collector, logger) != kHwOk)
         return 1;
     // An array of no elements is still an array: S_get* give a non-null one for a last index of -1.
     Nu::point* pa = reinterpret_cast<Nu::point*>(S_getr1d(3 * long(p.size()) - 1, stack));
@@ -337,12 +330,12 @@ long InterfacePrint(HwIgesFile& file, const char* path)
 {
     std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out)
-        return InterfaceFail(2001, __LINE__);
+        return HwFail(kHwReadError, kInterfaceUnit);
     HwMessageLogger logger(InterfaceLogPath());
     HwIgesFileWriter writer(file, out, logger);
-    HW_IFACE_TRY(writer.Write());
+    HW_TRY(kInterfaceUnit, writer.Write());
     out.close();
-    return out ? 1000 : InterfaceFail(2001, __LINE__);
+    return out ? kHwOk : HwFail(kHwReadError, kInterfaceUnit);
 }
 } // namespace
 
@@ -351,21 +344,21 @@ long HwNlibIgesWrite(const char* path, double tolerance, const HwStdVector<HwNli
                      const HwStdVector<HwNlibTrimmedSurface*>& trimmed)
 {
     if (!path)
-        return InterfaceFail(1001, __LINE__);
+        return HwFail(kHwFailure, kInterfaceUnit);
     const HwStdString name(path);
-    HW_IFACE_TRY(name.IsOkay());
+    HW_TRY(kInterfaceUnit, name.IsOkay());
     HwIgesFile file;
     HwNlibIgesCreator creator(file);
-    HW_IFACE_TRY(creator.StartWriting(name));
+    HW_TRY(kInterfaceUnit, creator.StartWriting(name));
     creator.SetTolerance(tolerance);
     for (const HwNlibPoint* p : points)
-        HW_IFACE_TRY(creator.WritePoint(p));
+        HW_TRY(kInterfaceUnit, creator.WritePoint(p));
     for (const HwNlibCurve* c : curves)
-        HW_IFACE_TRY(creator.WriteCurve(c));
+        HW_TRY(kInterfaceUnit, creator.WriteCurve(c));
     for (const HwNlibSurface* s : surfaces)
-        HW_IFACE_TRY(creator.WriteSurface(s));
+        HW_TRY(kInterfaceUnit, creator.WriteSurface(s));
     for (const HwNlibTrimmedSurface* t : trimmed)
-        HW_IFACE_TRY(creator.WriteTrimmedSurface(t));
+        HW_TRY(kInterfaceUnit, creator.WriteTrimmedSurface(t));
     return InterfacePrint(file, path);
 }
 
@@ -375,21 +368,21 @@ short HwNlibIgesWrite(const char* path, double tolerance, long pointCount, const
     if (!path)
         return 1;
     const HwStdString name(path);
-    if (name.IsOkay() != 1000)
+    if (name.IsOkay() != kHwOk)
         return 1;
     HwIgesFile file;
     HwNlibIgesCreator creator(file);
-    if (creator.StartWriting(name) != 1000)
+    if (creator.StartWriting(name) != kHwOk)
         return 1;
     creator.SetTolerance(tolerance);
     for (long i = 0; i < pointCount; ++i)
-        if (!points || creator.WritePoint(&points[i]) != 1000)
+        if (!points || creator.WritePoint(&points[i]) != kHwOk)
             return 1;
     for (long i = 0; i < curveCount; ++i)
-        if (!curves || creator.WriteCurve(curves[i]) != 1000)
+        if (!curves || creator.WriteCurve(curves[i]) != kHwOk)
             return 1;
     for (long i = 0; i < surfaceCount; ++i)
-        if (!surfaces || creator.WriteSurface(surfaces[i]) != 1000)
+        if (!surfaces || creator.WriteSurface(surfaces[i]) != kHwOk)
             return 1;
-    return InterfacePrint(file, path) == 1000 ? 0 : 1;
+    return InterfacePrint(file, path) == kHwOk ? 0 : 1;
 }

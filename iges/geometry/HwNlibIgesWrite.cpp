@@ -1,18 +1,11 @@
 // The entity writer: geometry objects and NURBS records to IGES entities of a file model.
 #include "Iges/HwNlibIges.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 #include <cmath>
 
 namespace {
 const char* const kWriteUnit = "HwNlibIgesWrite";
-
-long WriteFail(long status, unsigned line)
-{
-    return HwReportFailure(status, kWriteUnit, line);
-}
-
-#define HW_WRITE_TRY(expr) HW_TRY_IN(kWriteUnit, expr)
 
 // Conversions for writing are made within this tolerance.
 constexpr double kWriteTolerance = 1e-5;
@@ -55,33 +48,33 @@ long WritePointEnd(const Nu::curve* c, bool atEnd, Nu::point& p)
 {
     double t0 = 0, t1 = 0;
     if (U_curpar(c, &t0, &t1) != 0 || N_curevn(c, atEnd ? t1 : t0, atEnd ? 2 : 1, &p) != 0)
-        return WriteFail(1001, __LINE__);
-    return 1000;
+        return HwFail(kHwFailure, kWriteUnit);
+    return kHwOk;
 }
 } // namespace
 
 long HwNlibIgesCreator::StartWriting(const HwStdString& path)
 {
-    HW_WRITE_TRY(m_template.IsOkay());
-    HW_WRITE_TRY(m_file.AddStartLine(HwStdString("Tarvelin. File produced by Quilvar.")));
+    HW_TRY(kWriteUnit, m_template.IsOkay());
+    HW_TRY(kWriteUnit, m_file.AddStartLine(HwStdString("Tarvelin. File produced by Quilvar.")));
     HwIgesGlobalSection global;
-    HW_WRITE_TRY(global.SetDefaults());
+    HW_TRY(kWriteUnit, global.SetDefaults());
     global.m_fileName = path;
-    HW_WRITE_TRY(global.m_fileName.IsOkay());
-    HW_WRITE_TRY(m_file.SetGlobalData(global));
+    HW_TRY(kWriteUnit, global.m_fileName.IsOkay());
+    HW_TRY(kWriteUnit, m_file.SetGlobalData(global));
     m_nextDE = 1;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibIgesCreator::WritePoint(const Nu::point* point, unsigned sub, unsigned use, unsigned& de)
 {
     if (!point)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     HwIgesWritingAid aid(m_file, m_template, 116, 0, sub, use, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(116));
-    HW_WRITE_TRY(aid.AddReal(point->x));
-    HW_WRITE_TRY(aid.AddReal(point->y));
-    HW_WRITE_TRY(aid.AddReal(point->z));
+    HW_TRY(kWriteUnit, aid.AddInteger(116));
+    HW_TRY(kWriteUnit, aid.AddReal(point->x));
+    HW_TRY(kWriteUnit, aid.AddReal(point->y));
+    HW_TRY(kWriteUnit, aid.AddReal(point->z));
     return aid.WriteData(de);
 }
 
@@ -94,7 +87,7 @@ long HwNlibIgesCreator::WritePoint(const Nu::point* point)
 long HwNlibIgesCreator::WritePoint(const HwNlibPoint* point)
 {
     if (!point)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     return WritePoint(&point->GetPoint());
 }
 
@@ -102,11 +95,11 @@ long HwNlibIgesCreator::WriteStraight(const Nu::point& start, const Nu::point& e
                                       unsigned& de)
 {
     HwIgesWritingAid aid(m_file, m_template, 110, 0, sub, use, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(110));
+    HW_TRY(kWriteUnit, aid.AddInteger(110));
     for (const Nu::point* p : {&start, &end}) {
-        HW_WRITE_TRY(aid.AddReal(p->x));
-        HW_WRITE_TRY(aid.AddReal(p->y));
-        HW_WRITE_TRY(aid.AddReal(p->z));
+        HW_TRY(kWriteUnit, aid.AddReal(p->x));
+        HW_TRY(kWriteUnit, aid.AddReal(p->y));
+        HW_TRY(kWriteUnit, aid.AddReal(p->z));
     }
     return aid.WriteData(de);
 }
@@ -114,44 +107,44 @@ long HwNlibIgesCreator::WriteStraight(const Nu::point& start, const Nu::point& e
 long HwNlibIgesCreator::WriteTransform(const Nu::rmatrix* matrix, unsigned& de)
 {
     if (!matrix)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     HwIgesWritingAid aid(m_file, m_template, 124, 0, 0, 0, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(124));
+    HW_TRY(kWriteUnit, aid.AddInteger(124));
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
-            HW_WRITE_TRY(aid.AddReal(matrix->a[r][c]));
+            HW_TRY(kWriteUnit, aid.AddReal(matrix->a[r][c]));
     return aid.WriteData(de);
 }
 
 long HwNlibIgesCreator::WriteCircle(const HwNlibCircle* circle, unsigned sub, unsigned use, unsigned& de)
 {
     if (!circle)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     const Nu::point& x = circle->GetXAxis();
     const Nu::point& y = circle->GetYAxis();
     Nu::point z{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
     const double l = std::sqrt(z.x * z.x + z.y * z.y + z.z * z.z);
     if (!(l > 1e-12))
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     z = {z.x / l, z.y / l, z.z / l};
     HwNlibStack local;
     Nu::rmatrix* frame = nullptr;
-    HW_WRITE_TRY(MakeRawTransform(local, frame));
+    HW_TRY(kWriteUnit, MakeRawTransform(local, frame));
     const Nu::point o{0, 0, 0}, ex{1, 0, 0}, ey{0, 1, 0}, ez{0, 0, 1};
     if (G_traort(&o, &ex, &ey, &ez, &circle->GetCenter(), &x, &y, &z, frame) != 0)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     unsigned matrixDE = 0;
-    HW_WRITE_TRY(WriteTransform(frame, matrixDE));
+    HW_TRY(kWriteUnit, WriteTransform(frame, matrixDE));
     double a0 = 0, a1 = 0;
-    HW_WRITE_TRY(circle->GetParameterRange(a0, a1));
+    HW_TRY(kWriteUnit, circle->GetParameterRange(a0, a1));
     const double r = circle->GetRadius();
     HwIgesDirectoryEntry entry = m_template;
     entry.m_transform = static_cast<int>(matrixDE);
     HwIgesWritingAid aid(m_file, entry, 100, 0, sub, use, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(100));
+    HW_TRY(kWriteUnit, aid.AddInteger(100));
     const double values[7] = {0, 0, 0, r * std::cos(a0), r * std::sin(a0), r * std::cos(a1), r * std::sin(a1)};
     for (double v : values)
-        HW_WRITE_TRY(aid.AddReal(v));
+        HW_TRY(kWriteUnit, aid.AddReal(v));
     return aid.WriteData(de);
 }
 
@@ -159,10 +152,10 @@ long HwNlibIgesCreator::WriteCompositeCurve(const HwStdVector<unsigned>& members
                                             unsigned& de)
 {
     HwIgesWritingAid aid(m_file, m_template, 102, 0, sub, use, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(102));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(members.size())));
+    HW_TRY(kWriteUnit, aid.AddInteger(102));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(members.size())));
     for (unsigned m : members)
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(m)));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(m)));
     return aid.WriteData(de);
 }
 
@@ -173,53 +166,53 @@ long HwNlibIgesCreator::WriteCurve(const Nu::curve* curve, unsigned sub, unsigne
     Nu::cpoint* Pw = nullptr;
     double* U = nullptr;
     if (!curve)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     U_curbre(curve, &K, &Pw, &M, &A, &U);
     if (!Pw || !U || K < 0 || A != K + M + 1)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     const bool rational = U_iscurr(curve) == 1;
     HwIgesWritingAid aid(m_file, m_template, 126, 0, sub, use, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(126));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(K)));
-    HW_WRITE_TRY(aid.AddInteger(M));
-    HW_WRITE_TRY(aid.AddInteger(0));
-    HW_WRITE_TRY(aid.AddInteger(U_iscurc(curve) == 1 ? 1 : 0));
-    HW_WRITE_TRY(aid.AddInteger(rational ? 0 : 1));
-    HW_WRITE_TRY(aid.AddInteger(0));
+    HW_TRY(kWriteUnit, aid.AddInteger(126));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(K)));
+    HW_TRY(kWriteUnit, aid.AddInteger(M));
+    HW_TRY(kWriteUnit, aid.AddInteger(0));
+    HW_TRY(kWriteUnit, aid.AddInteger(U_iscurc(curve) == 1 ? 1 : 0));
+    HW_TRY(kWriteUnit, aid.AddInteger(rational ? 0 : 1));
+    HW_TRY(kWriteUnit, aid.AddInteger(0));
     for (long i = 0; i <= A; ++i)
-        HW_WRITE_TRY(aid.AddReal(U[i]));
+        HW_TRY(kWriteUnit, aid.AddReal(U[i]));
     for (long i = 0; i <= K; ++i)
-        HW_WRITE_TRY(aid.AddReal(rational ? WriteWeight(Pw[i]) : 1.0));
+        HW_TRY(kWriteUnit, aid.AddReal(rational ? WriteWeight(Pw[i]) : 1.0));
     for (long i = 0; i <= K; ++i) {
         Nu::point p;
         A_euclid(&Pw[i], &p);
-        HW_WRITE_TRY(aid.AddReal(p.x));
-        HW_WRITE_TRY(aid.AddReal(p.y));
-        HW_WRITE_TRY(aid.AddReal(p.z));
+        HW_TRY(kWriteUnit, aid.AddReal(p.x));
+        HW_TRY(kWriteUnit, aid.AddReal(p.y));
+        HW_TRY(kWriteUnit, aid.AddReal(p.z));
     }
     // The range where the curve is defined: a spline opened from a periodic one has outer knots
     // beyond its ends.
-    HW_WRITE_TRY(aid.AddReal(U[M]));
-    HW_WRITE_TRY(aid.AddReal(U[K + 1]));
+    HW_TRY(kWriteUnit, aid.AddReal(U[M]));
+    HW_TRY(kWriteUnit, aid.AddReal(U[K + 1]));
     return aid.WriteData(de);
 }
 
 long HwNlibIgesCreator::WriteCurve(const HwNlibCurve* curve, unsigned sub, unsigned use, unsigned& de)
 {
     if (!curve)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     if (m_straights && curve->GetMinorType() == HwNlibStraightType) {
         Nu::point a, b;
-        HW_WRITE_TRY(curve->GetEndPoints(a, b));
+        HW_TRY(kWriteUnit, curve->GetEndPoints(a, b));
         return WriteStraight(a, b, sub, use, de);
     }
     if (m_circles && curve->GetMinorType() == HwNlibCircleType)
         return WriteCircle(static_cast<const HwNlibCircle*>(curve), sub, use, de);
     HwNlibStack local;
     HwStdVector<Nu::curve*> pieces;
-    HW_WRITE_TRY(curve->MakeNurbs(local, HwNlibNurbsPieces, kWriteTolerance, pieces));
+    HW_TRY(kWriteUnit, curve->MakeNurbs(local, HwNlibNurbsPieces, kWriteTolerance, pieces));
     if (pieces.empty())
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     if (pieces.size() == 1)
         return WriteCurve(pieces[0], sub, use, de);
     // Pieces that meet are listed as they are; a gap between one and the next is bridged by a
@@ -228,18 +221,18 @@ long HwNlibIgesCreator::WriteCurve(const HwNlibCurve* curve, unsigned sub, unsig
     for (unsigned i = 0; i < pieces.size(); ++i) {
         if (i > 0) {
             Nu::point end, start;
-            HW_WRITE_TRY(WritePointEnd(pieces[i - 1], true, end));
-            HW_WRITE_TRY(WritePointEnd(pieces[i], false, start));
+            HW_TRY(kWriteUnit, WritePointEnd(pieces[i - 1], true, end));
+            HW_TRY(kWriteUnit, WritePointEnd(pieces[i], false, start));
             if (std::hypot(end.x - start.x, end.y - start.y, end.z - start.z) > kWriteTolerance) {
                 unsigned join = 0;
-                HW_WRITE_TRY(WriteStraight(end, start, 1, use, join));
+                HW_TRY(kWriteUnit, WriteStraight(end, start, 1, use, join));
                 members.push_back(join);
             }
         }
         unsigned piece = 0;
-        HW_WRITE_TRY(WriteCurve(pieces[i], 1, use, piece));
+        HW_TRY(kWriteUnit, WriteCurve(pieces[i], 1, use, piece));
         members.push_back(piece);
-        HW_WRITE_TRY(members.IsOkay());
+        HW_TRY(kWriteUnit, members.IsOkay());
     }
     return WriteCompositeCurve(members, sub, use, de);
 }
@@ -259,56 +252,56 @@ long HwNlibIgesCreator::WriteCurve(const HwNlibCurve* curve)
 long HwNlibIgesCreator::WriteSurface(const Nu::surface* surface, unsigned sub, unsigned use, unsigned& de)
 {
     if (!surface || !surface->net || !surface->knu || !surface->knv || !surface->net->Pw)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     const long K1 = surface->net->n, K2 = surface->net->m;
     const short M1 = surface->p, M2 = surface->q;
     const long A = surface->knu->m, B = surface->knv->m;
     if (K1 < 0 || K2 < 0 || A != K1 + M1 + 1 || B != K2 + M2 + 1)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     const double* U = surface->knu->U;
     const double* V = surface->knv->U;
     const bool rational = WriteSurfaceRational(surface);
     HwIgesWritingAid aid(m_file, m_template, 128, 0, sub, use, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(128));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(K1)));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(K2)));
-    HW_WRITE_TRY(aid.AddInteger(M1));
-    HW_WRITE_TRY(aid.AddInteger(M2));
-    HW_WRITE_TRY(aid.AddInteger(WriteSurfaceClosed(surface, true) ? 1 : 0));
-    HW_WRITE_TRY(aid.AddInteger(WriteSurfaceClosed(surface, false) ? 1 : 0));
-    HW_WRITE_TRY(aid.AddInteger(rational ? 0 : 1));
-    HW_WRITE_TRY(aid.AddInteger(0));
-    HW_WRITE_TRY(aid.AddInteger(0));
+    HW_TRY(kWriteUnit, aid.AddInteger(128));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(K1)));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(K2)));
+    HW_TRY(kWriteUnit, aid.AddInteger(M1));
+    HW_TRY(kWriteUnit, aid.AddInteger(M2));
+    HW_TRY(kWriteUnit, aid.AddInteger(WriteSurfaceClosed(surface, true) ? 1 : 0));
+    HW_TRY(kWriteUnit, aid.AddInteger(WriteSurfaceClosed(surface, false) ? 1 : 0));
+    HW_TRY(kWriteUnit, aid.AddInteger(rational ? 0 : 1));
+    HW_TRY(kWriteUnit, aid.AddInteger(0));
+    HW_TRY(kWriteUnit, aid.AddInteger(0));
     for (long i = 0; i <= A; ++i)
-        HW_WRITE_TRY(aid.AddReal(U[i]));
+        HW_TRY(kWriteUnit, aid.AddReal(U[i]));
     for (long j = 0; j <= B; ++j)
-        HW_WRITE_TRY(aid.AddReal(V[j]));
+        HW_TRY(kWriteUnit, aid.AddReal(V[j]));
     // i, the first direction, varies fastest.
     for (long j = 0; j <= K2; ++j)
         for (long i = 0; i <= K1; ++i)
-            HW_WRITE_TRY(aid.AddReal(rational ? WriteWeight(surface->net->Pw[i][j]) : 1.0));
+            HW_TRY(kWriteUnit, aid.AddReal(rational ? WriteWeight(surface->net->Pw[i][j]) : 1.0));
     for (long j = 0; j <= K2; ++j)
         for (long i = 0; i <= K1; ++i) {
             Nu::point p;
             A_euclid(&surface->net->Pw[i][j], &p);
-            HW_WRITE_TRY(aid.AddReal(p.x));
-            HW_WRITE_TRY(aid.AddReal(p.y));
-            HW_WRITE_TRY(aid.AddReal(p.z));
+            HW_TRY(kWriteUnit, aid.AddReal(p.x));
+            HW_TRY(kWriteUnit, aid.AddReal(p.y));
+            HW_TRY(kWriteUnit, aid.AddReal(p.z));
         }
-    HW_WRITE_TRY(aid.AddReal(U[M1]));
-    HW_WRITE_TRY(aid.AddReal(U[K1 + 1]));
-    HW_WRITE_TRY(aid.AddReal(V[M2]));
-    HW_WRITE_TRY(aid.AddReal(V[K2 + 1]));
+    HW_TRY(kWriteUnit, aid.AddReal(U[M1]));
+    HW_TRY(kWriteUnit, aid.AddReal(U[K1 + 1]));
+    HW_TRY(kWriteUnit, aid.AddReal(V[M2]));
+    HW_TRY(kWriteUnit, aid.AddReal(V[K2 + 1]));
     return aid.WriteData(de);
 }
 
 long HwNlibIgesCreator::WriteSurface(const HwNlibSurface* surface, unsigned sub, unsigned use, unsigned& de)
 {
     if (!surface)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     HwNlibStack local;
     Nu::surface* nurbs = nullptr;
-    HW_WRITE_TRY(surface->MakeNurbs(local, kWriteTolerance, nurbs));
+    HW_TRY(kWriteUnit, surface->MakeNurbs(local, kWriteTolerance, nurbs));
     return WriteSurface(nurbs, sub, use, de);
 }
 
@@ -328,51 +321,51 @@ long HwNlibIgesCreator::Write142(const HwNlibTrimLoop* loop, unsigned surfaceDE,
                                  unsigned sub, unsigned use, unsigned& de)
 {
     if (!loop)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     const HwNlibCurve* uv = omitParameterCurve ? nullptr : loop->GetParameterSpaceLoop();
     const HwNlibCurve* model = loop->GetModelSpaceLoop();
     if (!uv && !model)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     unsigned bptr = 0, cptr = 0;
     if (uv)
-        HW_WRITE_TRY(WriteCurve(uv, 1, 5, bptr));
+        HW_TRY(kWriteUnit, WriteCurve(uv, 1, 5, bptr));
     if (model)
-        HW_WRITE_TRY(WriteCurve(model, 1, 0, cptr));
+        HW_TRY(kWriteUnit, WriteCurve(model, 1, 0, cptr));
     HwIgesWritingAid aid(m_file, m_template, 142, 0, sub, use, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(142));
-    HW_WRITE_TRY(aid.AddInteger(0));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(surfaceDE)));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(bptr)));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(cptr)));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(loop->GetPreference())));
+    HW_TRY(kWriteUnit, aid.AddInteger(142));
+    HW_TRY(kWriteUnit, aid.AddInteger(0));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(surfaceDE)));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(bptr)));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(cptr)));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(loop->GetPreference())));
     return aid.WriteData(de);
 }
 
 long HwNlibIgesCreator::Write144(const HwNlibTrimmedSurface* surface, unsigned sub, unsigned use, unsigned& de)
 {
     if (!surface || !surface->GetSurface() || !surface->AreTrimLoopsCorrectlyOrdered())
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     unsigned surfaceDE = 0;
-    HW_WRITE_TRY(WriteSurface(surface->GetSurface(), 1, use, surfaceDE));
+    HW_TRY(kWriteUnit, WriteSurface(surface->GetSurface(), 1, use, surfaceDE));
     const bool omit = !surface->GetSurface()->NurbsParameterizationCorrect();
     HwStdVector<unsigned> loops;
     for (unsigned i = 0; i < surface->GetTrimLoopCount(); ++i) {
         unsigned loop = 0;
-        HW_WRITE_TRY(Write142(surface->GetTrimLoop(i), surfaceDE, omit, 1, use, loop));
+        HW_TRY(kWriteUnit, Write142(surface->GetTrimLoop(i), surfaceDE, omit, 1, use, loop));
         loops.push_back(loop);
-        HW_WRITE_TRY(loops.IsOkay());
+        HW_TRY(kWriteUnit, loops.IsOkay());
     }
     // Without any loop the natural edge is the only boundary, marked or not.
     const int n1 = surface->IsOuterTrimLoopNatural() || loops.empty() ? 0 : 1;
     HwIgesWritingAid aid(m_file, m_template, 144, 0, sub, use, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(144));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(surfaceDE)));
-    HW_WRITE_TRY(aid.AddInteger(n1));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(loops.size()) - n1));
+    HW_TRY(kWriteUnit, aid.AddInteger(144));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(surfaceDE)));
+    HW_TRY(kWriteUnit, aid.AddInteger(n1));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(loops.size()) - n1));
     if (n1 == 0)
-        HW_WRITE_TRY(aid.AddInteger(0));
+        HW_TRY(kWriteUnit, aid.AddInteger(0));
     for (unsigned l : loops)
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(l)));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(l)));
     return aid.WriteData(de);
 }
 
@@ -380,77 +373,77 @@ long HwNlibIgesCreator::Write141(const HwNlibTrimLoop* loop, bool parameterSpace
                                  unsigned use, unsigned& de)
 {
     if (!loop)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     unsigned crvpt = 0, pscpt = 0;
     if (loop->GetModelSpaceLoop())
-        HW_WRITE_TRY(WriteCurve(loop->GetModelSpaceLoop(), 1, 0, crvpt));
+        HW_TRY(kWriteUnit, WriteCurve(loop->GetModelSpaceLoop(), 1, 0, crvpt));
     const bool withUv = parameterSpace && loop->GetParameterSpaceLoop();
     if (withUv)
-        HW_WRITE_TRY(WriteCurve(loop->GetParameterSpaceLoop(), 1, 5, pscpt));
+        HW_TRY(kWriteUnit, WriteCurve(loop->GetParameterSpaceLoop(), 1, 5, pscpt));
     // The boundary entity counts 1 as model space and 2 as parameter space.
     unsigned pref = loop->GetPreference();
     pref = pref == 1 ? 2 : pref == 2 ? 1 : pref;
     HwIgesWritingAid aid(m_file, m_template, 141, 0, sub, use, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(141));
-    HW_WRITE_TRY(aid.AddInteger(parameterSpace ? 1 : 0));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(pref)));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(surfaceDE)));
-    HW_WRITE_TRY(aid.AddInteger(1));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(crvpt)));
-    HW_WRITE_TRY(aid.AddInteger(1));
-    HW_WRITE_TRY(aid.AddInteger(parameterSpace ? 1 : 0));
+    HW_TRY(kWriteUnit, aid.AddInteger(141));
+    HW_TRY(kWriteUnit, aid.AddInteger(parameterSpace ? 1 : 0));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(pref)));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(surfaceDE)));
+    HW_TRY(kWriteUnit, aid.AddInteger(1));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(crvpt)));
+    HW_TRY(kWriteUnit, aid.AddInteger(1));
+    HW_TRY(kWriteUnit, aid.AddInteger(parameterSpace ? 1 : 0));
     if (parameterSpace)
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(pscpt)));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(pscpt)));
     return aid.WriteData(de);
 }
 
 long HwNlibIgesCreator::Write143(const HwNlibTrimmedSurface* surface, unsigned sub, unsigned use, unsigned& de)
 {
     if (!surface || !surface->GetSurface() || !surface->AreTrimLoopsCorrectlyOriented())
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     unsigned surfaceDE = 0;
-    HW_WRITE_TRY(WriteSurface(surface->GetSurface(), 1, use, surfaceDE));
+    HW_TRY(kWriteUnit, WriteSurface(surface->GetSurface(), 1, use, surfaceDE));
     const bool type =
         surface->GetSurface()->NurbsParameterizationCorrect() && surface->HasParameterSpaceLoops();
     HwStdVector<unsigned> loops;
     for (unsigned i = 0; i < surface->GetTrimLoopCount(); ++i) {
         unsigned loop = 0;
-        HW_WRITE_TRY(Write141(surface->GetTrimLoop(i), type, surfaceDE, 1, use, loop));
+        HW_TRY(kWriteUnit, Write141(surface->GetTrimLoop(i), type, surfaceDE, 1, use, loop));
         loops.push_back(loop);
-        HW_WRITE_TRY(loops.IsOkay());
+        HW_TRY(kWriteUnit, loops.IsOkay());
     }
     HwIgesWritingAid aid(m_file, m_template, 143, 0, sub, use, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(143));
-    HW_WRITE_TRY(aid.AddInteger(type ? 1 : 0));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(surfaceDE)));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(loops.size())));
+    HW_TRY(kWriteUnit, aid.AddInteger(143));
+    HW_TRY(kWriteUnit, aid.AddInteger(type ? 1 : 0));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(surfaceDE)));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(loops.size())));
     for (unsigned l : loops)
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(l)));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(l)));
     return aid.WriteData(de);
 }
 
 long HwNlibIgesCreator::WriteTrimmedSurface(const HwNlibTrimmedSurface* surface)
 {
     if (!surface)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     unsigned de = 0;
     if (surface->AreTrimLoopsCorrectlyOrdered())
         return Write144(surface, 0, 0, de);
     if (surface->AreTrimLoopsCorrectlyOriented())
         return Write143(surface, 0, 0, de);
-    return WriteFail(1001, __LINE__);
+    return HwFail(kHwFailure, kWriteUnit);
 }
 
 long HwNlibIgesCreator::WriteVertices(const HwNlibSolidComponents& components, unsigned& de)
 {
     HwIgesWritingAid aid(m_file, m_template, 502, 1, 1, 0, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(502));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(components.GetVertexCount())));
+    HW_TRY(kWriteUnit, aid.AddInteger(502));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(components.GetVertexCount())));
     for (unsigned i = 0; i < components.GetVertexCount(); ++i) {
         const Nu::point& p = components.GetVertex(i);
-        HW_WRITE_TRY(aid.AddReal(p.x));
-        HW_WRITE_TRY(aid.AddReal(p.y));
-        HW_WRITE_TRY(aid.AddReal(p.z));
+        HW_TRY(kWriteUnit, aid.AddReal(p.x));
+        HW_TRY(kWriteUnit, aid.AddReal(p.y));
+        HW_TRY(kWriteUnit, aid.AddReal(p.z));
     }
     return aid.WriteData(de);
 }
@@ -462,22 +455,22 @@ long HwNlibIgesCreator::WriteEdges(const HwNlibSolidComponents& components, unsi
     for (unsigned i = 0; i < count; ++i) {
         const HwNlibSolidEdge& e = components.GetEdge(i);
         if (!e.curve || e.startVertex >= components.GetVertexCount() || e.endVertex >= components.GetVertexCount())
-            return WriteFail(1001, __LINE__);
+            return HwFail(kHwFailure, kWriteUnit);
         unsigned c = 0;
-        HW_WRITE_TRY(WriteCurve(e.curve, 1, 0, c));
+        HW_TRY(kWriteUnit, WriteCurve(e.curve, 1, 0, c));
         curves.push_back(c);
-        HW_WRITE_TRY(curves.IsOkay());
+        HW_TRY(kWriteUnit, curves.IsOkay());
     }
     HwIgesWritingAid aid(m_file, m_template, 504, 1, 1, 0, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(504));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(count)));
+    HW_TRY(kWriteUnit, aid.AddInteger(504));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(count)));
     for (unsigned i = 0; i < count; ++i) {
         const HwNlibSolidEdge& e = components.GetEdge(i);
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(curves[i])));
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(vertexDE)));
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(e.startVertex + 1)));
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(vertexDE)));
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(e.endVertex + 1)));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(curves[i])));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(vertexDE)));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(e.startVertex + 1)));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(vertexDE)));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(e.endVertex + 1)));
     }
     return aid.WriteData(de);
 }
@@ -486,32 +479,32 @@ long HwNlibIgesCreator::WriteLoop(const HwNlibSolidComponents& components, unsig
                                   const HwNlibSolidLoop* loop, unsigned& de)
 {
     if (!loop)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     HwStdVector<unsigned> curves;
     for (const HwNlibSolidEdgeUse* use : loop->uses) {
         const unsigned limit = use->isEdge ? components.GetEdgeCount() : components.GetVertexCount();
         if (use->edge >= limit)
-            return WriteFail(1001, __LINE__);
+            return HwFail(kHwFailure, kWriteUnit);
         for (const HwNlibCurve* c : use->parameterSpaceCurves) {
             unsigned d = 0;
-            HW_WRITE_TRY(WriteCurve(c, 1, 0, d));
+            HW_TRY(kWriteUnit, WriteCurve(c, 1, 0, d));
             curves.push_back(d);
-            HW_WRITE_TRY(curves.IsOkay());
+            HW_TRY(kWriteUnit, curves.IsOkay());
         }
     }
     HwIgesWritingAid aid(m_file, m_template, 508, 1, 1, 0, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(508));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(loop->uses.size())));
+    HW_TRY(kWriteUnit, aid.AddInteger(508));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(loop->uses.size())));
     unsigned next = 0;
     for (const HwNlibSolidEdgeUse* use : loop->uses) {
-        HW_WRITE_TRY(aid.AddInteger(use->isEdge ? 0 : 1));
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(use->isEdge ? edgeDE : vertexDE)));
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(use->edge + 1)));
-        HW_WRITE_TRY(aid.AddLogical(use->orientation));
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(use->parameterSpaceCurves.size())));
+        HW_TRY(kWriteUnit, aid.AddInteger(use->isEdge ? 0 : 1));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(use->isEdge ? edgeDE : vertexDE)));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(use->edge + 1)));
+        HW_TRY(kWriteUnit, aid.AddLogical(use->orientation));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(use->parameterSpaceCurves.size())));
         for (unsigned k = 0; k < use->parameterSpaceCurves.size(); ++k) {
-            HW_WRITE_TRY(aid.AddLogical(false));
-            HW_WRITE_TRY(aid.AddInteger(static_cast<int>(curves[next++])));
+            HW_TRY(kWriteUnit, aid.AddLogical(false));
+            HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(curves[next++])));
         }
     }
     return aid.WriteData(de);
@@ -521,25 +514,25 @@ long HwNlibIgesCreator::WriteFace(const HwNlibSolidComponents& components, unsig
                                   const HwNlibSolidFace* face, unsigned& de)
 {
     if (!face || !face->surface)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     unsigned surfaceDE = 0;
-    HW_WRITE_TRY(WriteSurface(face->surface, 1, 0, surfaceDE));
+    HW_TRY(kWriteUnit, WriteSurface(face->surface, 1, 0, surfaceDE));
     HwStdVector<unsigned> loops;
     for (unsigned l : face->loops) {
         if (l >= components.GetLoopCount())
-            return WriteFail(1001, __LINE__);
+            return HwFail(kHwFailure, kWriteUnit);
         unsigned d = 0;
-        HW_WRITE_TRY(WriteLoop(components, vertexDE, edgeDE, &components.GetLoop(l), d));
+        HW_TRY(kWriteUnit, WriteLoop(components, vertexDE, edgeDE, &components.GetLoop(l), d));
         loops.push_back(d);
-        HW_WRITE_TRY(loops.IsOkay());
+        HW_TRY(kWriteUnit, loops.IsOkay());
     }
     HwIgesWritingAid aid(m_file, m_template, 510, 1, 1, 0, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(510));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(surfaceDE)));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(loops.size())));
-    HW_WRITE_TRY(aid.AddLogical(face->outerLoop));
+    HW_TRY(kWriteUnit, aid.AddInteger(510));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(surfaceDE)));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(loops.size())));
+    HW_TRY(kWriteUnit, aid.AddLogical(face->outerLoop));
     for (unsigned l : loops)
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(l)));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(l)));
     return aid.WriteData(de);
 }
 
@@ -547,7 +540,7 @@ long HwNlibIgesCreator::WriteShell(const HwNlibSolidComponents& components, unsi
                                    const HwNlibShell* shell, bool openShell, unsigned& de)
 {
     if (!shell)
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     HwStdVector<unsigned> faces;
     for (const HwNlibShellFace& f : shell->GetFaces()) {
         const auto* known = m_faces.find(f.first);
@@ -556,20 +549,20 @@ long HwNlibIgesCreator::WriteShell(const HwNlibSolidComponents& components, unsi
             d = known->second;
         } else {
             if (f.first >= components.GetFaceCount())
-                return WriteFail(1001, __LINE__);
-            HW_WRITE_TRY(WriteFace(components, vertexDE, edgeDE, &components.GetFace(f.first), d));
+                return HwFail(kHwFailure, kWriteUnit);
+            HW_TRY(kWriteUnit, WriteFace(components, vertexDE, edgeDE, &components.GetFace(f.first), d));
             m_faces[f.first] = d;
-            HW_WRITE_TRY(m_faces.IsOkay());
+            HW_TRY(kWriteUnit, m_faces.IsOkay());
         }
         faces.push_back(d);
-        HW_WRITE_TRY(faces.IsOkay());
+        HW_TRY(kWriteUnit, faces.IsOkay());
     }
     HwIgesWritingAid aid(m_file, m_template, 514, openShell ? 2 : 1, openShell ? 0 : 1, 0, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(514));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(faces.size())));
+    HW_TRY(kWriteUnit, aid.AddInteger(514));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(faces.size())));
     for (unsigned i = 0; i < faces.size(); ++i) {
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(faces[i])));
-        HW_WRITE_TRY(aid.AddLogical(shell->GetFaces()[i].second));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(faces[i])));
+        HW_TRY(kWriteUnit, aid.AddLogical(shell->GetFaces()[i].second));
     }
     return aid.WriteData(de);
 }
@@ -577,29 +570,29 @@ long HwNlibIgesCreator::WriteShell(const HwNlibSolidComponents& components, unsi
 long HwNlibIgesCreator::WriteBrep(const HwNlibSolidComponents& components, const HwNlibBrep* brep)
 {
     if (!brep || !brep->GetOuterShell())
-        return WriteFail(1001, __LINE__);
+        return HwFail(kHwFailure, kWriteUnit);
     m_faces.clear();
     unsigned vertexDE = 0, edgeDE = 0, outerDE = 0;
-    HW_WRITE_TRY(WriteVertices(components, vertexDE));
-    HW_WRITE_TRY(WriteEdges(components, vertexDE, edgeDE));
-    HW_WRITE_TRY(WriteShell(components, vertexDE, edgeDE, brep->GetOuterShell(), brep->IsOpenShell(), outerDE));
+    HW_TRY(kWriteUnit, WriteVertices(components, vertexDE));
+    HW_TRY(kWriteUnit, WriteEdges(components, vertexDE, edgeDE));
+    HW_TRY(kWriteUnit, WriteShell(components, vertexDE, edgeDE, brep->GetOuterShell(), brep->IsOpenShell(), outerDE));
     if (brep->IsOpenShell())
-        return 1000;
+        return kHwOk;
     HwStdVector<unsigned> voids;
     for (const HwNlibVoidShell& v : brep->GetVoidShells()) {
         unsigned d = 0;
-        HW_WRITE_TRY(WriteShell(components, vertexDE, edgeDE, v.first, false, d));
+        HW_TRY(kWriteUnit, WriteShell(components, vertexDE, edgeDE, v.first, false, d));
         voids.push_back(d);
-        HW_WRITE_TRY(voids.IsOkay());
+        HW_TRY(kWriteUnit, voids.IsOkay());
     }
     HwIgesWritingAid aid(m_file, m_template, 186, 0, 0, 0, m_nextDE);
-    HW_WRITE_TRY(aid.AddInteger(186));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(outerDE)));
-    HW_WRITE_TRY(aid.AddLogical(brep->GetOuterShellOrientation()));
-    HW_WRITE_TRY(aid.AddInteger(static_cast<int>(voids.size())));
+    HW_TRY(kWriteUnit, aid.AddInteger(186));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(outerDE)));
+    HW_TRY(kWriteUnit, aid.AddLogical(brep->GetOuterShellOrientation()));
+    HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(voids.size())));
     for (unsigned i = 0; i < voids.size(); ++i) {
-        HW_WRITE_TRY(aid.AddInteger(static_cast<int>(voids[i])));
-        HW_WRITE_TRY(aid.AddLogical(brep->GetVoidShells()[i].second));
+        HW_TRY(kWriteUnit, aid.AddInteger(static_cast<int>(voids[i])));
+        HW_TRY(kWriteUnit, aid.AddLogical(brep->GetVoidShells()[i].second));
     }
     unsigned de = 0;
     return aid.WriteData(de);

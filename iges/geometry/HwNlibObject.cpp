@@ -1,6 +1,6 @@
 // The geometry objects of the IGES library and their collections.
 #include "Iges/HwNlibObject.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,13 +8,6 @@
 namespace {
 const char* const kUnit = "HwNlibObject";
 constexpr double kTwoPi = 6.283185307179586;
-
-long Fail(long status, unsigned line)
-{
-    return HwReportFailure(status, kUnit, line);
-}
-
-#define HW_TRY(expr) HW_TRY_IN(kUnit, expr)
 
 // The copy of an object handed out as the base class, made by its own typed MakeCopy.
 template <class C>
@@ -32,14 +25,14 @@ long MakeFilled(B*& copy, F fill)
 {
     T* c = new (std::nothrow) T;
     if (!c)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     long status = fill(*c);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete c;
-        return Fail(status, __LINE__);
+        return HwFail(status, kUnit);
     }
     copy = c;
-    return 1000;
+    return kHwOk;
 }
 
 double Dot(const Nu::point& a, const Nu::point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -98,15 +91,15 @@ bool NormaliseAngles(double& start, double& end)
 long AccumulatePending(bool& hasPending, Nu::rmatrix& pending, const Nu::rmatrix* matrix)
 {
     if (!matrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     if (!hasPending) {
         pending = *matrix;
         hasPending = true;
-        return 1000;
+        return kHwOk;
     }
     // The later transform acts on what the earlier one made: pending = given x pending.
     M_rmamul(matrix, &pending, &pending);
-    return 1000;
+    return kHwOk;
 }
 
 // Degree-1 or degree-0 polynomial curves get knots spaced by the lengths of their legs, so that
@@ -119,7 +112,7 @@ long ReknotByChordLength(Nu::curve* c)
     double* k = nullptr;
     U_curbre(c, &n, &Q, &p, &m, &k);
     if (p > 1 || U_iscurr(c) || !Q || !k || m < 1)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     k[0] = k[1] = 0;
     for (long i = 2; i <= n + 1 && i < m; ++i) {
         Nu::point a, b;
@@ -127,11 +120,11 @@ long ReknotByChordLength(Nu::curve* c)
         A_euclid(&Q[i - 1], &b);
         const double d = Distance(a, b);
         if (d < 1e-6)
-            return Fail(1001, __LINE__);
+            return HwFail(kHwFailure, kUnit);
         k[i] = k[i - 1] + d;
     }
     k[m] = k[m - 1];
-    return 1000;
+    return kHwOk;
 }
 
 // Parameters where a curve turns a corner: knots of full multiplicity (the curve passes through a
@@ -158,12 +151,12 @@ long TangentBreaks(const Nu::curve* c, double angle, HwStdVector<double>& breaks
             const double lu = Length(u), lv = Length(v);
             if (lu > 0 && lv > 0 && Dot(u, v) / (lu * lv) < limit) {
                 breaks.push_back(U[i]);
-                HW_TRY(breaks.IsOkay());
+                HW_TRY(kUnit, breaks.IsOkay());
             }
         }
         i = j + 1;
     }
-    return 1000;
+    return kHwOk;
 }
 
 // The NURBS of a conic or an offset curve: turned round when the object is reversed, then moved
@@ -172,11 +165,11 @@ long Finish(Nu::curve* c, bool reversed, bool hasPending, const Nu::rmatrix& pen
             Nu::curve*& nurbs)
 {
     if (reversed && N_currev(c, c, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     if (hasPending && N_curtra(c, &pending) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     nurbs = c;
-    return 1000;
+    return kHwOk;
 }
 
 template <class T>
@@ -196,28 +189,28 @@ long MakeRawCurve(Nu::stacks* stack, Nu::curve*& curve)
 {
     curve = S_getcur(-1, 0, -1, stack);
     if (!curve)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     U_inicur(curve);
-    return 1000;
+    return kHwOk;
 }
 
 long MakeRawSurface(Nu::stacks* stack, Nu::surface*& surface)
 {
     surface = S_getsur(-1, -1, 0, 0, -1, -1, stack);
     if (!surface)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     U_inisur(surface);
-    return 1000;
+    return kHwOk;
 }
 
 long MakeRawTransform(Nu::stacks* stack, Nu::rmatrix*& matrix)
 {
     double* block = S_getr1d(long(sizeof(Nu::rmatrix) / sizeof(double)) - 1, stack);
     if (!block)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     matrix = reinterpret_cast<Nu::rmatrix*>(block);
     M_inirma(matrix);
-    return 1000;
+    return kHwOk;
 }
 
 void IdentityMatrix(Nu::rmatrix& matrix) { M_inirma(&matrix); }
@@ -225,9 +218,9 @@ void IdentityMatrix(Nu::rmatrix& matrix) { M_inirma(&matrix); }
 long TransformTransform(Nu::rmatrix& pending, const Nu::rmatrix* given)
 {
     if (!given)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     M_rmamul(&pending, given, &pending);
-    return 1000;
+    return kHwOk;
 }
 
 // ---- HwNlibObject -----------------------------------------------------------------------------
@@ -252,48 +245,48 @@ long HwNlibObject::Transform(const Nu::rmatrix*)
 long HwNlibPoint::MakeCopy(HwNlibObject*& copy) const
 {
     copy = new (std::nothrow) HwNlibPoint(m_point);
-    return copy ? 1000 : Fail(1002, __LINE__);
+    return copy ? kHwOk : HwFail(kHwOutOfMemory, kUnit);
 }
 
 long HwNlibPoint::Transform(const Nu::rmatrix* matrix)
 {
     if (!matrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     A_trapoi(&m_point, matrix, &m_point);
-    return 1000;
+    return kHwOk;
 }
 
 // ---- HwNlibCurve ------------------------------------------------------------------------------
 
 long HwNlibCurve::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
 
-long HwNlibCurve::Evaluate(double, Nu::point&) const { return Fail(1001, __LINE__); }
+long HwNlibCurve::Evaluate(double, Nu::point&) const { return HwFail(kHwFailure, kUnit); }
 
 long HwNlibCurve::CorrectForNurbsParameterization(double t, double& tNurbs)
 {
     iwos_ErrorMessage(1000, kUnit, __LINE__, "Cannot correct NURBS parameterization");
     tNurbs = t;
-    return 1000;
+    return kHwOk;
 }
 
 // Until a class has its conversion, it has no NURBS to give.
 long HwNlibCurve::MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, double, double, Nu::curve*&) const
 {
-    return Fail(1001, __LINE__);
+    return HwFail(kHwFailure, kUnit);
 }
 
 long HwNlibCurve::MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, Nu::curve*&) const
 {
-    return Fail(1001, __LINE__);
+    return HwFail(kHwFailure, kUnit);
 }
 
 long HwNlibCurve::MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
                             HwStdVector<Nu::curve*>& pieces) const
 {
     Nu::curve* nurbs = nullptr;
-    HW_TRY(MakeSingleNurbs(stack, mode, tolerance, nurbs));
+    HW_TRY(kUnit, MakeSingleNurbs(stack, mode, tolerance, nurbs));
     pieces.push_back(nurbs);
-    return pieces.IsOkay() == 1000 ? 1000 : Fail(1002, __LINE__);
+    return pieces.IsOkay() == kHwOk ? kHwOk : HwFail(kHwOutOfMemory, kUnit);
 }
 
 // The ends of the curve's NURBS pieces: the first piece's start and the last piece's end.
@@ -301,14 +294,14 @@ long HwNlibCurve::GetEndPoints(Nu::point& start, Nu::point& end) const
 {
     HwNlibStack local;
     HwStdVector<Nu::curve*> pieces;
-    HW_TRY(MakeNurbs(local, HwNlibNurbsExact, 1e-12, pieces));
+    HW_TRY(kUnit, MakeNurbs(local, HwNlibNurbsExact, 1e-12, pieces));
     if (pieces.empty())
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     double a0, a1, b0, b1;
     if (U_curpar(pieces[0], &a0, &a1) != 0 || U_curpar(pieces.back(), &b0, &b1) != 0 ||
         N_curevn(pieces[0], a0, 2, &start) != 0 || N_curevn(pieces.back(), b1, 1, &end) != 0)
-        return Fail(1001, __LINE__);
-    return 1000;
+        return HwFail(kHwFailure, kUnit);
+    return kHwOk;
 }
 
 // ---- HwNlibCURVE ------------------------------------------------------------------------------
@@ -316,80 +309,80 @@ long HwNlibCurve::GetEndPoints(Nu::point& start, Nu::point& end) const
 long HwNlibCURVE::MakeCopy(HwNlibCurve*& copy) const
 {
     Nu::curve* c = nullptr;
-    HW_TRY(MakeRawCurve(m_stack, c));
+    HW_TRY(kUnit, MakeRawCurve(m_stack, c));
     if (U_curcop(m_nurbs, c, m_stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     copy = new (std::nothrow) HwNlibCURVE(c, m_stack);
-    return copy ? 1000 : Fail(1002, __LINE__);
+    return copy ? kHwOk : HwFail(kHwOutOfMemory, kUnit);
 }
 
 long HwNlibCURVE::MakeReversedCopy(HwNlibCurve*& copy) const
 {
     Nu::curve* c = nullptr;
-    HW_TRY(MakeRawCurve(m_stack, c));
+    HW_TRY(kUnit, MakeRawCurve(m_stack, c));
     if (N_currev(m_nurbs, c, m_stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     copy = new (std::nothrow) HwNlibCURVE(c, m_stack);
-    return copy ? 1000 : Fail(1002, __LINE__);
+    return copy ? kHwOk : HwFail(kHwOutOfMemory, kUnit);
 }
 
 long HwNlibCURVE::Transform(const Nu::rmatrix* matrix)
 {
-    return N_curtra(m_nurbs, matrix) == 0 ? 1000 : Fail(1001, __LINE__);
+    return N_curtra(m_nurbs, matrix) == 0 ? kHwOk : HwFail(kHwFailure, kUnit);
 }
 
 long HwNlibCURVE::GetParameterRange(double& start, double& end) const
 {
-    return U_curpar(m_nurbs, &start, &end) == 0 ? 1000 : Fail(1001, __LINE__);
+    return U_curpar(m_nurbs, &start, &end) == 0 ? kHwOk : HwFail(kHwFailure, kUnit);
 }
 
 long HwNlibCURVE::Evaluate(double t, Nu::point& point) const
 {
     double t0 = 0, t1 = 0;
-    HW_TRY(GetParameterRange(t0, t1));
-    return N_curevn(m_nurbs, t, t >= t1 ? 2 : 1, &point) == 0 ? 1000 : Fail(1001, __LINE__);
+    HW_TRY(kUnit, GetParameterRange(t0, t1));
+    return N_curevn(m_nurbs, t, t >= t1 ? 2 : 1, &point) == 0 ? kHwOk : HwFail(kHwFailure, kUnit);
 }
 
 long HwNlibCURVE::CorrectForNurbsParameterization(double t, double& tNurbs)
 {
     tNurbs = t;
-    return 1000;
+    return kHwOk;
 }
 
 namespace {
 long CheckWrappedMode(const Nu::curve* c, HwNlibCurveNurbsMode mode)
 {
     if (mode == HwNlibNurbsArcLength && (U_curdeg(c) > 1 || U_iscurr(c)))
-        return Fail(2317, __LINE__);
-    return 1000;
+        return HwFail(kHwNoPolynomialForm, kUnit);
+    return kHwOk;
 }
 } // namespace
 
 long HwNlibCURVE::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double, Nu::curve*& nurbs) const
 {
-    HW_TRY(CheckWrappedMode(m_nurbs, mode));
+    HW_TRY(kUnit, CheckWrappedMode(m_nurbs, mode));
     Nu::curve* c = nullptr;
-    HW_TRY(MakeRawCurve(stack, c));
+    HW_TRY(kUnit, MakeRawCurve(stack, c));
     if (U_curcop(m_nurbs, c, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     if (mode == HwNlibNurbsArcLength)
-        HW_TRY(ReknotByChordLength(c));
+        HW_TRY(kUnit, ReknotByChordLength(c));
     nurbs = c;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCURVE::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double t0, double t1, double,
                                   Nu::curve*& nurbs) const
 {
-    HW_TRY(CheckWrappedMode(m_nurbs, mode));
+    HW_TRY(kUnit, CheckWrappedMode(m_nurbs, mode));
     Nu::curve* c = nullptr;
-    HW_TRY(MakeRawCurve(stack, c));
+    HW_TRY(kUnit, MakeRawCurve(stack, c));
     if (N_toocsg(m_nurbs, t0, t1, c, m_stack, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     if (mode == HwNlibNurbsArcLength)
-        HW_TRY(ReknotByChordLength(c));
+        HW_TRY(kUnit, ReknotByChordLength(c));
     nurbs = c;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCURVE::MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
@@ -398,13 +391,13 @@ long HwNlibCURVE::MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double
     if (mode < HwNlibNurbsExact || mode > HwNlibNurbsArcLength)
         hw_failure("Unknown case in HwNlibCURVE::MakeNurbs", kUnit, __LINE__);
     Nu::curve* whole = nullptr;
-    HW_TRY(MakeSingleNurbs(stack, mode, tolerance, whole));
+    HW_TRY(kUnit, MakeSingleNurbs(stack, mode, tolerance, whole));
     HwStdVector<double> breaks;
     if (mode == HwNlibNurbsPieces)
-        HW_TRY(TangentBreaks(whole, 1.0, breaks));
+        HW_TRY(kUnit, TangentBreaks(whole, 1.0, breaks));
     if (breaks.empty()) {
         pieces.push_back(whole);
-        return pieces.IsOkay() == 1000 ? 1000 : Fail(1002, __LINE__);
+        return pieces.IsOkay() == kHwOk ? kHwOk : HwFail(kHwOutOfMemory, kUnit);
     }
     double t0 = 0, t1 = 0;
     U_curpar(whole, &t0, &t1);
@@ -412,23 +405,23 @@ long HwNlibCURVE::MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double
     for (unsigned i = 0; i <= breaks.size(); ++i) {
         const double a = i == 0 ? t0 : breaks[i - 1], b = i == breaks.size() ? t1 : breaks[i];
         Nu::curve* piece = nullptr;
-        HW_TRY(MakeRawCurve(stack, piece));
+        HW_TRY(kUnit, MakeRawCurve(stack, piece));
         if (N_toocsg(whole, a, b, piece, local, stack) != 0)
-            return Fail(1001, __LINE__);
+            return HwFail(kHwFailure, kUnit);
         pieces.push_back(piece);
-        if (pieces.IsOkay() != 1000)
-            return Fail(1002, __LINE__);
+        if (pieces.IsOkay() != kHwOk)
+            return HwFail(kHwOutOfMemory, kUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCURVE::GetEndPoints(Nu::point& start, Nu::point& end) const
 {
     double t0 = 0, t1 = 0;
-    HW_TRY(GetParameterRange(t0, t1));
+    HW_TRY(kUnit, GetParameterRange(t0, t1));
     if (N_curevn(m_nurbs, t0, 2, &start) != 0 || N_curevn(m_nurbs, t1, 1, &end) != 0)
-        return Fail(1001, __LINE__);
-    return 1000;
+        return HwFail(kHwFailure, kUnit);
+    return kHwOk;
 }
 
 // ---- HwNlibStraight ---------------------------------------------------------------------------
@@ -436,29 +429,29 @@ long HwNlibCURVE::GetEndPoints(Nu::point& start, Nu::point& end) const
 long HwNlibStraight::MakeCopy(HwNlibCurve*& copy) const
 {
     copy = new (std::nothrow) HwNlibStraight(m_start, m_end);
-    return copy ? 1000 : Fail(1002, __LINE__);
+    return copy ? kHwOk : HwFail(kHwOutOfMemory, kUnit);
 }
 
 long HwNlibStraight::MakeReversedCopy(HwNlibCurve*& copy) const
 {
     copy = new (std::nothrow) HwNlibStraight(m_end, m_start);
-    return copy ? 1000 : Fail(1002, __LINE__);
+    return copy ? kHwOk : HwFail(kHwOutOfMemory, kUnit);
 }
 
 long HwNlibStraight::Transform(const Nu::rmatrix* matrix)
 {
     if (!matrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     A_trapoi(&m_start, matrix, &m_start);
     A_trapoi(&m_end, matrix, &m_end);
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibStraight::GetParameterRange(double& start, double& end) const
 {
     start = 0;
     end = 1;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibStraight::Evaluate(double t, Nu::point& p) const
@@ -466,13 +459,13 @@ long HwNlibStraight::Evaluate(double t, Nu::point& p) const
     p.x = m_start.x + t * (m_end.x - m_start.x);
     p.y = m_start.y + t * (m_end.y - m_start.y);
     p.z = m_start.z + t * (m_end.z - m_start.z);
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibStraight::CorrectForNurbsParameterization(double t, double& tNurbs)
 {
     tNurbs = t;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibStraight::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double t0, double t1, double,
@@ -483,11 +476,11 @@ long HwNlibStraight::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mod
     Evaluate(t0, a);
     Evaluate(t1, b);
     Nu::curve* c = nullptr;
-    HW_TRY(MakeRawCurve(stack, c));
+    HW_TRY(kUnit, MakeRawCurve(stack, c));
     if (N_igs110(&a, &b, c, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     nurbs = c;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibStraight::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
@@ -500,7 +493,7 @@ long HwNlibStraight::GetEndPoints(Nu::point& start, Nu::point& end) const
 {
     start = m_start;
     end = m_end;
-    return 1000;
+    return kHwOk;
 }
 
 // ---- HwNlibCircle -----------------------------------------------------------------------------
@@ -518,8 +511,8 @@ long HwNlibCircle::SetCircle(double zt, double x1, double y1, double x2, double 
     delete m_corrector;
     m_corrector = nullptr;
     if (!NormaliseAngles(m_startAngle, m_endAngle) || !std::isfinite(m_radius) || !std::isfinite(zt))
-        return Fail(1001, __LINE__);
-    return 1000;
+        return HwFail(kHwFailure, kUnit);
+    return kHwOk;
 }
 
 long HwNlibCircle::SetCircle(const Nu::point& center, const Nu::point& xAxis, const Nu::point& yAxis, double radius,
@@ -538,8 +531,8 @@ long HwNlibCircle::SetCircle(const Nu::point& center, const Nu::point& xAxis, co
     m_corrector = nullptr;
     if (!NormaliseAngles(m_startAngle, m_endAngle) || !std::isfinite(m_radius) ||
         !(std::fabs(Dot(m_xAxis, m_yAxis)) <= 1e-8))
-        return Fail(1001, __LINE__);
-    return 1000;
+        return HwFail(kHwFailure, kUnit);
+    return kHwOk;
 }
 
 long HwNlibCircle::MakeCopy(HwNlibCurve*& copy) const
@@ -559,18 +552,18 @@ long HwNlibCircle::MakeReversedCopy(HwNlibCurve*& copy) const
 long HwNlibCircle::Transform(const Nu::rmatrix* matrix)
 {
     if (!matrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     A_trapoi(&m_center, matrix, &m_center);
     m_radius *= TransformDirection(m_xAxis, matrix);
     TransformDirection(m_yAxis, matrix);
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCircle::GetParameterRange(double& start, double& end) const
 {
     start = m_startAngle;
     end = m_endAngle;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCircle::Evaluate(double t, Nu::point& p) const
@@ -579,7 +572,7 @@ long HwNlibCircle::Evaluate(double t, Nu::point& p) const
     p.x = m_center.x + c * m_xAxis.x + s * m_yAxis.x;
     p.y = m_center.y + c * m_xAxis.y + s * m_yAxis.y;
     p.z = m_center.z + c * m_xAxis.z + s * m_yAxis.z;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCircle::CorrectForNurbsParameterization(double t, double& tNurbs)
@@ -587,15 +580,15 @@ long HwNlibCircle::CorrectForNurbsParameterization(double t, double& tNurbs)
     if (!m_corrector) {
         m_corrector = new (std::nothrow) HwNurbsCircleParameterizationCorrector(m_startAngle, m_endAngle);
         if (!m_corrector)
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
     }
-    HW_TRY(m_corrector->IsOkay());
+    HW_TRY(kUnit, m_corrector->IsOkay());
     unsigned sector = 0;
     double local = 0, tau = 0;
-    HW_TRY(m_corrector->FindSectorAndParameter(t, sector, local));
-    HW_TRY(m_corrector->CorrectForNurbsParameterization(local, tau));
+    HW_TRY(kUnit, m_corrector->FindSectorAndParameter(t, sector, local));
+    HW_TRY(kUnit, m_corrector->CorrectForNurbsParameterization(local, tau));
     tNurbs = (sector + tau) * m_corrector->GetSectorSize() + m_startAngle;
-    return 1000;
+    return kHwOk;
 }
 
 // ---- HwNurbsCircleParameterizationCorrector ---------------------------------------------------
@@ -623,7 +616,7 @@ HwNurbsCircleParameterizationCorrector::HwNurbsCircleParameterizationCorrector(d
 
 long HwNurbsCircleParameterizationCorrector::IsOkay() const
 {
-    return m_sectorSize > 0 ? 1000 : Fail(1001, __LINE__);
+    return m_sectorSize > 0 ? kHwOk : HwFail(kHwFailure, kUnit);
 }
 
 long HwNurbsCircleParameterizationCorrector::FindSectorAndParameter(double angle, unsigned& sector,
@@ -634,14 +627,14 @@ long HwNurbsCircleParameterizationCorrector::FindSectorAndParameter(double angle
     if (angle > m_endAngle && angle - m_endAngle < 0.01)
         angle = m_endAngle;
     if (angle < m_startAngle || angle > m_endAngle)
-        return Fail(1020, __LINE__);
+        return HwFail(kHwOutsideDomain, kUnit);
     sector = 0;
     local = angle - m_startAngle;
     while (local > m_sectorSize && sector + 1 < m_sectors) {
         ++sector;
         local -= m_sectorSize;
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNurbsCircleParameterizationCorrector::CorrectForNurbsParameterization(double& local, double& t) const
@@ -700,15 +693,15 @@ long HwNurbsCircleParameterizationCorrector::FindParameter(const Nu::point& poin
             continue;
         if (roots == 1) {
             t = t1;
-            return 1000;
+            return kHwOk;
         }
         Nu::point p1, p2;
         CalculatePoint(t1, p1);
         CalculatePoint(t2, p2);
         t = Distance(p2, point) < Distance(p1, point) ? t2 : t1;
-        return 1000;
+        return kHwOk;
     }
-    return Fail(1001, __LINE__);
+    return HwFail(kHwFailure, kUnit);
 }
 
 long HwNlibCircle::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double t0, double t1,
@@ -718,20 +711,20 @@ long HwNlibCircle::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode,
         hw_failure("Unknown case in HwNlibCircle::MakeSingleNurbs", kUnit, __LINE__);
     constexpr double kDegrees = 57.29577951308232;
     Nu::curve* c = nullptr;
-    HW_TRY(MakeRawCurve(stack, c));
+    HW_TRY(kUnit, MakeRawCurve(stack, c));
     const short made = mode <= HwNlibNurbsPieces
                            ? N_conell(&m_center, &m_xAxis, &m_yAxis, m_radius, m_radius, t0 * kDegrees,
                                       t1 * kDegrees, c, stack)
                            : N_appcir(&m_center, &m_xAxis, &m_yAxis, m_radius, t0 * kDegrees, t1 * kDegrees,
                                       tolerance, c, stack);
     if (made != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     const double a = mode == HwNlibNurbsArcLength ? 0 : t0;
     const double b = mode == HwNlibNurbsArcLength ? (t1 - t0) * m_radius : t1;
     if (U_curkts(c, a, b) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     nurbs = c;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCircle::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
@@ -744,7 +737,7 @@ long HwNlibCircle::GetEndPoints(Nu::point& start, Nu::point& end) const
 {
     Evaluate(m_startAngle, start);
     Evaluate(m_endAngle, end);
-    return 1000;
+    return kHwOk;
 }
 
 // ---- HwNlibConic ------------------------------------------------------------------------------
@@ -772,24 +765,24 @@ long HwNlibConic::MakeCopy(HwNlibCurve*& copy) const
     HwNlibConic* c =
         new (std::nothrow) HwNlibConic(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10]);
     if (!c)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     c->m_reversed = m_reversed;
     if (m_hasPending) {
         long status = c->Transform(&m_pending);
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete c;
-            return Fail(status, __LINE__);
+            return HwFail(status, kUnit);
         }
     }
     copy = c;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibConic::MakeReversedCopy(HwNlibCurve*& copy) const
 {
-    HW_TRY(MakeCopy(copy));
+    HW_TRY(kUnit, MakeCopy(copy));
     static_cast<HwNlibConic*>(copy)->ToggleReverseFlag();
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibConic::Transform(const Nu::rmatrix* matrix) { return AccumulatePending(m_hasPending, m_pending, matrix); }
@@ -803,14 +796,14 @@ long HwNlibConic::GetParameterRange(double& start, double& end) const
         const double a = std::sqrt(-F / A), b = std::sqrt(-F / C);
         // An ellipse off the origin has no semi-axes here; its range would be made of NaNs.
         if (!(a > 0 && b > 0 && std::isfinite(a) && std::isfinite(b)))
-            return Fail(2314, __LINE__);
+            return HwFail(kHwConicNotStandard, kUnit);
         start = std::atan2(Y1 / b, X1 / a);
         end = std::atan2(Y2 / b, X2 / a);
         if (start < 0)
             start += kTwoPi;
         while (end < start)
             end += kTwoPi;
-        return 1000;
+        return kHwOk;
     }
     case Hyperbola:
         if (A * F < 0 && F * C > 0) {
@@ -822,11 +815,11 @@ long HwNlibConic::GetParameterRange(double& start, double& end) const
             start = std::atan(X1 / a);
             end = std::atan(X2 / a);
         } else {
-            return Fail(2314, __LINE__);
+            return HwFail(kHwConicNotStandard, kUnit);
         }
         if (start > end)
             std::swap(start, end);
-        return 1000;
+        return kHwOk;
     case Parabola:
         if (std::fabs(A) > 1e-14 && std::fabs(E) > 1e-14) {
             start = X1 < X2 ? X1 : -X1;
@@ -835,11 +828,11 @@ long HwNlibConic::GetParameterRange(double& start, double& end) const
             start = Y1 < Y2 ? Y1 : -Y1;
             end = Y1 < Y2 ? Y2 : -Y2;
         } else {
-            return Fail(2314, __LINE__);
+            return HwFail(kHwConicNotStandard, kUnit);
         }
-        return 1000;
+        return kHwOk;
     default:
-        return Fail(2314, __LINE__);
+        return HwFail(kHwConicNotStandard, kUnit);
     }
 }
 
@@ -848,12 +841,12 @@ long HwNlibConic::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, 
     if (mode < HwNlibNurbsExact || mode > HwNlibNurbsArcLength)
         hw_failure("Unknown case in HwNlibConic::MakeSingleNurbs", kUnit, __LINE__);
     if (mode >= HwNlibNurbsPolynomial)
-        return Fail(2317, __LINE__);
+        return HwFail(kHwNoPolynomialForm, kUnit);
     const double* d = m_data;
     Nu::curve* c = nullptr;
-    HW_TRY(MakeRawCurve(stack, c));
+    HW_TRY(kUnit, MakeRawCurve(stack, c));
     if (N_igs104(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], c, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     return Finish(c, m_reversed, m_hasPending, m_pending, stack, nurbs);
 }
 
@@ -868,60 +861,60 @@ HwNlibCompositeCurve::~HwNlibCompositeCurve()
 long HwNlibCompositeCurve::AddCurve(HwNlibCurve* curve)
 {
     m_members.push_back(curve);
-    if (m_members.IsOkay() != 1000) {
+    if (m_members.IsOkay() != kHwOk) {
         // The composite was to own it; with nowhere to keep it, it goes.
         delete curve;
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCompositeCurve::AddCopyOfCurve(const HwNlibCurve* curve)
 {
     HwNlibCurve* c = nullptr;
-    HW_TRY(curve->MakeCopy(c));
+    HW_TRY(kUnit, curve->MakeCopy(c));
     return AddCurve(c);
 }
 
 long HwNlibCompositeCurve::AddReversedCopyOfCurve(const HwNlibCurve* curve)
 {
     HwNlibCurve* c = nullptr;
-    HW_TRY(curve->MakeReversedCopy(c));
+    HW_TRY(kUnit, curve->MakeReversedCopy(c));
     return AddCurve(c);
 }
 
 long HwNlibCompositeCurve::Reverse(unsigned index)
 {
     HwNlibCurve* r = nullptr;
-    HW_TRY(m_members[index]->MakeReversedCopy(r));
+    HW_TRY(kUnit, m_members[index]->MakeReversedCopy(r));
     delete m_members[index];
     m_members[index] = r;
     m_orientationSuspect = true;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCompositeCurve::FixupOrientations()
 {
     const unsigned n = m_members.size();
     if (n < 2)
-        return 1000;
+        return kHwOk;
     Nu::point r, s, c, d, g, h;
-    HW_TRY(m_members[0]->GetEndPoints(r, s));
-    HW_TRY(m_members[1]->GetEndPoints(c, d));
-    HW_TRY(m_members[n - 1]->GetEndPoints(g, h));
+    HW_TRY(kUnit, m_members[0]->GetEndPoints(r, s));
+    HW_TRY(kUnit, m_members[1]->GetEndPoints(c, d));
+    HW_TRY(kUnit, m_members[n - 1]->GetEndPoints(g, h));
     const double keep = std::fmin(std::fmin(Distance(s, c), Distance(s, d)), std::fmin(Distance(r, h), Distance(r, g)));
     const double flip = std::fmin(std::fmin(Distance(r, c), Distance(r, d)), std::fmin(Distance(s, h), Distance(s, g)));
     if (flip < keep) {
-        HW_TRY(Reverse(0));
+        HW_TRY(kUnit, Reverse(0));
         std::swap(r, s);
     }
     unsigned front = 1, back = n - 1;
     while (front < back) {
-        HW_TRY(m_members[front]->GetEndPoints(c, d));
-        HW_TRY(m_members[back]->GetEndPoints(g, h));
+        HW_TRY(kUnit, m_members[front]->GetEndPoints(c, d));
+        HW_TRY(kUnit, m_members[back]->GetEndPoints(g, h));
         if (std::fmin(Distance(r, h), Distance(r, g)) >= std::fmin(Distance(s, c), Distance(s, d))) {
             if (Distance(s, c) > Distance(s, d)) {
-                HW_TRY(Reverse(front));
+                HW_TRY(kUnit, Reverse(front));
                 s = c;
             } else {
                 s = d;
@@ -929,7 +922,7 @@ long HwNlibCompositeCurve::FixupOrientations()
             ++front;
         } else {
             if (Distance(r, g) < Distance(r, h)) {
-                HW_TRY(Reverse(back));
+                HW_TRY(kUnit, Reverse(back));
                 r = h;
             } else {
                 r = g;
@@ -938,11 +931,11 @@ long HwNlibCompositeCurve::FixupOrientations()
         }
     }
     if (front == back) {
-        HW_TRY(m_members[front]->GetEndPoints(c, d));
+        HW_TRY(kUnit, m_members[front]->GetEndPoints(c, d));
         if (std::fmin(Distance(r, c), Distance(s, d)) < std::fmin(Distance(s, c), Distance(r, d)))
-            HW_TRY(Reverse(front));
+            HW_TRY(kUnit, Reverse(front));
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCompositeCurve::FillInGaps(double gap, bool closed)
@@ -950,28 +943,28 @@ long HwNlibCompositeCurve::FillInGaps(double gap, bool closed)
     for (unsigned i = closed ? 0 : 1; i < m_members.size(); ++i) {
         const unsigned previous = i == 0 ? m_members.size() - 1 : i - 1;
         Nu::point a, b, c, d;
-        HW_TRY(m_members[previous]->GetEndPoints(a, b));
-        HW_TRY(m_members[i]->GetEndPoints(c, d));
+        HW_TRY(kUnit, m_members[previous]->GetEndPoints(a, b));
+        HW_TRY(kUnit, m_members[i]->GetEndPoints(c, d));
         if (Distance(b, c) <= gap)
             continue;
         HwNlibStraight* bridge = new (std::nothrow) HwNlibStraight(b, c);
         if (!bridge)
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
         m_members.insert(i, bridge);
-        if (m_members.IsOkay() != 1000) {
+        if (m_members.IsOkay() != kHwOk) {
             delete bridge;
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
         }
         ++i;
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCompositeCurve::MakeCopy(HwNlibCurve*& copy) const
 {
     return MakeFilled<HwNlibCompositeCurve>(copy, [&](HwNlibCompositeCurve& c) {
         for (const HwNlibCurve* m : m_members)
-            HW_TRY(c.AddCopyOfCurve(m));
+            HW_TRY(kUnit, c.AddCopyOfCurve(m));
         return 1000L;
     });
 }
@@ -980,7 +973,7 @@ long HwNlibCompositeCurve::MakeReversedCopy(HwNlibCurve*& copy) const
 {
     return MakeFilled<HwNlibCompositeCurve>(copy, [&](HwNlibCompositeCurve& c) {
         for (unsigned i = m_members.size(); i-- > 0;)
-            HW_TRY(c.AddReversedCopyOfCurve(m_members[i]));
+            HW_TRY(kUnit, c.AddReversedCopyOfCurve(m_members[i]));
         return 1000L;
     });
 }
@@ -988,8 +981,8 @@ long HwNlibCompositeCurve::MakeReversedCopy(HwNlibCurve*& copy) const
 long HwNlibCompositeCurve::Transform(const Nu::rmatrix* matrix)
 {
     for (HwNlibCurve* m : m_members)
-        HW_TRY(m->Transform(matrix));
-    return 1000;
+        HW_TRY(kUnit, m->Transform(matrix));
+    return kHwOk;
 }
 
 long HwNlibCompositeCurve::GetParameterRange(double& start, double& end) const
@@ -998,10 +991,10 @@ long HwNlibCompositeCurve::GetParameterRange(double& start, double& end) const
     end = 0;
     for (const HwNlibCurve* m : m_members) {
         double a = 0, b = 0;
-        HW_TRY(m->GetParameterRange(a, b));
+        HW_TRY(kUnit, m->GetParameterRange(a, b));
         end += b - a;
     }
-    return 1000;
+    return kHwOk;
 }
 
 bool HwNlibCompositeCurve::NurbsParameterizationCorrect() const
@@ -1027,30 +1020,30 @@ long HwNlibCompositeCurve::CorrectForNurbsParameterization(double t, double& tNu
 {
     tNurbs = t;
     if (t < 0)
-        return 1000;
+        return kHwOk;
     double accumulated = 0;
     for (HwNlibCurve* m : m_members) {
         double a = 0, b = 0;
-        HW_TRY(m->GetParameterRange(a, b));
+        HW_TRY(kUnit, m->GetParameterRange(a, b));
         if (t - accumulated < b - a) {
             if (m->NurbsParameterizationCorrect())
-                return 1000;
+                return kHwOk;
             double corrected = 0;
-            HW_TRY(m->CorrectForNurbsParameterization(a + (t - accumulated), corrected));
+            HW_TRY(kUnit, m->CorrectForNurbsParameterization(a + (t - accumulated), corrected));
             tNurbs = accumulated + (corrected - a);
-            return 1000;
+            return kHwOk;
         }
         accumulated += b - a;
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCompositeCurve::MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
                                      HwStdVector<Nu::curve*>& pieces) const
 {
     for (const HwNlibCurve* m : m_members)
-        HW_TRY(m->MakeNurbs(stack, mode, tolerance, pieces));
-    return 1000;
+        HW_TRY(kUnit, m->MakeNurbs(stack, mode, tolerance, pieces));
+    return kHwOk;
 }
 
 long HwNlibCompositeCurve::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
@@ -1058,41 +1051,41 @@ long HwNlibCompositeCurve::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMo
 {
     HwNlibStack local;
     HwStdVector<Nu::curve*> pieces;
-    HW_TRY(MakeNurbs(local, mode, tolerance, pieces));
+    HW_TRY(kUnit, MakeNurbs(local, mode, tolerance, pieces));
     if (pieces.empty())
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     Nu::curve* c = nullptr;
-    HW_TRY(MakeRawCurve(stack, c));
+    HW_TRY(kUnit, MakeRawCurve(stack, c));
     if (pieces.size() == 1) {
         if (U_curcop(pieces[0], c, stack) != 0)
-            return Fail(1001, __LINE__);
+            return HwFail(kHwFailure, kUnit);
     } else {
         Nu::curve** all = S_getcua(long(pieces.size()) - 1, local);
         if (!all)
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
         for (unsigned i = 0; i < pieces.size(); ++i)
             all[i] = pieces[i];
         if (N_igs102(all, long(pieces.size()) - 1, tolerance, c, stack) != 0)
-            return Fail(1001, __LINE__);
+            return HwFail(kHwFailure, kUnit);
     }
     nurbs = c;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCompositeCurve::MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, double, double,
                                            Nu::curve*&) const
 {
-    return Fail(1001, __LINE__);
+    return HwFail(kHwFailure, kUnit);
 }
 
 long HwNlibCompositeCurve::GetEndPoints(Nu::point& start, Nu::point& end) const
 {
     if (m_members.empty())
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     Nu::point unused;
-    HW_TRY(m_members[0]->GetEndPoints(start, unused));
-    HW_TRY(m_members.back()->GetEndPoints(unused, end));
-    return 1000;
+    HW_TRY(kUnit, m_members[0]->GetEndPoints(start, unused));
+    HW_TRY(kUnit, m_members.back()->GetEndPoints(unused, end));
+    return kHwOk;
 }
 
 // ---- HwNlibOffsetCurve ------------------------------------------------------------------------
@@ -1108,15 +1101,15 @@ long HwNlibOffsetCurve::Create(const HwNlibCurve* base, HwNlibOffsetCurveDistanc
                                double D2, double TD2, double nx, double ny, double nz, double TT1, double TT2)
 {
     if (!base || (type == HwNlibOffsetFunction) != (function != nullptr))
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibCurve* b = nullptr;
-    HW_TRY(CopyCurve(base, b));
+    HW_TRY(kUnit, CopyCurve(base, b));
     HwNlibCurve* f = nullptr;
     if (function) {
         long status = CopyCurve(function, f);
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete b;
-            return Fail(status, __LINE__);
+            return HwFail(status, kUnit);
         }
     }
     delete m_base;
@@ -1135,15 +1128,15 @@ long HwNlibOffsetCurve::Create(const HwNlibCurve* base, HwNlibOffsetCurveDistanc
     m_normal[2] = nz;
     m_TT1 = TT1;
     m_TT2 = TT2;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibOffsetCurve::MakeCopy(HwNlibCurve*& copy) const
 {
     if (!m_base)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     return MakeFilled<HwNlibOffsetCurve>(copy, [&](HwNlibOffsetCurve& c) {
-        HW_TRY(c.Create(m_base, m_type, m_function, m_coordinate, m_arcLength, m_D1, m_TD1, m_D2, m_TD2, m_normal[0],
+        HW_TRY(kUnit, c.Create(m_base, m_type, m_function, m_coordinate, m_arcLength, m_D1, m_TD1, m_D2, m_TD2, m_normal[0],
                         m_normal[1], m_normal[2], m_TT1, m_TT2));
         c.m_reversed = m_reversed;
         return m_hasPending ? c.Transform(&m_pending) : 1000L;
@@ -1152,9 +1145,9 @@ long HwNlibOffsetCurve::MakeCopy(HwNlibCurve*& copy) const
 
 long HwNlibOffsetCurve::MakeReversedCopy(HwNlibCurve*& copy) const
 {
-    HW_TRY(MakeCopy(copy));
+    HW_TRY(kUnit, MakeCopy(copy));
     static_cast<HwNlibOffsetCurve*>(copy)->ToggleReverseFlag();
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibOffsetCurve::Transform(const Nu::rmatrix* matrix)
@@ -1166,7 +1159,7 @@ long HwNlibOffsetCurve::GetParameterRange(double& start, double& end) const
 {
     start = m_TT1;
     end = m_TT2;
-    return 1000;
+    return kHwOk;
 }
 
 namespace {
@@ -1215,9 +1208,9 @@ long HwNlibOffsetCurve::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode 
                                         Nu::curve*& nurbs) const
 {
     if (!m_base || (mode != HwNlibNurbsExact && mode != HwNlibNurbsPieces))
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     if (m_type != HwNlibOffsetUniform && m_type != HwNlibOffsetLinear && m_type != HwNlibOffsetFunction)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibStack local;
     OffsetContext k{nullptr, 0, nullptr, 0, m_type, m_coordinate, m_D1, m_TD1, m_D2, m_TD2,
                     {m_normal[0], m_normal[1], m_normal[2]}};
@@ -1227,23 +1220,23 @@ long HwNlibOffsetCurve::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode 
                                           : m_arcLength                 ? HwNlibNurbsArcLength
                                                                         : HwNlibNurbsPolynomial;
     Nu::curve* base = nullptr;
-    HW_TRY(m_base->MakeSingleNurbs(local, baseMode, m_TT1, m_TT2, tolerance, base));
+    HW_TRY(kUnit, m_base->MakeSingleNurbs(local, baseMode, m_TT1, m_TT2, tolerance, base));
     double s0 = 0, s1 = 0, f0 = 0;
     if (U_curpar(base, &s0, &s1) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     k.base = base;
     k.base1 = s1;
     if (m_type == HwNlibOffsetFunction) {
         Nu::curve* function = nullptr;
-        HW_TRY(m_function->MakeSingleNurbs(local, HwNlibNurbsPolynomial, tolerance, function));
+        HW_TRY(kUnit, m_function->MakeSingleNurbs(local, HwNlibNurbsPolynomial, tolerance, function));
         if (U_curpar(function, &f0, &k.function1) != 0)
-            return Fail(1001, __LINE__);
+            return HwFail(kHwFailure, kUnit);
         k.function = function;
     }
     Nu::curve* c = nullptr;
-    HW_TRY(MakeRawCurve(stack, c));
+    HW_TRY(kUnit, MakeRawCurve(stack, c));
     if (N_apppca(OffsetPoint, &k, s0, s1, tolerance, c, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     return Finish(c, m_reversed, m_hasPending, m_pending, stack, nurbs);
 }
 
@@ -1251,49 +1244,49 @@ long HwNlibOffsetCurve::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode 
 
 long HwNlibSurface::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
 
-long HwNlibSurface::Evaluate(double, double, Nu::point&) const { return Fail(1001, __LINE__); }
+long HwNlibSurface::Evaluate(double, double, Nu::point&) const { return HwFail(kHwFailure, kUnit); }
 
 long HwNlibSurface::CorrectForNurbsParameterization(double u, double v, double& uNurbs, double& vNurbs)
 {
     iwos_ErrorMessage(1000, kUnit, __LINE__, "Cannot correct NURBS parameterization");
     uNurbs = u;
     vNurbs = v;
-    return 1000;
+    return kHwOk;
 }
 
-long HwNlibSurface::MakeNurbs(Nu::stacks*, double, Nu::surface*&) const { return Fail(1001, __LINE__); }
+long HwNlibSurface::MakeNurbs(Nu::stacks*, double, Nu::surface*&) const { return HwFail(kHwFailure, kUnit); }
 
-long HwNlibSurface::BoundInfinite(const Nu::minmaxbox*) { return Fail(1001, __LINE__); }
+long HwNlibSurface::BoundInfinite(const Nu::minmaxbox*) { return HwFail(kHwFailure, kUnit); }
 
 // ---- HwNlibSURFACE ----------------------------------------------------------------------------
 
 long HwNlibSURFACE::MakeCopy(HwNlibSurface*& copy) const
 {
     Nu::surface* s = nullptr;
-    HW_TRY(MakeRawSurface(m_stack, s));
+    HW_TRY(kUnit, MakeRawSurface(m_stack, s));
     if (U_surcop(m_nurbs, s, m_stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     copy = new (std::nothrow) HwNlibSURFACE(s, m_stack);
-    return copy ? 1000 : Fail(1002, __LINE__);
+    return copy ? kHwOk : HwFail(kHwOutOfMemory, kUnit);
 }
 
 long HwNlibSURFACE::Transform(const Nu::rmatrix* matrix)
 {
-    return N_surtra(m_nurbs, matrix) == 0 ? 1000 : Fail(1001, __LINE__);
+    return N_surtra(m_nurbs, matrix) == 0 ? kHwOk : HwFail(kHwFailure, kUnit);
 }
 
 long HwNlibSURFACE::GetParameterRange(double& uStart, double& uEnd, double& vStart, double& vEnd) const
 {
-    return U_surpar(m_nurbs, &uStart, &uEnd, &vStart, &vEnd) == 0 ? 1000 : Fail(1001, __LINE__);
+    return U_surpar(m_nurbs, &uStart, &uEnd, &vStart, &vEnd) == 0 ? kHwOk : HwFail(kHwFailure, kUnit);
 }
 
 long HwNlibSURFACE::Evaluate(double u, double v, Nu::point& point) const
 {
     double u0, u1, v0, v1;
-    HW_TRY(GetParameterRange(u0, u1, v0, v1));
+    HW_TRY(kUnit, GetParameterRange(u0, u1, v0, v1));
     if (N_surevn(m_nurbs, u, v, u >= u1 ? 2 : 1, v >= v1 ? 2 : 1, &point) != 0)
-        return Fail(1001, __LINE__);
-    return 1000;
+        return HwFail(kHwFailure, kUnit);
+    return kHwOk;
 }
 
 // ---- HwNlibPlane ------------------------------------------------------------------------------
@@ -1311,7 +1304,7 @@ long HwNlibPlane::SetPlane(double A, double B, double C, double D)
         m_origin = {0, 0, D / C};
         auxiliary = {1, 0, 0};
     } else {
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     }
     Nu::point n{A, B, C};
     if (std::fabs(D) >= 1e-10)
@@ -1319,7 +1312,7 @@ long HwNlibPlane::SetPlane(double A, double B, double C, double D)
     m_u = Cross(n, auxiliary);
     m_v = Cross(n, m_u);
     m_uExtent = m_vExtent = 0;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibPlane::SetPlane(const Nu::point& origin, const Nu::point& u, const Nu::point& v, double uExtent,
@@ -1334,8 +1327,8 @@ long HwNlibPlane::SetPlane(const Nu::point& origin, const Nu::point& u, const Nu
     Normalise(m_v);
     // Written so that directions that are no numbers fail too.
     if (!(std::fabs(Dot(m_u, m_v)) <= 1e-8))
-        return Fail(1001, __LINE__);
-    return 1000;
+        return HwFail(kHwFailure, kUnit);
+    return kHwOk;
 }
 
 long HwNlibPlane::MakeCopy(HwNlibSurface*& copy) const
@@ -1348,11 +1341,11 @@ long HwNlibPlane::MakeCopy(HwNlibSurface*& copy) const
 long HwNlibPlane::Transform(const Nu::rmatrix* matrix)
 {
     if (!matrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     A_trapoi(&m_origin, matrix, &m_origin);
     m_uExtent *= TransformDirection(m_u, matrix);
     m_vExtent *= TransformDirection(m_v, matrix);
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibPlane::GetParameterRange(double& uStart, double& uEnd, double& vStart, double& vEnd) const
@@ -1360,7 +1353,7 @@ long HwNlibPlane::GetParameterRange(double& uStart, double& uEnd, double& vStart
     uStart = vStart = 0;
     uEnd = m_uExtent;
     vEnd = m_vExtent;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibPlane::Evaluate(double u, double v, Nu::point& p) const
@@ -1368,7 +1361,7 @@ long HwNlibPlane::Evaluate(double u, double v, Nu::point& p) const
     p.x = m_origin.x + u * m_u.x + v * m_v.x;
     p.y = m_origin.y + u * m_u.y + v * m_v.y;
     p.z = m_origin.z + u * m_u.z + v * m_v.z;
-    return 1000;
+    return kHwOk;
 }
 
 // ---- HwNlibCylinder ---------------------------------------------------------------------------
@@ -1387,8 +1380,8 @@ long HwNlibCylinder::SetCylinder(const Nu::point& origin, const Nu::point& xAxis
     Normalise(m_axis);
     if (!(std::fabs(Dot(m_xAxis, m_yAxis)) <= 1e-8) || !(std::fabs(Dot(m_xAxis, m_axis)) <= 1e-8) ||
         !(std::fabs(Dot(m_yAxis, m_axis)) <= 1e-8))
-        return Fail(1001, __LINE__);
-    return 1000;
+        return HwFail(kHwFailure, kUnit);
+    return kHwOk;
 }
 
 long HwNlibCylinder::MakeCopy(HwNlibSurface*& copy) const
@@ -1401,12 +1394,12 @@ long HwNlibCylinder::MakeCopy(HwNlibSurface*& copy) const
 long HwNlibCylinder::Transform(const Nu::rmatrix* matrix)
 {
     if (!matrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     A_trapoi(&m_origin, matrix, &m_origin);
     m_radius *= TransformDirection(m_xAxis, matrix);
     TransformDirection(m_yAxis, matrix);
     m_height *= TransformDirection(m_axis, matrix);
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCylinder::GetParameterRange(double& uStart, double& uEnd, double& vStart, double& vEnd) const
@@ -1414,7 +1407,7 @@ long HwNlibCylinder::GetParameterRange(double& uStart, double& uEnd, double& vSt
     uStart = vStart = 0;
     uEnd = kTwoPi;
     vEnd = m_height;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCylinder::Evaluate(double u, double v, Nu::point& p) const
@@ -1423,7 +1416,7 @@ long HwNlibCylinder::Evaluate(double u, double v, Nu::point& p) const
     p.x = m_origin.x + c * m_xAxis.x + s * m_yAxis.x + v * m_axis.x;
     p.y = m_origin.y + c * m_xAxis.y + s * m_yAxis.y + v * m_axis.y;
     p.z = m_origin.z + c * m_xAxis.z + s * m_yAxis.z + v * m_axis.z;
-    return 1000;
+    return kHwOk;
 }
 
 // ---- HwNlibRuledSurface -----------------------------------------------------------------------
@@ -1438,21 +1431,21 @@ long HwNlibRuledSurface::Create(const HwNlibCurve* first, const HwNlibCurve* sec
                                 unsigned direction)
 {
     if (!first || !second)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibCurve* a = nullptr;
     HwNlibCurve* b = nullptr;
-    HW_TRY(first->MakeCopy(a));
+    HW_TRY(kUnit, first->MakeCopy(a));
     long status = direction == 1 ? second->MakeReversedCopy(b) : second->MakeCopy(b);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete a;
-        return Fail(status, __LINE__);
+        return HwFail(status, kUnit);
     }
     delete m_first;
     delete m_second;
     m_first = a;
     m_second = b;
     m_form = form;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibRuledSurface::MakeCopy(HwNlibSurface*& copy) const
@@ -1465,17 +1458,17 @@ long HwNlibRuledSurface::MakeCopy(HwNlibSurface*& copy) const
 long HwNlibRuledSurface::Transform(const Nu::rmatrix* matrix)
 {
     if (!m_first || !m_second)
-        return Fail(1001, __LINE__);
-    HW_TRY(m_first->Transform(matrix));
-    HW_TRY(m_second->Transform(matrix));
-    return 1000;
+        return HwFail(kHwFailure, kUnit);
+    HW_TRY(kUnit, m_first->Transform(matrix));
+    HW_TRY(kUnit, m_second->Transform(matrix));
+    return kHwOk;
 }
 
 long HwNlibRuledSurface::GetParameterRange(double& uStart, double& uEnd, double& vStart, double& vEnd) const
 {
     uStart = vStart = 0;
     uEnd = vEnd = 1;
-    return 1000;
+    return kHwOk;
 }
 
 bool HwNlibRuledSurface::CanEvaluate() const
@@ -1486,17 +1479,17 @@ bool HwNlibRuledSurface::CanEvaluate() const
 long HwNlibRuledSurface::Evaluate(double u, double v, Nu::point& p) const
 {
     if (!m_first || !m_second)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     double a0, a1, b0, b1;
-    HW_TRY(m_first->GetParameterRange(a0, a1));
-    HW_TRY(m_second->GetParameterRange(b0, b1));
+    HW_TRY(kUnit, m_first->GetParameterRange(a0, a1));
+    HW_TRY(kUnit, m_second->GetParameterRange(b0, b1));
     Nu::point p1, p2;
-    HW_TRY(m_first->Evaluate(a0 + (a1 - a0) * u, p1));
-    HW_TRY(m_second->Evaluate(b0 + (b1 - b0) * u, p2));
+    HW_TRY(kUnit, m_first->Evaluate(a0 + (a1 - a0) * u, p1));
+    HW_TRY(kUnit, m_second->Evaluate(b0 + (b1 - b0) * u, p2));
     p.x = (1 - v) * p1.x + v * p2.x;
     p.y = (1 - v) * p1.y + v * p2.y;
     p.z = (1 - v) * p1.z + v * p2.z;
-    return 1000;
+    return kHwOk;
 }
 
 // The surface's NURBS is ruled between the rails' NURBS; its parameters are the surface's own only
@@ -1509,8 +1502,8 @@ bool HwNlibRuledSurface::NurbsParameterizationCorrect() const
     const HwNlibCurveNurbsMode mode = m_form == 0 ? HwNlibNurbsArcLength : HwNlibNurbsPolynomial;
     Nu::curve* a = nullptr;
     Nu::curve* b = nullptr;
-    return m_first->MakeSingleNurbs(local, mode, 0.001, a) == 1000 &&
-           m_second->MakeSingleNurbs(local, mode, 0.001, b) == 1000 && !U_iscurr(a) && !U_iscurr(b);
+    return m_first->MakeSingleNurbs(local, mode, 0.001, a) == kHwOk &&
+           m_second->MakeSingleNurbs(local, mode, 0.001, b) == kHwOk && !U_iscurr(a) && !U_iscurr(b);
 }
 
 // ---- HwNlibSurfaceOfRevolution ----------------------------------------------------------------
@@ -1526,14 +1519,14 @@ long HwNlibSurfaceOfRevolution::Create(const HwNlibCurve* axis, const HwNlibCurv
                                        double endAngle)
 {
     if (!axis || !generatrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibCurve* a = nullptr;
     HwNlibCurve* g = nullptr;
-    HW_TRY(axis->MakeCopy(a));
+    HW_TRY(kUnit, axis->MakeCopy(a));
     long status = generatrix->MakeCopy(g);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete a;
-        return Fail(status, __LINE__);
+        return HwFail(status, kUnit);
     }
     delete m_axis;
     delete m_generatrix;
@@ -1543,7 +1536,7 @@ long HwNlibSurfaceOfRevolution::Create(const HwNlibCurve* axis, const HwNlibCurv
     m_generatrix = g;
     m_startAngle = startAngle;
     m_endAngle = endAngle;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibSurfaceOfRevolution::MakeCopy(HwNlibSurface*& copy) const
@@ -1556,20 +1549,20 @@ long HwNlibSurfaceOfRevolution::MakeCopy(HwNlibSurface*& copy) const
 long HwNlibSurfaceOfRevolution::Transform(const Nu::rmatrix* matrix)
 {
     if (!m_axis || !m_generatrix)
-        return Fail(1001, __LINE__);
-    HW_TRY(m_axis->Transform(matrix));
-    HW_TRY(m_generatrix->Transform(matrix));
-    return 1000;
+        return HwFail(kHwFailure, kUnit);
+    HW_TRY(kUnit, m_axis->Transform(matrix));
+    HW_TRY(kUnit, m_generatrix->Transform(matrix));
+    return kHwOk;
 }
 
 long HwNlibSurfaceOfRevolution::GetParameterRange(double& uStart, double& uEnd, double& vStart, double& vEnd) const
 {
     if (!m_generatrix)
-        return Fail(1001, __LINE__);
-    HW_TRY(m_generatrix->GetParameterRange(uStart, uEnd));
+        return HwFail(kHwFailure, kUnit);
+    HW_TRY(kUnit, m_generatrix->GetParameterRange(uStart, uEnd));
     vStart = m_startAngle;
     vEnd = m_endAngle;
-    return 1000;
+    return kHwOk;
 }
 
 bool HwNlibSurfaceOfRevolution::CanCorrectForNurbsParameterization() const
@@ -1585,13 +1578,13 @@ HwNlibTabulatedCylinder::~HwNlibTabulatedCylinder() { delete m_directrix; }
 long HwNlibTabulatedCylinder::Create(const HwNlibCurve* directrix, const Nu::point& terminate)
 {
     if (!directrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibCurve* d = nullptr;
-    HW_TRY(directrix->MakeCopy(d));
+    HW_TRY(kUnit, directrix->MakeCopy(d));
     delete m_directrix;
     m_directrix = d;
     m_terminate = terminate;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibTabulatedCylinder::MakeCopy(HwNlibSurface*& copy) const
@@ -1604,17 +1597,17 @@ long HwNlibTabulatedCylinder::MakeCopy(HwNlibSurface*& copy) const
 long HwNlibTabulatedCylinder::Transform(const Nu::rmatrix* matrix)
 {
     if (!m_directrix || !matrix)
-        return Fail(1001, __LINE__);
-    HW_TRY(m_directrix->Transform(matrix));
+        return HwFail(kHwFailure, kUnit);
+    HW_TRY(kUnit, m_directrix->Transform(matrix));
     A_trapoi(&m_terminate, matrix, &m_terminate);
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibTabulatedCylinder::GetParameterRange(double& uStart, double& uEnd, double& vStart, double& vEnd) const
 {
     uStart = vStart = 0;
     uEnd = vEnd = 1;
-    return 1000;
+    return kHwOk;
 }
 
 bool HwNlibTabulatedCylinder::NurbsParameterizationCorrect() const
@@ -1634,22 +1627,22 @@ HwNlibOffsetSurface::~HwNlibOffsetSurface() { delete m_base; }
 long HwNlibOffsetSurface::Create(const HwNlibSurface* base, double nx, double ny, double nz, double distance)
 {
     if (!base)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibSurface* b = nullptr;
-    HW_TRY(base->MakeCopy(b));
+    HW_TRY(kUnit, base->MakeCopy(b));
     delete m_base;
     m_base = b;
     m_indicator[0] = nx;
     m_indicator[1] = ny;
     m_indicator[2] = nz;
     m_distance = distance;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibOffsetSurface::MakeCopy(HwNlibSurface*& copy) const
 {
     return MakeFilled<HwNlibOffsetSurface>(copy, [&](HwNlibOffsetSurface& s) {
-        HW_TRY(s.Create(m_base, m_indicator[0], m_indicator[1], m_indicator[2], m_distance));
+        HW_TRY(kUnit, s.Create(m_base, m_indicator[0], m_indicator[1], m_indicator[2], m_distance));
         return m_hasPending ? s.Transform(&m_pending) : 1000L;
     });
 }
@@ -1662,7 +1655,7 @@ long HwNlibOffsetSurface::Transform(const Nu::rmatrix* matrix)
 long HwNlibOffsetSurface::GetParameterRange(double& uStart, double& uEnd, double& vStart, double& vEnd) const
 {
     if (!m_base)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     return m_base->GetParameterRange(uStart, uEnd, vStart, vEnd);
 }
 
@@ -1748,10 +1741,10 @@ long SurfOffsetWorkEstimate(const Nu::surface* s, short p, short q, double toler
                 }
         }
         if (flat)
-            return 1000;
+            return kHwOk;
     }
     if (!(tolerance > 0))
-        return 1000;
+        return kHwOk;
     const double exponent = (p == 1 || q == 1) ? 0.5 : 0.34;
     const double f = std::pow(1 / tolerance, exponent);
     // The spans between distinct knots.
@@ -1762,16 +1755,16 @@ long SurfOffsetWorkEstimate(const Nu::surface* s, short p, short q, double toler
     for (long j = s->q; j <= m; ++j)
         if (s->knv->U[j + 1] > s->knv->U[j])
             vSpans.push_back(j);
-    HW_TRY(uSpans.IsOkay());
-    HW_TRY(vSpans.IsOkay());
+    HW_TRY(kUnit, uSpans.IsOkay());
+    HW_TRY(kUnit, vSpans.IsOkay());
     const unsigned r = uSpans.size(), c = vSpans.size();
     if (!r || !c)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwStdVector<double> rowMax, columnMax;
     rowMax.resize(r);
     columnMax.resize(c);
-    HW_TRY(rowMax.IsOkay());
-    HW_TRY(columnMax.IsOkay());
+    HW_TRY(kUnit, rowMax.IsOkay());
+    HW_TRY(kUnit, columnMax.IsOkay());
     bytes = 4.0 * r * c + 4.0 * r + 4.0 * c;
     const short sp = s->p, sq = s->q;
     for (unsigned a = 0; a < r; ++a)
@@ -1816,7 +1809,7 @@ long SurfOffsetWorkEstimate(const Nu::surface* s, short p, short q, double toler
     for (double x : columnMax)
         sum += x;
     bytes += 8 * sum + 16;
-    return 1000;
+    return kHwOk;
 }
 
 // Context of the point function that maps a parameter-space curve into a NURBS's parameters.
@@ -1833,7 +1826,7 @@ short SurfCorrectedPoint(void* data, double t, Nu::point* out)
     if (N_curevn(k.uv, t, t >= k.end ? 2 : 1, &p) != 0)
         return 1;
     double u = 0, v = 0;
-    if (k.surface->CorrectForNurbsParameterization(p.x, p.y, u, v) != 1000)
+    if (k.surface->CorrectForNurbsParameterization(p.x, p.y, u, v) != kHwOk)
         return 1;
     *out = {u, v, 0};
     return 0;
@@ -1843,11 +1836,11 @@ short SurfCorrectedPoint(void* data, double t, Nu::point* out)
 long HwNlibSURFACE::MakeNurbs(Nu::stacks* stack, double, Nu::surface*& nurbs) const
 {
     Nu::surface* s = nullptr;
-    HW_TRY(MakeRawSurface(stack, s));
+    HW_TRY(kUnit, MakeRawSurface(stack, s));
     if (U_surcop(m_nurbs, s, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     nurbs = s;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibPlane::ProjectToPlane(const Nu::point& p, double& u, double& v) const
@@ -1862,40 +1855,40 @@ long HwNlibPlane::ProjectToPlane(const Nu::point& p, double& u, double& v) const
     if (SurfSolvePair(m_u.x, m_v.x, m_u.y, m_v.y, w.x, w.y, u, v) ||
         SurfSolvePair(m_u.x, m_v.x, m_u.z, m_v.z, w.x, w.z, u, v) ||
         SurfSolvePair(m_u.y, m_v.y, m_u.z, m_v.z, w.y, w.z, u, v))
-        return 1000;
-    return Fail(1001, __LINE__);
+        return kHwOk;
+    return HwFail(kHwFailure, kUnit);
 }
 
 long HwNlibPlane::BoundInfinite(const Nu::minmaxbox* box)
 {
     if (!box)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     double u0 = 1e50, u1 = -1e50, v0 = 1e50, v1 = -1e50;
     Nu::point corners[8];
     SurfBoxCorners(*box, corners);
     for (const Nu::point& c : corners) {
         double u = 0, v = 0;
-        HW_TRY(ProjectToPlane(c, u, v));
+        HW_TRY(kUnit, ProjectToPlane(c, u, v));
         u0 = std::min(u0, u);
         u1 = std::max(u1, u);
         v0 = std::min(v0, v);
         v1 = std::max(v1, v);
     }
     Nu::point origin;
-    HW_TRY(Evaluate(u0, v0, origin));
+    HW_TRY(kUnit, Evaluate(u0, v0, origin));
     m_origin = origin;
     m_uExtent = u1 - u0;
     m_vExtent = v1 - v0;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibPlane::MakeNurbs(Nu::stacks* stack, double, Nu::surface*& nurbs) const
 {
     if (IsInfinite())
-        return Fail(2326, __LINE__);
+        return HwFail(kHwInfiniteSurface, kUnit);
     Nu::surface* s = S_getsur(1, 1, 1, 1, 3, 3, stack);
     if (!s)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     const double U = m_uExtent, V = m_vExtent;
     const double ku[4] = {0, 0, U, U}, kv[4] = {0, 0, V, V};
     for (int i = 0; i < 4; ++i) {
@@ -1910,7 +1903,7 @@ long HwNlibPlane::MakeNurbs(Nu::stacks* stack, double, Nu::surface*& nurbs) cons
             s->net->Pw[i][j] = {p.x, p.y, p.z, 1};
         }
     nurbs = s;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCylinder::ProjectToCylinder(const Nu::point& p, double& angle, double& height) const
@@ -1919,161 +1912,161 @@ long HwNlibCylinder::ProjectToCylinder(const Nu::point& p, double& angle, double
     const Nu::point q{p.x - height * m_axis.x, p.y - height * m_axis.y, p.z - height * m_axis.z};
     HwNlibStack local;
     Nu::rmatrix* frame = nullptr;
-    HW_TRY(MakeRawTransform(local, frame));
+    HW_TRY(kUnit, MakeRawTransform(local, frame));
     const Nu::point o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
     if (G_traort(&m_origin, &m_xAxis, &m_yAxis, &m_axis, &o, &x, &y, &z, frame) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     Nu::point r;
     A_trapoi(&q, frame, &r);
     angle = std::atan2(r.y, r.x);
-    return std::isfinite(angle) && std::isfinite(height) ? 1000 : Fail(1001, __LINE__);
+    return std::isfinite(angle) && std::isfinite(height) ? kHwOk : HwFail(kHwFailure, kUnit);
 }
 
 long HwNlibCylinder::BoundInfinite(const Nu::minmaxbox* box)
 {
     if (!box)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     double h0 = 1e50, h1 = -1e50;
     Nu::point corners[8];
     SurfBoxCorners(*box, corners);
     for (const Nu::point& c : corners) {
         double angle = 0, h = 0;
-        HW_TRY(ProjectToCylinder(c, angle, h));
+        HW_TRY(kUnit, ProjectToCylinder(c, angle, h));
         h0 = std::min(h0, h);
         h1 = std::max(h1, h);
     }
     m_height = std::max(std::fabs(h0), std::fabs(h1));
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibCylinder::MakeNurbs(Nu::stacks* stack, double, Nu::surface*& nurbs) const
 {
     if (IsInfinite())
-        return Fail(2326, __LINE__);
+        return HwFail(kHwInfiniteSurface, kUnit);
     const Nu::point base{m_origin.x - m_height * m_axis.x, m_origin.y - m_height * m_axis.y,
                          m_origin.z - m_height * m_axis.z};
     Nu::surface* s = nullptr;
-    HW_TRY(MakeRawSurface(stack, s));
+    HW_TRY(kUnit, MakeRawSurface(stack, s));
     if (N_cmsccp(&base, &m_xAxis, &m_yAxis, m_radius, m_radius, 180, 540, 2 * m_height, 2, 1, s, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     nurbs = s;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibRuledSurface::MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const
 {
     if (!m_first || !m_second)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibStack local;
     const HwNlibCurveNurbsMode mode = m_form == 0 ? HwNlibNurbsArcLength : HwNlibNurbsPolynomial;
     Nu::curve* a = nullptr;
     Nu::curve* b = nullptr;
-    HW_TRY(m_first->MakeSingleNurbs(local, mode, tolerance, a));
-    HW_TRY(m_second->MakeSingleNurbs(local, mode, tolerance, b));
+    HW_TRY(kUnit, m_first->MakeSingleNurbs(local, mode, tolerance, a));
+    HW_TRY(kUnit, m_second->MakeSingleNurbs(local, mode, tolerance, b));
     Nu::surface* s = nullptr;
-    HW_TRY(MakeRawSurface(stack, s));
+    HW_TRY(kUnit, MakeRawSurface(stack, s));
     if (N_igs118(a, b, s, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     nurbs = s;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibSurfaceOfRevolution::MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const
 {
     if (!m_axis || !m_generatrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     Nu::point a0, a1;
-    HW_TRY(m_axis->GetEndPoints(a0, a1));
+    HW_TRY(kUnit, m_axis->GetEndPoints(a0, a1));
     HwNlibStack local;
     Nu::curve* g = nullptr;
-    HW_TRY(m_generatrix->MakeSingleNurbs(local, HwNlibNurbsExact, tolerance, g));
+    HW_TRY(kUnit, m_generatrix->MakeSingleNurbs(local, HwNlibNurbsExact, tolerance, g));
     Nu::surface* s = nullptr;
-    HW_TRY(MakeRawSurface(stack, s));
+    HW_TRY(kUnit, MakeRawSurface(stack, s));
     if (N_igs120(&a0, &a1, g, m_startAngle * kSurfDegrees, m_endAngle * kSurfDegrees, s, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     nurbs = s;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibSurfaceOfRevolution::CorrectForNurbsParameterization(double u, double v, double& uNurbs,
                                                                  double& vNurbs)
 {
     if (!m_generatrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     uNurbs = u;
     if (!m_generatrix->NurbsParameterizationCorrect())
-        HW_TRY(m_generatrix->CorrectForNurbsParameterization(u, uNurbs));
+        HW_TRY(kUnit, m_generatrix->CorrectForNurbsParameterization(u, uNurbs));
     if (!m_corrector) {
         m_corrector = new (std::nothrow) HwNurbsCircleParameterizationCorrector(m_startAngle, m_endAngle);
         if (!m_corrector)
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
     }
-    HW_TRY(m_corrector->IsOkay());
+    HW_TRY(kUnit, m_corrector->IsOkay());
     unsigned sector = 0;
     double local = 0, tau = 0;
-    HW_TRY(m_corrector->FindSectorAndParameter(v, sector, local));
-    HW_TRY(m_corrector->CorrectForNurbsParameterization(local, tau));
+    HW_TRY(kUnit, m_corrector->FindSectorAndParameter(v, sector, local));
+    HW_TRY(kUnit, m_corrector->CorrectForNurbsParameterization(local, tau));
     const double start = m_startAngle * kSurfDegrees, end = m_endAngle * kSurfDegrees;
     const double step = (end - start) / m_corrector->GetNumberSectors();
     vNurbs = start + step * sector + step * tau;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibTabulatedCylinder::MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const
 {
     if (!m_directrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibStack local;
     Nu::curve* d = nullptr;
-    HW_TRY(m_directrix->MakeSingleNurbs(local, HwNlibNurbsExact, tolerance, d));
+    HW_TRY(kUnit, m_directrix->MakeSingleNurbs(local, HwNlibNurbsExact, tolerance, d));
     Nu::surface* s = nullptr;
-    HW_TRY(MakeRawSurface(stack, s));
+    HW_TRY(kUnit, MakeRawSurface(stack, s));
     if (N_igs122(d, &m_terminate, s, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     nurbs = s;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibTabulatedCylinder::CorrectForNurbsParameterization(double u, double v, double& uNurbs, double& vNurbs)
 {
     if (!m_directrix)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     double a = 0, b = 0;
-    HW_TRY(m_directrix->GetParameterRange(a, b));
+    HW_TRY(kUnit, m_directrix->GetParameterRange(a, b));
     if (!(b > a))
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     double t = a + (b - a) * u;
     if (!m_directrix->NurbsParameterizationCorrect())
-        HW_TRY(m_directrix->CorrectForNurbsParameterization(a + (b - a) * u, t));
+        HW_TRY(kUnit, m_directrix->CorrectForNurbsParameterization(a + (b - a) * u, t));
     uNurbs = (t - a) / (b - a);
     vNurbs = v;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibOffsetSurface::MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const
 {
     if (!m_base)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibStack local;
     Nu::surface* base = nullptr;
-    HW_TRY(m_base->MakeNurbs(local, tolerance, base));
+    HW_TRY(kUnit, m_base->MakeNurbs(local, tolerance, base));
     short p = 0, q = 0;
     if (U_surdeg(base, &p, &q) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     p = std::max<short>(p, 2);
     q = std::max<short>(q, 2);
     double bytes = 0;
-    HW_TRY(SurfOffsetWorkEstimate(base, p, q, tolerance, bytes));
+    HW_TRY(kUnit, SurfOffsetWorkEstimate(base, p, q, tolerance, bytes));
     if (bytes >= 32000001)
-        return Fail(2324, __LINE__);
+        return HwFail(kHwExcessiveMemory, kUnit);
     Nu::surface* s = nullptr;
-    HW_TRY(MakeRawSurface(stack, s));
+    HW_TRY(kUnit, MakeRawSurface(stack, s));
     if (N_apposs(base, m_distance, p, q, tolerance, s, stack) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     if (m_hasPending && N_surtra(s, &m_pending) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     nurbs = s;
-    return 1000;
+    return kHwOk;
 }
 
 bool HwTestForIsoCurve(const Nu::curve* curve, double tolerance)
@@ -2109,69 +2102,69 @@ void HwAdjustIfNearKnot(unsigned count, double* knots, double& t)
 long CalculateMinMaxBox(const HwNlibCurve* curve, Nu::minmaxbox& box)
 {
     if (!curve)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibStack local;
     Nu::curve* c = nullptr;
-    HW_TRY(curve->MakeSingleNurbs(local, HwNlibNurbsExact, 1e-12, c));
-    return N_curbox(c, &box) == 0 ? 1000 : Fail(1001, __LINE__);
+    HW_TRY(kUnit, curve->MakeSingleNurbs(local, HwNlibNurbsExact, 1e-12, c));
+    return N_curbox(c, &box) == 0 ? kHwOk : HwFail(kHwFailure, kUnit);
 }
 
 long CorrectForNurbsParameterization(const HwNlibSurface* surface, const Nu::curve* uvCurve, double tolerance,
                                      Nu::stacks* stack, Nu::curve*& result)
 {
     if (!surface || !uvCurve)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     // The correction of a surface builds its sector corrector on first use and changes nothing else.
     HwNlibSurface* s = const_cast<HwNlibSurface*>(surface);
     double t0 = 0, t1 = 0;
     if (U_curpar(uvCurve, &t0, &t1) != 0)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     Nu::curve* c = nullptr;
-    HW_TRY(MakeRawCurve(stack, c));
+    HW_TRY(kUnit, MakeRawCurve(stack, c));
     if (HwTestForIsoCurve(uvCurve, tolerance)) {
         Nu::point a, b;
         if (N_curevn(uvCurve, t0, 1, &a) != 0 || N_curevn(uvCurve, t1, 2, &b) != 0)
-            return Fail(1001, __LINE__);
+            return HwFail(kHwFailure, kUnit);
         Nu::point a2{0, 0, 0}, b2{0, 0, 0};
-        HW_TRY(s->CorrectForNurbsParameterization(a.x, a.y, a2.x, a2.y));
-        HW_TRY(s->CorrectForNurbsParameterization(b.x, b.y, b2.x, b2.y));
+        HW_TRY(kUnit, s->CorrectForNurbsParameterization(a.x, a.y, a2.x, a2.y));
+        HW_TRY(kUnit, s->CorrectForNurbsParameterization(b.x, b.y, b2.x, b2.y));
         if (N_igs110(&a2, &b2, c, stack) != 0)
-            return Fail(1001, __LINE__);
+            return HwFail(kHwFailure, kUnit);
     } else {
         SurfTrimCorrection k{s, uvCurve, t1};
         if (N_apppca(SurfCorrectedPoint, &k, t0, t1, tolerance, c, stack) != 0)
-            return Fail(1001, __LINE__);
+            return HwFail(kHwFailure, kUnit);
     }
     result = c;
-    return 1000;
+    return kHwOk;
 }
 
 long CorrectForNurbsParameterization(const HwNlibSurface* surface, const HwNlibCurve* uvCurve, double tolerance,
                                      Nu::stacks* stack, HwNlibCurve*& result)
 {
     if (!surface || !uvCurve)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibStack local;
     HwStdVector<Nu::curve*> pieces;
-    HW_TRY(uvCurve->MakeNurbs(local, HwNlibNurbsPieces, tolerance, pieces));
+    HW_TRY(kUnit, uvCurve->MakeNurbs(local, HwNlibNurbsPieces, tolerance, pieces));
     HwNlibCompositeCurve* composite = new (std::nothrow) HwNlibCompositeCurve;
     if (!composite)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     for (Nu::curve* piece : pieces) {
         Nu::curve* corrected = nullptr;
         long status = CorrectForNurbsParameterization(surface, piece, tolerance, stack, corrected);
         HwNlibCURVE* wrapped = nullptr;
-        if (status == 1000) {
+        if (status == kHwOk) {
             wrapped = new (std::nothrow) HwNlibCURVE(corrected, stack);
             status = wrapped ? composite->AddCurve(wrapped) : 1002;
         }
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete composite;
-            return Fail(status, __LINE__);
+            return HwFail(status, kUnit);
         }
     }
     result = composite;
-    return 1000;
+    return kHwOk;
 }
 
 // ---- HwNlibTrimLoop ---------------------------------------------------------------------------
@@ -2187,10 +2180,10 @@ HwNlibTrimLoop::~HwNlibTrimLoop()
 long HwNlibTrimLoop::IsOkay() const
 {
     if (m_modelSpace)
-        HW_TRY(m_modelSpace->IsOkay());
+        HW_TRY(kUnit, m_modelSpace->IsOkay());
     if (m_parameterSpace)
-        HW_TRY(m_parameterSpace->IsOkay());
-    return 1000;
+        HW_TRY(kUnit, m_parameterSpace->IsOkay());
+    return kHwOk;
 }
 
 long HwNlibTrimLoop::MakeCopy(HwNlibTrimLoop*& copy) const
@@ -2198,21 +2191,21 @@ long HwNlibTrimLoop::MakeCopy(HwNlibTrimLoop*& copy) const
     HwNlibCurve* model = nullptr;
     HwNlibCurve* uv = nullptr;
     if (m_modelSpace)
-        HW_TRY(m_modelSpace->MakeCopy(model));
+        HW_TRY(kUnit, m_modelSpace->MakeCopy(model));
     if (m_parameterSpace) {
         long status = m_parameterSpace->MakeCopy(uv);
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete model;
-            return Fail(status, __LINE__);
+            return HwFail(status, kUnit);
         }
     }
     copy = new (std::nothrow) HwNlibTrimLoop(model, uv, m_preference, true);
     if (!copy) {
         delete model;
         delete uv;
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibTrimLoop::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
@@ -2223,26 +2216,26 @@ long HwNlibTrimLoop::TakeCurveOwnership()
     HwNlibCurve* model = nullptr;
     HwNlibCurve* uv = nullptr;
     if (m_modelSpace)
-        HW_TRY(m_modelSpace->MakeCopy(model));
+        HW_TRY(kUnit, m_modelSpace->MakeCopy(model));
     if (m_parameterSpace) {
         long status = m_parameterSpace->MakeCopy(uv);
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete model;
-            return Fail(status, __LINE__);
+            return HwFail(status, kUnit);
         }
     }
     m_modelSpace = model;
     m_parameterSpace = uv;
     m_ownsCurves = true;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibTrimLoop::Transform(const Nu::rmatrix* matrix)
 {
     if (!m_ownsCurves)
-        HW_TRY(TakeCurveOwnership());
+        HW_TRY(kUnit, TakeCurveOwnership());
     if (!m_modelSpace)
-        return 1000;
+        return kHwOk;
     return m_modelSpace->Transform(matrix);
 }
 
@@ -2261,17 +2254,17 @@ long HwNlibTrimmedSurface::MakeTrimmedSurface(HwNlibSurface* surface, bool ownsC
                                               HwNlibTrimmedSurface*& result)
 {
     result = new (std::nothrow) HwNlibTrimmedSurface(surface, ownsComponents);
-    return result ? 1000 : Fail(1002, __LINE__);
+    return result ? kHwOk : HwFail(kHwOutOfMemory, kUnit);
 }
 
 long HwNlibTrimmedSurface::IsOkay() const
 {
     if (!m_surface)
-        return Fail(1001, __LINE__);
-    HW_TRY(m_surface->IsOkay());
+        return HwFail(kHwFailure, kUnit);
+    HW_TRY(kUnit, m_surface->IsOkay());
     for (const HwNlibTrimLoop* l : m_loops)
-        HW_TRY(l->IsOkay());
-    return 1000;
+        HW_TRY(kUnit, l->IsOkay());
+    return kHwOk;
 }
 
 // Copies of everything first, then the swap: the borrowed originals stay with their owner, and a
@@ -2279,60 +2272,60 @@ long HwNlibTrimmedSurface::IsOkay() const
 long HwNlibTrimmedSurface::TakeComponentOwnership()
 {
     if (!m_surface)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibSurface* surface = nullptr;
-    HW_TRY(m_surface->MakeCopy(surface));
+    HW_TRY(kUnit, m_surface->MakeCopy(surface));
     HwStdVector<HwNlibTrimLoop*> loops;
-    long status = 1000;
+    long status = kHwOk;
     for (const HwNlibTrimLoop* l : m_loops) {
         HwNlibTrimLoop* c = nullptr;
         status = l->MakeCopy(c);
-        if (status != 1000)
+        if (status != kHwOk)
             break;
         loops.push_back(c);
         status = loops.IsOkay();
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete c;
             break;
         }
     }
-    if (status != 1000) {
+    if (status != kHwOk) {
         for (HwNlibTrimLoop* c : loops)
             delete c;
         delete surface;
-        return Fail(status, __LINE__);
+        return HwFail(status, kUnit);
     }
     m_surface = surface;
     m_loops.swap(loops);
     m_ownsComponents = true;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibTrimmedSurface::AddLoop(HwNlibTrimLoop* loop, bool adopt, bool outer)
 {
     if (!loop)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibTrimLoop* kept = loop;
     if (adopt) {
         if (!m_ownsComponents)
-            HW_TRY(TakeComponentOwnership());
+            HW_TRY(kUnit, TakeComponentOwnership());
     } else if (m_ownsComponents) {
-        HW_TRY(loop->MakeCopy(kept));
+        HW_TRY(kUnit, loop->MakeCopy(kept));
     }
     if (outer)
         m_loops.insert(0, kept);
     else
         m_loops.push_back(kept);
-    if (m_loops.IsOkay() != 1000) {
+    if (m_loops.IsOkay() != kHwOk) {
         if (kept != loop)
             delete kept;
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     }
     if (outer) {
         m_natural = false;
         m_ordered = true;
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibTrimmedSurface::AddOuterTrimLoop(HwNlibTrimLoop* loop, bool adopt) { return AddLoop(loop, adopt, true); }
@@ -2343,7 +2336,7 @@ long HwNlibTrimmedSurface::NaturalOuterTrimLoop()
 {
     m_ordered = true;
     m_natural = true;
-    return 1000;
+    return kHwOk;
 }
 
 bool HwNlibTrimmedSurface::HasModelSpaceLoops() const
@@ -2365,25 +2358,25 @@ bool HwNlibTrimmedSurface::HasParameterSpaceLoops() const
 long HwNlibTrimmedSurface::Transform(const Nu::rmatrix* matrix)
 {
     if (!m_ownsComponents)
-        HW_TRY(TakeComponentOwnership());
+        HW_TRY(kUnit, TakeComponentOwnership());
     if (!m_surface)
-        return Fail(1001, __LINE__);
-    HW_TRY(m_surface->Transform(matrix));
+        return HwFail(kHwFailure, kUnit);
+    HW_TRY(kUnit, m_surface->Transform(matrix));
     for (HwNlibTrimLoop* l : m_loops)
-        HW_TRY(l->Transform(matrix));
-    return 1000;
+        HW_TRY(kUnit, l->Transform(matrix));
+    return kHwOk;
 }
 
 long HwNlibTrimmedSurface::MakeCopy(HwNlibTrimmedSurface*& copy) const
 {
     if (!m_surface)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibSurface* surface = nullptr;
-    HW_TRY(m_surface->MakeCopy(surface));
+    HW_TRY(kUnit, m_surface->MakeCopy(surface));
     HwNlibTrimmedSurface* c = new (std::nothrow) HwNlibTrimmedSurface(surface, true);
     if (!c) {
         delete surface;
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     }
     c->m_ordered = m_ordered;
     c->m_natural = m_natural;
@@ -2391,19 +2384,19 @@ long HwNlibTrimmedSurface::MakeCopy(HwNlibTrimmedSurface*& copy) const
     for (const HwNlibTrimLoop* l : m_loops) {
         HwNlibTrimLoop* lc = nullptr;
         long status = l->MakeCopy(lc);
-        if (status == 1000) {
+        if (status == kHwOk) {
             c->m_loops.push_back(lc);
             status = c->m_loops.IsOkay();
-            if (status != 1000)
+            if (status != kHwOk)
                 delete lc;
         }
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete c;
-            return Fail(status, __LINE__);
+            return HwFail(status, kUnit);
         }
     }
     copy = c;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibTrimmedSurface::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
@@ -2411,17 +2404,17 @@ long HwNlibTrimmedSurface::MakeCopy(HwNlibObject*& copy) const { return MakeObje
 long HwNlibTrimmedSurface::BindInfiniteSurface()
 {
     if (m_loops.empty() || !m_surface)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     // Bounding changes the surface: a borrowed one stays as its owner has it.
     if (!m_ownsComponents)
-        HW_TRY(TakeComponentOwnership());
+        HW_TRY(kUnit, TakeComponentOwnership());
     Nu::minmaxbox box{};
     for (unsigned i = 0; i < m_loops.size(); ++i) {
         const HwNlibCurve* model = m_loops[i]->GetModelSpaceLoop();
         if (!model)
-            return Fail(1001, __LINE__);
+            return HwFail(kHwFailure, kUnit);
         Nu::minmaxbox b{};
-        HW_TRY(CalculateMinMaxBox(model, b));
+        HW_TRY(kUnit, CalculateMinMaxBox(model, b));
         if (i == 0) {
             box = b;
             continue;
@@ -2440,36 +2433,36 @@ long HwNlibTrimmedSurface::MakeNaturalOuterTrimLoop(HwNlibTrimLoop*& loop, doubl
                                                     Nu::stacks* stack) const
 {
     if (!m_surface)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     double uA = 0, uB = 0, vA = 0, vB = 0;
-    HW_TRY(m_surface->GetParameterRange(uA, uB, vA, vB));
+    HW_TRY(kUnit, m_surface->GetParameterRange(uA, uB, vA, vB));
     HwNlibCompositeCurve* uv = new (std::nothrow) HwNlibCompositeCurve;
     HwNlibCompositeCurve* model = new (std::nothrow) HwNlibCompositeCurve;
-    const auto fail = [&](long status, unsigned line) {
+    const auto fail = [&](long status, std::source_location where = std::source_location::current()) {
         delete uv;
         delete model;
-        return Fail(status, line);
+        return HwFail(status, kUnit, where);
     };
     if (!uv || !model)
-        return fail(1002, __LINE__);
+        return fail(kHwOutOfMemory);
     const double corners[5][2] = {{uA, vA}, {uB, vA}, {uB, vB}, {uA, vB}, {uA, vA}};
     for (int k = 0; k < 4; ++k) {
         HwNlibStraight* side = new (std::nothrow)
             HwNlibStraight(corners[k][0], corners[k][1], 0, corners[k + 1][0], corners[k + 1][1], 0);
         if (!side)
-            return fail(1002, __LINE__);
+            return fail(kHwOutOfMemory);
         const long status = uv->AddCurve(side);
-        if (status != 1000)
-            return fail(status, __LINE__);
+        if (status != kHwOk)
+            return fail(status);
     }
     HwNlibStack local;
     Nu::surface* nurbs = nullptr;
     long status = m_surface->MakeNurbs(local, tolerance, nurbs);
-    if (status != 1000)
-        return fail(status, __LINE__);
+    if (status != kHwOk)
+        return fail(status);
     double uC = 0, uD = 0, vC = 0, vD = 0;
     if (U_surpar(nurbs, &uC, &uD, &vC, &vD) != 0)
-        return fail(1001, __LINE__);
+        return fail(kHwFailure);
     // The edge counter-clockwise from (uC, vC): along u, up v, back along u, down v.
     const struct {
         double at;
@@ -2478,22 +2471,22 @@ long HwNlibTrimmedSurface::MakeNaturalOuterTrimLoop(HwNlibTrimLoop*& loop, doubl
     } sides[4] = {{vC, 1, false}, {uD, 2, false}, {vD, 1, true}, {uC, 2, true}};
     for (const auto& side : sides) {
         Nu::curve* c = nullptr;
-        HW_TRY(MakeRawCurve(stack, c));
+        HW_TRY(kUnit, MakeRawCurve(stack, c));
         if (N_tooscx(nurbs, side.at, side.direction, c, stack) != 0)
-            return fail(1001, __LINE__);
+            return fail(kHwFailure);
         if (side.reversed && N_currev(c, c, stack) != 0)
-            return fail(1001, __LINE__);
+            return fail(kHwFailure);
         HwNlibCURVE* wrapped = new (std::nothrow) HwNlibCURVE(c, stack);
         if (!wrapped)
-            return fail(1002, __LINE__);
+            return fail(kHwOutOfMemory);
         status = model->AddCurve(wrapped);
-        if (status != 1000)
-            return fail(status, __LINE__);
+        if (status != kHwOk)
+            return fail(status);
     }
     loop = new (std::nothrow) HwNlibTrimLoop(model, uv, 0, true);
     if (!loop)
-        return fail(1002, __LINE__);
-    return 1000;
+        return fail(kHwOutOfMemory);
+    return kHwOk;
 }
 
 // ---- Solid components, shells and B-reps ------------------------------------------------------
@@ -2535,36 +2528,36 @@ long HwNlibSolidComponents::AddLoop(unsigned& number)
 {
     HwNlibSolidLoop* l = new (std::nothrow) HwNlibSolidLoop;
     if (!l)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     number = m_loops.size();
     m_loops.push_back(l);
-    if (m_loops.IsOkay() != 1000) {
+    if (m_loops.IsOkay() != kHwOk) {
         delete l;
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibSolidComponents::AddLoopEdge(unsigned loop, bool isEdge, unsigned edge, bool orientation,
                                         const HwStdVector<HwNlibCurve*>& parameterSpaceCurves)
 {
     if (loop >= m_loops.size())
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibSolidEdgeUse* u = new (std::nothrow) HwNlibSolidEdgeUse;
     if (!u)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     u->isEdge = isEdge;
     u->edge = edge;
     u->orientation = orientation;
     u->parameterSpaceCurves = parameterSpaceCurves;
     HwStdVector<HwNlibSolidEdgeUse*>& uses = m_loops[loop]->uses;
-    if (u->parameterSpaceCurves.IsOkay() == 1000)
+    if (u->parameterSpaceCurves.IsOkay() == kHwOk)
         uses.push_back(u);
-    if (u->parameterSpaceCurves.IsOkay() != 1000 || uses.IsOkay() != 1000) {
+    if (u->parameterSpaceCurves.IsOkay() != kHwOk || uses.IsOkay() != kHwOk) {
         delete u;
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibSolidComponents::AddFace(HwNlibSurface* surface, bool outerLoop, const HwStdVector<unsigned>& loops,
@@ -2572,98 +2565,98 @@ long HwNlibSolidComponents::AddFace(HwNlibSurface* surface, bool outerLoop, cons
 {
     HwNlibSolidFace* f = new (std::nothrow) HwNlibSolidFace;
     if (!f)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     f->surface = surface;
     f->outerLoop = outerLoop;
     f->loops = loops;
     number = m_faces.size();
-    if (f->loops.IsOkay() == 1000)
+    if (f->loops.IsOkay() == kHwOk)
         m_faces.push_back(f);
-    if (f->loops.IsOkay() != 1000 || m_faces.IsOkay() != 1000) {
+    if (f->loops.IsOkay() != kHwOk || m_faces.IsOkay() != kHwOk) {
         delete f;
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibSolidComponents::MakeLoop(unsigned loop, HwNlibTrimLoop*& result) const
 {
     // Numbers come from the file: one out of range is a damaged file, never a wild read.
     if (loop >= m_loops.size())
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibCompositeCurve* model = new (std::nothrow) HwNlibCompositeCurve;
     HwNlibCompositeCurve* uv = new (std::nothrow) HwNlibCompositeCurve;
-    const auto fail = [&](long status, unsigned line) {
+    const auto fail = [&](long status, std::source_location where = std::source_location::current()) {
         delete model;
         delete uv;
-        return Fail(status, line);
+        return HwFail(status, kUnit, where);
     };
     if (!model || !uv)
-        return fail(1002, __LINE__);
+        return fail(kHwOutOfMemory);
     bool complete = true;
     for (const HwNlibSolidEdgeUse* use : m_loops[loop]->uses) {
         if (use->isEdge) {
             if (use->edge >= m_edges.size() || !m_edges[use->edge].curve)
-                return fail(1001, __LINE__);
+                return fail(kHwFailure);
             const HwNlibCurve* c = m_edges[use->edge].curve;
             const long status = use->orientation ? model->AddCopyOfCurve(c) : model->AddReversedCopyOfCurve(c);
-            if (status != 1000)
-                return fail(status, __LINE__);
+            if (status != kHwOk)
+                return fail(status);
         }
         if (use->parameterSpaceCurves.empty())
             complete = false;
         for (const HwNlibCurve* c : use->parameterSpaceCurves) {
             if (!c)
-                return fail(1001, __LINE__);
+                return fail(kHwFailure);
             const long status = uv->AddCopyOfCurve(c);
-            if (status != 1000)
-                return fail(status, __LINE__);
+            if (status != kHwOk)
+                return fail(status);
         }
     }
     long status = model->FixupOrientations();
-    if (status != 1000)
-        return fail(status, __LINE__);
+    if (status != kHwOk)
+        return fail(status);
     if (complete) {
         status = uv->FixupOrientations();
-        if (status != 1000)
-            return fail(status, __LINE__);
+        if (status != kHwOk)
+            return fail(status);
     } else {
         delete uv;
         uv = nullptr;
     }
     result = new (std::nothrow) HwNlibTrimLoop(model, uv, 2, true);
     if (!result)
-        return fail(1002, __LINE__);
-    return 1000;
+        return fail(kHwOutOfMemory);
+    return kHwOk;
 }
 
 long HwNlibSolidComponents::MakeFace(unsigned face, HwNlibTrimmedSurface*& result) const
 {
     if (face >= m_faces.size())
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     const HwNlibSolidFace& f = *m_faces[face];
     if (!f.surface)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     HwNlibTrimmedSurface* t = nullptr;
-    HW_TRY(HwNlibTrimmedSurface::MakeTrimmedSurface(f.surface, false, t));
+    HW_TRY(kUnit, HwNlibTrimmedSurface::MakeTrimmedSurface(f.surface, false, t));
     for (unsigned loop : f.loops) {
         HwNlibTrimLoop* l = nullptr;
         long status = MakeLoop(loop, l);
-        if (status == 1000) {
+        if (status == kHwOk) {
             status = t->AddTrimLoop(l, true);
-            if (status != 1000)
+            if (status != kHwOk)
                 delete l;
         }
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete t;
-            return Fail(status, __LINE__);
+            return HwFail(status, kUnit);
         }
     }
     t->MarkTrimLoopsCorrectlyOriented();
     if (f.outerLoop)
         t->MarkTrimLoopsCorrectlyOrdered();
     result = t;
-    return 1000;
+    return kHwOk;
 }
 
 namespace {
@@ -2672,10 +2665,10 @@ long SolidApplyPending(bool hasPending, const Nu::rmatrix& pending, HwStdVector<
                        unsigned first)
 {
     if (!hasPending)
-        return 1000;
+        return kHwOk;
     for (unsigned i = first; i < list.size(); ++i)
-        HW_TRY(list[i]->Transform(&pending));
-    return 1000;
+        HW_TRY(kUnit, list[i]->Transform(&pending));
+    return kHwOk;
 }
 } // namespace
 
@@ -2687,25 +2680,25 @@ HwNlibShell::HwNlibShell(const HwNlibSolidComponents& components) : m_components
 long HwNlibShell::SetFaces(const HwStdVector<HwNlibShellFace>& faces)
 {
     HwStdVector<HwNlibShellFace> copy(faces);
-    HW_TRY(copy.IsOkay());
+    HW_TRY(kUnit, copy.IsOkay());
     m_faces.swap(copy);
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibShell::MakeCopy(HwNlibShell*& copy) const
 {
     HwNlibShell* c = new (std::nothrow) HwNlibShell(*m_components);
     if (!c)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     long status = c->SetFaces(m_faces);
-    if (status == 1000 && m_hasPending)
+    if (status == kHwOk && m_hasPending)
         status = c->Transform(&m_pending);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete c;
-        return Fail(status, __LINE__);
+        return HwFail(status, kUnit);
     }
     copy = c;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibShell::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
@@ -2720,13 +2713,13 @@ long HwNlibShell::MakeTrimmedSurfaces(HwStdVector<HwNlibTrimmedSurface*>& list) 
         if (met.find(f.first) != met.end())
             continue;
         met[f.first] = true;
-        HW_TRY(met.IsOkay());
+        HW_TRY(kUnit, met.IsOkay());
         HwNlibTrimmedSurface* t = nullptr;
-        HW_TRY(m_components->MakeFace(f.first, t));
+        HW_TRY(kUnit, m_components->MakeFace(f.first, t));
         list.push_back(t);
-        if (list.IsOkay() != 1000) {
+        if (list.IsOkay() != kHwOk) {
             delete t;
-            return Fail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kUnit);
         }
     }
     return SolidApplyPending(m_hasPending, m_pending, list, first);
@@ -2739,11 +2732,11 @@ HwNlibBrep::HwNlibBrep(const HwNlibSolidComponents& components) : m_components(&
 
 long HwNlibBrep::Create(HwNlibShell* outer, bool orientation, HwStdVector<HwNlibVoidShell> voids)
 {
-    HW_TRY(voids.IsOkay());
+    HW_TRY(kUnit, voids.IsOkay());
     m_outer = outer;
     m_outerOrientation = orientation;
     m_voids.swap(voids);
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibBrep::CreateOpenShell(HwNlibShell* shell)
@@ -2751,24 +2744,24 @@ long HwNlibBrep::CreateOpenShell(HwNlibShell* shell)
     m_openShell = true;
     m_outer = shell;
     m_outerOrientation = true;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibBrep::MakeCopy(HwNlibBrep*& copy) const
 {
     HwNlibBrep* c = new (std::nothrow) HwNlibBrep(*m_components);
     if (!c)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     long status = c->Create(m_outer, m_outerOrientation, m_voids);
     c->m_openShell = m_openShell;
-    if (status == 1000 && m_hasPending)
+    if (status == kHwOk && m_hasPending)
         status = c->Transform(&m_pending);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete c;
-        return Fail(status, __LINE__);
+        return HwFail(status, kUnit);
     }
     copy = c;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibBrep::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
@@ -2779,12 +2772,12 @@ long HwNlibBrep::MakeTrimmedSurfaces(HwStdVector<HwNlibTrimmedSurface*>& list) c
 {
     const unsigned first = list.size();
     if (!m_outer)
-        return Fail(1001, __LINE__);
-    HW_TRY(m_outer->MakeTrimmedSurfaces(list));
+        return HwFail(kHwFailure, kUnit);
+    HW_TRY(kUnit, m_outer->MakeTrimmedSurfaces(list));
     for (const HwNlibVoidShell& v : m_voids) {
         if (!v.first)
-            return Fail(1001, __LINE__);
-        HW_TRY(v.first->MakeTrimmedSurfaces(list));
+            return HwFail(kHwFailure, kUnit);
+        HW_TRY(kUnit, v.first->MakeTrimmedSurfaces(list));
     }
     return SolidApplyPending(m_hasPending, m_pending, list, first);
 }
@@ -2822,9 +2815,9 @@ long HwNlibCollection<K>::GetObject(const K& key, HwNlibObject*& object) const
 {
     const Pair* p = m_objects.find(key);
     if (p == m_objects.end())
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     object = p->second;
-    return 1000;
+    return kHwOk;
 }
 
 template <class K>
@@ -2834,13 +2827,13 @@ long HwNlibCollection<K>::GetCurve(const K& key, HwNlibCurve*& curve, bool& isPo
     if (Find(key, HwNlibPointType)) {
         isPoint = true;
         curve = nullptr;
-        return 1000;
+        return kHwOk;
     }
     HwNlibObject* o = Find(key, HwNlibCurveType);
     if (!o)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     curve = static_cast<HwNlibCurve*>(o);
-    return 1000;
+    return kHwOk;
 }
 
 template <class K>
@@ -2849,9 +2842,9 @@ long HwNlibCollection<K>::GetTyped(const K& key, int majorType, T*& object) cons
 {
     HwNlibObject* o = Find(key, majorType);
     if (!o)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     object = static_cast<T*>(o);
-    return 1000;
+    return kHwOk;
 }
 
 template <class K>
@@ -2892,21 +2885,21 @@ long HwNlibCollection<K>::Transform(const Nu::rmatrix* matrix)
         // Copies are made first and swapped in only when all of them exist, so a failure leaves
         // the collection referring to the originals as before.
         HwStdVector<HwNlibObject*> copies;
-        long status = 1000;
+        long status = kHwOk;
         for (const Pair& p : m_objects) {
             HwNlibObject* c = nullptr;
-            if (p.second && (status = p.second->MakeCopy(c)) != 1000)
+            if (p.second && (status = p.second->MakeCopy(c)) != kHwOk)
                 break;
             copies.push_back(c);
-            if ((status = copies.IsOkay()) != 1000) {
+            if ((status = copies.IsOkay()) != kHwOk) {
                 delete c;
                 break;
             }
         }
-        if (status != 1000) {
+        if (status != kHwOk) {
             for (HwNlibObject* c : copies)
                 delete c;
-            return Fail(status, __LINE__);
+            return HwFail(status, kUnit);
         }
         unsigned i = 0;
         for (Pair& p : m_objects)
@@ -2915,8 +2908,8 @@ long HwNlibCollection<K>::Transform(const Nu::rmatrix* matrix)
     }
     for (Pair& p : m_objects)
         if (p.second)
-            HW_TRY(p.second->Transform(matrix));
-    return 1000;
+            HW_TRY(kUnit, p.second->Transform(matrix));
+    return kHwOk;
 }
 
 template <class K>
@@ -2925,15 +2918,15 @@ long HwNlibCollection<K>::CopyInto(HwNlibCollection& copy) const
     for (const Pair& p : m_objects) {
         HwNlibObject* c = nullptr;
         if (p.second)
-            HW_TRY(p.second->MakeCopy(c));
+            HW_TRY(kUnit, p.second->MakeCopy(c));
         copy.m_objects[p.first] = c;
         long status = copy.IsOkay();
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete c;
-            return Fail(status, __LINE__);
+            return HwFail(status, kUnit);
         }
     }
-    return 1000;
+    return kHwOk;
 }
 
 template class HwNlibCollection<unsigned>;
@@ -2946,14 +2939,14 @@ long MakeOwningCopy(const C& source, C*& copy)
 {
     C* c = new (std::nothrow) C(true);
     if (!c)
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     long status = source.CopyInto(*c);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete c;
-        return Fail(status, __LINE__);
+        return HwFail(status, kUnit);
     }
     copy = c;
-    return 1000;
+    return kHwOk;
 }
 
 template <class C>
@@ -2962,9 +2955,9 @@ long NestedCollection(HwNlibObject* found, C*& collection)
     // A collection of the other kind is not one of these.
     C* c = dynamic_cast<C*>(found);
     if (!c)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     collection = c;
-    return 1000;
+    return kHwOk;
 }
 } // namespace
 

@@ -31,12 +31,12 @@ HwTSLibIgesReceptacleInterface::HwTSLibIgesReceptacleInterface(const HwTSLibIges
 
 long HwTSLibIgesReceptacleInterface::PassEntityCounts(unsigned, unsigned, unsigned, unsigned)
 {
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIgesReceptacleInterface::PassPoint(const HwGTIgesIdentifier&, const IwVector3d&)
 {
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIgesReceptacleInterface::PassCurve(const HwGTIgesIdentifier&, HwStdVector<IwBSplineCurve*>& segments)
@@ -44,38 +44,38 @@ long HwTSLibIgesReceptacleInterface::PassCurve(const HwGTIgesIdentifier&, HwStdV
     for (IwBSplineCurve* c : segments)
         delete c;
     segments.clear();
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIgesReceptacleInterface::PassLine(const HwGTIgesIdentifier&, IwBSplineCurve* curve, const IwVector3d&,
                                               const IwVector3d&)
 {
     delete curve;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIgesReceptacleInterface::PassCircle(const HwGTIgesIdentifier&, IwBSplineCurve* curve, const IwVector3d&,
                                                 const IwVector3d&, const IwVector3d&, double, double)
 {
     delete curve;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIgesReceptacleInterface::PassSurface(const HwGTIgesIdentifier&, IwSurface* surface)
 {
     delete surface;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIgesReceptacleInterface::PassBrep(const HwGTIgesIdentifier&, IwBrep* brep)
 {
     delete brep;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIgesReceptacleInterface::PassException(const HwGTIgesIdentifier&, HwMessageEntityType, long)
 {
-    return 1000;
+    return kHwOk;
 }
 
 HwTSLibIgesLightReceptacle& HwTSLibIgesLightReceptacle::operator=(const HwTSLibIgesLightReceptacle& other)
@@ -102,7 +102,7 @@ long HwTSLibIgesLightReceptacle::PassPoint(const HwGTIgesIdentifier&, const IwVe
 {
     if (m_points)
         m_points->Add(point);
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIgesLightReceptacle::PassCurve(const HwGTIgesIdentifier& identifier,
@@ -113,7 +113,7 @@ long HwTSLibIgesLightReceptacle::PassCurve(const HwGTIgesIdentifier& identifier,
     for (IwBSplineCurve* c : segments)
         m_curves->Add(c);
     segments.clear();
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIgesLightReceptacle::PassSurface(const HwGTIgesIdentifier& identifier, IwSurface* surface)
@@ -121,7 +121,7 @@ long HwTSLibIgesLightReceptacle::PassSurface(const HwGTIgesIdentifier& identifie
     if (!m_surfaces)
         return HwTSLibIgesReceptacleInterface::PassSurface(identifier, surface);
     m_surfaces->Add(surface);
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIgesLightReceptacle::PassBrep(const HwGTIgesIdentifier& identifier, IwBrep* brep)
@@ -130,23 +130,23 @@ long HwTSLibIgesLightReceptacle::PassBrep(const HwGTIgesIdentifier& identifier, 
         return HwTSLibIgesReceptacleInterface::PassBrep(identifier, brep);
     if (m_mergeBreps && m_breps->GetSize() > 0) {
         const long status = (*m_breps)[0]->MergeBrep(brep, 0);
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete brep;
-            return TsiFail(status, __LINE__);
+            return HwFail(status, kTsiUnit);
         }
         delete brep;
-        return 1000;
+        return kHwOk;
     }
     m_breps->Add(brep);
-    return 1000;
+    return kHwOk;
 }
 
 template <class T>
 long TsiAppend(HwTSLibIgesResults<T>& results, const HwGTIgesIdentifier& identifier, const T& object)
 {
     results.push_back(HwStdPair<HwGTIgesIdentifier, T>(identifier, object));
-    if (results.IsOkay() != 1000)
-        return TsiFail(1002, __LINE__);
+    if (results.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kTsiUnit);
     return results.back().first.IsOkay();
 }
 
@@ -173,7 +173,7 @@ bool HwTSLibIgesFullReceptacle::ShouldOverride3DTolerance(double& tolerance) con
 
 long HwTSLibIgesFullReceptacle::PassPoint(const HwGTIgesIdentifier& identifier, const IwVector3d& point)
 {
-    return m_points ? TsiAppend(*m_points, identifier, point) : 1000;
+    return m_points ? TsiAppend(*m_points, identifier, point) : kHwOk;
 }
 
 long HwTSLibIgesFullReceptacle::PassCurve(const HwGTIgesIdentifier& identifier,
@@ -181,12 +181,12 @@ long HwTSLibIgesFullReceptacle::PassCurve(const HwGTIgesIdentifier& identifier,
 {
     if (!m_curves)
         return HwTSLibIgesReceptacleInterface::PassCurve(identifier, segments);
-    long status = 1000;
+    long status = kHwOk;
     unsigned taken = 0;
-    for (; taken < segments.size() && status == 1000; ++taken)
+    for (; taken < segments.size() && status == kHwOk; ++taken)
         status = TsiAppend(*m_curves, identifier, static_cast<IwCurve*>(segments[taken]));
     // A segment the vector could not take is still ours to delete.
-    if (status != 1000 && m_curves->IsOkay() != 1000)
+    if (status != kHwOk && m_curves->IsOkay() != kHwOk)
         delete segments[taken - 1];
     for (unsigned i = taken; i < segments.size(); ++i)
         delete segments[i];
@@ -199,7 +199,7 @@ long HwTSLibIgesFullReceptacle::PassSurface(const HwGTIgesIdentifier& identifier
     if (!m_surfaces)
         return HwTSLibIgesReceptacleInterface::PassSurface(identifier, surface);
     const long status = TsiAppend(*m_surfaces, identifier, surface);
-    if (status != 1000 && m_surfaces->IsOkay() != 1000)
+    if (status != kHwOk && m_surfaces->IsOkay() != kHwOk)
         delete surface;
     return status;
 }
@@ -209,7 +209,7 @@ long HwTSLibIgesFullReceptacle::PassBrep(const HwGTIgesIdentifier& identifier, I
     if (!m_breps)
         return HwTSLibIgesReceptacleInterface::PassBrep(identifier, brep);
     const long status = TsiAppend(*m_breps, identifier, brep);
-    if (status != 1000 && m_breps->IsOkay() != 1000)
+    if (status != kHwOk && m_breps->IsOkay() != kHwOk)
         delete brep;
     return status;
 }
@@ -253,18 +253,18 @@ long TsiRead(const IwContext& context, const char* path, HwAbstractMessageLogger
     HwIgesFileReaderProgressTracker* readerTracker = receptacle.ShouldUseThisReaderTracker();
     HwNlibIgesProgressTracker* tracker = receptacle.ShouldUseThisProcessorTracker();
     HwIgesNlibToTSLib driver(context, logger, receptacle);
-    HW_TSI_TRY(driver.ReportOptions());
+    HW_TRY(kTsiUnit, driver.ReportOptions());
     if (!path)
-        return TsiFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsiUnit);
     const HwStdString name(path);
-    if (name.IsOkay() != 1000)
-        return TsiFail(1002, __LINE__);
+    if (name.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kTsiUnit);
     const long status = HwNlibIgesRead(name, file, handler, readerTracker, tracker, independentCurves,
                                        independentSurfaces, driver, logger);
     const long counts = driver.ReportCounts();
-    HW_TSI_TRY(status);
-    HW_TSI_TRY(counts);
-    return 1000;
+    HW_TRY(kTsiUnit, status);
+    HW_TRY(kTsiUnit, counts);
+    return kHwOk;
 }
 
 unsigned TsiFaceCount(const IwBrep* brep)
@@ -287,9 +287,9 @@ long TsiSummary(HwAbstractMessageLogger& logger, const char* const names[3], con
 {
     for (int i = 0; i < 3; ++i) {
         if (kinds[i].given)
-            HW_TSI_TRY(TsiSendf(logger, "Created %d %ss", int(kinds[i].count), names[i]));
+            HW_TRY(kTsiUnit, TsiSendf(logger, "Created %d %ss", int(kinds[i].count), names[i]));
         else
-            HW_TSI_TRY(TsiSendf(logger, "Didn't attempt to create %ss", names[i]));
+            HW_TRY(kTsiUnit, TsiSendf(logger, "Didn't attempt to create %ss", names[i]));
     }
     if (breps.given)
         return TsiSendf(logger, "Created %d Breps with %d Faces", int(breps.count), int(faces));
@@ -363,7 +363,7 @@ long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessa
 {
     HwTSLibIgesFullReceptacle receptacle(file, handler, tolerance, allSurfacesAsBreps, points, curves, surfaces,
                                          breps);
-    HW_TSI_TRY(hwiges_ReadIges(context, path, logger, receptacle));
+    HW_TRY(kTsiUnit, hwiges_ReadIges(context, path, logger, receptacle));
     static const char* const names[3] = {"IwPoint", "IwCurve", "IwSurface"};
     return TsiSummary(logger, names, points, curves, surfaces, breps);
 }
@@ -377,7 +377,7 @@ long My_hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMe
 {
     TsiTrackingReceptacle receptacle(file, handler, tolerance, allSurfacesAsBreps, points, curves, surfaces, breps,
                                      readerTracker, processorTracker);
-    HW_TSI_TRY(hwiges_ReadIges(context, path, logger, receptacle));
+    HW_TRY(kTsiUnit, hwiges_ReadIges(context, path, logger, receptacle));
     static const char* const names[3] = {"Point", "Curve", "Surface"};
     return TsiSummary(logger, names, points, curves, surfaces, breps);
 }
@@ -397,7 +397,7 @@ long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessa
         breps->RemoveAll();
     HwTSLibIgesLightReceptacle receptacle(tolerance, allSurfacesAsBreps == 1, mergeBreps == 1, points, curves,
                                           surfaces, breps);
-    HW_TSI_TRY(TsiRead(context, path, logger, receptacle, independentCurvesOnly == 1, independentSurfacesOnly == 1));
+    HW_TRY(kTsiUnit, TsiRead(context, path, logger, receptacle, independentCurvesOnly == 1, independentSurfacesOnly == 1));
     return TsiSummary(logger, points, curves, surfaces, breps);
 }
 
@@ -444,10 +444,10 @@ long TsiWriteSolid(const HwTSLibToNlibObject& converter, HwNlibIgesCreator& crea
         for (const HwNlibVoidShell& v : solid->GetVoidShells())
             made.objects.push_back(v.first);
         made.objects.push_back(solid);
-        if (made.objects.IsOkay() != 1000 && status == 1000)
+        if (made.objects.IsOkay() != kHwOk && status == kHwOk)
             status = 1002;
     }
-    HW_TSI_TRY(status);
+    HW_TRY(kTsiUnit, status);
     return creator.WriteBrep(components, solid);
 }
 } // namespace
@@ -457,12 +457,12 @@ long hwiges_WriteIges(const char* path, HwAbstractMessageLogger& logger, const I
                       const IwTA<IwBrep*>* faceBreps, const IwTA<IwBrep*>* solidBreps)
 {
     if (!path)
-        return TsiFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsiUnit);
     const HwStdString name(path);
-    HW_TSI_TRY(name.IsOkay());
+    HW_TRY(kTsiUnit, name.IsOkay());
     HwIgesFile file;
     HwNlibIgesCreator creator(file);
-    HW_TSI_TRY(creator.StartWriting(name));
+    HW_TRY(kTsiUnit, creator.StartWriting(name));
     double tolerance = 0;
     if (faceBreps)
         tolerance = std::max(tolerance, HwScanTolerances(*faceBreps));
@@ -475,43 +475,43 @@ long hwiges_WriteIges(const char* path, HwAbstractMessageLogger& logger, const I
     const HwTSLibToNlibObject converter(stack);
     for (unsigned i = 0; points && i < points->GetSize(); ++i) {
         HwNlibPoint* point = nullptr;
-        HW_TSI_TRY(converter.ConvertIwPoint((*points)[i], point));
+        HW_TRY(kTsiUnit, converter.ConvertIwPoint((*points)[i], point));
         HwStdAutoPtr<HwNlibPoint> keep(point);
         unsigned de = 0;
-        HW_TSI_TRY(creator.WritePoint(&point->GetPoint(), 0, 0, de));
+        HW_TRY(kTsiUnit, creator.WritePoint(&point->GetPoint(), 0, 0, de));
     }
     for (unsigned i = 0; curves && i < curves->GetSize(); ++i) {
         HwNlibCurve* curve = nullptr;
         const IwCurve* given = (*curves)[i];
-        HW_TSI_TRY(given ? converter.ConvertIwCurve(given, given->GetNaturalInterval(), curve) : 1001);
+        HW_TRY(kTsiUnit, given ? converter.ConvertIwCurve(given, given->GetNaturalInterval(), curve) : 1001);
         HwStdAutoPtr<HwNlibCurve> keep(curve);
         unsigned de = 0;
-        HW_TSI_TRY(creator.WriteCurve(curve, 0, 0, de));
+        HW_TRY(kTsiUnit, creator.WriteCurve(curve, 0, 0, de));
     }
     for (unsigned i = 0; surfaces && i < surfaces->GetSize(); ++i) {
         HwNlibSurface* surface = nullptr;
-        HW_TSI_TRY(converter.ConvertIwSurface((*surfaces)[i], surface));
+        HW_TRY(kTsiUnit, converter.ConvertIwSurface((*surfaces)[i], surface));
         HwStdAutoPtr<HwNlibSurface> keep(surface);
         unsigned de = 0;
-        HW_TSI_TRY(creator.WriteSurface(surface, 0, 0, de));
+        HW_TRY(kTsiUnit, creator.WriteSurface(surface, 0, 0, de));
     }
     for (unsigned i = 0; faceBreps && i < faceBreps->GetSize(); ++i) {
         TsiWriteTemporaries made;
-        HW_TSI_TRY(converter.ConvertIwBrep((*faceBreps)[i], made.objects));
+        HW_TRY(kTsiUnit, converter.ConvertIwBrep((*faceBreps)[i], made.objects));
         for (HwNlibObject* o : made.objects)
             if (o->GetMajorType() == HwNlibTrimmedSurfaceType)
-                HW_TSI_TRY(creator.WriteTrimmedSurface(static_cast<const HwNlibTrimmedSurface*>(o)));
+                HW_TRY(kTsiUnit, creator.WriteTrimmedSurface(static_cast<const HwNlibTrimmedSurface*>(o)));
     }
     for (unsigned i = 0; solidBreps && i < solidBreps->GetSize(); ++i)
-        HW_TSI_TRY(TsiWriteSolid(converter, creator, (*solidBreps)[i]));
+        HW_TRY(kTsiUnit, TsiWriteSolid(converter, creator, (*solidBreps)[i]));
 
     std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out)
-        return TsiFail(2001, __LINE__);
+        return HwFail(kHwReadError, kTsiUnit);
     HwIgesFileWriter writer(file, out, logger);
-    HW_TSI_TRY(writer.Write());
+    HW_TRY(kTsiUnit, writer.Write());
     out.close();
-    return out ? 1000 : TsiFail(2001, __LINE__);
+    return out ? kHwOk : HwFail(kHwReadError, kTsiUnit);
 }
 
 long hwiges_WriteIges(const char* path, HwAbstractMessageLogger& logger, const IwTA<IwCurve*>* curves,

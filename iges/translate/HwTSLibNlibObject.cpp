@@ -12,17 +12,10 @@
 #include "nm/iwbrep.h"
 #include "nm/iwbspline.h"
 #include "nm/iwconic.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 namespace {
 const char* const kTsnUnit = "HwTSLibNlibObject";
-
-long TsnFail(long status, unsigned line)
-{
-    return HwReportFailure(status, kTsnUnit, line);
-}
-
-#define HW_TSN_TRY(expr) HW_TRY_IN(kTsnUnit, expr)
 
 long TsnSendValue(HwAbstractMessageLogger& logger, const char* format, double value)
 {
@@ -40,14 +33,14 @@ long TsnMakeKernelCurve(IwContext& context, long dimension, const Nu::curve& rec
     try {
         c = new (context) IwBSplineCurve(context, dimension, record);
     } catch (const std::bad_alloc&) {
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     }
     if (!c->IsValid()) {
         delete c;
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     }
     result = c;
-    return 1000;
+    return kHwOk;
 }
 
 long TsnMakeKernelSurface(IwContext& context, const Nu::surface& record, IwBSplineSurface*& result)
@@ -57,14 +50,14 @@ long TsnMakeKernelSurface(IwContext& context, const Nu::surface& record, IwBSpli
     try {
         s = new (context) IwBSplineSurface(context, record);
     } catch (const std::bad_alloc&) {
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     }
     if (!s->IsValid()) {
         delete s;
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     }
     result = s;
-    return 1000;
+    return kHwOk;
 }
 
 IwVector3d TsnVector(const Nu::point& p) { return IwVector3d(p.x, p.y, p.z); }
@@ -90,12 +83,12 @@ long HwNlibObjectToTSLib::ConvertCurve(unsigned dimension, const HwNlibCurve* cu
                                        HwStdVector<IwBSplineCurve*>& segments) const
 {
     if (!curve)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     const double tolerance = dimension == 2 ? m_toleranceUV : m_tolerance3d;
     const long kernelDimension = dimension == 2 ? 2 : 3;
     HwNlibStack stack;
     HwStdVector<Nu::curve*> pieces;
-    HW_TSN_TRY(curve->MakeNurbs(stack, HwNlibNurbsPieces, tolerance, pieces));
+    HW_TRY(kTsnUnit, curve->MakeNurbs(stack, HwNlibNurbsPieces, tolerance, pieces));
     for (Nu::curve* piece : pieces) {
         if (kernelDimension == 2) {
             if (U_iscur3(piece))
@@ -104,41 +97,41 @@ long HwNlibObjectToTSLib::ConvertCurve(unsigned dimension, const HwNlibCurve* cu
             U_cur2t3(piece);
         }
         IwBSplineCurve* c = nullptr;
-        HW_TSN_TRY(TsnMakeKernelCurve(*m_context, kernelDimension, *piece, c));
+        HW_TRY(kTsnUnit, TsnMakeKernelCurve(*m_context, kernelDimension, *piece, c));
         segments.push_back(c);
         if (segments.InError()) {
             delete c;
-            return TsnFail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kTsnUnit);
         }
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibObjectToTSLib::ConvertCurve(unsigned dimension, const HwNlibCurve* curve, IwBSplineCurve*& result) const
 {
     result = nullptr;
     if (!curve)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     const double tolerance = dimension == 2 ? m_toleranceUV : m_tolerance3d;
     HwNlibStack stack;
     Nu::curve* nurbs = nullptr;
-    HW_TSN_TRY(curve->MakeSingleNurbs(stack, HwNlibNurbsExact, tolerance, nurbs));
-    HW_TSN_TRY(TsnMakeKernelCurve(*m_context, dimension == 2 ? 2 : 3, *nurbs, result));
-    return 1000;
+    HW_TRY(kTsnUnit, curve->MakeSingleNurbs(stack, HwNlibNurbsExact, tolerance, nurbs));
+    HW_TRY(kTsnUnit, TsnMakeKernelCurve(*m_context, dimension == 2 ? 2 : 3, *nurbs, result));
+    return kHwOk;
 }
 
 long HwNlibObjectToTSLib::ConvertCurveRichly(unsigned dimension, const HwNlibCurve* curve,
                                              HwStdVector<IwCurve*>& segments) const
 {
     if (!curve)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     const long kernelDimension = dimension == 2 ? 2 : 3;
     IwCurve* made = nullptr;
     try {
         switch (curve->GetMinorType()) {
         case HwNlibStraightType: {
             Nu::point a, b;
-            HW_TSN_TRY(curve->GetEndPoints(a, b));
+            HW_TRY(kTsnUnit, curve->GetEndPoints(a, b));
             made = new (*m_context)
                 IwLine(*m_context, TsnVector(a), TsnVector(b) - TsnVector(a), IwExtent1d(0, 1), kernelDimension);
             break;
@@ -146,7 +139,7 @@ long HwNlibObjectToTSLib::ConvertCurveRichly(unsigned dimension, const HwNlibCur
         case HwNlibCircleType: {
             const HwNlibCircle* circle = static_cast<const HwNlibCircle*>(curve);
             double a0 = 0, a1 = 0;
-            HW_TSN_TRY(circle->GetParameterRange(a0, a1));
+            HW_TRY(kTsnUnit, circle->GetParameterRange(a0, a1));
             made = new (*m_context) IwEllipse(*m_context, TsnVector(circle->GetCenter()), TsnVector(circle->GetXAxis()),
                                               TsnVector(circle->GetYAxis()), IwExtent1d(a0, a1), circle->GetRadius(),
                                               circle->GetRadius(), kernelDimension);
@@ -155,8 +148,8 @@ long HwNlibObjectToTSLib::ConvertCurveRichly(unsigned dimension, const HwNlibCur
         case HwNlibCompositeCurveType: {
             const HwNlibCompositeCurve* composite = static_cast<const HwNlibCompositeCurve*>(curve);
             for (HwNlibCurve* const* m = composite->Begin(); m != composite->End(); ++m)
-                HW_TSN_TRY(ConvertCurveRichly(dimension, *m, segments));
-            return 1000;
+                HW_TRY(kTsnUnit, ConvertCurveRichly(dimension, *m, segments));
+            return kHwOk;
         }
         default: {
             HwStdVector<IwBSplineCurve*> pieces;
@@ -167,21 +160,21 @@ long HwNlibObjectToTSLib::ConvertCurveRichly(unsigned dimension, const HwNlibCur
                     // Those handed over stay the caller's; the rest go.
                     for (unsigned k = i; k < pieces.size(); ++k)
                         delete pieces[k];
-                    return TsnFail(1002, __LINE__);
+                    return HwFail(kHwOutOfMemory, kTsnUnit);
                 }
             }
-            return status == 1000 ? 1000 : TsnFail(status, __LINE__);
+            return status == kHwOk ? kHwOk : HwFail(status, kTsnUnit);
         }
         }
     } catch (const std::bad_alloc&) {
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     }
     segments.push_back(made);
     if (segments.InError()) {
         delete made;
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 bool HwNlibObjectToTSLib::IsCurveLine(const HwNlibCurve* curve)
@@ -197,22 +190,22 @@ bool HwNlibObjectToTSLib::IsCurveCircle(const HwNlibCurve* curve)
 long HwNlibObjectToTSLib::ConvertLine(const HwNlibCurve* curve, IwVector3d& start, IwVector3d& end) const
 {
     if (!IsCurveLine(curve))
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     Nu::point a, b;
-    HW_TSN_TRY(curve->GetEndPoints(a, b));
+    HW_TRY(kTsnUnit, curve->GetEndPoints(a, b));
     start = TsnVector(a);
     end = TsnVector(b);
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibObjectToTSLib::ConvertCircle(const HwNlibCurve* curve, IwVector3d& center, IwVector3d& xAxis,
                                         IwVector3d& yAxis, double& radius, double& sweep) const
 {
     if (!IsCurveCircle(curve))
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     const HwNlibCircle* circle = static_cast<const HwNlibCircle*>(curve);
     double a0 = 0, a1 = 0;
-    HW_TSN_TRY(circle->GetParameterRange(a0, a1));
+    HW_TRY(kTsnUnit, circle->GetParameterRange(a0, a1));
     const IwVector3d x = TsnVector(circle->GetXAxis()), y = TsnVector(circle->GetYAxis());
     const double c = std::cos(a0), s = std::sin(a0);
     center = TsnVector(circle->GetCenter());
@@ -221,7 +214,7 @@ long HwNlibObjectToTSLib::ConvertCircle(const HwNlibCurve* curve, IwVector3d& ce
     radius = circle->GetRadius();
     // With the axes turned to the start, the sweep is all a receiver needs to rebuild the arc.
     sweep = a1 - a0;
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibObjectToTSLib::ConvertTransformation(const Nu::rmatrix& matrix, IwAxis2Placement& placement,
@@ -231,22 +224,22 @@ long HwNlibObjectToTSLib::ConvertTransformation(const Nu::rmatrix& matrix, IwAxi
     const IwVector3d origin(m[0][3], m[1][3], m[2][3]);
     scale = IwVector3d(m[3][3], m[3][3], m[3][3]);
     if (m[3][0] != 0 || m[3][1] != 0 || m[3][2] != 0)
-        return TsnFail(1001, __LINE__); // projective
+        return HwFail(kHwFailure, kTsnUnit); // projective
     if (m[3][3] == 0)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     const IwVector3d x = IwVector3d(m[0][0], m[1][0], m[2][0]) * (1 / scale[0]);
     const IwVector3d y = IwVector3d(m[0][1], m[1][1], m[2][1]) * (1 / scale[1]);
     const IwVector3d z = IwVector3d(m[0][2], m[1][2], m[2][2]) * (1 / scale[2]);
     IwAxis2Placement made;
     if (made.SetCanonical(origin, x, y) != IW_SUCCESS)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     // The frame squares up whatever it is given: a shear or an uneven scale, which no placement
     // holds, shows as axes that moved, a mirror as a Z axis turned round.
     if ((made.GetXAxis() - x).Length() > 1e-8 || (made.GetYAxis() - y).Length() > 1e-8 ||
         (made.GetZAxis() - z).Length() > 1e-8)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     placement = made;
-    return 1000;
+    return kHwOk;
 }
 
 // Surfaces.
@@ -255,19 +248,19 @@ long HwNlibObjectToTSLib::ConvertSurface(const HwNlibSurface* surface, IwBSpline
 {
     result = nullptr;
     if (!surface)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     HwNlibStack stack;
     Nu::surface* nurbs = nullptr;
-    HW_TSN_TRY(surface->MakeNurbs(stack, m_tolerance3d, nurbs));
+    HW_TRY(kTsnUnit, surface->MakeNurbs(stack, m_tolerance3d, nurbs));
     IwBSplineSurface* made = nullptr;
-    HW_TSN_TRY(TsnMakeKernelSurface(*m_context, *nurbs, made));
+    HW_TRY(kTsnUnit, TsnMakeKernelSurface(*m_context, *nurbs, made));
     // The surface is the caller's from here, whatever the continuity check says.
     result = made;
     long continuity = 0;
     IwTA<double> breaks;
-    HW_TSN_TRY(made->CalculateContinuities(IW_SP_U, continuity, breaks));
-    HW_TSN_TRY(made->CalculateContinuities(IW_SP_V, continuity, breaks));
-    return 1000;
+    HW_TRY(kTsnUnit, made->CalculateContinuities(IW_SP_U, continuity, breaks));
+    HW_TRY(kTsnUnit, made->CalculateContinuities(IW_SP_V, continuity, breaks));
+    return kHwOk;
 }
 
 long HwNlibObjectToTSLib::ConvertSurface(const HwNlibSurface* surface, IwBSplineSurface*& result,
@@ -275,7 +268,7 @@ long HwNlibObjectToTSLib::ConvertSurface(const HwNlibSurface* surface, IwBSpline
 {
     result = nullptr;
     if (!surface)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     parameterizationCorrect = surface->NurbsParameterizationCorrect();
     return ConvertSurface(surface, result);
 }
@@ -292,40 +285,40 @@ long HwNlibObjectToTSLib::ConvertSurface(const HwNlibSurface* surface, IwBrep*& 
     // that fails.
     result = nullptr;
     if (!surface)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     {
         HwNlibStack stack;
         Nu::surface* nurbs = nullptr;
-        HW_TSN_TRY(surface->MakeNurbs(stack, m_tolerance3d, nurbs));
+        HW_TRY(kTsnUnit, surface->MakeNurbs(stack, m_tolerance3d, nurbs));
         HwNlibSURFACE wrapped(nurbs, stack);
         HwNlibTrimmedSurface trimmed(&wrapped, false);
-        if (trimmed.NaturalOuterTrimLoop() == 1000 && ConvertTrimmedSurface(&trimmed, result) == 1000)
-            return 1000;
+        if (trimmed.NaturalOuterTrimLoop() == kHwOk && ConvertTrimmedSurface(&trimmed, result) == kHwOk)
+            return kHwOk;
         delete result;
         result = nullptr;
     }
     IwBSplineSurface* made = nullptr;
     long status = ConvertSurface(surface, made);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete made;
-        return TsnFail(status, __LINE__);
+        return HwFail(status, kTsnUnit);
     }
     IwBrep* brep = nullptr;
     try {
         brep = new (*m_context) IwBrep(*m_context);
     } catch (const std::bad_alloc&) {
         delete made;
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     }
     brep->SetTolerance(m_tolerance3d);
     IwFace* face = nullptr;
     status = brep->CreateFaceFromSurface(made, made->GetNaturalUVDomain(), face); // the solid takes the surface
     if (status != IW_SUCCESS) {
         delete brep;
-        return TsnFail(status == 1001 ? 2202 : status, __LINE__);
+        return HwFail(status == 1001 ? 2202 : status, kTsnUnit);
     }
     result = brep;
-    return 1000;
+    return kHwOk;
 }
 
 // Kernel objects back as geometry objects.
@@ -333,7 +326,7 @@ long HwNlibObjectToTSLib::ConvertSurface(const HwNlibSurface* surface, IwBrep*& 
 long HwTSLibToNlibObject::ConvertIwPoint(const IwVector3d& point, HwNlibPoint*& result) const
 {
     result = new (std::nothrow) HwNlibPoint(Nu::point{point.x(), point.y(), point.z()});
-    return result ? 1000 : TsnFail(1002, __LINE__);
+    return result ? kHwOk : HwFail(kHwOutOfMemory, kTsnUnit);
 }
 
 long HwTSLibToNlibObject::ConvertIwCurve(const IwCurve* curve, const IwExtent1d& interval,
@@ -343,34 +336,34 @@ long HwTSLibToNlibObject::ConvertIwCurve(const IwCurve* curve, const IwExtent1d&
     // Every curve of this kernel is a B-spline.
     const IwBSplineCurve* spline = dynamic_cast<const IwBSplineCurve*>(curve);
     if (!spline)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     const Nu::curve* source = const_cast<IwBSplineCurve*>(spline)->GetGwNurbPointer();
     if (!source)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     Nu::curve* copy = nullptr;
-    HW_TSN_TRY(MakeRawCurve(m_stack, copy));
+    HW_TRY(kTsnUnit, MakeRawCurve(m_stack, copy));
     if (U_curcop(source, copy, m_stack) != 0)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     const IwExtent1d natural = spline->GetNaturalInterval();
     if (interval.GetMin() != natural.GetMin() || interval.GetMax() != natural.GetMax()) {
         if (!(interval.GetMin() < interval.GetMax()))
-            return TsnFail(1001, __LINE__);
+            return HwFail(kHwFailure, kTsnUnit);
         Nu::curve* part = nullptr;
-        HW_TSN_TRY(MakeRawCurve(m_stack, part));
+        HW_TRY(kTsnUnit, MakeRawCurve(m_stack, part));
         HwNlibStack work;
         if (N_toocsg(copy, interval.GetMin(), interval.GetMax(), part, work, m_stack) != 0)
-            return TsnFail(1001, __LINE__);
+            return HwFail(kHwFailure, kTsnUnit);
         copy = part;
     }
     result = new (std::nothrow) HwNlibCURVE(copy, m_stack);
-    return result ? 1000 : TsnFail(1002, __LINE__);
+    return result ? kHwOk : HwFail(kHwOutOfMemory, kTsnUnit);
 }
 
 long HwTSLibToNlibObject::ConvertIwCurve(const IwCurve* curve, HwNlibCurve*& result) const
 {
     result = nullptr;
     if (!curve)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     return ConvertIwCurve(curve, curve->GetNaturalInterval(), result);
 }
 
@@ -379,16 +372,16 @@ long HwTSLibToNlibObject::ConvertIwSurface(const IwSurface* surface, HwNlibSurfa
     result = nullptr;
     const IwBSplineSurface* spline = dynamic_cast<const IwBSplineSurface*>(surface);
     if (!spline)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     const Nu::surface* source = const_cast<IwBSplineSurface*>(spline)->GetGwNurbPointer();
     if (!source)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     Nu::surface* copy = nullptr;
-    HW_TSN_TRY(MakeRawSurface(m_stack, copy));
+    HW_TRY(kTsnUnit, MakeRawSurface(m_stack, copy));
     if (U_surcop(source, copy, m_stack) != 0)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     result = new (std::nothrow) HwNlibSURFACE(copy, m_stack);
-    return result ? 1000 : TsnFail(1002, __LINE__);
+    return result ? kHwOk : HwFail(kHwOutOfMemory, kTsnUnit);
 }
 
 long HwTSLibToNlibObject::ConvertLoopRecord(const IwBrepData& data, unsigned loop, bool reverse,
@@ -397,19 +390,19 @@ long HwTSLibToNlibObject::ConvertLoopRecord(const IwBrepData& data, unsigned loo
     result = nullptr;
     const IwTopologyData& t = data.topology;
     if (loop >= t.loops.GetSize())
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     const IwTopologyLoop& record = t.loops[loop];
     HwNlibCompositeCurve* model = new (std::nothrow) HwNlibCompositeCurve;
     HwNlibCompositeCurve* parameter = new (std::nothrow) HwNlibCompositeCurve;
     if (!model || !parameter) {
         delete model;
         delete parameter;
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     }
-    auto fail = [&](long status, unsigned line) {
+    auto fail = [&](long status, std::source_location where = std::source_location::current()) {
         delete model;
         delete parameter;
-        return TsnFail(status, line);
+        return HwFail(status, kTsnUnit, where);
     };
     for (long k = 0; k < record.useCount; ++k) {
         const unsigned u = unsigned(record.firstUse + (reverse ? record.useCount - 1 - k : k));
@@ -417,16 +410,16 @@ long HwTSLibToNlibObject::ConvertLoopRecord(const IwBrepData& data, unsigned loo
         const IwTopologyEdge& edge = t.edges[unsigned(use.edge)];
         const long uvIndex = data.useCurves[u];
         if (uvIndex == IwBrepData::kNoCurve)
-            return fail(2323, __LINE__); // a trim loop needs its parameter curves
+            return fail(kHwProjectionFailed); // a trim loop needs its parameter curves
         HwNlibCurve* piece = nullptr;
         long status = ConvertIwCurve(t.curves[unsigned(edge.curve)], edge.interval, piece);
-        if (status != 1000)
-            return fail(status, __LINE__);
+        if (status != kHwOk)
+            return fail(status);
         HwNlibCurve* uvPiece = nullptr;
         status = ConvertIwCurve(data.uvCurves[unsigned(uvIndex)], uvPiece);
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete piece;
-            return fail(status, __LINE__);
+            return fail(status);
         }
         // The pieces run along the edge; the loop runs along the use.
         const bool against = (use.sense < 0) != reverse;
@@ -434,22 +427,22 @@ long HwTSLibToNlibObject::ConvertLoopRecord(const IwBrepData& data, unsigned loo
         long b = against ? parameter->AddReversedCopyOfCurve(uvPiece) : parameter->AddCopyOfCurve(uvPiece);
         delete piece;
         delete uvPiece;
-        if (a != 1000)
-            return fail(a, __LINE__);
-        if (b != 1000)
-            return fail(b, __LINE__);
+        if (a != kHwOk)
+            return fail(a);
+        if (b != kHwOk)
+            return fail(b);
     }
     long status = model->FixupOrientations();
-    if (status == 1000)
+    if (status == kHwOk)
         status = parameter->FixupOrientations();
-    if (status == 1000)
+    if (status == kHwOk)
         status = parameter->FillInGaps(0.001, true);
-    if (status != 1000)
-        return fail(status, __LINE__);
+    if (status != kHwOk)
+        return fail(status);
     result = new (std::nothrow) HwNlibTrimLoop(model, parameter, 1, true);
     if (!result)
-        return fail(1002, __LINE__);
-    return 1000;
+        return fail(kHwOutOfMemory);
+    return kHwOk;
 }
 
 long HwTSLibToNlibObject::ConvertFaceRecord(const IwBrepData& data, unsigned face, HwNlibObject*& result) const
@@ -457,14 +450,14 @@ long HwTSLibToNlibObject::ConvertFaceRecord(const IwBrepData& data, unsigned fac
     result = nullptr;
     const IwTopologyData& t = data.topology;
     if (face >= t.faces.GetSize())
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     const IwTopologyFace& record = t.faces[face];
     HwNlibSurface* surface = nullptr;
-    HW_TSN_TRY(ConvertIwSurface(t.surfaces[unsigned(record.surface)], surface));
+    HW_TRY(kTsnUnit, ConvertIwSurface(t.surfaces[unsigned(record.surface)], surface));
     HwNlibTrimmedSurface* trimmed = new (std::nothrow) HwNlibTrimmedSurface(surface, true);
     if (!trimmed) {
         delete surface;
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     }
     // The loops of a face used on the back of its surface run the other way round on it; a
     // trimmed surface's loops run as on the surface (outer counter-clockwise).
@@ -472,55 +465,55 @@ long HwTSLibToNlibObject::ConvertFaceRecord(const IwBrepData& data, unsigned fac
     for (long l = 0; l < record.loopCount; ++l) {
         HwNlibTrimLoop* loop = nullptr;
         long status = ConvertLoopRecord(data, unsigned(record.firstLoop + l), reverse, loop);
-        if (status == 1000) {
+        if (status == kHwOk) {
             status = l == 0 ? trimmed->AddOuterTrimLoop(loop, true) : trimmed->AddTrimLoop(loop, true);
-            if (status != 1000)
+            if (status != kHwOk)
                 delete loop;
         }
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete trimmed;
-            return TsnFail(status, __LINE__);
+            return HwFail(status, kTsnUnit);
         }
     }
     trimmed->MarkTrimLoopsCorrectlyOrdered();
     trimmed->MarkTrimLoopsCorrectlyOriented();
     result = trimmed;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibToNlibObject::ConvertIwFace(const IwFace* face, HwNlibObject*& result) const
 {
     result = nullptr;
     if (!face || !face->GetBrep())
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     IwTA<IwFace*> faces;
     face->GetBrep()->GetFaces(faces);
     const long index = faces.FindElement(const_cast<IwFace*>(face));
     if (index < 0)
-        return TsnFail(1001, __LINE__);
-    HW_TSN_TRY(CreateUVTrimCurves(face));
+        return HwFail(kHwFailure, kTsnUnit);
+    HW_TRY(kTsnUnit, CreateUVTrimCurves(face));
     IwBrepData data;
-    HW_TSN_TRY(IwBrepData::FromBrep(*face->GetBrep(), data));
+    HW_TRY(kTsnUnit, IwBrepData::FromBrep(*face->GetBrep(), data));
     return ConvertFaceRecord(data, unsigned(index), result);
 }
 
 long HwTSLibToNlibObject::ConvertIwBrep(const IwBrep* brep, HwStdVector<HwNlibObject*>& faces) const
 {
     if (!brep)
-        return TsnFail(1001, __LINE__);
-    HW_TSN_TRY(CreateUVTrimCurves(brep));
+        return HwFail(kHwFailure, kTsnUnit);
+    HW_TRY(kTsnUnit, CreateUVTrimCurves(brep));
     IwBrepData data;
-    HW_TSN_TRY(IwBrepData::FromBrep(*brep, data));
+    HW_TRY(kTsnUnit, IwBrepData::FromBrep(*brep, data));
     for (unsigned f = 0; f < data.topology.faces.GetSize(); ++f) {
         HwNlibObject* made = nullptr;
-        HW_TSN_TRY(ConvertFaceRecord(data, f, made));
+        HW_TRY(kTsnUnit, ConvertFaceRecord(data, f, made));
         faces.push_back(made);
         if (faces.InError()) {
             delete made;
-            return TsnFail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kTsnUnit);
         }
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibToNlibObject::ConvertIwBrep(const IwBrep* brep, HwNlibSolidComponents& components, HwNlibBrep*& result,
@@ -529,8 +522,8 @@ long HwTSLibToNlibObject::ConvertIwBrep(const IwBrep* brep, HwNlibSolidComponent
 {
     result = nullptr;
     if (!brep)
-        return TsnFail(1001, __LINE__);
-    HW_TSN_TRY(CreateUVTrimCurves(brep));
+        return HwFail(kHwFailure, kTsnUnit);
+    HW_TRY(kTsnUnit, CreateUVTrimCurves(brep));
     HwTSLibShellExporter exporter(*this, components, curves, surfaces);
     return exporter.ConvertBrep(brep, result);
 }
@@ -550,13 +543,13 @@ long HwTSLibShellExporter::ConvertBrep(const IwBrep* brep, HwNlibBrep*& result)
 {
     result = nullptr;
     if (!m_data)
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     if (!brep)
-        return TsnFail(1001, __LINE__);
-    HW_TSN_TRY(IwBrepData::FromBrep(*brep, *m_data));
+        return HwFail(kHwFailure, kTsnUnit);
+    HW_TRY(kTsnUnit, IwBrepData::FromBrep(*brep, *m_data));
     const unsigned shells = m_data->topology.shells.GetSize();
     if (shells == 0)
-        return TsnFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsnUnit);
     HwNlibShell* outer = nullptr;
     bool outerOrientation = true;
     HwStdVector<HwNlibVoidShell> voids;
@@ -569,9 +562,9 @@ long HwTSLibShellExporter::ConvertBrep(const IwBrep* brep, HwNlibBrep*& result)
         HwNlibShell* shell = nullptr;
         bool orientation = true;
         long status = ConvertShell(s, shell, orientation);
-        if (status != 1000) {
+        if (status != kHwOk) {
             dropShells();
-            return TsnFail(status, __LINE__);
+            return HwFail(status, kTsnUnit);
         }
         if (s == 0) {
             outer = shell;
@@ -582,22 +575,22 @@ long HwTSLibShellExporter::ConvertBrep(const IwBrep* brep, HwNlibBrep*& result)
         if (voids.InError()) {
             delete shell;
             dropShells();
-            return TsnFail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kTsnUnit);
         }
     }
     HwNlibBrep* made = new (std::nothrow) HwNlibBrep(m_components);
     if (!made) {
         dropShells();
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     }
     const long status = made->Create(outer, outerOrientation, voids);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete made;
         dropShells();
-        return TsnFail(status, __LINE__);
+        return HwFail(status, kTsnUnit);
     }
     result = made;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibShellExporter::ConvertShell(unsigned shell, HwNlibShell*& result, bool& orientation)
@@ -610,57 +603,57 @@ long HwTSLibShellExporter::ConvertShell(unsigned shell, HwNlibShell*& result, bo
     HwStdVector<HwNlibShellFace> faces;
     for (unsigned k = 0; k < record.faces.GetSize(); ++k) {
         unsigned component = 0;
-        HW_TSN_TRY(ConvertFace(unsigned(record.faces[k]), component));
+        HW_TRY(kTsnUnit, ConvertFace(unsigned(record.faces[k]), component));
         faces.push_back(HwNlibShellFace(component, senses[k] == 1));
     }
     if (faces.InError())
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     HwNlibShell* made = new (std::nothrow) HwNlibShell(m_components);
     if (!made)
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     const long status = made->SetFaces(faces);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete made;
-        return TsnFail(status, __LINE__);
+        return HwFail(status, kTsnUnit);
     }
     result = made;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibShellExporter::ConvertFace(unsigned face, unsigned& component)
 {
     if (const auto* known = m_faces.find(face); known != m_faces.end()) {
         component = known->second;
-        return 1000;
+        return kHwOk;
     }
     const IwTopologyFace& record = m_data->topology.faces[face];
     HwNlibSurface* surface = nullptr;
-    HW_TSN_TRY(m_converter.ConvertIwSurface(m_data->topology.surfaces[unsigned(record.surface)], surface));
+    HW_TRY(kTsnUnit, m_converter.ConvertIwSurface(m_data->topology.surfaces[unsigned(record.surface)], surface));
     m_surfaces.push_back(surface);
     if (m_surfaces.InError()) {
         delete surface;
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     }
     // A face used on the back of its surface has its loops turned round in the description;
     // the components keep them as on the surface, the shell saying which side is used.
     HwStdVector<unsigned> loops;
     for (long l = 0; l < record.loopCount; ++l) {
         unsigned loop = 0;
-        HW_TSN_TRY(ConvertLoop(unsigned(record.firstLoop + l), loop));
+        HW_TRY(kTsnUnit, ConvertLoop(unsigned(record.firstLoop + l), loop));
         loops.push_back(loop);
     }
     if (loops.InError())
-        return TsnFail(1002, __LINE__);
-    HW_TSN_TRY(m_components.AddFace(surface, true, loops, component));
+        return HwFail(kHwOutOfMemory, kTsnUnit);
+    HW_TRY(kTsnUnit, m_components.AddFace(surface, true, loops, component));
     m_faces[face] = component;
-    return m_faces.InError() ? TsnFail(1002, __LINE__) : 1000;
+    return m_faces.InError() ? HwFail(kHwOutOfMemory, kTsnUnit) : kHwOk;
 }
 
 long HwTSLibShellExporter::ConvertLoop(unsigned loop, unsigned& component)
 {
     if (const auto* known = m_loops.find(loop); known != m_loops.end()) {
         component = known->second;
-        return 1000;
+        return kHwOk;
     }
     const IwTopologyData& t = m_data->topology;
     const IwTopologyLoop& record = t.loops[loop];
@@ -669,70 +662,70 @@ long HwTSLibShellExporter::ConvertLoop(unsigned loop, unsigned& component)
     for (unsigned f = 0; f < t.faces.GetSize(); ++f)
         if (long(loop) >= t.faces[f].firstLoop && long(loop) < t.faces[f].firstLoop + t.faces[f].loopCount)
             reverse = m_data->faceOnBack[f] != 0;
-    HW_TSN_TRY(m_components.AddLoop(component));
+    HW_TRY(kTsnUnit, m_components.AddLoop(component));
     for (long k = 0; k < record.useCount; ++k) {
         const unsigned u = unsigned(record.firstUse + (reverse ? record.useCount - 1 - k : k));
         const IwTopologyEdgeUse& use = t.edgeUses[u];
         unsigned edge = 0;
-        HW_TSN_TRY(ConvertEdge(unsigned(use.edge), edge));
+        HW_TRY(kTsnUnit, ConvertEdge(unsigned(use.edge), edge));
         const bool orientation = (use.sense > 0) != reverse;
         HwStdVector<HwNlibCurve*> parameterCurves;
         const long uvIndex = m_data->useCurves[u];
         if (uvIndex != IwBrepData::kNoCurve) {
             HwNlibCurve* uv = nullptr;
-            HW_TSN_TRY(m_converter.ConvertIwCurve(m_data->uvCurves[unsigned(uvIndex)], uv));
+            HW_TRY(kTsnUnit, m_converter.ConvertIwCurve(m_data->uvCurves[unsigned(uvIndex)], uv));
             if (!orientation) {
                 HwNlibCurve* reversed = nullptr;
                 const long status = uv->MakeReversedCopy(reversed);
                 delete uv;
-                HW_TSN_TRY(status);
+                HW_TRY(kTsnUnit, status);
                 uv = reversed;
             }
             m_curves.push_back(uv);
             if (m_curves.InError()) {
                 delete uv;
-                return TsnFail(1002, __LINE__);
+                return HwFail(kHwOutOfMemory, kTsnUnit);
             }
             parameterCurves.push_back(uv);
             if (parameterCurves.InError())
-                return TsnFail(1002, __LINE__);
+                return HwFail(kHwOutOfMemory, kTsnUnit);
         }
-        HW_TSN_TRY(m_components.AddLoopEdge(component, true, edge, orientation, parameterCurves));
+        HW_TRY(kTsnUnit, m_components.AddLoopEdge(component, true, edge, orientation, parameterCurves));
     }
     m_loops[loop] = component;
-    return m_loops.InError() ? TsnFail(1002, __LINE__) : 1000;
+    return m_loops.InError() ? HwFail(kHwOutOfMemory, kTsnUnit) : kHwOk;
 }
 
 long HwTSLibShellExporter::ConvertEdge(unsigned edge, unsigned& component)
 {
     if (const auto* known = m_edges.find(edge); known != m_edges.end()) {
         component = known->second;
-        return 1000;
+        return kHwOk;
     }
     const IwTopologyEdge& record = m_data->topology.edges[edge];
     HwNlibCurve* curve = nullptr;
-    HW_TSN_TRY(m_converter.ConvertIwCurve(m_data->topology.curves[unsigned(record.curve)], record.interval, curve));
+    HW_TRY(kTsnUnit, m_converter.ConvertIwCurve(m_data->topology.curves[unsigned(record.curve)], record.interval, curve));
     m_curves.push_back(curve);
     if (m_curves.InError()) {
         delete curve;
-        return TsnFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsnUnit);
     }
     unsigned from = 0, to = 0;
-    HW_TSN_TRY(ConvertVertex(unsigned(record.from), from));
-    HW_TSN_TRY(ConvertVertex(unsigned(record.to), to));
-    HW_TSN_TRY(m_components.AddEdge(from, curve, to, component));
+    HW_TRY(kTsnUnit, ConvertVertex(unsigned(record.from), from));
+    HW_TRY(kTsnUnit, ConvertVertex(unsigned(record.to), to));
+    HW_TRY(kTsnUnit, m_components.AddEdge(from, curve, to, component));
     m_edges[edge] = component;
-    return m_edges.InError() ? TsnFail(1002, __LINE__) : 1000;
+    return m_edges.InError() ? HwFail(kHwOutOfMemory, kTsnUnit) : kHwOk;
 }
 
 long HwTSLibShellExporter::ConvertVertex(unsigned vertex, unsigned& component)
 {
     if (const auto* known = m_vertices.find(vertex); known != m_vertices.end()) {
         component = known->second;
-        return 1000;
+        return kHwOk;
     }
     const IwPoint3d& p = m_data->topology.vertices[vertex].point;
-    HW_TSN_TRY(m_components.AddVertex(Nu::point{p.x(), p.y(), p.z()}, component));
+    HW_TRY(kTsnUnit, m_components.AddVertex(Nu::point{p.x(), p.y(), p.z()}, component));
     m_vertices[vertex] = component;
-    return m_vertices.InError() ? TsnFail(1002, __LINE__) : 1000;
+    return m_vertices.InError() ? HwFail(kHwOutOfMemory, kTsnUnit) : kHwOk;
 }

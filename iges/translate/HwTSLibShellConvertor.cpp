@@ -4,17 +4,10 @@
 
 #include "nm/iwaxis2placement.h"
 #include "nm/iwbspline.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 namespace {
 const char* const kTscUnit = "HwTSLibShellConvertor";
-
-long TscFail(long status, unsigned line)
-{
-    return HwReportFailure(status, kTscUnit, line);
-}
-
-#define HW_TSC_TRY(expr) HW_TRY_IN(kTscUnit, expr)
 
 // The record of a pool number already written, if any.
 bool TscMapped(const HwStdMap<unsigned, unsigned>& map, unsigned key, unsigned& record)
@@ -29,7 +22,7 @@ bool TscMapped(const HwStdMap<unsigned, unsigned>& map, unsigned key, unsigned& 
 long TscRecord(HwStdMap<unsigned, unsigned>& map, unsigned key, unsigned record)
 {
     map[key] = record;
-    return map.IsOkay() == 1000 ? 1000 : 1002;
+    return map.IsOkay() == kHwOk ? kHwOk : 1002;
 }
 } // namespace
 
@@ -46,28 +39,28 @@ long HwTSLibShellConvertor::ConvertBrep(const HwNlibBrep* brep, IwBrep*& result)
 {
     result = nullptr;
     if (!brep || !brep->GetOuterShell() || brep->GetComponents() != &m_components)
-        return TscFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTscUnit);
     m_data.tolerance = m_converter.Get3DTolerance();
-    HW_TSC_TRY(ConvertShell(brep->GetOuterShell(), brep->GetOuterShellOrientation()));
+    HW_TRY(kTscUnit, ConvertShell(brep->GetOuterShell(), brep->GetOuterShellOrientation()));
     for (const HwNlibVoidShell& v : brep->GetVoidShells()) {
         if (!v.first)
-            return TscFail(1001, __LINE__);
-        HW_TSC_TRY(ConvertShell(v.first, v.second));
+            return HwFail(kHwFailure, kTscUnit);
+        HW_TRY(kTscUnit, ConvertShell(v.first, v.second));
     }
     IwBrep* made = nullptr;
     try {
         made = new (m_converter.GetContext()) IwBrep(m_converter.GetContext());
     } catch (const std::bad_alloc&) {
-        return TscFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTscUnit);
     }
     made->SetTolerance(m_converter.Get3DTolerance());
     const long status = made->MakeTopologyFromData(m_data);
     if (status != IW_SUCCESS) {
         delete made;
-        return TscFail(status, __LINE__);
+        return HwFail(status, kTscUnit);
     }
     result = made;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibShellConvertor::ConvertShell(const HwNlibShell* shell, bool /*orientation*/)
@@ -76,37 +69,37 @@ long HwTSLibShellConvertor::ConvertShell(const HwNlibShell* shell, bool /*orient
     // need not be carried over. It reads the side of its surface a face is on from the winding
     // of its outer loop, so a face used against its surface's normal gets its loops reversed.
     if (!shell || shell->GetComponents() != &m_components)
-        return TscFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTscUnit);
     if (shell->HasPendingTransform())
-        return TscFail(1001, __LINE__); // only the solid's own matrix can be applied
+        return HwFail(kHwFailure, kTscUnit); // only the solid's own matrix can be applied
     IwTopologyShell record;
     for (const HwNlibShellFace& f : shell->GetFaces()) {
         const bool known = m_faces.find(f.first) != m_faces.end();
         unsigned face = 0;
         m_faceReversed = !f.second;
-        HW_TSC_TRY(ConvertFace(f.first, face));
+        HW_TRY(kTscUnit, ConvertFace(f.first, face));
         // A face between the solid and a void is made once and belongs to the first shell
         // that lists it: the kernel puts a face in one shell only.
         if (!known)
             record.faces.Add(long(face));
     }
     m_data.shells.Add(record);
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibShellConvertor::ConvertFace(unsigned face, unsigned& record)
 {
     if (TscMapped(m_faces, face, record))
-        return 1000;
+        return kHwOk;
     if (face >= m_components.GetFaceCount())
-        return TscFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTscUnit);
     const HwNlibSolidFace& f = m_components.GetFace(face);
     IwBSplineSurface* surface = nullptr;
     bool parameterization = false;
     const long status = m_converter.ConvertSurface(f.surface, surface, parameterization);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete surface;
-        return TscFail(status, __LINE__);
+        return HwFail(status, kTscUnit);
     }
     IwTopologyFace made;
     made.surface = long(m_data.surfaces.GetSize());
@@ -115,12 +108,12 @@ long HwTSLibShellConvertor::ConvertFace(unsigned face, unsigned& record)
     made.tolerance = 0;
     made.firstLoop = long(m_data.loops.GetSize());
     for (unsigned loop : f.loops)
-        HW_TSC_TRY(ConvertLoop(loop, parameterization));
+        HW_TRY(kTscUnit, ConvertLoop(loop, parameterization));
     made.loopCount = long(m_data.loops.GetSize()) - made.firstLoop;
     record = m_data.faces.GetSize();
-    HW_TSC_TRY(TscRecord(m_faces, face, record));
+    HW_TRY(kTscUnit, TscRecord(m_faces, face, record));
     m_data.faces.Add(made);
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibShellConvertor::ConvertLoop(unsigned loop, bool /*parameterization*/)
@@ -128,19 +121,19 @@ long HwTSLibShellConvertor::ConvertLoop(unsigned loop, bool /*parameterization*/
     // The edges' model-space curves make the loop; parameter curves the pool may hold are the
     // kernel's to find again on the surface.
     if (loop >= m_components.GetLoopCount())
-        return TscFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTscUnit);
     IwTopologyLoop made;
     made.firstUse = long(m_data.edgeUses.GetSize());
     for (const HwNlibSolidEdgeUse* use : m_components.GetLoop(loop).uses) {
         if (!use)
-            return TscFail(1001, __LINE__);
+            return HwFail(kHwFailure, kTscUnit);
         unsigned record = 0;
         if (!use->isEdge) {
             // A vertex use bounds no area: its vertex is made, the loop goes on without it.
-            HW_TSC_TRY(ConvertVertex(use->edge, record));
+            HW_TRY(kTscUnit, ConvertVertex(use->edge, record));
             continue;
         }
-        HW_TSC_TRY(ConvertEdge(use->edge, record));
+        HW_TRY(kTscUnit, ConvertEdge(use->edge, record));
         IwTopologyEdgeUse edgeUse;
         edgeUse.edge = long(record);
         edgeUse.sense = use->orientation ? 1 : -1;
@@ -158,21 +151,21 @@ long HwTSLibShellConvertor::ConvertLoop(unsigned loop, bool /*parameterization*/
     // A loop of a lone vertex (the tip of a cone) is left out of the face.
     if (made.useCount > 0)
         m_data.loops.Add(made);
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibShellConvertor::ConvertEdge(unsigned edge, unsigned& record)
 {
     if (TscMapped(m_edges, edge, record))
-        return 1000;
+        return kHwOk;
     if (edge >= m_components.GetEdgeCount())
-        return TscFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTscUnit);
     const HwNlibSolidEdge& e = m_components.GetEdge(edge);
     IwBSplineCurve* curve = nullptr;
     const long status = m_converter.ConvertCurve(3, e.curve, curve);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete curve;
-        return TscFail(status, __LINE__);
+        return HwFail(status, kTscUnit);
     }
     IwTopologyEdge made;
     made.curve = long(m_data.curves.GetSize());
@@ -180,55 +173,55 @@ long HwTSLibShellConvertor::ConvertEdge(unsigned edge, unsigned& record)
     made.interval = curve->GetNaturalInterval();
     made.tolerance = 0;
     unsigned from = 0, to = 0;
-    HW_TSC_TRY(ConvertVertex(e.startVertex, from));
-    HW_TSC_TRY(ConvertVertex(e.endVertex, to));
+    HW_TRY(kTscUnit, ConvertVertex(e.startVertex, from));
+    HW_TRY(kTscUnit, ConvertVertex(e.endVertex, to));
     made.from = long(from);
     made.to = long(to);
     record = m_data.edges.GetSize();
-    HW_TSC_TRY(TscRecord(m_edges, edge, record));
+    HW_TRY(kTscUnit, TscRecord(m_edges, edge, record));
     m_data.edges.Add(made);
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibShellConvertor::ConvertVertex(unsigned vertex, unsigned& record)
 {
     if (TscMapped(m_vertices, vertex, record))
-        return 1000;
+        return kHwOk;
     if (vertex >= m_components.GetVertexCount())
-        return TscFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTscUnit);
     const Nu::point& p = m_components.GetVertex(vertex);
     IwTopologyVertex made;
     made.point = IwPoint3d(p.x, p.y, p.z);
     made.tolerance = 0;
     record = m_data.vertices.GetSize();
-    HW_TSC_TRY(TscRecord(m_vertices, vertex, record));
+    HW_TRY(kTscUnit, TscRecord(m_vertices, vertex, record));
     m_data.vertices.Add(made);
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibObjectToTSLib::ConvertBrep(const HwNlibBrep* brep, IwBrep*& result) const
 {
     result = nullptr;
     if (!brep || !brep->GetComponents())
-        return TscFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTscUnit);
     IwAxis2Placement placement;
     IwVector3d scale(1, 1, 1);
     if (brep->HasPendingTransform())
-        HW_TSC_TRY(ConvertTransformation(brep->GetPendingTransform(), placement, scale));
+        HW_TRY(kTscUnit, ConvertTransformation(brep->GetPendingTransform(), placement, scale));
     IwBrep* made = nullptr;
     {
         HwTSLibShellConvertor convertor(*this, *brep->GetComponents());
-        HW_TSC_TRY(convertor.ConvertBrep(brep, made));
+        HW_TRY(kTscUnit, convertor.ConvertBrep(brep, made));
     }
     IwTA<IwFace*> faces;
     made->GetFaces(faces);
-    long status = faces.GetSize() > 0 ? 1000 : 2202;
-    if (status == 1000 && brep->HasPendingTransform())
+    long status = faces.GetSize() > 0 ? kHwOk : 2202;
+    if (status == kHwOk && brep->HasPendingTransform())
         status = made->Transform(placement, &scale);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete made;
-        return TscFail(status, __LINE__);
+        return HwFail(status, kTscUnit);
     }
     result = made;
-    return 1000;
+    return kHwOk;
 }

@@ -10,17 +10,10 @@
 
 #include "nm/iwbrep.h"
 #include "nm/iwbspline.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 namespace {
 const char* const kTsiUnit = "HwTSLibIges";
-
-inline long TsiFail(long status, unsigned line)
-{
-    return HwReportFailure(status, kTsiUnit, line);
-}
-
-#define HW_TSI_TRY(expr) HW_TRY_IN(kTsiUnit, expr)
 
 inline long TsiSendf(HwAbstractMessageLogger& logger, const char* format, ...) __attribute__((format(printf, 2, 3)));
 inline long TsiSendf(HwAbstractMessageLogger& logger, const char* format, ...)
@@ -34,7 +27,6 @@ inline long TsiSendf(HwAbstractMessageLogger& logger, const char* format, ...)
 }
 
 } // namespace
-
 
 template <class Id, class Receptacle>
 HwTSLibTranslator<Id, Receptacle>::HwTSLibTranslator(const IwContext& context, HwAbstractMessageLogger& logger,
@@ -52,31 +44,31 @@ long HwTSLibTranslator<Id, Receptacle>::Tolerance(double tolerance)
     if (!m_receptacle->ShouldOverride3DTolerance(wanted))
         wanted = tolerance;
     (void)m_converter.Set3DTolerance(wanted);
-    return 1000;
+    return kHwOk;
 }
 
 template <class Id, class Receptacle>
 long HwTSLibTranslator<Id, Receptacle>::Failed(const Id& identifier, HwMessageEntityType kind, long status)
 {
-    HW_TSI_TRY(m_receptacle->PassException(identifier, kind, status));
-    HW_TSI_TRY(m_logger->SendEntityNotCreated(status));
-    return 1000;
+    HW_TRY(kTsiUnit, m_receptacle->PassException(identifier, kind, status));
+    HW_TRY(kTsiUnit, m_logger->SendEntityNotCreated(status));
+    return kHwOk;
 }
 
 template <class Id, class Receptacle>
 long HwTSLibTranslator<Id, Receptacle>::Point(const Id& identifier, const HwNlibPoint* point)
 {
     if (!m_receptacle->ShouldMakePoints())
-        return 1000;
+        return kHwOk;
     ++m_pointsFound;
     HwMessageEntityIdentifierWrapper scope(*m_logger, HwEntityPoint, identifier);
     if (!point)
         return Failed(identifier, HwEntityPoint, 1001);
-    HW_TSI_TRY(m_logger->SendEntityCreated());
+    HW_TRY(kTsiUnit, m_logger->SendEntityCreated());
     const Nu::point& p = point->GetPoint();
-    HW_TSI_TRY(m_receptacle->PassPoint(identifier, IwVector3d(p.x, p.y, p.z)));
+    HW_TRY(kTsiUnit, m_receptacle->PassPoint(identifier, IwVector3d(p.x, p.y, p.z)));
     ++m_pointsCreated;
-    return 1000;
+    return kHwOk;
 }
 
 namespace {
@@ -96,43 +88,43 @@ long HwTSLibTranslator<Id, Receptacle>::CurveSegments(const Id& identifier, cons
 {
     converted = false;
     long status = m_converter.ConvertCurve(3, curve, segments);
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
     const bool extended = m_receptacle->ShouldPassExtendedCurves();
     // A line or arc that did not come out as one piece fails on its own; the read goes on.
     if (extended && HwNlibObjectToTSLib::IsCurveLine(curve)) {
         if (segments.size() != 1)
-            return TsiFail(1001, __LINE__);
+            return HwFail(kHwFailure, kTsiUnit);
         IwVector3d start, end;
         status = m_converter.ConvertLine(curve, start, end);
-        if (status != 1000)
+        if (status != kHwOk)
             return status;
         converted = true;
-        HW_TSI_TRY(m_logger->Send(HwMsgInfo, "Curve passed as line"));
-        HW_TSI_TRY(m_logger->SendEntityCreated());
+        HW_TRY(kTsiUnit, m_logger->Send(HwMsgInfo, "Curve passed as line"));
+        HW_TRY(kTsiUnit, m_logger->SendEntityCreated());
         IwBSplineCurve* only = segments[0];
         segments.clear();
         return m_receptacle->PassLine(identifier, only, start, end);
     }
     if (extended && HwNlibObjectToTSLib::IsCurveCircle(curve)) {
         if (segments.size() != 1)
-            return TsiFail(1001, __LINE__);
+            return HwFail(kHwFailure, kTsiUnit);
         IwVector3d center, xAxis, yAxis;
         double radius = 0, sweep = 0;
         status = m_converter.ConvertCircle(curve, center, xAxis, yAxis, radius, sweep);
-        if (status != 1000)
+        if (status != kHwOk)
             return status;
         converted = true;
-        HW_TSI_TRY(m_logger->Send(HwMsgInfo, "Curve passed as circular arc"));
-        HW_TSI_TRY(m_logger->SendEntityCreated());
+        HW_TRY(kTsiUnit, m_logger->Send(HwMsgInfo, "Curve passed as circular arc"));
+        HW_TRY(kTsiUnit, m_logger->SendEntityCreated());
         IwBSplineCurve* only = segments[0];
         segments.clear();
         return m_receptacle->PassCircle(identifier, only, center, xAxis, yAxis, radius, sweep);
     }
     converted = true;
     if (segments.size() > 1)
-        HW_TSI_TRY(TsiSendf(*m_logger, "Curve passed as %d segments", int(segments.size())));
-    HW_TSI_TRY(m_logger->SendEntityCreated());
+        HW_TRY(kTsiUnit, TsiSendf(*m_logger, "Curve passed as %d segments", int(segments.size())));
+    HW_TRY(kTsiUnit, m_logger->SendEntityCreated());
     return m_receptacle->PassCurve(identifier, segments);
 }
 
@@ -140,7 +132,7 @@ template <class Id, class Receptacle>
 long HwTSLibTranslator<Id, Receptacle>::Curve(const Id& identifier, const HwNlibCurve* curve)
 {
     if (!m_receptacle->ShouldMakeCurves())
-        return 1000;
+        return kHwOk;
     ++m_curvesFound;
     HwMessageEntityIdentifierWrapper scope(*m_logger, HwEntityCurve, identifier);
     HwStdVector<IwBSplineCurve*> segments;
@@ -150,9 +142,9 @@ long HwTSLibTranslator<Id, Receptacle>::Curve(const Id& identifier, const HwNlib
     TsiDeleteSegments(segments);
     if (!converted)
         return Failed(identifier, HwEntityCurve, status);
-    HW_TSI_TRY(status);
+    HW_TRY(kTsiUnit, status);
     ++m_curvesCreated;
-    return 1000;
+    return kHwOk;
 }
 
 template <class Id, class Receptacle>
@@ -160,48 +152,48 @@ long HwTSLibTranslator<Id, Receptacle>::Surface(const Id& identifier, const HwNl
 {
     const bool asBrep = m_receptacle->ShouldAllSurfacesBeBreps();
     if (!(asBrep ? m_receptacle->ShouldMakeBreps() : m_receptacle->ShouldMakeSurfaces()))
-        return 1000;
+        return kHwOk;
     ++m_surfacesFound;
     HwMessageEntityIdentifierWrapper scope(*m_logger, HwEntitySurface, identifier);
     long status;
     if (asBrep) {
         IwBrep* brep = nullptr;
         status = m_converter.ConvertSurface(surface, brep);
-        if (status != 1000)
+        if (status != kHwOk)
             return Failed(identifier, HwEntityTrimmedSurface, status);
-        HW_TSI_TRY(m_receptacle->PassBrep(identifier, brep));
+        HW_TRY(kTsiUnit, m_receptacle->PassBrep(identifier, brep));
     } else {
         IwBSplineSurface* made = nullptr;
         status = m_converter.ConvertSurface(surface, made);
-        if (status != 1000) {
+        if (status != kHwOk) {
             delete made;
             return Failed(identifier, HwEntitySurface, status);
         }
-        HW_TSI_TRY(m_receptacle->PassSurface(identifier, made));
+        HW_TRY(kTsiUnit, m_receptacle->PassSurface(identifier, made));
     }
     ++m_surfacesCreated;
-    HW_TSI_TRY(m_logger->SendEntityCreated());
-    return 1000;
+    HW_TRY(kTsiUnit, m_logger->SendEntityCreated());
+    return kHwOk;
 }
 
 template <class Id, class Receptacle>
 long HwTSLibTranslator<Id, Receptacle>::Trimmed(const Id& identifier, const HwNlibTrimmedSurface* surface)
 {
     if (!m_receptacle->ShouldMakeBreps())
-        return 1000;
+        return kHwOk;
     ++m_trimmedFound;
     long status;
     {
         HwMessageEntityIdentifierWrapper scope(*m_logger, HwEntityTrimmedSurface, identifier);
         IwBrep* brep = nullptr;
         status = m_converter.ConvertTrimmedSurface(surface, brep);
-        if (status == 1000) {
-            HW_TSI_TRY(m_receptacle->PassBrep(identifier, brep));
-            HW_TSI_TRY(m_logger->SendEntityCreated());
+        if (status == kHwOk) {
+            HW_TRY(kTsiUnit, m_receptacle->PassBrep(identifier, brep));
+            HW_TRY(kTsiUnit, m_logger->SendEntityCreated());
             ++m_trimmedCreated;
-            return 1000;
+            return kHwOk;
         }
-        HW_TSI_TRY(Failed(identifier, HwEntityTrimmedSurface, status));
+        HW_TRY(kTsiUnit, Failed(identifier, HwEntityTrimmedSurface, status));
     }
     // The pieces of a face that could not be trimmed are still worth having: its surface and
     // the edges of its loops, each on its own.
@@ -213,7 +205,7 @@ long HwTSLibTranslator<Id, Receptacle>::Trimmed(const Id& identifier, const HwNl
                 (void)AgainCurve(identifier, loop->GetModelSpaceLoop());
         }
     }
-    return 1000;
+    return kHwOk;
 }
 
 template <class Id, class Receptacle>
@@ -221,18 +213,18 @@ long HwTSLibTranslator<Id, Receptacle>::FacesOf(const Id& identifier, const HwNl
 {
     HwStdVector<HwNlibTrimmedSurface*> faces;
     long status = brep ? brep->MakeTrimmedSurfaces(faces) : 1001;
-    for (unsigned i = 0; status == 1000 && i < faces.size(); ++i)
+    for (unsigned i = 0; status == kHwOk && i < faces.size(); ++i)
         status = AgainTrimmed(identifier, faces[i]);
     for (HwNlibTrimmedSurface* f : faces)
         delete f;
-    return status == 1000 ? 1000 : TsiFail(status, __LINE__);
+    return status == kHwOk ? kHwOk : HwFail(status, kTsiUnit);
 }
 
 template <class Id, class Receptacle>
 long HwTSLibTranslator<Id, Receptacle>::Brep(const Id& identifier, const HwNlibBrep* brep)
 {
     if (!m_receptacle->ShouldMakeBreps())
-        return 1000;
+        return kHwOk;
     if (!m_receptacle->ShouldAllSolidsBeSolids())
         return FacesOf(identifier, brep);
     ++m_brepsFound;
@@ -240,21 +232,21 @@ long HwTSLibTranslator<Id, Receptacle>::Brep(const Id& identifier, const HwNlibB
         HwMessageEntityIdentifierWrapper scope(*m_logger, HwEntityBRep, identifier);
         IwBrep* made = nullptr;
         const long status = m_converter.ConvertBrep(brep, made);
-        if (status == 1000) {
-            HW_TSI_TRY(m_receptacle->PassBrep(identifier, made));
-            HW_TSI_TRY(m_logger->SendEntityCreated());
+        if (status == kHwOk) {
+            HW_TRY(kTsiUnit, m_receptacle->PassBrep(identifier, made));
+            HW_TRY(kTsiUnit, m_logger->SendEntityCreated());
             ++m_brepsCreated;
-            return 1000;
+            return kHwOk;
         }
-        HW_TSI_TRY(Failed(identifier, HwEntityBRep, status));
+        HW_TRY(kTsiUnit, Failed(identifier, HwEntityBRep, status));
     }
-    return m_receptacle->ShouldMakeComponentsOfFailedTrim() ? FacesOf(identifier, brep) : 1000;
+    return m_receptacle->ShouldMakeComponentsOfFailedTrim() ? FacesOf(identifier, brep) : kHwOk;
 }
 
 template <class Id, class Receptacle>
 long HwTSLibTranslator<Id, Receptacle>::ReportOptions()
 {
-    HW_TSI_TRY(m_logger->Send(HwMsgInfo, m_title));
+    HW_TRY(kTsiUnit, m_logger->Send(HwMsgInfo, m_title));
     const struct {
         const char* name;
         bool on;
@@ -263,17 +255,17 @@ long HwTSLibTranslator<Id, Receptacle>::ReportOptions()
                  {"Surfaces", m_receptacle->ShouldMakeSurfaces()},
                  {"BReps", m_receptacle->ShouldMakeBreps()}};
     for (const auto& k : kinds)
-        HW_TSI_TRY(TsiSendf(*m_logger, "    %s: %s", k.name, k.on ? "On" : "Off"));
+        HW_TRY(kTsiUnit, TsiSendf(*m_logger, "    %s: %s", k.name, k.on ? "On" : "Off"));
     if (m_receptacle->ShouldAllSurfacesBeBreps())
-        HW_TSI_TRY(m_logger->Send(HwMsgInfo, "    Making untrimmed surfaces into BReps"));
-    HW_TSI_TRY(m_logger->Send(HwMsgInfo, m_receptacle->ShouldAllSolidsBeSolids()
+        HW_TRY(kTsiUnit, m_logger->Send(HwMsgInfo, "    Making untrimmed surfaces into BReps"));
+    HW_TRY(kTsiUnit, m_logger->Send(HwMsgInfo, m_receptacle->ShouldAllSolidsBeSolids()
                                             ? "    Making solids into single BReps"
                                             : "    Making solid faces into unconnected BReps"));
     if (m_receptacle->ShouldMakeComponentsOfFailedTrim())
-        HW_TSI_TRY(m_logger->Send(HwMsgInfo, "    Make components of failed trims"));
+        HW_TRY(kTsiUnit, m_logger->Send(HwMsgInfo, "    Make components of failed trims"));
     if (m_receptacle->ShouldPassExtendedCurves())
-        HW_TSI_TRY(m_logger->Send(HwMsgInfo, "    Extended curve interface on"));
-    return 1000;
+        HW_TRY(kTsiUnit, m_logger->Send(HwMsgInfo, "    Extended curve interface on"));
+    return kHwOk;
 }
 
 template <class Id, class Receptacle>
@@ -288,8 +280,8 @@ long HwTSLibTranslator<Id, Receptacle>::ReportCounts()
                 {"Trimmed Surfaces:", m_trimmedFound, m_trimmedCreated},
                 {"Breps:           ", m_brepsFound, m_brepsCreated}};
     for (const auto& r : rows)
-        HW_TSI_TRY(TsiSendf(*m_logger, "%s %7d found %7d created %7d failed", r.label, int(r.found), int(r.created),
+        HW_TRY(kTsiUnit, TsiSendf(*m_logger, "%s %7d found %7d created %7d failed", r.label, int(r.found), int(r.created),
                             int(r.found - r.created)));
-    return 1000;
+    return kHwOk;
 }
 

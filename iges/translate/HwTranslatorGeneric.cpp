@@ -11,42 +11,42 @@ HwTSLibReceptacleInterface::HwTSLibReceptacleInterface(const HwTSLibReceptacleIn
 
 long HwTSLibReceptacleInterface::PassPoint(const HwAbstractIdentifier&, const IwVector3d&)
 {
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibReceptacleInterface::PassCurve(const HwAbstractIdentifier&, HwStdVector<IwBSplineCurve*>& segments)
 {
     TsiDeleteSegments(segments);
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibReceptacleInterface::PassLine(const HwAbstractIdentifier&, IwBSplineCurve* curve, const IwVector3d&,
                                           const IwVector3d&)
 {
     delete curve;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibReceptacleInterface::PassCircle(const HwAbstractIdentifier&, IwBSplineCurve* curve, const IwVector3d&,
                                             const IwVector3d&, const IwVector3d&, double, double)
 {
     delete curve;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibReceptacleInterface::PassSurface(const HwAbstractIdentifier&, IwSurface* surface)
 {
     delete surface;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibReceptacleInterface::PassBrep(const HwAbstractIdentifier&, IwBrep* brep)
 {
     delete brep;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibReceptacleInterface::PassException(const HwAbstractIdentifier&, HwMessageEntityType, long)
 {
-    return 1000;
+    return kHwOk;
 }

@@ -3,7 +3,7 @@
 
 #include "trim/HwTSLibTrimLoop3d.h"
 #include "nm/iwbrep.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,21 +11,16 @@
 namespace {
 const char* const kFaceAssemblerUnit = "HwTSLibFaceAssembler.cpp";
 
-long FaceAssemblerFail(long status, unsigned line)
-{
-    return HwReportFailure(status, kFaceAssemblerUnit, line);
-}
-
 // Whether the loop runs counter-clockwise in the face's parameters: the kernel tells whether it
 // runs the right way for its place (the first loop counter-clockwise, the others clockwise).
 long IsLoopCounterClockwise(const IwFace& face, IwLoop* loop, unsigned index, bool& ccw)
 {
     int orientation = IW_LO_CORRECT;
     const long status = face.ComputeLoopOrientation(loop, orientation);
-    if (status != 1000)
-        return FaceAssemblerFail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kFaceAssemblerUnit);
     ccw = (index == 0) == (orientation == IW_LO_CORRECT);
-    return 1000;
+    return kHwOk;
 }
 } // namespace
 
@@ -48,9 +43,9 @@ long HwTSLibIwFaceAssembler::MakeBrep()
     m_faces.RemoveAll();
     m_brep = new (m_context.GetContext()) IwBrep(m_context.GetContext(), m_context.GetTolerance3d());
     if (!m_brep)
-        return FaceAssemblerFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kFaceAssemblerUnit);
     m_brep->SetTolerance(m_context.GetTolerance3d());
-    return 1000;
+    return kHwOk;
 }
 
 void HwTSLibIwFaceAssembler::SetSurface(HwTSLibSurface* surface)
@@ -69,49 +64,49 @@ IwBrep* HwTSLibIwFaceAssembler::ReleaseBrep()
 long HwTSLibIwFaceAssembler::SetLoops(HwStdVector<HwTSLibTrimLoop2d*>& loops, bool ordered, bool oriented)
 {
     if (!ordered && !oriented)
-        return FaceAssemblerFail(2203, __LINE__);
-    long status = 1000;
+        return HwFail(kHwLoopsUnordered, kFaceAssemblerUnit);
+    long status = kHwOk;
     if (oriented && !ordered) {
         unsigned outer = loops.size();
         for (unsigned i = 0; i < loops.size(); ++i) {
             HwTTLLoopStatus found = HwTTLInner;
-            if ((status = loops[i]->FindOrientation(found)) != 1000)
+            if ((status = loops[i]->FindOrientation(found)) != kHwOk)
                 return status;
             if (found != HwTTLOuter)
                 continue;
             if (outer != loops.size())
-                return FaceAssemblerFail(2304, __LINE__);
+                return HwFail(kHwTwoOuterLoops, kFaceAssemblerUnit);
             outer = i;
         }
         if (outer == loops.size())
-            return FaceAssemblerFail(2305, __LINE__);
+            return HwFail(kHwNoOuterLoop, kFaceAssemblerUnit);
         std::swap(loops[0], loops[outer]);
     } else if (ordered && !oriented) {
         for (unsigned i = 0; i < loops.size(); ++i)
-            if ((status = loops[i]->SelectOrientation(i == 0 ? HwTTLOuter : HwTTLInner)) != 1000)
+            if ((status = loops[i]->SelectOrientation(i == 0 ? HwTTLOuter : HwTTLInner)) != kHwOk)
                 return status;
     }
     m_modelSpace = false;
     m_ownsCurves = true;
     m_loopsSet = true;
     for (unsigned i = 0; i < loops.size(); ++i)
-        if ((status = loops[i]->TransferLoop(m_counts, m_uvCurves, m_orientations)) != 1000)
+        if ((status = loops[i]->TransferLoop(m_counts, m_uvCurves, m_orientations)) != kHwOk)
             return status;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIwFaceAssembler::SetLoops(HwStdVector<HwTSLibTrimLoop3d*>& loops, bool ordered, bool oriented)
 {
     if (!ordered) {
         if (!oriented)
-            return FaceAssemblerFail(2203, __LINE__);
+            return HwFail(kHwLoopsUnordered, kFaceAssemblerUnit);
         m_fixOrder = true;
     }
-    long status = 1000;
+    long status = kHwOk;
     if (!oriented) {
         if (m_surface.get() && m_surface->IsSurfaceNoBetterThanC0Continuous()) {
             for (unsigned i = 0; i < loops.size(); ++i)
-                if ((status = loops[i]->SelectOrientation(i == 0 ? HwTTLOuter : HwTTLInner)) != 1000)
+                if ((status = loops[i]->SelectOrientation(i == 0 ? HwTTLOuter : HwTTLInner)) != kHwOk)
                     return status;
         } else {
             m_fixOrientation = true;
@@ -121,21 +116,21 @@ long HwTSLibIwFaceAssembler::SetLoops(HwStdVector<HwTSLibTrimLoop3d*>& loops, bo
     m_loopsSet = true;
     m_modelSpace = true;
     for (unsigned i = 0; i < loops.size(); ++i)
-        if ((status = loops[i]->TransferLoop(m_counts, m_modelCurves, m_orientations)) != 1000)
+        if ((status = loops[i]->TransferLoop(m_counts, m_modelCurves, m_orientations)) != kHwOk)
             return status;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIwFaceAssembler::AdjustSurface()
 {
     if (!m_surface.get() || !m_surface->WereLateSingularitiesFound() || m_uvCurves.GetSize() == 0)
-        return 1000;
+        return kHwOk;
     double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
     for (unsigned i = 0; i < m_uvCurves.GetSize(); ++i) {
         IwExtent3d box;
         const long status = m_uvCurves[i]->CalculateBoundingBox(m_uvCurves[i]->GetNaturalInterval(), box);
-        if (status != 1000)
-            return FaceAssemblerFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kFaceAssemblerUnit);
         u0 = std::fmin(u0, box.GetMin().x());
         v0 = std::fmin(v0, box.GetMin().y());
         u1 = std::fmax(u1, box.GetMax().x());
@@ -145,17 +140,17 @@ long HwTSLibIwFaceAssembler::AdjustSurface()
     const IwExtent2d box(std::fmax(u0, d.GetMin().x()), std::fmax(v0, d.GetMin().y()), std::fmin(u1, d.GetMax().x()),
                          std::fmin(v1, d.GetMax().y()));
     if (!(box.GetMin().x() < box.GetMax().x()) || !(box.GetMin().y() < box.GetMax().y()))
-        return FaceAssemblerFail(1001, __LINE__);
+        return HwFail(kHwFailure, kFaceAssemblerUnit);
     // The loops reach a singular edge the search did not know; the surface is cut to what they
     // use. Whether the cut works does not decide the face.
     m_surface->Trim(box);
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIwFaceAssembler::MakeFace()
 {
     if (!m_brep || !m_surface.get() || !m_surface->GetSurface() || !m_loopsSet)
-        return FaceAssemblerFail(1001, __LINE__);
+        return HwFail(kHwFailure, kFaceAssemblerUnit);
     const IwExtent2d domain = m_surface->GetNaturalUVDomain();
     const bool c0 = m_surface->IsSurfaceNoBetterThanC0Continuous();
     const char* text = c0 ? (m_modelSpace ? "Making C0 face using model space trim loops"
@@ -163,7 +158,7 @@ long HwTSLibIwFaceAssembler::MakeFace()
                           : (m_modelSpace ? "Making face using model space trim loops"
                                           : "Making face using parameter space trim loops");
     long status = m_context.Send(HwMsgInfo, text);
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
     // The kernel takes the curves and the surface, whatever comes of it. It builds a C0
     // surface as one face too.
@@ -174,19 +169,19 @@ long HwTSLibIwFaceAssembler::MakeFace()
                                         m_surface->ReleaseSurface(), domain, face);
     m_modelCurves.RemoveAll();
     m_uvCurves.RemoveAll();
-    if (status != 1000)
-        return FaceAssemblerFail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kFaceAssemblerUnit);
     m_faces.Add(face);
     m_facesHaveUVCurves = !m_modelSpace;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIwFaceAssembler::FixFace()
 {
     long status = FixTrimLoopGaps();
-    if (status == 1000 && m_fixOrder)
+    if (status == kHwOk && m_fixOrder)
         status = FixTrimLoopOrder();
-    if (status == 1000 && m_fixOrientation)
+    if (status == kHwOk && m_fixOrientation)
         status = FixTrimLoopOrientation();
     return status;
 }
@@ -196,36 +191,36 @@ long HwTSLibIwFaceAssembler::GetLoopUVEnds(const IwFace& face, IwTA<long>& count
 {
     IwTA<IwBSplineCurve*> curves;
     long status = face.CreateOrientedTrimBoundary(m_context.GetContext(), 1, 0, counts, curves);
-    if (status != 1000)
-        return FaceAssemblerFail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kFaceAssemblerUnit);
     starts.RemoveAll();
     ends.RemoveAll();
     for (unsigned i = 0; i < curves.GetSize(); ++i) {
         IwPoint3d s, e;
-        if (status == 1000)
+        if (status == kHwOk)
             status = curves[i]->GetEnds(s, e);
         starts.Add(s);
         ends.Add(e);
         delete curves[i];
     }
-    return status == 1000 ? 1000 : FaceAssemblerFail(status, __LINE__);
+    return status == kHwOk ? kHwOk : HwFail(status, kFaceAssemblerUnit);
 }
 
 long HwTSLibIwFaceAssembler::FixTrimLoopGaps()
 {
     for (unsigned f = 0; f < m_faces.GetSize(); ++f) {
         IwFace* face = m_faces[f];
-        long status = 1000;
-        if (!m_facesHaveUVCurves && (status = CreateUVTrimCurves(face)) != 1000)
+        long status = kHwOk;
+        if (!m_facesHaveUVCurves && (status = CreateUVTrimCurves(face)) != kHwOk)
             return status;
         IwTA<IwLoop*> loops;
         face->GetLoops(loops);
         for (unsigned l = 0; l < loops.GetSize(); ++l)
-            if ((status = FixTrimLoopGaps(face, loops[l], l)) != 1000)
+            if ((status = FixTrimLoopGaps(face, loops[l], l)) != kHwOk)
                 return status;
     }
     m_facesHaveUVCurves = true;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIwFaceAssembler::FixTrimLoopGaps(IwFace* face, IwLoop* loop, unsigned loopIndex)
@@ -233,10 +228,10 @@ long HwTSLibIwFaceAssembler::FixTrimLoopGaps(IwFace* face, IwLoop* loop, unsigne
     IwTA<long> counts;
     IwTA<IwPoint3d> starts, ends;
     long status = GetLoopUVEnds(*face, counts, starts, ends);
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
     if (loopIndex >= counts.GetSize())
-        return FaceAssemblerFail(1001, __LINE__);
+        return HwFail(kHwFailure, kFaceAssemblerUnit);
     unsigned first = 0;
     for (unsigned l = 0; l < loopIndex; ++l)
         first += unsigned(counts[l]);
@@ -253,18 +248,18 @@ long HwTSLibIwFaceAssembler::FixTrimLoopGaps(IwFace* face, IwLoop* loop, unsigne
         const IwPoint2d m(0.5 * (e.x() + s.x()), 0.5 * (e.y() + s.y()));
         std::snprintf(text, sizeof text, "Tweaked UV curves: (%g, %g) and (%g, %g) ==> (%g, %g)", e.x(), e.y(), s.x(),
                       s.y(), m.x(), m.y());
-        if ((status = m_context.Send(HwMsgDetail, text)) != 1000)
+        if ((status = m_context.Send(HwMsgDetail, text)) != kHwOk)
             return status;
-        if ((status = face->JoinTrimCurveEnds(loop, i, m)) != 1000)
-            return FaceAssemblerFail(status, __LINE__);
+        if ((status = face->JoinTrimCurveEnds(loop, i, m)) != kHwOk)
+            return HwFail(status, kFaceAssemblerUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIwFaceAssembler::FixTrimLoopOrder()
 {
     if (m_faces.GetSize() == 0)
-        return FaceAssemblerFail(1001, __LINE__);
+        return HwFail(kHwFailure, kFaceAssemblerUnit);
     IwFace* face = m_faces[0];
     IwTA<IwLoop*> loops;
     face->GetLoops(loops);
@@ -272,16 +267,16 @@ long HwTSLibIwFaceAssembler::FixTrimLoopOrder()
     for (unsigned l = 0; l < loops.GetSize(); ++l) {
         bool ccw = false;
         const long status = IsLoopCounterClockwise(*face, loops[l], l, ccw);
-        if (status != 1000)
+        if (status != kHwOk)
             return status;
         if (!ccw)
             continue;
         if (outer != loops.GetSize())
-            return FaceAssemblerFail(2304, __LINE__);
+            return HwFail(kHwTwoOuterLoops, kFaceAssemblerUnit);
         outer = l;
     }
     if (outer == loops.GetSize())
-        return FaceAssemblerFail(2305, __LINE__);
+        return HwFail(kHwNoOuterLoop, kFaceAssemblerUnit);
     // The kernel keeps the loop that encloses the others first on its own; what is left to do
     // here is to say so.
     return m_context.Send(HwMsgDetail, "Reordering IwLoops");
@@ -293,32 +288,32 @@ long HwTSLibIwFaceAssembler::FixTrimLoopOrientation(IwFace* face, IwLoop* loop, 
     face->GetLoops(loops);
     const long index = loops.FindElement(loop);
     if (index < 0)
-        return FaceAssemblerFail(1001, __LINE__);
+        return HwFail(kHwFailure, kFaceAssemblerUnit);
     int orientation = IW_LO_CORRECT;
     long status = face->ComputeLoopOrientation(loop, orientation);
-    if (status != 1000)
-        return FaceAssemblerFail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kFaceAssemblerUnit);
     if (orientation == IW_LO_CORRECT)
-        return 1000;
+        return kHwOk;
     status = isOuter ? face->FlipFaceOrientation() : loop->FlipLoopOrientation();
-    if (status != 1000)
-        return FaceAssemblerFail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kFaceAssemblerUnit);
     return m_context.Send(HwMsgDetail, "Reorienting IwLoop");
 }
 
 long HwTSLibIwFaceAssembler::FixTrimLoopOrientation()
 {
     if (m_faces.GetSize() == 0)
-        return FaceAssemblerFail(1001, __LINE__);
+        return HwFail(kHwFailure, kFaceAssemblerUnit);
     IwFace* face = m_faces[0];
     IwTA<IwLoop*> loops;
     face->GetLoops(loops);
     for (unsigned l = 0; l < loops.GetSize(); ++l) {
         const long status = FixTrimLoopOrientation(face, loops[l], l == 0);
-        if (status != 1000)
+        if (status != kHwOk)
             return status;
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIwFaceAssembler::CheckLoop(const IwFace& face, unsigned loopIndex, bool& good)
@@ -326,14 +321,14 @@ long HwTSLibIwFaceAssembler::CheckLoop(const IwFace& face, unsigned loopIndex, b
     good = false;
     const IwSurface* surface = face.GetSurface();
     if (!surface)
-        return FaceAssemblerFail(1001, __LINE__);
+        return HwFail(kHwFailure, kFaceAssemblerUnit);
     IwTA<long> counts;
     IwTA<IwPoint3d> starts, ends;
     long status = GetLoopUVEnds(face, counts, starts, ends);
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
     if (loopIndex >= counts.GetSize())
-        return FaceAssemblerFail(1001, __LINE__);
+        return HwFail(kHwFailure, kFaceAssemblerUnit);
     unsigned first = 0;
     for (unsigned l = 0; l < loopIndex; ++l)
         first += unsigned(counts[l]);
@@ -348,8 +343,8 @@ long HwTSLibIwFaceAssembler::CheckLoop(const IwFace& face, unsigned loopIndex, b
         if (!((ue - us).Length() > threshold))
             continue;
         IwPoint3d pe, ps;
-        if ((status = surface->EvaluatePoint(ue, pe)) != 1000 || (status = surface->EvaluatePoint(us, ps)) != 1000)
-            return FaceAssemblerFail(status, __LINE__);
+        if ((status = surface->EvaluatePoint(ue, pe)) != kHwOk || (status = surface->EvaluatePoint(us, ps)) != kHwOk)
+            return HwFail(status, kFaceAssemblerUnit);
         // A long jump in parameters is sound only along a singular edge.
         bool accepted = false;
         if (m_surface.get())
@@ -357,10 +352,10 @@ long HwTSLibIwFaceAssembler::CheckLoop(const IwFace& face, unsigned loopIndex, b
                  ++g)
                 accepted = (g->m_point - pe).Length() < tolerance3d && (g->m_point - ps).Length() < tolerance3d;
         if (!accepted)
-            return 1000;
+            return kHwOk;
     }
     good = true;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIwFaceAssembler::CheckFace(bool& good)
@@ -368,36 +363,36 @@ long HwTSLibIwFaceAssembler::CheckFace(bool& good)
     good = false;
     for (unsigned f = 0; f < m_faces.GetSize(); ++f) {
         IwFace* face = m_faces[f];
-        long status = 1000;
-        if (!m_facesHaveUVCurves && (status = CreateUVTrimCurves(face)) != 1000)
+        long status = kHwOk;
+        if (!m_facesHaveUVCurves && (status = CreateUVTrimCurves(face)) != kHwOk)
             return status;
         IwTA<IwLoop*> loops;
         face->GetLoops(loops);
         if (loops.GetSize() == 0)
-            return 1000;
+            return kHwOk;
         for (unsigned l = 0; l < loops.GetSize(); ++l) {
             bool loopGood = false;
-            if ((status = CheckLoop(*face, l, loopGood)) != 1000)
+            if ((status = CheckLoop(*face, l, loopGood)) != kHwOk)
                 return status;
             if (!loopGood)
-                return 1000;
+                return kHwOk;
             int orientation = IW_LO_CORRECT;
-            if ((status = face->ComputeLoopOrientation(loops[l], orientation)) != 1000)
-                return FaceAssemblerFail(status, __LINE__);
+            if ((status = face->ComputeLoopOrientation(loops[l], orientation)) != kHwOk)
+                return HwFail(status, kFaceAssemblerUnit);
             if (orientation != IW_LO_CORRECT)
-                return 1000;
+                return kHwOk;
         }
     }
     good = m_faces.GetSize() > 0;
     m_facesHaveUVCurves = true;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibIwFaceAssembler::CheckFace()
 {
     bool good = false;
     const long status = CheckFace(good);
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
-    return good ? 1000 : FaceAssemblerFail(2201, __LINE__);
+    return good ? kHwOk : HwFail(kHwFaceCheckFailed, kFaceAssemblerUnit);
 }

@@ -2,7 +2,7 @@
 #include "trim/HwTSLibLoopRepair.h"
 
 #include "Iges/HwNlibObject.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,11 +10,6 @@
 
 namespace {
 const char* const kLoopRepairUnit = "HwTSLibLoopRepair.cpp";
-
-long LoopRepairFail(long status, unsigned line)
-{
-    return HwReportFailure(status, kLoopRepairUnit, line);
-}
 
 // Bounds of a smooth continuation at a polygon corner: 165 to 195 degrees.
 constexpr double kSmoothCornerLow = 2.8797932657906435;
@@ -32,7 +27,7 @@ double PieceLength(const IwBSplineCurve& curve, double from, double to)
     if (!(to > from))
         return 0;
     double length = 0;
-    return curve.ApproximateLength(IwExtent1d(from, to), 7, length) == 1000 ? length : 0;
+    return curve.ApproximateLength(IwExtent1d(from, to), 7, length) == kHwOk ? length : 0;
 }
 
 double WholeLength(const IwBSplineCurve& curve)
@@ -61,23 +56,23 @@ long IsCurveStraight(const IwBSplineCurve& curve, double tolerance, bool& straig
     straight = false;
     IwTA<IwPoint3d> polygon;
     long status = curve.GetPolygon(polygon);
-    if (status != 1000)
-        return LoopRepairFail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kLoopRepairUnit);
     IwPoint3d p0, p1;
     status = curve.GetEnds(p0, p1);
-    if (status != 1000)
-        return LoopRepairFail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kLoopRepairUnit);
     const Nu::point a = ToNuPoint(p0), b = ToNuPoint(p1);
     for (unsigned i = 0; i < polygon.GetSize(); ++i) {
         const Nu::point q = ToNuPoint(polygon[i]);
         double d = 0;
         if (G_disqab(&q, &a, &b, &d) != 0)
-            return LoopRepairFail(1001, __LINE__);
+            return HwFail(kHwFailure, kLoopRepairUnit);
         if (d < 0 || d > tolerance)
-            return 1000;
+            return kHwOk;
     }
     straight = true;
-    return 1000;
+    return kHwOk;
 }
 
 long IsPiecewiseLinear(const HwTSLibCurveList& curves, double tolerance, bool& linear)
@@ -88,13 +83,13 @@ long IsPiecewiseLinear(const HwTSLibCurveList& curves, double tolerance, bool& l
             continue;
         bool straight = false;
         const long status = IsCurveStraight(*curve, tolerance, straight);
-        if (status != 1000)
+        if (status != kHwOk)
             return status;
         if (!straight)
-            return 1000;
+            return kHwOk;
     }
     linear = true;
-    return 1000;
+    return kHwOk;
 }
 
 long CollectLoopPoints(const HwTSLibCurveList& curves, double tolerance, HwTSLibPointList& points)
@@ -108,8 +103,8 @@ long CollectLoopPoints(const HwTSLibCurveList& curves, double tolerance, HwTSLib
         if (curve->GetDegree() == 1) {
             IwTA<IwPoint3d> polygon;
             const long status = curve->GetPolygon(polygon);
-            if (status != 1000)
-                return LoopRepairFail(status, __LINE__);
+            if (status != kHwOk)
+                return HwFail(status, kLoopRepairUnit);
             for (unsigned i = 0; i < polygon.GetSize(); ++i) {
                 if (i == 0)
                     addFirst(polygon[i]);
@@ -119,13 +114,13 @@ long CollectLoopPoints(const HwTSLibCurveList& curves, double tolerance, HwTSLib
         } else {
             IwPoint3d start, end;
             const long status = curve->GetEnds(start, end);
-            if (status != 1000)
-                return LoopRepairFail(status, __LINE__);
+            if (status != kHwOk)
+                return HwFail(status, kLoopRepairUnit);
             addFirst(start);
             points.push_back(end);
         }
     }
-    return points.IsOkay() == 1000 ? 1000 : LoopRepairFail(1002, __LINE__);
+    return points.IsOkay() == kHwOk ? kHwOk : HwFail(kHwOutOfMemory, kLoopRepairUnit);
 }
 
 double PolylineLength(const HwTSLibPointList& points)
@@ -149,41 +144,41 @@ long FitPointRun(HwTSLibContext& context, const HwTSLibPointList& points, unsign
                  double tolerance, HwTSLibCurveList& fitted)
 {
     if (last <= first)
-        return 1000;
+        return kHwOk;
     IwBSplineCurve* made = nullptr;
     if (last == first + 1) {
         const long status =
             IwBSplineCurve::CreateLineSegment(context.GetContext(), 3, points[first], points[last], made);
-        if (status != 1000)
-            return LoopRepairFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kLoopRepairUnit);
     } else {
         HwNlibStack stack;
         Nu::point* run = static_cast<Nu::point*>(nullptr);
         Nu::point** rows = S_getp2d(0, long(last - first), stack);
         if (!rows)
-            return LoopRepairFail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kLoopRepairUnit);
         run = rows[0];
         for (unsigned i = first; i <= last; ++i)
             run[i - first] = ToNuPoint(points[i]);
         Nu::curve* raw = nullptr;
         long status = MakeRawCurve(stack, raw);
-        if (status != 1000)
-            return LoopRepairFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kLoopRepairUnit);
         const short closed = first == 0 && last + 1 == points.size() ? 1 : 0;
         if (N_fitcae(run, long(last - first), closed, 2, 2, tolerance, 1, raw, stack) != 0)
-            return LoopRepairFail(1001, __LINE__);
+            return HwFail(kHwFailure, kLoopRepairUnit);
         made = new (context.GetContext()) IwBSplineCurve(context.GetContext(), 3, *raw);
         if (!made || !made->IsValid()) {
             delete made;
-            return LoopRepairFail(1001, __LINE__);
+            return HwFail(kHwFailure, kLoopRepairUnit);
         }
     }
     fitted.push_back(made);
-    if (fitted.IsOkay() != 1000) {
+    if (fitted.IsOkay() != kHwOk) {
         delete made;
-        return LoopRepairFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kLoopRepairUnit);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long FitSmoothLoop(HwTSLibContext& context, const HwTSLibPointList& points, double tolerance,
@@ -192,18 +187,18 @@ long FitSmoothLoop(HwTSLibContext& context, const HwTSLibPointList& points, doub
     const unsigned last = points.size() - 1;
     const double length = PolylineLength(points);
     unsigned runStart = 0;
-    long status = 1000;
+    long status = kHwOk;
     for (unsigned i = 1; i <= last; ++i) {
         if ((points[i] - points[i - 1]).Length() > 0.08 * length) {
-            if ((status = FitPointRun(context, points, runStart, i - 1, tolerance, fitted)) != 1000 ||
-                (status = FitPointRun(context, points, i - 1, i, tolerance, fitted)) != 1000)
+            if ((status = FitPointRun(context, points, runStart, i - 1, tolerance, fitted)) != kHwOk ||
+                (status = FitPointRun(context, points, i - 1, i, tolerance, fitted)) != kHwOk)
                 return status;
             runStart = i;
         } else if (i != last) {
             const double angle = CornerAngle(points[i - 1], points[i], points[i + 1]);
             if (angle >= kSmoothCornerLow && angle <= kSmoothCornerHigh)
                 continue;
-            if ((status = FitPointRun(context, points, runStart, i, tolerance, fitted)) != 1000)
+            if ((status = FitPointRun(context, points, runStart, i, tolerance, fitted)) != kHwOk)
                 return status;
             runStart = i;
         }
@@ -215,21 +210,21 @@ long SmoothPiecewiseLinearLoop(HwTSLibContext& context, HwTSLibCurveList& curves
 {
     bool linear = false;
     long status = IsPiecewiseLinear(curves, tolerance, linear);
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
     if (!linear || curves.empty())
-        return 1000;
+        return kHwOk;
     HwTSLibPointList points;
-    if ((status = CollectLoopPoints(curves, tolerance, points)) != 1000)
+    if ((status = CollectLoopPoints(curves, tolerance, points)) != kHwOk)
         return status;
     if (points.size() < 10)
-        return 1000;
+        return kHwOk;
     HwTSLibCurveList fitted;
-    if (FitSmoothLoop(context, points, tolerance, fitted) != 1000) {
+    if (FitSmoothLoop(context, points, tolerance, fitted) != kHwOk) {
         // The loop keeps its straight pieces; a failed fit is no reason to give up the surface.
         for (IwBSplineCurve* curve : fitted)
             delete curve;
-        return 1000;
+        return kHwOk;
     }
     curves.swap(fitted);
     for (IwBSplineCurve* curve : fitted)
@@ -257,7 +252,7 @@ long SplitLoopLengths(const HwTSLibCurveList& curves, const HwTSLibLoopPosition&
 {
     forward = backward = 0;
     if (a.m_segment >= curves.size() || b.m_segment >= curves.size())
-        return LoopRepairFail(1001, __LINE__);
+        return HwFail(kHwFailure, kLoopRepairUnit);
     const bool aFirst =
         a.m_segment < b.m_segment || (a.m_segment == b.m_segment && a.m_parameter <= b.m_parameter);
     const HwTSLibLoopPosition& p = aFirst ? a : b;
@@ -283,7 +278,7 @@ long SplitLoopLengths(const HwTSLibCurveList& curves, const HwTSLibLoopPosition&
     }
     forward = aFirst ? inner : outer;
     backward = aFirst ? outer : inner;
-    return 1000;
+    return kHwOk;
 }
 
 long SnipLoop(HwTSLibContext& context, HwTSLibCurveList& curves, const HwTSLibLoopPosition& from,
@@ -293,12 +288,12 @@ long SnipLoop(HwTSLibContext& context, HwTSLibCurveList& curves, const HwTSLibLo
     std::snprintf(text, sizeof text, "Snipping loop from segment %d, parameter %g to segment %d, parameter %g",
                   int(from.m_segment), from.m_parameter, int(to.m_segment), to.m_parameter);
     long status = context.Send(HwMsgDetail, text);
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
     const unsigned s1 = from.m_segment, s2 = to.m_segment;
     const double p1 = from.m_parameter, p2 = to.m_parameter;
     if (s1 >= curves.size() || s2 >= curves.size())
-        return LoopRepairFail(1001, __LINE__);
+        return HwFail(kHwFailure, kLoopRepairUnit);
 
     if (s1 == s2) {
         IwBSplineCurve* curve = curves[s1];
@@ -308,10 +303,10 @@ long SnipLoop(HwTSLibContext& context, HwTSLibCurveList& curves, const HwTSLibLo
             // the piece between the two.
             if (p1 - p2 < kShortestPiece) {
                 DeleteCurveAt(curves, s1);
-                return 1000;
+                return kHwOk;
             }
             status = curve->Trim(IwExtent1d(p2, p1));
-            return status == 1000 ? status : LoopRepairFail(status, __LINE__);
+            return status == kHwOk ? status : HwFail(status, kLoopRepairUnit);
         }
         const bool keepFirst = p1 - t.GetMin() >= kShortestPiece;
         const bool keepSecond = t.GetMax() - p2 >= kShortestPiece;
@@ -325,17 +320,17 @@ long SnipLoop(HwTSLibContext& context, HwTSLibCurveList& curves, const HwTSLibLo
             IwBSplineCurve* copy = new (context.GetContext()) IwBSplineCurve(*curve);
             if (!copy || !copy->IsValid()) {
                 delete copy;
-                return LoopRepairFail(1002, __LINE__);
+                return HwFail(kHwOutOfMemory, kLoopRepairUnit);
             }
             curves.insert(s1, copy);
-            if (curves.IsOkay() != 1000) {
+            if (curves.IsOkay() != kHwOk) {
                 delete copy;
-                return LoopRepairFail(1002, __LINE__);
+                return HwFail(kHwOutOfMemory, kLoopRepairUnit);
             }
-            if ((status = copy->Trim(IwExtent1d(t.GetMin(), p1))) == 1000)
+            if ((status = copy->Trim(IwExtent1d(t.GetMin(), p1))) == kHwOk)
                 status = curve->Trim(IwExtent1d(p2, t.GetMax()));
         }
-        return status == 1000 ? status : LoopRepairFail(status, __LINE__);
+        return status == kHwOk ? status : HwFail(status, kLoopRepairUnit);
     }
 
     if (s1 < s2) {
@@ -344,17 +339,17 @@ long SnipLoop(HwTSLibContext& context, HwTSLibCurveList& curves, const HwTSLibLo
         const IwExtent1d t1 = first->GetNaturalInterval(), t2 = second->GetNaturalInterval();
         const bool dropFirst = !(p1 - t1.GetMin() > kShortestPiece);
         const bool dropSecond = !(t2.GetMax() - p2 > kShortestPiece);
-        if (!dropFirst && (status = first->Trim(IwExtent1d(t1.GetMin(), p1))) != 1000)
-            return LoopRepairFail(status, __LINE__);
-        if (!dropSecond && (status = second->Trim(IwExtent1d(p2, t2.GetMax()))) != 1000)
-            return LoopRepairFail(status, __LINE__);
+        if (!dropFirst && (status = first->Trim(IwExtent1d(t1.GetMin(), p1))) != kHwOk)
+            return HwFail(status, kLoopRepairUnit);
+        if (!dropSecond && (status = second->Trim(IwExtent1d(p2, t2.GetMax()))) != kHwOk)
+            return HwFail(status, kLoopRepairUnit);
         for (unsigned k = s2 - 1; k > s1; --k)
             DeleteCurveAt(curves, k);
         if (dropSecond)
             DeleteCurveAt(curves, s1 + 1);
         if (dropFirst)
             DeleteCurveAt(curves, s1);
-        return 1000;
+        return kHwOk;
     }
 
     // s1 > s2: the part removed wraps past the end of the list.
@@ -364,8 +359,8 @@ long SnipLoop(HwTSLibContext& context, HwTSLibCurveList& curves, const HwTSLibLo
         IwBSplineCurve* first = curves[s1];
         const IwExtent1d t1 = first->GetNaturalInterval();
         if (p1 - t1.GetMin() > kShortestPiece) {
-            if ((status = first->Trim(IwExtent1d(t1.GetMin(), p1))) != 1000)
-                return LoopRepairFail(status, __LINE__);
+            if ((status = first->Trim(IwExtent1d(t1.GetMin(), p1))) != kHwOk)
+                return HwFail(status, kLoopRepairUnit);
         } else {
             DeleteCurveAt(curves, s1);
         }
@@ -375,12 +370,12 @@ long SnipLoop(HwTSLibContext& context, HwTSLibCurveList& curves, const HwTSLibLo
     IwBSplineCurve* second = curves[0];
     const IwExtent1d t2 = second->GetNaturalInterval();
     if (t2.GetMax() - p2 > kShortestPiece) {
-        if ((status = second->Trim(IwExtent1d(p2, t2.GetMax()))) != 1000)
-            return LoopRepairFail(status, __LINE__);
+        if ((status = second->Trim(IwExtent1d(p2, t2.GetMax()))) != kHwOk)
+            return HwFail(status, kLoopRepairUnit);
     } else {
         DeleteCurveAt(curves, 0);
     }
-    return 1000;
+    return kHwOk;
 }
 
 long ResolveIntersection(HwTSLibContext& context, double tolerance, HwTSLibCurveList& curves,
@@ -388,33 +383,33 @@ long ResolveIntersection(HwTSLibContext& context, double tolerance, HwTSLibCurve
 {
     changed = false;
     if (a.m_segment >= curves.size() || b.m_segment >= curves.size())
-        return LoopRepairFail(1001, __LINE__);
+        return HwFail(kHwFailure, kLoopRepairUnit);
     if (AreLoopNeighbours(a.m_segment, b.m_segment, curves.size())) {
         const IwCurve& ca = *curves[a.m_segment];
         const IwCurve& cb = *curves[b.m_segment];
         const double endTolerance = context.GetTolerance2d();
         if (IsSharedEndIntersection(ca, a.m_parameter, cb, b.m_parameter, endTolerance) ||
             IsSharedEndIntersection(cb, b.m_parameter, ca, a.m_parameter, endTolerance))
-            return 1000;
+            return kHwOk;
     }
     double forward = 0, backward = 0;
     long status = SplitLoopLengths(curves, a, b, forward, backward);
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
     if (forward < 1e-12 || backward < 1e-12)
-        return 1000;
+        return kHwOk;
     if (forward + backward < tolerance)
-        return LoopRepairFail(2320, __LINE__);
+        return HwFail(kHwLoopIsPoint, kLoopRepairUnit);
     const double h = 2 * tolerance;
     const bool forwardSignificant = forward >= h && backward <= 50 * forward && (!overlap || forward >= backward);
     const bool backwardSignificant = backward >= h && forward <= 50 * backward && (!overlap || backward >= forward);
     if (forwardSignificant && backwardSignificant)
-        return LoopRepairFail(2321, __LINE__);
+        return HwFail(kHwLoopHourglass, kLoopRepairUnit);
     status = forwardSignificant ? SnipLoop(context, curves, b, a) : SnipLoop(context, curves, a, b);
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
     changed = true;
-    return 1000;
+    return kHwOk;
 }
 
 long ResolveOverlap(HwTSLibContext& context, double tolerance, HwTSLibCurveList& curves, unsigned i, double iStart,
@@ -431,7 +426,7 @@ long ResolveOverlap(HwTSLibContext& context, double tolerance, HwTSLibCurveList&
 long RemoveSelfIntersections(HwTSLibContext& context, HwTSLibCurveList& curves, double tolerance)
 {
     if (curves.size() != 1)
-        return LoopRepairFail(1001, __LINE__);
+        return HwFail(kHwFailure, kLoopRepairUnit);
     // The pieces that the snips leave are of the one curve the loop started with; each pass
     // looks at that curve again, wherever it now stands in the list.
     IwBSplineCurve* const curve = curves[0];
@@ -441,27 +436,27 @@ long RemoveSelfIntersections(HwTSLibContext& context, HwTSLibCurveList& curves, 
         while (index < curves.size() && curves[index] != curve)
             ++index;
         if (index == curves.size())
-            return 1000;
+            return kHwOk;
         IwSolutionArray solutions;
         long status = curve->GlobalCurveSelfIntersect(curve->GetNaturalInterval(), tolerance, solutions);
-        if (status != 1000)
-            return LoopRepairFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kLoopRepairUnit);
         const unsigned count = solutions.GetSize();
         if (best == 1 && count == 1)
-            return 1000;
+            return kHwOk;
         if (count > best)
-            return LoopRepairFail(1001, __LINE__);
+            return HwFail(kHwFailure, kLoopRepairUnit);
         best = count;
         bool changed = false;
         for (unsigned k = 0; k < count && !changed; ++k) {
             const HwTSLibLoopPosition a{index, solutions[k].m_vStart[0]};
             const HwTSLibLoopPosition b{index, solutions[k].m_vStart[1]};
             status = ResolveIntersection(context, tolerance, curves, a, b, false, changed);
-            if (status != 1000)
+            if (status != kHwOk)
                 return status;
         }
         if (!changed)
-            return 1000;
+            return kHwOk;
     }
 }
 
@@ -478,8 +473,8 @@ long RemoveLoopIntersections(HwTSLibContext& context, HwTSLibCurveList& curves, 
         IwSolutionArray solutions;
         long status =
             ci.GlobalCurveIntersect(ci.GetNaturalInterval(), cr, cr.GetNaturalInterval(), tolerance, solutions);
-        if (status != 1000)
-            return LoopRepairFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kLoopRepairUnit);
         const unsigned before = curves.size();
         for (unsigned k = 0; k < solutions.GetSize(); ++k) {
             const IwSolution& s = solutions[k];
@@ -490,7 +485,7 @@ long RemoveLoopIntersections(HwTSLibContext& context, HwTSLibCurveList& curves, 
             else
                 status = ResolveIntersection(context, tolerance, curves, HwTSLibLoopPosition{i, s.m_vStart[0]},
                                              HwTSLibLoopPosition{r, s.m_vStart[1]}, false, changed);
-            if (status != 1000)
+            if (status != kHwOk)
                 return status;
             if (curves.size() != before) {
                 r = unsigned(-1);  // the loop starts over with its first pair
@@ -500,5 +495,5 @@ long RemoveLoopIntersections(HwTSLibContext& context, HwTSLibCurveList& curves, 
                 break;
         }
     }
-    return 1000;
+    return kHwOk;
 }

@@ -3,7 +3,7 @@
 #include "trim/HwTSLibTrim.h"
 
 #include "nm/iwbrep.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,11 +11,6 @@
 
 namespace {
 const char* const kUnit = "HwTSLibTrim.cpp";
-
-long Fail(long status, unsigned line)
-{
-    return HwReportFailure(status, kUnit, line);
-}
 
 // The ladders of the search are the distinct knot values, strictly ascending.
 bool IsAscending(const IwTA<double>& values)
@@ -69,26 +64,26 @@ long HwTSLibSurface::SetupSurface(IwBSplineSurface* surface)
     m_setUp = false;
     m_c0 = false;
     if (!m_surface)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
 
     long continuity[2];
     for (int direction = 0; direction < 2; ++direction) {
         IwTA<double> breaks;
         const long status = m_surface->CalculateContinuities(direction, continuity[direction], breaks);
-        if (status != 1000)
-            return Fail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kUnit);
     }
     if (continuity[0] == IW_CONT_NONE || continuity[1] == IW_CONT_NONE)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     if (continuity[0] == IW_CONT_G0 || continuity[1] == IW_CONT_G0) {
         m_c0 = true;
         m_context.Send(HwMsgInfo, "Surface fails C1/G1 continuity check");
     }
     const long status = FindSingularities();
-    if (status != 1000)
-        return Fail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kUnit);
     m_setUp = true;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibSurface::SetupSurface(const HwTSLibSurface& other)
@@ -98,14 +93,14 @@ long HwTSLibSurface::SetupSurface(const HwTSLibSurface& other)
     if (other.m_surface)
         m_surface = new (m_context.GetContext()) IwBSplineSurface(m_context.GetContext(), *other.m_surface);
     if (!m_surface || !m_surface->IsValid())
-        return Fail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kUnit);
     m_c0 = other.m_c0;
     for (const HwSingularity& s : other.m_singularities)
         m_singularities.push_back(s);
-    if (m_singularities.IsOkay() != 1000)
-        return Fail(1002, __LINE__);
+    if (m_singularities.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kUnit);
     m_setUp = other.m_setUp;
-    return 1000;
+    return kHwOk;
 }
 
 IwExtent2d HwTSLibSurface::GetNaturalUVDomain() const
@@ -125,77 +120,77 @@ long HwTSLibSurface::CreateIsoParametricCurve(IwSurfParamType direction, double 
 {
     curve = nullptr;
     if (!m_surface)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     const long status = m_surface->CreateIsoParametricCurve(m_context.GetContext(), direction, value, curve);
-    return status == 1000 ? status : Fail(status, __LINE__);
+    return status == kHwOk ? status : HwFail(status, kUnit);
 }
 
 long HwTSLibSurface::Trim(const IwExtent2d& box)
 {
     if (!m_surface)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     const IwExtent2d natural = m_surface->GetNaturalUVDomain();
     const double u0 = std::fmax(box.GetMin().x(), natural.GetMin().x());
     const double u1 = std::fmin(box.GetMax().x(), natural.GetMax().x());
     const double v0 = std::fmax(box.GetMin().y(), natural.GetMin().y());
     const double v1 = std::fmin(box.GetMax().y(), natural.GetMax().y());
     if (!(u0 < u1) || !(v0 < v1))
-        return Fail(1001, __LINE__);  // the box misses the domain
+        return HwFail(kHwFailure, kUnit);  // the box misses the domain
     const long status = m_surface->TrimWithDomain(IwExtent2d(u0, v0, u1, v1));
-    return status == 1000 ? status : Fail(status, __LINE__);
+    return status == kHwOk ? status : HwFail(status, kUnit);
 }
 
 long HwTSLibSurface::FindPlane(bool& isPlanar, HwPlane& plane) const
 {
     isPlanar = false;
     if (!m_surface)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     long uDegree, vDegree;
     IwTA<IwPoint3d> points;
     IwTA<unsigned long> uMult, vMult;
     IwTA<double> uKnots, vKnots, weights;
     long status = m_surface->GetCanonical(uDegree, vDegree, points, uMult, uKnots, vMult, vKnots, weights);
-    if (status != 1000)
-        return Fail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kUnit);
     const unsigned n = points.GetSize();
     if (n < 3)
-        return 1000;
+        return kHwOk;
     const unsigned first = n == 4 ? 1 : n / 4;
     const unsigned second = n == 4 ? 2 : n - n / 4;
     IwVector3d normal = (points[0] - points[first]).CrossProduct(points[0] - points[second]);
     if (normal.LengthSquared() < 1e-10)
-        return 1000;
+        return kHwOk;
     status = normal.Unitize();
-    if (status != 1000)
-        return Fail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kUnit);
     plane.m_origin = points[0];
     plane.m_normal = normal;
     const double tolerance = m_context.GetTolerance3d();
     for (unsigned i = 0; i < n; ++i)
         if (std::fabs(normal.Dot(points[i] - plane.m_origin)) > tolerance)
-            return 1000;
+            return kHwOk;
     isPlanar = true;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibSurface::FindDistanceOnSurface(const IwVector2d& a, const IwVector2d& b, double& length) const
 {
     length = 0;
     if (!m_surface)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     IwPoint3d previous;
     long status = m_surface->EvaluatePoint(a, previous);
-    if (status != 1000)
-        return Fail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kUnit);
     for (int k = 1; k <= 7; ++k) {
         IwPoint3d p;
         status = m_surface->EvaluatePoint(k == 7 ? b : a + (b - a) * (k / 7.0), p);
-        if (status != 1000)
-            return Fail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kUnit);
         length += (p - previous).Length();
         previous = p;
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibSurface::NoteSingularity(const IwVector2d& a, const IwVector2d& b)
@@ -204,7 +199,7 @@ long HwTSLibSurface::NoteSingularity(const IwVector2d& a, const IwVector2d& b)
     const bool uDiffers = std::fabs(a.x() - b.x()) >= tolerance;
     const bool vDiffers = std::fabs(a.y() - b.y()) >= tolerance;
     if (uDiffers == vDiffers)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     m_lateSingularities = true;
     if (uDiffers)
         return NoteAndImproveSingularity(false, a.y(), a.x(), b.x());
@@ -216,7 +211,7 @@ long HwTSLibSurface::FindDistanceToSingularity(const IwVector3d& point, double& 
     distance = 1e51;
     for (const HwSingularity& s : m_singularities)
         distance = std::fmin(distance, (s.m_point - point).Length());
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibSurface::FindSingularities()
@@ -228,27 +223,27 @@ long HwTSLibSurface::FindSingularities()
     IwTA<unsigned long> uMult, vMult;
     IwTA<double> uKnots, vKnots, weights;
     long status = m_surface->GetCanonical(uDegree, vDegree, points, uMult, uKnots, vMult, vKnots, weights);
-    if (status != 1000)
-        return Fail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kUnit);
     if (uKnots.GetSize() < 2 || vKnots.GetSize() < 2 || !IsAscending(uKnots) || !IsAscending(vKnots))
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     const double uFirst = uKnots[0], uLast = uKnots.GetLast();
     const double vFirst = vKnots[0], vLast = vKnots.GetLast();
 
-    if ((status = CheckAndImproveSingularity(true, uFirst, vKnots)) != 1000 ||
-        (status = CheckAndImproveSingularity(true, uLast, vKnots)) != 1000 ||
-        (status = CheckAndImproveSingularity(false, vFirst, uKnots)) != 1000 ||
-        (status = CheckAndImproveSingularity(false, vLast, uKnots)) != 1000)
-        return Fail(status, __LINE__);
+    if ((status = CheckAndImproveSingularity(true, uFirst, vKnots)) != kHwOk ||
+        (status = CheckAndImproveSingularity(true, uLast, vKnots)) != kHwOk ||
+        (status = CheckAndImproveSingularity(false, vFirst, uKnots)) != kHwOk ||
+        (status = CheckAndImproveSingularity(false, vLast, uKnots)) != kHwOk)
+        return HwFail(status, kUnit);
 
     double widthAcrossU = 0, widthAcrossV = 0;
-    if ((status = FindLadderMaxWidth(true, vKnots, uFirst, uLast, widthAcrossU)) != 1000 ||
-        (status = FindLadderMaxWidth(false, uKnots, vFirst, vLast, widthAcrossV)) != 1000)
-        return Fail(status, __LINE__);
+    if ((status = FindLadderMaxWidth(true, vKnots, uFirst, uLast, widthAcrossU)) != kHwOk ||
+        (status = FindLadderMaxWidth(false, uKnots, vFirst, vLast, widthAcrossV)) != kHwOk)
+        return HwFail(status, kUnit);
     const double width = std::fmin(widthAcrossU, widthAcrossV);
     const double tolerance = m_context.GetTolerance3d();
     if (width >= 15 * tolerance)
-        return 1000;
+        return kHwOk;
     char text[160];
     std::snprintf(text, sizeof text, "Surface width of %g is narrow relative to tolerance of %g", width, tolerance);
     m_context.Send(HwMsgInfo, text);
@@ -256,19 +251,19 @@ long HwTSLibSurface::FindSingularities()
                   width / 15);
     m_context.Send(HwMsgDetail, text);
     m_context.OverrideTolerance3d(width / 15);
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibSurface::CheckAndImproveSingularity(bool fixedIsU, double fixedValue, const IwTA<double>& ladder)
 {
     if (ladder.GetSize() < 2)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     IwBSplineCurve* made = nullptr;
     long status = m_surface->CreateIsoParametricCurve(m_context.GetContext(), fixedIsU ? IW_SP_U : IW_SP_V,
                                                       fixedValue, made);
     const std::unique_ptr<IwBSplineCurve> iso(made);
-    if (status != 1000)
-        return Fail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kUnit);
     const double tolerance = m_context.GetTolerance3d();
     const unsigned spans = ladder.GetSize() - 1;
     unsigned runStart = 0;
@@ -282,11 +277,11 @@ long HwTSLibSurface::CheckAndImproveSingularity(bool fixedIsU, double fixedValue
         } else if (!degenerate && inRun) {
             inRun = false;
             status = NoteAndImproveSingularity(fixedIsU, fixedValue, ladder[runStart], ladder[i]);
-            if (status != 1000)
-                return Fail(status, __LINE__);
+            if (status != kHwOk)
+                return HwFail(status, kUnit);
         }
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibSurface::NoteAndImproveSingularity(bool fixedIsU, double fixedValue, double from, double to)
@@ -304,15 +299,15 @@ long HwTSLibSurface::NoteAndImproveSingularity(bool fixedIsU, double fixedValue,
     HwSingularity s;
     const long status =
         m_surface->EvaluatePoint(fixedIsU ? IwVector2d(fixedValue, middle) : IwVector2d(middle, fixedValue), s.m_point);
-    if (status != 1000)
-        return Fail(status, __LINE__);
+    if (status != kHwOk)
+        return HwFail(status, kUnit);
     s.m_fixedIsV = fixedIsU ? 0 : 1;
     s.m_fixedValue = fixedValue;
     s.m_range = IwExtent1d(from, to);
     m_singularities.push_back(s);
-    if (m_singularities.IsOkay() != 1000)
-        return Fail(1002, __LINE__);
-    return 1000;
+    if (m_singularities.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kUnit);
+    return kHwOk;
 }
 
 long HwTSLibSurface::FindLadderMaxWidth(bool ladderIsV, const IwTA<double>& ladder, double from, double to,
@@ -326,15 +321,15 @@ long HwTSLibSurface::FindLadderMaxWidth(bool ladderIsV, const IwTA<double>& ladd
         long status = m_surface->CreateIsoParametricCurve(m_context.GetContext(), ladderIsV ? IW_SP_V : IW_SP_U,
                                                           ladder[i], made);
         const std::unique_ptr<IwBSplineCurve> iso(made);
-        if (status != 1000)
-            return Fail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kUnit);
         double length = 0;
         status = iso->ApproximateLength(interval, 13, length);
-        if (status != 1000)
-            return Fail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kUnit);
         width = std::fmax(width, length);
     }
-    return 1000;
+    return kHwOk;
 }
 
 // ---- Free functions --------------------------------------------------------------------------
@@ -344,9 +339,9 @@ bool IsSpanDegenerate(const IwCurve& curve, const IwExtent1d& interval, double t
     if (curve.IsDegenerate())
         return true;
     double coarse = 0, fine = 0;
-    if (curve.ApproximateLength(interval, 5, coarse) != 1000 || coarse > tolerance)
+    if (curve.ApproximateLength(interval, 5, coarse) != kHwOk || coarse > tolerance)
         return false;
-    return curve.ApproximateLength(interval, 13, fine) == 1000 && fine <= tolerance;
+    return curve.ApproximateLength(interval, 13, fine) == kHwOk && fine <= tolerance;
 }
 
 IwVector2d ClosestUVOnSingularity(const HwSingularity& singularity, const IwVector2d& point)
@@ -360,24 +355,24 @@ IwVector2d ClosestUVOnSingularity(const HwSingularity& singularity, const IwVect
 long CreateUVTrimCurves(const IwFace* face)
 {
     if (!face)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     // The kernel makes the curves in place on the face; the face stays the same face.
     const long status = const_cast<IwFace*>(face)->CreateTrimCurves(0);
     if (status == 1001)
-        return Fail(2323, __LINE__);
-    return status == 1000 ? status : Fail(status, __LINE__);
+        return HwFail(kHwProjectionFailed, kUnit);
+    return status == kHwOk ? status : HwFail(status, kUnit);
 }
 
 long CreateUVTrimCurves(const IwBrep* brep)
 {
     if (!brep)
-        return Fail(1001, __LINE__);
+        return HwFail(kHwFailure, kUnit);
     IwTA<IwFace*> faces;
     brep->GetFaces(faces);
     for (unsigned i = 0; i < faces.GetSize(); ++i) {
         const long status = CreateUVTrimCurves(faces[i]);
-        if (status != 1000)
+        if (status != kHwOk)
             return status;
     }
-    return 1000;
+    return kHwOk;
 }

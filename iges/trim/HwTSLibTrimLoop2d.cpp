@@ -1,7 +1,7 @@
 // The parameter-space trim loop: natural loop, curves outside the domain, degenerate curves,
 // orientation by the turning of the loop, hand-over, and the closing of gaps between curves.
 #include "trim/HwTSLibTrimLoop2d.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,11 +9,6 @@
 
 namespace {
 const char* const kTrimLoop2dUnit = "HwTSLibTrimLoop2d.cpp";
-
-long TrimLoop2dFail(long status, unsigned line)
-{
-    return HwReportFailure(status, kTrimLoop2dUnit, line);
-}
 
 constexpr double kTenDegrees = 0.17453292519943295;
 constexpr double kCuspAngle = 2.8797932657906435;
@@ -52,7 +47,7 @@ double CounterClockwiseAngle(const IwVector3d& a, const IwVector3d& b, const IwV
 bool IsIsoParametricTrimCurve(const IwBSplineCurve& curve, double tolerance)
 {
     IwTA<IwPoint3d> polygon;
-    if (curve.GetPolygon(polygon) != 1000 || polygon.GetSize() == 0)
+    if (curve.GetPolygon(polygon) != kHwOk || polygon.GetSize() == 0)
         return false;
     bool sameU = true, sameV = true;
     for (unsigned i = 1; i < polygon.GetSize(); ++i) {
@@ -79,16 +74,16 @@ long HwTSLibTrimLoop2d::SetupTrimLoop(HwTSLibCurveList& curves)
 {
     for (IwBSplineCurve* curve : curves)
         m_curves.push_back(curve);
-    if (m_curves.IsOkay() != 1000)
-        return TrimLoop2dFail(1002, __LINE__);
+    if (m_curves.IsOkay() != kHwOk)
+        return HwFail(kHwOutOfMemory, kTrimLoop2dUnit);
     m_setUp = true;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::SetupNaturalOuterTrimLoop()
 {
     if (!m_surface || !m_surface->GetSurface())
-        return TrimLoop2dFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTrimLoop2dUnit);
     const IwExtent2d d = m_surface->GetNaturalUVDomain();
     const double u0 = d.GetMin().x(), u1 = d.GetMax().x(), v0 = d.GetMin().y(), v1 = d.GetMax().y();
     struct Side
@@ -107,22 +102,22 @@ long HwTSLibTrimLoop2d::SetupNaturalOuterTrimLoop()
         IwBSplineCurve* iso = nullptr;
         long status = m_surface->CreateIsoParametricCurve(side.direction, side.value, iso);
         const std::unique_ptr<IwBSplineCurve> owned(iso);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         if (iso->IsDegenerate())
             continue;
         IwBSplineCurve* segment = nullptr;
         status = IwBSplineCurve::CreateLineSegment(m_context.GetContext(), 2, side.from, side.to, segment);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         m_curves.push_back(segment);
-        if (m_curves.IsOkay() != 1000) {
+        if (m_curves.IsOkay() != kHwOk) {
             delete segment;
-            return TrimLoop2dFail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kTrimLoop2dUnit);
         }
     }
     m_setUp = true;
-    return m_curves.size() <= 1 ? TrimLoop2dFail(1001, __LINE__) : 1000;
+    return m_curves.size() <= 1 ? HwFail(kHwFailure, kTrimLoop2dUnit) : kHwOk;
 }
 
 bool HwTSLibTrimLoop2d::TestForIsoRectangle() const
@@ -144,8 +139,8 @@ long HwTSLibTrimLoop2d::IsoRectangleBounds(IwExtent2d& box) const
     for (const IwBSplineCurve* curve : m_curves) {
         IwPoint3d ends[2];
         const long status = curve->GetEnds(ends[0], ends[1]);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         for (const IwPoint3d& p : ends) {
             u0 = std::fmin(u0, p.x());
             u1 = std::fmax(u1, p.x());
@@ -154,19 +149,19 @@ long HwTSLibTrimLoop2d::IsoRectangleBounds(IwExtent2d& box) const
         }
     }
     box = IwExtent2d(u0, v0, u1, v1);
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::CleanUp()
 {
     if (!m_surface || !m_surface->GetSurface())
-        return TrimLoop2dFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTrimLoop2dUnit);
     long status;
-    if ((status = CheckForCurvesOutsideUVSpace()) != 1000 || (status = DetectAndSmoothPiecewiseLinearLoop()) != 1000 ||
-        (status = RemoveDegenerateCurves()) != 1000 || (status = RemoveIntersectionsFromCurves()) != 1000 ||
-        (status = RemoveDegenerateCurves()) != 1000 || (status = FillInGaps()) != 1000)
+    if ((status = CheckForCurvesOutsideUVSpace()) != kHwOk || (status = DetectAndSmoothPiecewiseLinearLoop()) != kHwOk ||
+        (status = RemoveDegenerateCurves()) != kHwOk || (status = RemoveIntersectionsFromCurves()) != kHwOk ||
+        (status = RemoveDegenerateCurves()) != kHwOk || (status = FillInGaps()) != kHwOk)
         return status;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::DetectAndSmoothPiecewiseLinearLoop()
@@ -182,7 +177,7 @@ long HwTSLibTrimLoop2d::RemoveIntersectionsFromCurves()
 long HwTSLibTrimLoop2d::CheckForCurvesOutsideUVSpace()
 {
     if (!m_surface || !m_surface->GetSurface())
-        return TrimLoop2dFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTrimLoop2dUnit);
     const IwExtent2d d = m_surface->GetNaturalUVDomain();
     const double t = m_context.GetTolerance2d();
     for (unsigned k = 0; k < m_curves.size(); ++k) {
@@ -194,8 +189,8 @@ long HwTSLibTrimLoop2d::CheckForCurvesOutsideUVSpace()
             IwTA<unsigned long> mult;
             IwTA<double> knots, weights;
             long status = curve->GetCanonical(dimension, degree, points, form, mult, knots, knotType, weights);
-            if (status != 1000)
-                return TrimLoop2dFail(status, __LINE__);
+            if (status != kHwOk)
+                return HwFail(status, kTrimLoop2dUnit);
             bool moved = false;
             for (unsigned i = 0; i < points.GetSize(); ++i) {
                 const IwVector2d c = ClampIntoDomain(LoopUV(points[i]), d);
@@ -208,27 +203,27 @@ long HwTSLibTrimLoop2d::CheckForCurvesOutsideUVSpace()
                 continue;
             status = curve->SetCanonical(degree, points, form, mult, knots, knotType,
                                          weights.GetSize() ? &weights : nullptr);
-            if (status != 1000)
-                return TrimLoop2dFail(status, __LINE__);
+            if (status != kHwOk)
+                return HwFail(status, kTrimLoop2dUnit);
             continue;
         }
         IwTA<IwPoint3d> points;
         long status = curve->Tessellate(curve->GetNaturalInterval(), 0, kTenDegrees, points);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         bool outside = false, interior = false;
         for (unsigned i = 0; i < points.GetSize(); ++i) {
             const IwVector2d p = LoopUV(points[i]);
             const double distance = (p - ClampIntoDomain(p, d)).Length();
             if (distance > 0.01)
-                return TrimLoop2dFail(2318, __LINE__);
+                return HwFail(kHwLoopOutsideDomain, kTrimLoop2dUnit);
             if (distance > t)
                 outside = true;
             else if (distance < 1e-12 && !IsOnDomainBoundary(p, d, t))
                 interior = true;
         }
         if (outside && interior)
-            return TrimLoop2dFail(2318, __LINE__);
+            return HwFail(kHwLoopOutsideDomain, kTrimLoop2dUnit);
         if (!outside || points.GetSize() == 0)
             continue;
         const IwVector2d a = ClampIntoDomain(LoopUV(points[0]), d);
@@ -236,40 +231,40 @@ long HwTSLibTrimLoop2d::CheckForCurvesOutsideUVSpace()
         IwBSplineCurve* segment = nullptr;
         status = IwBSplineCurve::CreateLineSegment(m_context.GetContext(), curve->GetDimension(), {a.x(), a.y(), 0},
                                                    {b.x(), b.y(), 0}, segment);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         delete curve;
         m_curves[k] = segment;
     }
-    return 1000;
+    return kHwOk;
 }
 
 long ApproximateModelLength(const IwBSplineCurve& curve, const IwSurface& surface, unsigned samples, double& length)
 {
     length = 0;
     if (samples < 2)
-        return TrimLoop2dFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTrimLoop2dUnit);
     const IwExtent1d t = curve.GetNaturalInterval();
     IwPoint3d previous;
     for (unsigned i = 0; i < samples; ++i) {
         const double s = std::fmin(std::fmax(t.Evaluate(double(i) / double(samples - 1)), t.GetMin()), t.GetMax());
         IwPoint3d uv, p;
         long status = curve.EvaluatePoint(s, uv);
-        if (status == 1000)
+        if (status == kHwOk)
             status = surface.EvaluatePoint(LoopUV(uv), p);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         if (i)
             length += (p - previous).Length();
         previous = p;
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::RemoveDegenerateCurves()
 {
     if (!m_surface || !m_surface->GetSurface())
-        return TrimLoop2dFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTrimLoop2dUnit);
     const double t = m_context.GetTolerance2d();
     const double tolerance3d = m_context.GetTolerance3d();
     const IwSurface* surface = m_surface->GetSurface();
@@ -281,7 +276,7 @@ long HwTSLibTrimLoop2d::RemoveDegenerateCurves()
         } else {
             double length = 0;
             const long status = ApproximateModelLength(*curve, *surface, 7, length);
-            if (status != 1000)
+            if (status != kHwOk)
                 return status;
             if (2 * tolerance3d > length)
                 text = "UV Curve was degenerate in model space -- deleting";
@@ -291,12 +286,12 @@ long HwTSLibTrimLoop2d::RemoveDegenerateCurves()
             continue;
         }
         const long status = m_context.Send(HwMsgDetail, text);
-        if (status != 1000)
+        if (status != kHwOk)
             return status;
         delete curve;
         m_curves.erase(k);
     }
-    return m_curves.empty() ? TrimLoop2dFail(2309, __LINE__) : 1000;
+    return m_curves.empty() ? HwFail(kHwAllCurvesDegenerate, kTrimLoop2dUnit) : kHwOk;
 }
 
 long HwTSLibTrimLoop2d::ComputeLoopOrientation(IwOrTy& orientation)
@@ -308,8 +303,8 @@ long HwTSLibTrimLoop2d::ComputeLoopOrientation(IwOrTy& orientation)
         IwTA<IwPoint3d> piece;
         const IwBSplineCurve* curve = m_curves[k];
         const long status = curve->Tessellate(curve->GetNaturalInterval(), 0, kTenDegrees, piece);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         for (unsigned i = 0; i < piece.GetSize(); ++i) {
             points.Add(IwPoint3d(piece[i].x(), piece[i].y(), 0));
             owners.Add(k);
@@ -317,7 +312,7 @@ long HwTSLibTrimLoop2d::ComputeLoopOrientation(IwOrTy& orientation)
     }
     const unsigned n = points.GetSize();
     if (n < 4)
-        return TrimLoop2dFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTrimLoop2dUnit);
     const IwVector3d axis(0, 0, 1);
     IwPoint3d previous = points[n - 2];
     IwPoint3d corner = points[0];
@@ -342,13 +337,13 @@ long HwTSLibTrimLoop2d::ComputeLoopOrientation(IwOrTy& orientation)
             IwSolutionArray solutions;
             long status = curve->GlobalPointSolve(curve->GetNaturalInterval(), 1, q, 1e-6, nullptr, nullptr, 0,
                                                   solutions);
-            if (status != 1000)
-                return TrimLoop2dFail(status, __LINE__);
+            if (status != kHwOk)
+                return HwFail(status, kTrimLoop2dUnit);
             if (solutions.GetSize() == 0)
-                return TrimLoop2dFail(1001, __LINE__);
+                return HwFail(kHwFailure, kTrimLoop2dUnit);
             status = curve->EvaluatePoint(solutions[0].m_vStart[0], q);
-            if (status != 1000)
-                return TrimLoop2dFail(status, __LINE__);
+            if (status != kHwOk)
+                return HwFail(status, kTrimLoop2dUnit);
             q[2] = 0;
             if (e1.LengthSquared() <= e2.LengthSquared())
                 e2 = q - corner;
@@ -364,29 +359,29 @@ long HwTSLibTrimLoop2d::ComputeLoopOrientation(IwOrTy& orientation)
     orientation = sum > 3.141592653589793 ? HwTSLibSameDirection : HwTSLibOppositeDirection;
     if (m_reversed)
         orientation = orientation == HwTSLibSameDirection ? HwTSLibOppositeDirection : HwTSLibSameDirection;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::FindOrientation(HwTTLLoopStatus& status)
 {
     IwOrTy orientation = HwTSLibSameDirection;
     const long result = ComputeLoopOrientation(orientation);
-    if (result != 1000)
+    if (result != kHwOk)
         return result;
     status = orientation == HwTSLibSameDirection ? HwTTLOuter : HwTTLInner;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::SelectOrientation(HwTTLLoopStatus wanted)
 {
     IwOrTy orientation = HwTSLibSameDirection;
     const long result = ComputeLoopOrientation(orientation);
-    if (result != 1000)
+    if (result != kHwOk)
         return result;
     if ((wanted == HwTTLOuter && orientation == HwTSLibOppositeDirection) ||
         (wanted == HwTTLInner && orientation == HwTSLibSameDirection))
         m_reversed = m_reversed ? 0 : 1;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::TransferLoop(IwTA<unsigned long>& counts, IwTA<IwBSplineCurve*>& curves,
@@ -394,7 +389,7 @@ long HwTSLibTrimLoop2d::TransferLoop(IwTA<unsigned long>& counts, IwTA<IwBSpline
 {
     if (m_reversed) {
         const long status = m_context.Send(HwMsgDetail, "Using loop in opposite direction");
-        if (status != 1000)
+        if (status != kHwOk)
             return status;
         for (unsigned i = 0, j = m_curves.size(); i + 1 < j; ++i, --j)
             std::swap(m_curves[i], m_curves[j - 1]);
@@ -405,13 +400,13 @@ long HwTSLibTrimLoop2d::TransferLoop(IwTA<unsigned long>& counts, IwTA<IwBSpline
         orientations.Add(m_reversed ? HwTSLibOppositeDirection : HwTSLibSameDirection);
     }
     m_ownsCurves = false;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::VerifyLoopInsideUVInterior() const
 {
     if (!m_surface || !m_surface->GetSurface())
-        return TrimLoop2dFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTrimLoop2dUnit);
     const IwExtent2d d = m_surface->GetNaturalUVDomain();
     const double t = m_context.GetTolerance2d();
     for (const IwBSplineCurve* curve : m_curves) {
@@ -419,29 +414,29 @@ long HwTSLibTrimLoop2d::VerifyLoopInsideUVInterior() const
         const long status = curve->GetDegree() == 1
                                 ? curve->GetPolygon(points)
                                 : curve->Tessellate(curve->GetNaturalInterval(), 0, kTenDegrees, points);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         for (unsigned i = 0; i < points.GetSize(); ++i) {
             const IwVector2d p = LoopUV(points[i]);
             if ((p - ClampIntoDomain(p, d)).Length() > 1e-12 || IsOnDomainBoundary(p, d, t))
-                return 1001;
+                return kHwFailure;
         }
     }
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::VerifyLoopOnSurface()
 {
     if (!m_surface || !m_surface->GetSurface())
-        return TrimLoop2dFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTrimLoop2dUnit);
     if (m_curves.empty())
-        return 1000;
+        return kHwOk;
     double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
     for (const IwBSplineCurve* curve : m_curves) {
         IwExtent3d box;
         const long status = curve->CalculateBoundingBox(curve->GetNaturalInterval(), box);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         u0 = std::fmin(u0, box.GetMin().x());
         v0 = std::fmin(v0, box.GetMin().y());
         u1 = std::fmax(u1, box.GetMax().x());
@@ -450,7 +445,7 @@ long HwTSLibTrimLoop2d::VerifyLoopOnSurface()
     const IwExtent2d d = m_surface->GetNaturalUVDomain();
     const bool disjoint =
         u1 < d.GetMin().x() || u0 > d.GetMax().x() || v1 < d.GetMin().y() || v0 > d.GetMax().y();
-    return disjoint ? TrimLoop2dFail(2318, __LINE__) : 1000;
+    return disjoint ? HwFail(kHwLoopOutsideDomain, kTrimLoop2dUnit) : kHwOk;
 }
 
 // ---- Gaps ------------------------------------------------------------------------------------
@@ -460,19 +455,19 @@ long HwTSLibTrimLoop2d::TweakCurveEndsTogether(IwBSplineCurve* previous, const I
                                                const IwVector3d& nextStart, double nextWeight)
 {
     long status = m_context.Send(HwMsgDetail, "    Tweaking curve ends");
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
     // Moving the end pole of a straight piece would tilt all of it; a cubic bends near the end
     // only.
-    if (previous->GetDegree() == 1 && (status = previous->RaiseDegree(3)) != 1000)
-        return TrimLoop2dFail(status, __LINE__);
-    if (next->GetDegree() == 1 && (status = next->RaiseDegree(3)) != 1000)
-        return TrimLoop2dFail(status, __LINE__);
+    if (previous->GetDegree() == 1 && (status = previous->RaiseDegree(3)) != kHwOk)
+        return HwFail(status, kTrimLoop2dUnit);
+    if (next->GetDegree() == 1 && (status = next->RaiseDegree(3)) != kHwOk)
+        return HwFail(status, kTrimLoop2dUnit);
     const IwVector3d m(0.5 * (previousEnd.x() + nextStart.x()), 0.5 * (previousEnd.y() + nextStart.y()), 0);
-    if ((status = previous->EditEndPoint(m * previousWeight, IW_CE_END)) != 1000 ||
-        (status = next->EditEndPoint(m * nextWeight, IW_CE_START)) != 1000)
-        return TrimLoop2dFail(status, __LINE__);
-    return 1000;
+    if ((status = previous->EditEndPoint(m * previousWeight, IW_CE_END)) != kHwOk ||
+        (status = next->EditEndPoint(m * nextWeight, IW_CE_START)) != kHwOk)
+        return HwFail(status, kTrimLoop2dUnit);
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::TestTweakCurveEndsTogether(IwBSplineCurve* previous, const IwVector3d& previousEnd,
@@ -488,17 +483,17 @@ long HwTSLibTrimLoop2d::TestTweakCurveEndsTogether(IwBSplineCurve* previous, con
     IwBSplineCurve* nextTweaked = previous == next ? previousCopy.get() : nextCopy.get();
     long status =
         TweakCurveEndsTogether(previousCopy.get(), previousEnd, previousWeight, nextTweaked, nextStart, nextWeight);
-    if (status != 1000)
+    if (status != kHwOk)
         return status;
     bool within = false;
-    if ((status = CurvesWithinTolerance(*previous, *previousCopy, 100, within)) != 1000)
+    if ((status = CurvesWithinTolerance(*previous, *previousCopy, 100, within)) != kHwOk)
         return status;
     if (!within)
-        return 1000;
-    if ((status = CurvesWithinTolerance(*next, *nextTweaked, 100, within)) != 1000)
+        return kHwOk;
+    if ((status = CurvesWithinTolerance(*next, *nextTweaked, 100, within)) != kHwOk)
         return status;
     acceptable = within;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::CurvesWithinTolerance(const IwBSplineCurve& a, const IwBSplineCurve& b, unsigned steps,
@@ -515,29 +510,29 @@ long HwTSLibTrimLoop2d::CurvesWithinTolerance(const IwBSplineCurve& a, const IwB
         const double sb = std::fmin(std::fmax(tb.Evaluate(f), tb.GetMin()), tb.GetMax());
         IwPoint3d pa, pb;
         long status = a.EvaluatePoint(sa, pa);
-        if (status == 1000)
+        if (status == kHwOk)
             status = b.EvaluatePoint(sb, pb);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         if ((LoopUV(pa) - LoopUV(pb)).Length() <= t)
             continue;
         IwPoint3d qa, qb;
         status = surface->EvaluatePoint(LoopUV(pa), qa);
-        if (status == 1000)
+        if (status == kHwOk)
             status = surface->EvaluatePoint(LoopUV(pb), qb);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         if ((qa - qb).Length() > tolerance3d)
-            return 1000;
+            return kHwOk;
     }
     within = true;
-    return 1000;
+    return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::FillInGaps()
 {
     if (!m_surface || !m_surface->GetSurface())
-        return TrimLoop2dFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTrimLoop2dUnit);
     const double tolerance3d = m_context.GetTolerance3d();
     const double t = m_context.GetTolerance2d();
     const IwSurface* surface = m_surface->GetSurface();
@@ -550,14 +545,14 @@ long HwTSLibTrimLoop2d::FillInGaps()
         IwPoint3d ignored, pe, ps;
         double we = 1, ws = 1, unusedWeight = 1;
         long status = previous->GetEnds(ignored, pe, &unusedWeight, &we);
-        if (status == 1000)
+        if (status == kHwOk)
             status = next->GetEnds(ps, ignored, &ws, &unusedWeight);
-        if (status != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         pe[2] = ps[2] = 0;
         IwPoint3d se, ss;
-        if ((status = surface->EvaluatePoint(LoopUV(pe), se)) != 1000 || (status = surface->EvaluatePoint(LoopUV(ps), ss)) != 1000)
-            return TrimLoop2dFail(status, __LINE__);
+        if ((status = surface->EvaluatePoint(LoopUV(pe), se)) != kHwOk || (status = surface->EvaluatePoint(LoopUV(ps), ss)) != kHwOk)
+            return HwFail(status, kTrimLoop2dUnit);
         const double gapUV = (LoopUV(pe) - LoopUV(ps)).Length();
         const double gap3d = (se - ss).Length();
         if (gap3d == 0)
@@ -566,37 +561,37 @@ long HwTSLibTrimLoop2d::FillInGaps()
             // The same parameters cannot give two points of one surface; give up on this
             // surface rather than on the program.
             m_context.Send(HwMsgError, "2d/3d gap mismatch");
-            return TrimLoop2dFail(1007, __LINE__);
+            return HwFail(kHwInvalidInput, kTrimLoop2dUnit);
         }
         if (gap3d > tolerance3d) {
             if (gapUV > t) {
                 IwBSplineCurve* line = nullptr;
                 status = IwBSplineCurve::CreateLineSegment(m_context.GetContext(), 2, pe, ps, line);
-                if (status != 1000)
-                    return TrimLoop2dFail(status, __LINE__);
+                if (status != kHwOk)
+                    return HwFail(status, kTrimLoop2dUnit);
                 m_curves.insert(j, line);
-                if (m_curves.IsOkay() != 1000) {
+                if (m_curves.IsOkay() != kHwOk) {
                     delete line;
-                    return TrimLoop2dFail(1002, __LINE__);
+                    return HwFail(kHwOutOfMemory, kTrimLoop2dUnit);
                 }
                 std::snprintf(text, sizeof text, "Inserted curve from (%g, %g) to (%g, %g)", pe.x(), pe.y(), ps.x(),
                               ps.y());
-                if ((status = m_context.Send(HwMsgDetail, text)) != 1000)
+                if ((status = m_context.Send(HwMsgDetail, text)) != kHwOk)
                     return status;
                 continue;
             }
             bool acceptable = false;
-            if ((status = TestTweakCurveEndsTogether(previous, pe, we, next, ps, ws, acceptable)) != 1000)
+            if ((status = TestTweakCurveEndsTogether(previous, pe, we, next, ps, ws, acceptable)) != kHwOk)
                 return status;
             if (!acceptable)
-                return TrimLoop2dFail(2307, __LINE__);
-            if ((status = TweakCurveEndsTogether(previous, pe, we, next, ps, ws)) != 1000)
+                return HwFail(kHwParameterGap, kTrimLoop2dUnit);
+            if ((status = TweakCurveEndsTogether(previous, pe, we, next, ps, ws)) != kHwOk)
                 return status;
             continue;
         }
         // Closed in model space.
         if (gapUV <= std::fmax(t, g)) {
-            if ((status = TweakCurveEndsTogether(previous, pe, we, next, ps, ws)) != 1000)
+            if ((status = TweakCurveEndsTogether(previous, pe, we, next, ps, ws)) != kHwOk)
                 return status;
             continue;
         }
@@ -608,42 +603,42 @@ long HwTSLibTrimLoop2d::FillInGaps()
             for (const HwSingularity* s = m_surface->BeginSingularities(); s != m_surface->EndSingularities(); ++s) {
                 if ((s->m_point - se).Length() < tolerance3d) {
                     const IwVector2d c = ClosestUVOnSingularity(*s, LoopUV(pe));
-                    if ((status = previous->EditEndPoint(IwPoint3d(c.x(), c.y(), 0) * we, IW_CE_END)) != 1000)
-                        return TrimLoop2dFail(status, __LINE__);
-                    if ((status = m_context.Send(HwMsgDetail, "Editted end point to close gap")) != 1000)
+                    if ((status = previous->EditEndPoint(IwPoint3d(c.x(), c.y(), 0) * we, IW_CE_END)) != kHwOk)
+                        return HwFail(status, kTrimLoop2dUnit);
+                    if ((status = m_context.Send(HwMsgDetail, "Editted end point to close gap")) != kHwOk)
                         return status;
                     ++moves;
                 }
                 if ((s->m_point - ss).Length() < tolerance3d) {
                     const IwVector2d c = ClosestUVOnSingularity(*s, LoopUV(ps));
-                    if ((status = next->EditEndPoint(IwPoint3d(c.x(), c.y(), 0) * ws, IW_CE_START)) != 1000)
-                        return TrimLoop2dFail(status, __LINE__);
-                    if ((status = m_context.Send(HwMsgDetail, "Editted end point to close gap")) != 1000)
+                    if ((status = next->EditEndPoint(IwPoint3d(c.x(), c.y(), 0) * ws, IW_CE_START)) != kHwOk)
+                        return HwFail(status, kTrimLoop2dUnit);
+                    if ((status = m_context.Send(HwMsgDetail, "Editted end point to close gap")) != kHwOk)
                         return status;
                     ++moves;
                 }
             }
             if (moves != 2)
-                return TrimLoop2dFail(2307, __LINE__);
+                return HwFail(kHwParameterGap, kTrimLoop2dUnit);
             continue;
         }
         bool acceptable = false;
-        if ((status = TestTweakCurveEndsTogether(previous, pe, we, next, ps, ws, acceptable)) != 1000)
+        if ((status = TestTweakCurveEndsTogether(previous, pe, we, next, ps, ws, acceptable)) != kHwOk)
             return status;
         if (acceptable) {
-            if ((status = TweakCurveEndsTogether(previous, pe, we, next, ps, ws)) != 1000)
+            if ((status = TweakCurveEndsTogether(previous, pe, we, next, ps, ws)) != kHwOk)
                 return status;
             continue;
         }
         double along = 0;
-        if ((status = m_surface->FindDistanceOnSurface(LoopUV(pe), LoopUV(ps), along)) != 1000)
+        if ((status = m_surface->FindDistanceOnSurface(LoopUV(pe), LoopUV(ps), along)) != kHwOk)
             return status;
         if (along >= tolerance3d)
-            return TrimLoop2dFail(2307, __LINE__);
-        if ((status = m_context.Send(HwMsgInfo, "Unexpected singularity found:")) != 1000)
+            return HwFail(kHwParameterGap, kTrimLoop2dUnit);
+        if ((status = m_context.Send(HwMsgInfo, "Unexpected singularity found:")) != kHwOk)
             return status;
-        if ((status = m_surface->NoteSingularity(LoopUV(pe), LoopUV(ps))) != 1000)
+        if ((status = m_surface->NoteSingularity(LoopUV(pe), LoopUV(ps))) != kHwOk)
             return status;
     }
-    return 1000;
+    return kHwOk;
 }

@@ -10,24 +10,17 @@
 
 #include "nm/iwbrep.h"
 #include "nm/iwbspline.h"
-#include "HwFailure.h"
+#include "Iges/HwStatus.h"
 
 namespace {
 const char* const kTsfUnit = "HwTSLibTrimmedSurface";
-
-long TsfFail(long status, unsigned line)
-{
-    return HwReportFailure(status, kTsfUnit, line);
-}
-
-#define HW_TSF_TRY(expr) HW_TRY_IN(kTsfUnit, expr)
 
 // A non-zero face count is the least a solid handed on must have; the kernel builds the rest.
 long TsfValidate(const IwBrep& brep)
 {
     IwTA<IwFace*> faces;
     brep.GetFaces(faces);
-    return faces.GetSize() > 0 ? 1000 : 2202;
+    return faces.GetSize() > 0 ? kHwOk : 2202;
 }
 
 // Owns the loops until the assembler has taken their curves.
@@ -47,20 +40,20 @@ struct TsfLoopList
         loops.push_back(loop);
         if (loops.InError()) {
             delete loop;
-            return 1002;
+            return kHwOutOfMemory;
         }
-        return 1000;
+        return kHwOk;
     }
     // The surface's own edge as the first loop.
     long AppendNatural(HwTSLibContext& context, HwTSLibSurface* surface)
     {
         Loop* loop = new (std::nothrow) Loop(context, surface);
         if (!loop)
-            return 1002;
+            return kHwOutOfMemory;
         long status = Append(loop);
-        if (status == 1000)
+        if (status == kHwOk)
             status = loop->SetupNaturalOuterTrimLoop();
-        return status == 1000 ? loop->CleanUp() : status;
+        return status == kHwOk ? loop->CleanUp() : status;
     }
     // The face of the loops on the surface, which the assembler takes; the surface is adjusted
     // to late singularities only for parameter-space loops, whose gaps found them.
@@ -68,17 +61,17 @@ struct TsfLoopList
                   bool adjust, IwBrep*& result)
     {
         HwTSLibIwFaceAssembler assembler(context);
-        HW_TSF_TRY(assembler.MakeBrep());
+        HW_TRY(kTsfUnit, assembler.MakeBrep());
         assembler.SetSurface(surface.release());
-        HW_TSF_TRY(assembler.SetLoops(loops, ordered || loops.size() < 2, oriented));
+        HW_TRY(kTsfUnit, assembler.SetLoops(loops, ordered || loops.size() < 2, oriented));
         if (adjust)
-            HW_TSF_TRY(assembler.AdjustSurface());
-        HW_TSF_TRY(assembler.MakeFace());
-        HW_TSF_TRY(assembler.FixFace());
-        HW_TSF_TRY(assembler.CheckFace());
-        HW_TSF_TRY(TsfValidate(*assembler.GetBrep()));
+            HW_TRY(kTsfUnit, assembler.AdjustSurface());
+        HW_TRY(kTsfUnit, assembler.MakeFace());
+        HW_TRY(kTsfUnit, assembler.FixFace());
+        HW_TRY(kTsfUnit, assembler.CheckFace());
+        HW_TRY(kTsfUnit, TsfValidate(*assembler.GetBrep()));
         result = assembler.ReleaseBrep();
-        return 1000;
+        return kHwOk;
     }
     HwStdVector<Loop*> loops;
 };
@@ -114,28 +107,28 @@ long HwNlibObjectToTSLib::ConvertTrimmedSurface(const HwNlibTrimmedSurface* trim
 {
     result = nullptr;
     if (!trimmed || !trimmed->GetSurface())
-        return TsfFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsfUnit);
     const bool parameter = CanUseParameterLoops(trimmed);
     const bool model = CanUseModelLoops(trimmed);
     if (parameter && model) {
         const bool preferParameter = ShouldWePreferParameterLoops(trimmed);
         long status = preferParameter ? ConvertTrimmedSurfaceParameterLoops(trimmed, result)
                                       : ConvertTrimmedSurfaceModelLoops(trimmed, result);
-        if (status == 1000)
-            return 1000;
-        HW_TSF_TRY(m_logger->SendWithReason(
+        if (status == kHwOk)
+            return kHwOk;
+        HW_TRY(kTsfUnit, m_logger->SendWithReason(
             HwMsgInfo, preferParameter ? "Parameter space trim failed" : "Model space trim failed", status));
-        HW_TSF_TRY(m_logger->Send(HwMsgInfo,
+        HW_TRY(kTsfUnit, m_logger->Send(HwMsgInfo,
                                   preferParameter ? "Trying model space trim" : "Trying parameter space trim"));
         status = preferParameter ? ConvertTrimmedSurfaceModelLoops(trimmed, result)
                                  : ConvertTrimmedSurfaceParameterLoops(trimmed, result);
-        return status == 1000 ? 1000 : TsfFail(status, __LINE__);
+        return status == kHwOk ? kHwOk : HwFail(status, kTsfUnit);
     }
     if (parameter)
         return ConvertTrimmedSurfaceParameterLoops(trimmed, result);
     if (model)
         return ConvertTrimmedSurfaceModelLoops(trimmed, result);
-    return TsfFail(2313, __LINE__);
+    return HwFail(kHwLoopsUnusable, kTsfUnit);
 }
 
 long HwNlibObjectToTSLib::ConvertTrimmedSurfaceParameterLoops(const HwNlibTrimmedSurface* trimmed,
@@ -145,31 +138,31 @@ long HwNlibObjectToTSLib::ConvertTrimmedSurfaceParameterLoops(const HwNlibTrimme
     HwTSLibContext context(*m_context, *m_logger, m_tolerance3d, m_toleranceUV);
     HwStdAutoPtr<HwTSLibSurface> surface(new (std::nothrow) HwTSLibSurface(context));
     if (!surface.get())
-        return TsfFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsfUnit);
     const HwNlibSurface* nlibSurface = trimmed->GetSurface();
     IwBSplineSurface* made = nullptr;
     bool correct = false;
     long status = ConvertSurface(nlibSurface, made, correct);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete made;
-        return TsfFail(status, __LINE__);
+        return HwFail(status, kTsfUnit);
     }
-    HW_TSF_TRY(surface->SetupSurface(made));
+    HW_TRY(kTsfUnit, surface->SetupSurface(made));
     if (!trimmed->HasParameterSpaceLoops())
-        return TsfFail(2310, __LINE__);
+        return HwFail(kHwNoParameterCurve, kTsfUnit);
     if (!correct && !nlibSurface->CanCorrectForNurbsParameterization())
-        return TsfFail(2312, __LINE__);
+        return HwFail(kHwCannotReparameterize, kTsfUnit);
 
     TsfLoopList<HwTSLibTrimLoop2d> list;
     const bool natural = trimmed->IsOuterTrimLoopNatural();
     if (natural)
-        HW_TSF_TRY(list.AppendNatural(context, surface.get()));
+        HW_TRY(kTsfUnit, list.AppendNatural(context, surface.get()));
     const unsigned count = trimmed->GetTrimLoopCount();
     const bool firstIsOuter = trimmed->AreTrimLoopsCorrectlyOrdered();
     for (unsigned i = 0; i < count; ++i) {
         HwStdAutoPtr<HwTSLibTrimLoop2d> loop(new (std::nothrow) HwTSLibTrimLoop2d(context, surface.get()));
         if (!loop.get())
-            return TsfFail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kTsfUnit);
         const HwNlibCurve* uv = trimmed->GetTrimLoop(i)->GetParameterSpaceLoop();
         HwTSLibCurveList segments;
         if (correct) {
@@ -178,40 +171,40 @@ long HwNlibObjectToTSLib::ConvertTrimmedSurfaceParameterLoops(const HwNlibTrimme
             HwNlibStack stack;
             HwNlibCurve* corrected = nullptr;
             status = CorrectForNurbsParameterization(nlibSurface, uv, m_toleranceUV, stack, corrected);
-            if (status == 1000)
+            if (status == kHwOk)
                 status = ConvertCurve(2, corrected, segments);
             delete corrected;
         }
-        if (status != 1000) {
+        if (status != kHwOk) {
             TsfDeleteSegments(segments);
-            return TsfFail(status, __LINE__);
+            return HwFail(status, kTsfUnit);
         }
         status = loop->SetupTrimLoop(segments);
-        if (status != 1000)
-            return TsfFail(status, __LINE__);
+        if (status != kHwOk)
+            return HwFail(status, kTsfUnit);
         // A first loop that runs round an iso rectangle is the edge of a smaller surface: the
         // surface is cut back to it, so its boundary is the exact natural one.
         if (i == 0 && !natural && firstIsOuter && loop->TestForIsoRectangle()) {
-            HW_TSF_TRY(m_logger->Send(HwMsgDetail, "Outer loop was rectangle on iso curves, trimming back surface"));
+            HW_TRY(kTsfUnit, m_logger->Send(HwMsgDetail, "Outer loop was rectangle on iso curves, trimming back surface"));
             IwExtent2d box;
             box.Init();
-            HW_TSF_TRY(loop->IsoRectangleBounds(box));
-            HW_TSF_TRY(surface->Trim(box));
+            HW_TRY(kTsfUnit, loop->IsoRectangleBounds(box));
+            HW_TRY(kTsfUnit, surface->Trim(box));
             loop.reset(new (std::nothrow) HwTSLibTrimLoop2d(context, surface.get()));
             if (!loop.get())
-                return TsfFail(1002, __LINE__);
-            HW_TSF_TRY(loop->SetupNaturalOuterTrimLoop());
+                return HwFail(kHwOutOfMemory, kTsfUnit);
+            HW_TRY(kTsfUnit, loop->SetupNaturalOuterTrimLoop());
         }
-        HW_TSF_TRY(loop->CleanUp());
-        HW_TSF_TRY(list.Append(loop.release()));
+        HW_TRY(kTsfUnit, loop->CleanUp());
+        HW_TRY(kTsfUnit, list.Append(loop.release()));
     }
     if (list.loops.empty())
-        return TsfFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsfUnit);
 
     // A natural outer loop is put first, so the order is known then too.
-    HW_TSF_TRY(list.Assemble(context, surface, natural || firstIsOuter, trimmed->AreTrimLoopsCorrectlyOriented(),
+    HW_TRY(kTsfUnit, list.Assemble(context, surface, natural || firstIsOuter, trimmed->AreTrimLoopsCorrectlyOriented(),
                              true, result));
-    return 1000;
+    return kHwOk;
 }
 
 long HwNlibObjectToTSLib::ConvertTrimmedSurfaceModelLoops(const HwNlibTrimmedSurface* trimmed,
@@ -221,44 +214,44 @@ long HwNlibObjectToTSLib::ConvertTrimmedSurfaceModelLoops(const HwNlibTrimmedSur
     HwTSLibContext context(*m_context, *m_logger, m_tolerance3d, m_toleranceUV);
     HwStdAutoPtr<HwTSLibSurface> surface(new (std::nothrow) HwTSLibSurface(context));
     if (!surface.get())
-        return TsfFail(1002, __LINE__);
+        return HwFail(kHwOutOfMemory, kTsfUnit);
     IwBSplineSurface* made = nullptr;
     long status = ConvertSurfaceModelOnly(trimmed->GetSurface(), made);
-    if (status != 1000) {
+    if (status != kHwOk) {
         delete made;
-        return TsfFail(status, __LINE__);
+        return HwFail(status, kTsfUnit);
     }
-    HW_TSF_TRY(surface->SetupSurface(made));
+    HW_TRY(kTsfUnit, surface->SetupSurface(made));
     if (!trimmed->HasModelSpaceLoops())
-        return TsfFail(2311, __LINE__);
+        return HwFail(kHwNoModelCurve, kTsfUnit);
 
     TsfLoopList<HwTSLibTrimLoop3d> list;
     const bool natural = trimmed->IsOuterTrimLoopNatural();
     if (natural)
-        HW_TSF_TRY(list.AppendNatural(context, surface.get()));
+        HW_TRY(kTsfUnit, list.AppendNatural(context, surface.get()));
     const unsigned count = trimmed->GetTrimLoopCount();
     for (unsigned i = 0; i < count; ++i) {
         HwStdAutoPtr<HwTSLibTrimLoop3d> loop(new (std::nothrow) HwTSLibTrimLoop3d(context, surface.get()));
         if (!loop.get())
-            return TsfFail(1002, __LINE__);
+            return HwFail(kHwOutOfMemory, kTsfUnit);
         HwTSLibCurveList segments;
         status = ConvertCurve(3, trimmed->GetTrimLoop(i)->GetModelSpaceLoop(), segments);
-        if (status != 1000) {
+        if (status != kHwOk) {
             TsfDeleteSegments(segments);
-            return TsfFail(status, __LINE__);
+            return HwFail(status, kTsfUnit);
         }
-        HW_TSF_TRY(loop->SetupTrimLoop(segments));
-        HW_TSF_TRY(loop->CleanUp());
-        HW_TSF_TRY(list.Append(loop.release()));
+        HW_TRY(kTsfUnit, loop->SetupTrimLoop(segments));
+        HW_TRY(kTsfUnit, loop->CleanUp());
+        HW_TRY(kTsfUnit, list.Append(loop.release()));
     }
     if (list.loops.empty())
-        return TsfFail(1001, __LINE__);
+        return HwFail(kHwFailure, kTsfUnit);
     const bool oriented = trimmed->AreTrimLoopsCorrectlyOriented();
     // A loop that only runs along a seam of a closed surface bounds nothing the kernel can make.
     if (!natural && !oriented && surface->IsClosed())
-        HW_TSF_TRY(list.loops[0]->CheckForIllformedSeamTrim());
+        HW_TRY(kTsfUnit, list.loops[0]->CheckForIllformedSeamTrim());
 
-    HW_TSF_TRY(list.Assemble(context, surface, natural || trimmed->AreTrimLoopsCorrectlyOrdered(), oriented, false,
+    HW_TRY(kTsfUnit, list.Assemble(context, surface, natural || trimmed->AreTrimLoopsCorrectlyOrdered(), oriented, false,
                              result));
-    return 1000;
+    return kHwOk;
 }

@@ -280,10 +280,10 @@ class HwIgesFileReaderProgressTracker
 {
 public:
     virtual ~HwIgesFileReaderProgressTracker() = default;
-    virtual long SectionFinished(HwIgesSectionNumber) { return 1000; }
-    virtual long EntityDirectoryRead() { return 1000; }
-    virtual long EntityCount(unsigned) { return 1000; }
-    virtual long EntityParametersRead() { return 1000; }
+    virtual long SectionFinished(HwIgesSectionNumber) { return kHwOk; }
+    virtual long EntityDirectoryRead() { return kHwOk; }
+    virtual long EntityCount(unsigned) { return kHwOk; }
+    virtual long EntityParametersRead() { return kHwOk; }
 };
 
 // Reads a whole file into an HwIgesFile. The file is filled only when the read succeeds: a file
@@ -420,7 +420,7 @@ public:
     long IsOkay() const
     {
         long s = m_associativities.IsOkay();
-        return s != 1000 ? s : m_properties.IsOkay();
+        return s != kHwOk ? s : m_properties.IsOkay();
     }
 };
 

@@ -76,9 +76,9 @@ class HwNlibIgesProgressTracker
 {
 public:
     // The number of valid entities, once before the first is translated; another status stops.
-    virtual long EntityCount(unsigned) { return 1000; }
+    virtual long EntityCount(unsigned) { return kHwOk; }
     // Each entity translated, once, when it is done; another status stops the read.
-    virtual long EntityProcessed(unsigned) { return 1000; }
+    virtual long EntityProcessed(unsigned) { return kHwOk; }
 
 protected:
     ~HwNlibIgesProgressTracker() = default;
@@ -90,12 +90,12 @@ class HwNlibIgesInterface
 {
 public:
     virtual ~HwNlibIgesInterface() = default;
-    virtual long PassTolerance(double) { return 1000; }
-    virtual long PassEntityCounts(unsigned, unsigned, unsigned, unsigned) { return 1000; }
-    virtual long PassPoint(const HwGTIgesIdentifier&, const HwNlibPoint*) { return 1000; }
-    virtual long PassCurve(const HwGTIgesIdentifier&, const HwNlibCurve*) { return 1000; }
-    virtual long PassSurface(const HwGTIgesIdentifier&, const HwNlibSurface*) { return 1000; }
-    virtual long PassTrimmedSurface(const HwGTIgesIdentifier&, const HwNlibTrimmedSurface*) { return 1000; }
+    virtual long PassTolerance(double) { return kHwOk; }
+    virtual long PassEntityCounts(unsigned, unsigned, unsigned, unsigned) { return kHwOk; }
+    virtual long PassPoint(const HwGTIgesIdentifier&, const HwNlibPoint*) { return kHwOk; }
+    virtual long PassCurve(const HwGTIgesIdentifier&, const HwNlibCurve*) { return kHwOk; }
+    virtual long PassSurface(const HwGTIgesIdentifier&, const HwNlibSurface*) { return kHwOk; }
+    virtual long PassTrimmedSurface(const HwGTIgesIdentifier&, const HwNlibTrimmedSurface*) { return kHwOk; }
     // By default each face arrives as a trimmed surface.
     virtual long PassBrep(const HwGTIgesIdentifier& identifier, const HwNlibBrep* brep);
 };

@@ -116,7 +116,7 @@ public:
     HwNlibObject(const HwNlibObject&) = delete;
     HwNlibObject& operator=(const HwNlibObject&) = delete;
     virtual ~HwNlibObject();
-    virtual long IsOkay() const { return 1000; }
+    virtual long IsOkay() const { return kHwOk; }
     virtual HwNlibObjectMajorType GetMajorType() const;
     virtual long MakeCopy(HwNlibObject*& copy) const;
     virtual long Transform(const Nu::rmatrix* matrix);

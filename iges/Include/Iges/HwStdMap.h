@@ -1,6 +1,6 @@
 // Base layer of the IGES library: status hook, allocation, fatal reports, and the string and
 // container templates that report allocation failure through an error state instead of throwing.
-// Status codes are plain numbers: 1000 success, 1002 out of memory (see LookupReason).
+// Statuses and the failure convention: Iges/HwStatus.h.
 #pragma once
 
 #include <cstring>
@@ -9,9 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-// Every failure path passes its status here first; it does nothing, and serves as the one place
-// to stop at when following a failure.
-void iwos_ErrorMessage(long status, const char* file, unsigned long line, const char* text);
+#include "Iges/HwStatus.h"
 
 void* HwAllocate(unsigned size, unsigned count);
 void HwFree(void* block);
@@ -209,10 +207,9 @@ public:
     {
         m_unchecked = false;
         if (InError()) {
-            iwos_ErrorMessage(1002, "HwStdMap.h", __LINE__, nullptr);
-            return 1002;
+            return HwFail(kHwOutOfMemory, "HwStdMap.h");
         }
-        return 1000;
+        return kHwOk;
     }
     bool InError() const { return m_capacity == 1 && !m_items; }
     bool NotDirty() const { return !m_unchecked; }
