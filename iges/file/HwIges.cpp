@@ -734,53 +734,72 @@ int FieldToInt(const HwStdString& line, unsigned position, unsigned length)
 
 // ---- Global section -------------------------------------------------------------------------
 
+namespace {
+// The global parameters, by their number in the file, with their kind and member: the one list
+// that reading, writing, checking and comparing go through.
+enum class GlobalKind { String, Integer, Real };
+
+struct GlobalField {
+    int number;
+    GlobalKind kind;
+    HwStdString HwIgesGlobalSection::*text;
+    int HwIgesGlobalSection::*integer;
+    double HwIgesGlobalSection::*real;
+};
+
+constexpr GlobalField Text(int number, HwStdString HwIgesGlobalSection::*member)
+{
+    return {number, GlobalKind::String, member, nullptr, nullptr};
+}
+constexpr GlobalField Integer(int number, int HwIgesGlobalSection::*member)
+{
+    return {number, GlobalKind::Integer, nullptr, member, nullptr};
+}
+constexpr GlobalField Real(int number, double HwIgesGlobalSection::*member)
+{
+    return {number, GlobalKind::Real, nullptr, nullptr, member};
+}
+
+using G = HwIgesGlobalSection;
+constexpr GlobalField kGlobalFields[] = {
+    Text(1, &G::m_parameterDelimiter),   Text(2, &G::m_recordDelimiter),     Text(3, &G::m_sendersProductId),
+    Text(4, &G::m_fileName),             Text(5, &G::m_nativeSystemId),      Text(6, &G::m_preprocessorVersion),
+    Integer(7, &G::m_integerBits),       Integer(8, &G::m_singleMaxPower),   Integer(9, &G::m_singleDigits),
+    Integer(10, &G::m_doubleMaxPower),   Integer(11, &G::m_doubleDigits),    Text(12, &G::m_receiversProductId),
+    Real(13, &G::m_modelScale),          Integer(14, &G::m_unitFlag),        Text(15, &G::m_unitName),
+    Integer(16, &G::m_lineWeightGradations), Real(17, &G::m_maxLineWidth),   Text(18, &G::m_fileDate),
+    Real(19, &G::m_minResolution),       Real(20, &G::m_maxCoordinate),      Text(21, &G::m_author),
+    Text(22, &G::m_organisation),        Integer(23, &G::m_versionFlag),     Integer(24, &G::m_draftingStandard),
+    Text(25, &G::m_modelDate),           Text(26, &G::m_applicationProtocol),
+};
+// Fields 25 and 26 are written only as far as they hold something (see CreateFFD).
+constexpr int kLastAlwaysWritten = 24;
+} // namespace
+
 HwIgesGlobalSection::HwIgesGlobalSection(const HwFreeFormattedData& data)
 {
     // A value of the wrong kind or a missing one gives the default and is otherwise ignored.
     const HwFFDTaggedData* v = data.Begin();
     const HwFFDTaggedData* e = data.End();
-    auto next = [&]() -> const HwFFDTaggedData* { return v < e ? v++ : nullptr; };
-    auto s = [&](HwStdString& out) {
-        const HwFFDTaggedData* d = next();
-        if (d && d->IsString())
-            out = d->GetString();
-    };
-    auto i = [&](int& out) {
-        const HwFFDTaggedData* d = next();
-        if (d && d->IsInteger())
-            out = d->GetInteger();
-    };
-    auto r = [&](double& out) {
-        const HwFFDTaggedData* d = next();
-        if (d && d->IsReal())
-            out = d->GetReal();
-    };
-    s(m_parameterDelimiter);
-    s(m_recordDelimiter);
-    s(m_sendersProductId);
-    s(m_fileName);
-    s(m_nativeSystemId);
-    s(m_preprocessorVersion);
-    i(m_integerBits);
-    i(m_singleMaxPower);
-    i(m_singleDigits);
-    i(m_doubleMaxPower);
-    i(m_doubleDigits);
-    s(m_receiversProductId);
-    r(m_modelScale);
-    i(m_unitFlag);
-    s(m_unitName);
-    i(m_lineWeightGradations);
-    r(m_maxLineWidth);
-    s(m_fileDate);
-    r(m_minResolution);
-    r(m_maxCoordinate);
-    s(m_author);
-    s(m_organisation);
-    i(m_versionFlag);
-    i(m_draftingStandard);
-    s(m_modelDate);
-    s(m_applicationProtocol);
+    for (const GlobalField& field : kGlobalFields) {
+        if (v >= e)
+            break;
+        const HwFFDTaggedData* d = v++;
+        switch (field.kind) {
+        case GlobalKind::String:
+            if (d->IsString())
+                this->*field.text = d->GetString();
+            break;
+        case GlobalKind::Integer:
+            if (d->IsInteger())
+                this->*field.integer = d->GetInteger();
+            break;
+        case GlobalKind::Real:
+            if (d->IsReal())
+                this->*field.real = d->GetReal();
+            break;
+        }
+    }
 }
 
 long HwIgesGlobalSection::SetDefaults()
@@ -829,65 +848,33 @@ HwStdString HwIgesGlobalSection::TimeToString(const tm& time)
 long HwIgesGlobalSection::CreateFFD(HwFreeFormattedData& data) const
 {
     HwFFDAssembler a(data);
-    long st = kHwOk;
-    auto s = [&](const HwStdString& v) {
-        if (st == kHwOk)
-            st = a.AddString(v);
-    };
-    auto i = [&](int v) {
-        if (st == kHwOk)
-            st = a.AddInteger(v);
-    };
-    auto r = [&](double v) {
-        if (st == kHwOk)
-            st = a.AddReal(v);
-    };
-    s(m_parameterDelimiter);
-    s(m_recordDelimiter);
-    s(m_sendersProductId);
-    s(m_fileName);
-    s(m_nativeSystemId);
-    s(m_preprocessorVersion);
-    i(m_integerBits);
-    i(m_singleMaxPower);
-    i(m_singleDigits);
-    i(m_doubleMaxPower);
-    i(m_doubleDigits);
-    s(m_receiversProductId);
-    r(m_modelScale);
-    i(m_unitFlag);
-    s(m_unitName);
-    i(m_lineWeightGradations);
-    r(m_maxLineWidth);
-    s(m_fileDate);
-    r(m_minResolution);
-    r(m_maxCoordinate);
-    s(m_author);
-    s(m_organisation);
-    i(m_versionFlag);
-    i(m_draftingStandard);
-    if (m_applicationProtocol.size() == 0) {
-        if (m_modelDate.size() != 0)
-            s(m_modelDate);
-    } else {
-        s(m_modelDate);
-        s(m_applicationProtocol);
+    // The model date goes out when it or the protocol is there, the protocol only when it is there.
+    int last = kLastAlwaysWritten;
+    if (m_applicationProtocol.size() != 0)
+        last = 26;
+    else if (m_modelDate.size() != 0)
+        last = 25;
+    for (const GlobalField& field : kGlobalFields) {
+        if (field.number > last)
+            break;
+        long st = kHwOk;
+        switch (field.kind) {
+        case GlobalKind::String: st = a.AddString(this->*field.text); break;
+        case GlobalKind::Integer: st = a.AddInteger(this->*field.integer); break;
+        case GlobalKind::Real: st = a.AddReal(this->*field.real); break;
+        }
+        if (st != kHwOk)
+            return st;
     }
-    if (st != kHwOk)
-        return st;
     return data.IsOkay();
 }
 
 long HwIgesGlobalSection::IsOkay() const
 {
-    const HwStdString* strings[] = {&m_parameterDelimiter, &m_recordDelimiter, &m_sendersProductId,
-                                    &m_fileName, &m_nativeSystemId, &m_preprocessorVersion,
-                                    &m_receiversProductId, &m_unitName, &m_fileDate, &m_author,
-                                    &m_organisation, &m_modelDate, &m_applicationProtocol};
     long status = kHwOk;
-    for (const HwStdString* s : strings)
-        if (s->IsOkay() != kHwOk)
-            status = 1002;
+    for (const GlobalField& field : kGlobalFields)
+        if (field.kind == GlobalKind::String && (this->*field.text).IsOkay() != kHwOk)
+            status = kHwOutOfMemory;
     return status == kHwOk ? kHwOk : HwFail(kHwOutOfMemory, kUnit);
 }
 
@@ -900,20 +887,29 @@ char DelimiterOf(const HwStdString& s, char standard)
 
 bool HwIgesGlobalSection::operator==(const HwIgesGlobalSection& o) const
 {
-    return DelimiterOf(m_parameterDelimiter, ',') == DelimiterOf(o.m_parameterDelimiter, ',') &&
-           DelimiterOf(m_recordDelimiter, ';') == DelimiterOf(o.m_recordDelimiter, ';') &&
-           m_sendersProductId == o.m_sendersProductId && m_fileName == o.m_fileName &&
-           m_nativeSystemId == o.m_nativeSystemId && m_preprocessorVersion == o.m_preprocessorVersion &&
-           m_integerBits == o.m_integerBits && m_singleMaxPower == o.m_singleMaxPower &&
-           m_singleDigits == o.m_singleDigits && m_doubleMaxPower == o.m_doubleMaxPower &&
-           m_doubleDigits == o.m_doubleDigits && m_receiversProductId == o.m_receiversProductId &&
-           m_modelScale == o.m_modelScale && m_unitFlag == o.m_unitFlag && m_unitName == o.m_unitName &&
-           m_lineWeightGradations == o.m_lineWeightGradations && m_maxLineWidth == o.m_maxLineWidth &&
-           m_fileDate == o.m_fileDate && m_minResolution == o.m_minResolution &&
-           m_maxCoordinate == o.m_maxCoordinate && m_author == o.m_author &&
-           m_organisation == o.m_organisation && m_versionFlag == o.m_versionFlag &&
-           m_draftingStandard == o.m_draftingStandard && m_modelDate == o.m_modelDate &&
-           m_applicationProtocol == o.m_applicationProtocol;
+    // An empty delimiter stands for the standard one.
+    if (DelimiterOf(m_parameterDelimiter, ',') != DelimiterOf(o.m_parameterDelimiter, ',') ||
+        DelimiterOf(m_recordDelimiter, ';') != DelimiterOf(o.m_recordDelimiter, ';'))
+        return false;
+    for (const GlobalField& field : kGlobalFields) {
+        if (field.number <= 2)
+            continue;
+        switch (field.kind) {
+        case GlobalKind::String:
+            if (!(this->*field.text == o.*field.text))
+                return false;
+            break;
+        case GlobalKind::Integer:
+            if (this->*field.integer != o.*field.integer)
+                return false;
+            break;
+        case GlobalKind::Real:
+            if (this->*field.real != o.*field.real)
+                return false;
+            break;
+        }
+    }
+    return true;
 }
 
 // ---- Directory entry ------------------------------------------------------------------------
