@@ -24,59 +24,61 @@ HwStdString TsiLogPath()
 
 // ---- Receptacles -----------------------------------------------------------------------------
 
-HwTSLibIgesReceptacleInterface::HwTSLibIgesReceptacleInterface(const HwTSLibIgesReceptacleInterface&)
-{
-    hw_failure("HwTSLibIgesReceptacleInterface private stub constructor executed!", kTsiUnit, __LINE__);
-}
-
 long HwTSLibIgesReceptacleInterface::PassEntityCounts(unsigned, unsigned, unsigned, unsigned)
 {
     return kHwOk;
 }
 
-long HwTSLibIgesReceptacleInterface::PassPoint(const HwGTIgesIdentifier&, const IwVector3d&)
+template <class Id>
+long HwTSLibReceptacle<Id>::PassPoint(const Id&, const IwVector3d&)
 {
     return kHwOk;
 }
 
-long HwTSLibIgesReceptacleInterface::PassCurve(const HwGTIgesIdentifier&, HwStdVector<IwBSplineCurve*>& segments)
+template <class Id>
+long HwTSLibReceptacle<Id>::PassCurve(const Id&, HwStdVector<IwBSplineCurve*>& segments)
 {
-    for (IwBSplineCurve* c : segments)
-        delete c;
-    segments.clear();
+    TsiDeleteSegments(segments);
     return kHwOk;
 }
 
-long HwTSLibIgesReceptacleInterface::PassLine(const HwGTIgesIdentifier&, IwBSplineCurve* curve, const IwVector3d&,
-                                              const IwVector3d&)
-{
-    delete curve;
-    return kHwOk;
-}
-
-long HwTSLibIgesReceptacleInterface::PassCircle(const HwGTIgesIdentifier&, IwBSplineCurve* curve, const IwVector3d&,
-                                                const IwVector3d&, const IwVector3d&, double, double)
+template <class Id>
+long HwTSLibReceptacle<Id>::PassLine(const Id&, IwBSplineCurve* curve, const IwVector3d&, const IwVector3d&)
 {
     delete curve;
     return kHwOk;
 }
 
-long HwTSLibIgesReceptacleInterface::PassSurface(const HwGTIgesIdentifier&, IwSurface* surface)
+template <class Id>
+long HwTSLibReceptacle<Id>::PassCircle(const Id&, IwBSplineCurve* curve, const IwVector3d&, const IwVector3d&,
+                                       const IwVector3d&, double, double)
+{
+    delete curve;
+    return kHwOk;
+}
+
+template <class Id>
+long HwTSLibReceptacle<Id>::PassSurface(const Id&, IwSurface* surface)
 {
     delete surface;
     return kHwOk;
 }
 
-long HwTSLibIgesReceptacleInterface::PassBrep(const HwGTIgesIdentifier&, IwBrep* brep)
+template <class Id>
+long HwTSLibReceptacle<Id>::PassBrep(const Id&, IwBrep* brep)
 {
     delete brep;
     return kHwOk;
 }
 
-long HwTSLibIgesReceptacleInterface::PassException(const HwGTIgesIdentifier&, HwMessageEntityType, long)
+template <class Id>
+long HwTSLibReceptacle<Id>::PassException(const Id&, HwMessageEntityType, long)
 {
     return kHwOk;
 }
+
+template class HwTSLibReceptacle<HwGTIgesIdentifier>;
+template class HwTSLibReceptacle<HwAbstractIdentifier>;
 
 HwTSLibIgesLightReceptacle& HwTSLibIgesLightReceptacle::operator=(const HwTSLibIgesLightReceptacle& other)
 {

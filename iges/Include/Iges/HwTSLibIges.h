@@ -10,18 +10,18 @@
 
 class IwVector3d;
 
-// What a read is to make and where it goes. Every object passed belongs to the receptacle from
-// then on, which keeps or deletes it; the defaults delete it.
-class HwTSLibIgesReceptacleInterface
+// What a translation is to make and where each made object goes, for objects identified by Id:
+// HwGTIgesIdentifier for an IGES read (HwTSLibIgesReceptacleInterface below), HwAbstractIdentifier
+// for any other source (HwTSLibReceptacleInterface, Iges/HwTranslatorGeneric.h). Every object
+// passed belongs to the receptacle from then on, which keeps or deletes it; the defaults delete it.
+template <class Id>
+class HwTSLibReceptacle
 {
 public:
-    HwTSLibIgesReceptacleInterface() = default;
-    virtual ~HwTSLibIgesReceptacleInterface() = default;
+    HwTSLibReceptacle() = default;
+    HwTSLibReceptacle(const HwTSLibReceptacle&) = delete;
+    virtual ~HwTSLibReceptacle() = default;
 
-    virtual HwIgesFile* ShouldFillThisIgesFile() const { return nullptr; }
-    virtual HwIgesAITEPAHandler* ShouldFillThisAssociatedData() const { return nullptr; }
-    virtual HwIgesFileReaderProgressTracker* ShouldUseThisReaderTracker() const { return nullptr; }
-    virtual HwNlibIgesProgressTracker* ShouldUseThisProcessorTracker() const { return nullptr; }
     virtual bool ShouldMakePoints() const = 0;
     virtual bool ShouldMakeCurves() const = 0;
     virtual bool ShouldMakeSurfaces() const = 0;
@@ -32,20 +32,32 @@ public:
     virtual bool ShouldPassExtendedCurves() const = 0;
     virtual bool ShouldOverride3DTolerance(double& tolerance) const = 0;
 
-    virtual long PassEntityCounts(unsigned points, unsigned curves, unsigned surfaces, unsigned trimmed);
-    virtual long PassPoint(const HwGTIgesIdentifier& identifier, const IwVector3d& point);
-    virtual long PassCurve(const HwGTIgesIdentifier& identifier, HwStdVector<IwBSplineCurve*>& segments);
-    virtual long PassLine(const HwGTIgesIdentifier& identifier, IwBSplineCurve* curve, const IwVector3d& start,
-                          const IwVector3d& end);
-    virtual long PassCircle(const HwGTIgesIdentifier& identifier, IwBSplineCurve* curve, const IwVector3d& center,
+    virtual long PassPoint(const Id& identifier, const IwVector3d& point);
+    virtual long PassCurve(const Id& identifier, HwStdVector<IwBSplineCurve*>& segments);
+    virtual long PassLine(const Id& identifier, IwBSplineCurve* curve, const IwVector3d& start, const IwVector3d& end);
+    virtual long PassCircle(const Id& identifier, IwBSplineCurve* curve, const IwVector3d& center,
                             const IwVector3d& xAxis, const IwVector3d& yAxis, double radius, double sweep);
-    virtual long PassSurface(const HwGTIgesIdentifier& identifier, IwSurface* surface);
-    virtual long PassBrep(const HwGTIgesIdentifier& identifier, IwBrep* brep);
-    // A failed object; the read goes on when this answers 1000.
-    virtual long PassException(const HwGTIgesIdentifier& identifier, HwMessageEntityType kind, long status);
+    virtual long PassSurface(const Id& identifier, IwSurface* surface);
+    virtual long PassBrep(const Id& identifier, IwBrep* brep);
+    // A failed object; the translation goes on when this answers 1000.
+    virtual long PassException(const Id& identifier, HwMessageEntityType kind, long status);
+};
 
-private:
-    HwTSLibIgesReceptacleInterface(const HwTSLibIgesReceptacleInterface&);
+// Instantiated in HwTSLibIges.cpp for the two identifiers.
+extern template class HwTSLibReceptacle<HwGTIgesIdentifier>;
+extern template class HwTSLibReceptacle<HwAbstractIdentifier>;
+
+// The receptacle of an IGES read: besides what to make, the file model, associated data and
+// progress trackers to use, and the counts of what the file holds.
+class HwTSLibIgesReceptacleInterface : public HwTSLibReceptacle<HwGTIgesIdentifier>
+{
+public:
+    virtual HwIgesFile* ShouldFillThisIgesFile() const { return nullptr; }
+    virtual HwIgesAITEPAHandler* ShouldFillThisAssociatedData() const { return nullptr; }
+    virtual HwIgesFileReaderProgressTracker* ShouldUseThisReaderTracker() const { return nullptr; }
+    virtual HwNlibIgesProgressTracker* ShouldUseThisProcessorTracker() const { return nullptr; }
+
+    virtual long PassEntityCounts(unsigned points, unsigned curves, unsigned surfaces, unsigned trimmed);
 };
 
 // Appends what was made to the caller's kernel arrays (a null array: that kind is not made);

@@ -5,36 +5,8 @@
 
 #include "Iges/HwTSLibIges.h"
 
-class HwTSLibReceptacleInterface
-{
-public:
-    HwTSLibReceptacleInterface() = default;
-    virtual ~HwTSLibReceptacleInterface() = default;
-
-    virtual bool ShouldMakePoints() const = 0;
-    virtual bool ShouldMakeCurves() const = 0;
-    virtual bool ShouldMakeSurfaces() const = 0;
-    virtual bool ShouldMakeBreps() const = 0;
-    virtual bool ShouldAllSurfacesBeBreps() const = 0;
-    virtual bool ShouldAllSolidsBeSolids() const = 0;
-    virtual bool ShouldMakeComponentsOfFailedTrim() const = 0;
-    virtual bool ShouldPassExtendedCurves() const = 0;
-    virtual bool ShouldOverride3DTolerance(double& tolerance) const = 0;
-
-    // Every object passed is the receptacle's; the defaults delete it.
-    virtual long PassPoint(const HwAbstractIdentifier& identifier, const IwVector3d& point);
-    virtual long PassCurve(const HwAbstractIdentifier& identifier, HwStdVector<IwBSplineCurve*>& segments);
-    virtual long PassLine(const HwAbstractIdentifier& identifier, IwBSplineCurve* curve, const IwVector3d& start,
-                          const IwVector3d& end);
-    virtual long PassCircle(const HwAbstractIdentifier& identifier, IwBSplineCurve* curve, const IwVector3d& center,
-                            const IwVector3d& xAxis, const IwVector3d& yAxis, double radius, double sweep);
-    virtual long PassSurface(const HwAbstractIdentifier& identifier, IwSurface* surface);
-    virtual long PassBrep(const HwAbstractIdentifier& identifier, IwBrep* brep);
-    virtual long PassException(const HwAbstractIdentifier& identifier, HwMessageEntityType kind, long status);
-
-private:
-    HwTSLibReceptacleInterface(const HwTSLibReceptacleInterface&);
-};
+// The receptacle for objects of any source: the IGES read's receptacle without its IGES parts.
+using HwTSLibReceptacleInterface = HwTSLibReceptacle<HwAbstractIdentifier>;
 
 class HwNlibToTSLib : public HwTSLibTranslator<HwAbstractIdentifier, HwTSLibReceptacleInterface>
 {
