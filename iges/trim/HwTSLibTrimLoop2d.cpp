@@ -58,27 +58,7 @@ bool IsIsoParametricTrimCurve(const IwBSplineCurve& curve, double tolerance)
 }
 } // namespace
 
-HwTSLibTrimLoop2d::HwTSLibTrimLoop2d(HwTSLibContext& context, HwTSLibSurface* surface)
-    : m_context(context), m_surface(surface)
-{
-}
-
-HwTSLibTrimLoop2d::~HwTSLibTrimLoop2d()
-{
-    if (m_ownsCurves)
-        for (IwBSplineCurve* curve : m_curves)
-            delete curve;
-}
-
-long HwTSLibTrimLoop2d::SetupTrimLoop(HwTSLibCurveList& curves)
-{
-    for (IwBSplineCurve* curve : curves)
-        m_curves.push_back(curve);
-    if (m_curves.IsOkay() != kHwOk)
-        return HwFail(kHwOutOfMemory, kTrimLoop2dUnit);
-    m_setUp = true;
-    return kHwOk;
-}
+HwTSLibTrimLoop2d::HwTSLibTrimLoop2d(HwTSLibContext& context, HwTSLibSurface* surface) : HwTSLibTrimLoop(context, surface) {}
 
 long HwTSLibTrimLoop2d::SetupNaturalOuterTrimLoop()
 {
@@ -387,20 +367,7 @@ long HwTSLibTrimLoop2d::SelectOrientation(HwTTLLoopStatus wanted)
 long HwTSLibTrimLoop2d::TransferLoop(IwTA<unsigned long>& counts, IwTA<IwBSplineCurve*>& curves,
                                      IwTA<IwOrTy>& orientations)
 {
-    if (m_reversed) {
-        const long status = m_context.Send(HwMsgDetail, "Using loop in opposite direction");
-        if (status != kHwOk)
-            return status;
-        for (unsigned i = 0, j = m_curves.size(); i + 1 < j; ++i, --j)
-            std::swap(m_curves[i], m_curves[j - 1]);
-    }
-    counts.Add(m_curves.size());
-    for (IwBSplineCurve* curve : m_curves) {
-        curves.Add(curve);
-        orientations.Add(m_reversed ? HwTSLibOppositeDirection : HwTSLibSameDirection);
-    }
-    m_ownsCurves = false;
-    return kHwOk;
+    return TransferCurves(counts, curves, orientations);
 }
 
 long HwTSLibTrimLoop2d::VerifyLoopInsideUVInterior() const

@@ -15,27 +15,7 @@ const char* const kTrimLoop3dUnit = "HwTSLibTrimLoop3d.cpp";
 constexpr double kDropAngle = 0.17453292519943295;
 } // namespace
 
-HwTSLibTrimLoop3d::HwTSLibTrimLoop3d(HwTSLibContext& context, HwTSLibSurface* surface)
-    : m_context(context), m_surface(surface)
-{
-}
-
-HwTSLibTrimLoop3d::~HwTSLibTrimLoop3d()
-{
-    if (m_ownsCurves)
-        for (IwBSplineCurve* curve : m_curves)
-            delete curve;
-}
-
-long HwTSLibTrimLoop3d::SetupTrimLoop(HwTSLibCurveList& curves)
-{
-    for (IwBSplineCurve* curve : curves)
-        m_curves.push_back(curve);
-    if (m_curves.IsOkay() != kHwOk)
-        return HwFail(kHwOutOfMemory, kTrimLoop3dUnit);
-    m_setUp = true;
-    return kHwOk;
-}
+HwTSLibTrimLoop3d::HwTSLibTrimLoop3d(HwTSLibContext& context, HwTSLibSurface* surface) : HwTSLibTrimLoop(context, surface) {}
 
 long HwTSLibTrimLoop3d::SetupTrimLoop(const HwTSLibTrimLoop3d& other)
 {
@@ -467,20 +447,7 @@ long HwTSLibTrimLoop3d::SelectOrientation(HwTTLLoopStatus wanted)
 
 long HwTSLibTrimLoop3d::TransferLoop(IwTA<unsigned long>& counts, IwTA<IwCurve*>& curves, IwTA<IwOrTy>& orientations)
 {
-    if (m_reversed) {
-        const long status = m_context.Send(HwMsgDetail, "Using loop in opposite direction");
-        if (status != kHwOk)
-            return status;
-        for (unsigned i = 0, j = m_curves.size(); i + 1 < j; ++i, --j)
-            std::swap(m_curves[i], m_curves[j - 1]);
-    }
-    counts.Add(m_curves.size());
-    for (IwBSplineCurve* curve : m_curves) {
-        curves.Add(curve);
-        orientations.Add(m_reversed ? HwTSLibOppositeDirection : HwTSLibSameDirection);
-    }
-    m_ownsCurves = false;
-    return kHwOk;
+    return TransferCurves(counts, curves, orientations);
 }
 
 long HwTSLibTrimLoop3d::MakeTrialSurface(bool& good)

@@ -6,21 +6,14 @@
 
 #include "trim/HwTSLibTrimLoop2d.h"
 
-class HwTSLibTrimLoop3d
+class HwTSLibTrimLoop3d : public HwTSLibTrimLoop
 {
 public:
     HwTSLibTrimLoop3d(HwTSLibContext& context, HwTSLibSurface* surface);
     // Shallow: the copy refers to the same curves, which stay the other's to delete.
-    HwTSLibTrimLoop3d(const HwTSLibTrimLoop3d& other)
-        : m_context(other.m_context), m_surface(other.m_surface), m_setUp(other.m_setUp), m_ownsCurves(false),
-          m_curves(other.m_curves), m_reversed(other.m_reversed)
-    {
-    }
-    HwTSLibTrimLoop3d& operator=(const HwTSLibTrimLoop3d&) = delete;
-    ~HwTSLibTrimLoop3d();
+    HwTSLibTrimLoop3d(const HwTSLibTrimLoop3d& other) = default;
 
-    // The loop owns the curves from now on.
-    long SetupTrimLoop(HwTSLibCurveList& curves);
+    using HwTSLibTrimLoop::SetupTrimLoop;
     // Copies of the other's curves, with its flags.
     long SetupTrimLoop(const HwTSLibTrimLoop3d& other);
     long SetupNaturalOuterTrimLoop();
@@ -40,8 +33,6 @@ public:
     long SelectOrientation(HwTTLLoopStatus wanted);
     long TransferLoop(IwTA<unsigned long>& counts, IwTA<IwCurve*>& curves, IwTA<IwOrTy>& orientations);
 
-    const HwTSLibCurveList& GetCurves() const { return m_curves; }
-    bool IsReversed() const { return m_reversed != 0; }
 
 private:
     long FindDistanceFromSurface(double& distance);
@@ -52,11 +43,4 @@ private:
     long MakeTrialSurface(bool& good);
     long CrudeDropCurve(const IwBSplineCurve& curve, IwBSplineCurve*& dropped) const;
     long ClosestPoints(const IwVector3d& point, int request, IwSolutionArray& solutions) const;
-
-    HwTSLibContext& m_context;
-    HwTSLibSurface* m_surface;
-    bool m_setUp = false;
-    bool m_ownsCurves = true;
-    HwTSLibCurveList m_curves;
-    int m_reversed = 0;
 };
