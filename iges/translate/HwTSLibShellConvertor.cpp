@@ -22,7 +22,7 @@ bool TscMapped(const HwStdMap<unsigned, unsigned>& map, unsigned key, unsigned& 
 long TscRecord(HwStdMap<unsigned, unsigned>& map, unsigned key, unsigned record)
 {
     map[key] = record;
-    return map.IsOkay() == kHwOk ? kHwOk : 1002;
+    return map.IsOkay() == kHwOk ? kHwOk : kHwOutOfMemory;
 }
 } // namespace
 
@@ -215,7 +215,7 @@ long HwNlibObjectToTSLib::ConvertBrep(const HwNlibBrep* brep, IwBrep*& result) c
     }
     IwTA<IwFace*> faces;
     made->GetFaces(faces);
-    long status = faces.GetSize() > 0 ? kHwOk : 2202;
+    long status = faces.GetSize() > 0 ? kHwOk : kHwNoFace;
     if (status == kHwOk && brep->HasPendingTransform())
         status = made->Transform(placement, &scale);
     if (status != kHwOk) {

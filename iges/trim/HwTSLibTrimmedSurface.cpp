@@ -20,7 +20,7 @@ long TsfValidate(const IwBrep& brep)
 {
     IwTA<IwFace*> faces;
     brep.GetFaces(faces);
-    return faces.GetSize() > 0 ? kHwOk : 2202;
+    return faces.GetSize() > 0 ? kHwOk : kHwNoFace;
 }
 
 // Owns the loops until the assembler has taken their curves.
