@@ -26,6 +26,18 @@ long HwTSLibTrimLoop::SetupTrimLoop(HwTSLibCurveList& curves)
     return kHwOk;
 }
 
+long HwTSLibTrimLoop::DetectAndSmoothPiecewiseLinearLoop()
+{
+    return SmoothPiecewiseLinearLoop(m_context, m_curves,
+                                     m_modelSpace ? m_context.GetTolerance3d() : m_context.GetTolerance2d());
+}
+
+long HwTSLibTrimLoop::RemoveIntersectionsFromCurves()
+{
+    return RemoveLoopIntersections(m_context, m_curves,
+                                   m_modelSpace ? m_context.GetTolerance3d() : m_context.GetTolerance2d());
+}
+
 template <class Curve>
 long HwTSLibTrimLoop::TransferCurves(IwTA<unsigned long>& counts, IwTA<Curve*>& curves, IwTA<IwOrTy>& orientations)
 {

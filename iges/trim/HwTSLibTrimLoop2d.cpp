@@ -58,7 +58,10 @@ bool IsIsoParametricTrimCurve(const IwBSplineCurve& curve, double tolerance)
 }
 } // namespace
 
-HwTSLibTrimLoop2d::HwTSLibTrimLoop2d(HwTSLibContext& context, HwTSLibSurface* surface) : HwTSLibTrimLoop(context, surface) {}
+HwTSLibTrimLoop2d::HwTSLibTrimLoop2d(HwTSLibContext& context, HwTSLibSurface* surface)
+    : HwTSLibTrimLoop(context, surface, false)
+{
+}
 
 long HwTSLibTrimLoop2d::SetupNaturalOuterTrimLoop()
 {
@@ -142,16 +145,6 @@ long HwTSLibTrimLoop2d::CleanUp()
         (status = RemoveDegenerateCurves()) != kHwOk || (status = FillInGaps()) != kHwOk)
         return status;
     return kHwOk;
-}
-
-long HwTSLibTrimLoop2d::DetectAndSmoothPiecewiseLinearLoop()
-{
-    return SmoothPiecewiseLinearLoop(m_context, m_curves, m_context.GetTolerance2d());
-}
-
-long HwTSLibTrimLoop2d::RemoveIntersectionsFromCurves()
-{
-    return RemoveLoopIntersections(m_context, m_curves, m_context.GetTolerance2d());
 }
 
 long HwTSLibTrimLoop2d::CheckForCurvesOutsideUVSpace()

@@ -20,8 +20,6 @@ public:
     long CleanUp();
     long CheckForCurvesOutsideUVSpace();
     long RemoveDegenerateCurves();
-    long DetectAndSmoothPiecewiseLinearLoop();
-    long RemoveIntersectionsFromCurves();
     long FillInGaps();
 
     long VerifyLoopInsideUVInterior() const;

@@ -15,7 +15,10 @@ const char* const kTrimLoop3dUnit = "HwTSLibTrimLoop3d.cpp";
 constexpr double kDropAngle = 0.17453292519943295;
 } // namespace
 
-HwTSLibTrimLoop3d::HwTSLibTrimLoop3d(HwTSLibContext& context, HwTSLibSurface* surface) : HwTSLibTrimLoop(context, surface) {}
+HwTSLibTrimLoop3d::HwTSLibTrimLoop3d(HwTSLibContext& context, HwTSLibSurface* surface)
+    : HwTSLibTrimLoop(context, surface, true)
+{
+}
 
 long HwTSLibTrimLoop3d::SetupTrimLoop(const HwTSLibTrimLoop3d& other)
 {
@@ -86,16 +89,6 @@ long HwTSLibTrimLoop3d::CleanUp()
         (status = RemoveDegenerateCurves()) != kHwOk || (status = FillInGaps()) != kHwOk)
         return status;
     return kHwOk;
-}
-
-long HwTSLibTrimLoop3d::DetectAndSmoothPiecewiseLinearLoop()
-{
-    return SmoothPiecewiseLinearLoop(m_context, m_curves, m_context.GetTolerance3d());
-}
-
-long HwTSLibTrimLoop3d::RemoveIntersectionsFromCurves()
-{
-    return RemoveLoopIntersections(m_context, m_curves, m_context.GetTolerance3d());
 }
 
 long HwTSLibTrimLoop3d::RemoveDegenerateCurves()

@@ -19,10 +19,8 @@ public:
     long SetupNaturalOuterTrimLoop();
 
     long CleanUp();
-    long DetectAndSmoothPiecewiseLinearLoop();
     long CheckDistanceFromSurface();
     long RemoveDegenerateCurves();
-    long RemoveIntersectionsFromCurves();
     long FillInGaps();
     long CheckAndImproveIfPlanar();
     long ProjectToPlane(const HwPlane& plane);
