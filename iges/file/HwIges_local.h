@@ -6,7 +6,7 @@
 
 namespace {
 const char* const kUnit = "HwIges.cpp";
-} // namespace
+}  // namespace
 
 // The number in the fixed field of `length` columns at `position` of a line (HwIges_lines.cpp).
 int FieldToInt(const HwStdString& line, unsigned position, unsigned length);

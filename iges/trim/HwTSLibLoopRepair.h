@@ -9,10 +9,9 @@ using HwTSLibCurveList = HwStdVector<IwBSplineCurve*>;
 using HwTSLibPointList = HwStdVector<IwVector3d>;
 
 // A place on a loop: the index of a curve in the list and a parameter of that curve.
-struct HwTSLibLoopPosition
-{
-    unsigned m_segment = 0;
-    double m_parameter = 0;
+struct HwTSLibLoopPosition {
+  unsigned m_segment = 0;
+  double m_parameter = 0;
 };
 
 // A loop of straight pieces with at least ten points becomes fitted smooth curves that keep its
@@ -21,8 +20,7 @@ long SmoothPiecewiseLinearLoop(HwTSLibContext& context, HwTSLibCurveList& curves
 long IsPiecewiseLinear(const HwTSLibCurveList& curves, double tolerance, bool& linear);
 long IsCurveStraight(const IwBSplineCurve& curve, double tolerance, bool& straight);
 long CollectLoopPoints(const HwTSLibCurveList& curves, double tolerance, HwTSLibPointList& points);
-long FitSmoothLoop(HwTSLibContext& context, const HwTSLibPointList& points, double tolerance,
-                   HwTSLibCurveList& fitted);
+long FitSmoothLoop(HwTSLibContext& context, const HwTSLibPointList& points, double tolerance, HwTSLibCurveList& fitted);
 double PolylineLength(const HwTSLibPointList& points);
 // The angle at b between a - b and c - b; 100 when either vector has no length.
 double CornerAngle(const IwVector3d& a, const IwVector3d& b, const IwVector3d& c);

@@ -23,59 +23,57 @@
 void iwos_ErrorMessage(long status, const char* file, unsigned long line, const char* text);
 
 enum HwStatus : long {
-    kHwOk = 1000,
-    kHwFailure = 1001,
-    kHwOutOfMemory = 1002,
-    kHwAssertFailure = 1005,
-    kHwNoResult = 1006,
-    kHwInvalidInput = 1007,
-    kHwOutsideDomain = 1020,
-    kHwReadError = 2001,
-    kHwCompressedFormat = 2002,
-    kHwNotIges = 2003,
-    kHwEndedInStart = 2010,
-    kHwEndedInGlobal = 2011,
-    kHwEndedInDirectory = 2012,
-    kHwEndedInParameters = 2013,
-    kHwFileDamaged = 2014,
-    kHwGlobalGarbled = 2020,
-    kHwCountOutOfRange = 2021,
-    kHwBadLinearPath = 2101,
-    kHwFaceCheckFailed = 2201,
-    kHwNoFace = 2202,
-    kHwLoopsUnordered = 2203,
-    kHwTwoOuterLoops = 2304,
-    kHwNoOuterLoop = 2305,
-    kHwParameterGap = 2307,
-    kHwAllCurvesDegenerate = 2309,
-    kHwNoParameterCurve = 2310,
-    kHwNoModelCurve = 2311,
-    kHwCannotReparameterize = 2312,
-    kHwLoopsUnusable = 2313,
-    kHwConicNotStandard = 2314,
-    kHwNoDirectory = 2315,
-    kHwNoParameters = 2316,
-    kHwNoPolynomialForm = 2317,
-    kHwLoopOutsideDomain = 2318,
-    kHwLoopIsPoint = 2320,
-    kHwLoopHourglass = 2321,
-    kHwProjectionFailed = 2323,
-    kHwExcessiveMemory = 2324,
-    kHwRecursiveEntity = 2325,
-    kHwInfiniteSurface = 2326,
+  kHwOk = 1000,
+  kHwFailure = 1001,
+  kHwOutOfMemory = 1002,
+  kHwAssertFailure = 1005,
+  kHwNoResult = 1006,
+  kHwInvalidInput = 1007,
+  kHwOutsideDomain = 1020,
+  kHwReadError = 2001,
+  kHwCompressedFormat = 2002,
+  kHwNotIges = 2003,
+  kHwEndedInStart = 2010,
+  kHwEndedInGlobal = 2011,
+  kHwEndedInDirectory = 2012,
+  kHwEndedInParameters = 2013,
+  kHwFileDamaged = 2014,
+  kHwGlobalGarbled = 2020,
+  kHwCountOutOfRange = 2021,
+  kHwBadLinearPath = 2101,
+  kHwFaceCheckFailed = 2201,
+  kHwNoFace = 2202,
+  kHwLoopsUnordered = 2203,
+  kHwTwoOuterLoops = 2304,
+  kHwNoOuterLoop = 2305,
+  kHwParameterGap = 2307,
+  kHwAllCurvesDegenerate = 2309,
+  kHwNoParameterCurve = 2310,
+  kHwNoModelCurve = 2311,
+  kHwCannotReparameterize = 2312,
+  kHwLoopsUnusable = 2313,
+  kHwConicNotStandard = 2314,
+  kHwNoDirectory = 2315,
+  kHwNoParameters = 2316,
+  kHwNoPolynomialForm = 2317,
+  kHwLoopOutsideDomain = 2318,
+  kHwLoopIsPoint = 2320,
+  kHwLoopHourglass = 2321,
+  kHwProjectionFailed = 2323,
+  kHwExcessiveMemory = 2324,
+  kHwRecursiveEntity = 2325,
+  kHwInfiniteSurface = 2326,
 };
 
 // Reports a failure found at the caller's line of `unit` and returns its status.
-inline long HwFail(long status, const char* unit, std::source_location where = std::source_location::current())
-{
-    iwos_ErrorMessage(status, unit, static_cast<unsigned long>(where.line()), nullptr);
-    return status;
+inline long HwFail(long status, const char* unit, std::source_location where = std::source_location::current()) {
+  iwos_ErrorMessage(status, unit, static_cast<unsigned long>(where.line()), nullptr);
+  return status;
 }
 
 // Returns from the calling function with the status of expr, reported, unless it is kHwOk.
-#define HW_TRY(unit, expr)                                                                                             \
-    do {                                                                                                               \
-        long hw_status_ = (expr);                                                                                      \
-        if (hw_status_ != kHwOk)                                                                                       \
-            return HwFail(hw_status_, unit);                                                                           \
-    } while (0)
+#define HW_TRY(unit, expr)                                    \
+  do {                                                        \
+    long hw_status_ = (expr);                                 \
+    if (hw_status_ != kHwOk) return HwFail(hw_status_, unit); \
+  } while (0)
