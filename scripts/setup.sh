@@ -15,7 +15,7 @@ PACKAGES=(
   qt6-multimedia-dev
   hp2xx unrtf python3-ezdxf admesh ghostscript poppler-utils povray
   potrace libpotrace-dev libocct-data-exchange-dev plasma-workspace-wallpapers libopencv-dev
-  linuxcnc-uspace breeze-icon-theme libqt6svg6 libsane-dev openbox
+  linuxcnc-uspace breeze-icon-theme libqt6svg6 libsane-dev openbox clang-format
 )
 
 missing=()

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../HwTSLibFaceAssembler.h"
+#include "trim/HwTSLibFaceAssembler.h"
 #include "nm/iwbrep.h"
 #include "trimtest.h"
 

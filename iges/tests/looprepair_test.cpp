@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../HwTSLibLoopRepair.h"
+#include "trim/HwTSLibLoopRepair.h"
 #include "trimtest.h"
 
 using namespace trimtest;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "../HwTSLibShellConvertor.h"
+#include "translate/HwTSLibShellConvertor.h"
 #include "igestest.h"
 #include "nlibtest.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../HwTSLibTrimLoop2d.h"
+#include "trim/HwTSLibTrimLoop2d.h"
 #include "trimtest.h"
 
 using namespace trimtest;

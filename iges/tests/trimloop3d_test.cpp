@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../HwTSLibFaceAssembler.h"
-#include "../HwTSLibTrimLoop3d.h"
+#include "trim/HwTSLibFaceAssembler.h"
+#include "trim/HwTSLibTrimLoop3d.h"
 #include "nm/iwbrep.h"
 #include "trimtest.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "../HwTSLibTrim.h"
+#include "trim/HwTSLibTrim.h"
 #include "igestest.h"
 #include "trimtest.h"
 #include "nm/iwbrep.h"

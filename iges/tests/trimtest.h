@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../HwTSLibTrim.h"
+#include "trim/HwTSLibTrim.h"
 #include "igestest.h"
 #include "nm/iwbspline.h"
 #include "nu/nu.h"

@@ -1,0 +1,5 @@
+#include "Iges/HwTranslatorGeneric.h"
+
+#include "translate/HwTSLibTranslator.h"
+
+template class HwTSLibTranslator<HwAbstractIdentifier, HwTSLibReceptacleInterface>;
