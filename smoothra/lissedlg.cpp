@@ -100,20 +100,12 @@ int32_t RunSettings(LisseWindow parent, double* segmentLengthMax, double* segmen
 // ---- "Tangential smoothing" ----------------------------------------------------------------------
 
 CLisseDlg::CLisseDlg(const LibLisseParam& p, CWnd* parent) : KxDialog(ShortTemplate(), parent) {
-  if (WasSet(p)) {
-    m_lengthMin = p.lengthMin * 0.001;
-    m_radiusMin = p.radiusMin * 0.001;
-    m_errorMax = p.errorMax * 0.001;
-    m_stepMax = p.stepMax;
-    m_validation = p.validation;
-  } else {
-    const LibLisseParam d = LisseDefaultParam();
-    m_lengthMin = d.lengthMin * 0.001;
-    m_radiusMin = d.radiusMin * 0.001;
-    m_errorMax = d.errorMax * 0.001;
-    m_stepMax = d.stepMax;
-    m_validation = d.validation;
-  }
+  const LibLisseParam shown = WasSet(p) ? p : LisseDefaultParam();
+  m_lengthMin = shown.lengthMin * 0.001;
+  m_radiusMin = shown.radiusMin * 0.001;
+  m_errorMax = shown.errorMax * 0.001;
+  m_stepMax = shown.stepMax;
+  m_validation = shown.validation;
 }
 
 CLisseDlg::~CLisseDlg() = default;
@@ -159,50 +151,40 @@ void CLisseDlg::Store(LibLisseParam& p, double& segmentLengthMax, double& segmen
 CLisseDlg2::CLisseDlg2(const LibLisseParam& p, double segmentLengthMax, double segmentChordError, CWnd* parent)
     : KxDialog(kLongTemplate, parent) {
   if (WasSet(p)) {
-    m_lengthMin = p.lengthMin;
-    m_radiusMin = p.radiusMin;
-    m_errorMax = p.errorMax;
-    m_epsilon = p.epsilon;
-    m_splinePrecision = p.splinePrecision;
-    m_stepMax = p.stepMax;
+    m_param = p;
     m_segmentLengthMax = segmentLengthMax;
     m_segmentChordError = segmentChordError;
   }
-  m_windowPrecision = 2147483647;  // whatever the record holds
+  m_param.windowPrecision = 2147483647;  // whatever the record holds
 }
 
 CLisseDlg2::~CLisseDlg2() = default;
 
 void CLisseDlg2::DoDataExchange(CDataExchange* pDX) {
   KxDialog::DoDataExchange(pDX);
-  DDX_Text(pDX, kIdcLengthMin, m_lengthMin);
-  DDV_MinMaxDouble(pDX, m_lengthMin, 0.0, 1e308);
-  DDX_Text(pDX, kIdcRadiusMin, m_radiusMin);
-  DDV_MinMaxDouble(pDX, m_radiusMin, 0.0, 1e308);
-  DDX_Text(pDX, kIdcErrorMax, m_errorMax);
-  DDV_MinMaxDouble(pDX, m_errorMax, 0.0, 1e308);
-  DDX_Text(pDX, kIdcEpsilon, m_epsilon);
-  DDV_MinMaxDouble(pDX, m_epsilon, 0.0, 1e308);
-  DDX_Text(pDX, kIdcWindowPrecision, m_windowPrecision);
-  DDV_MinMaxInt(pDX, m_windowPrecision, 0, 2147483647);
-  DDX_Text(pDX, kIdcSplinePrecision, m_splinePrecision);
-  DDV_MinMaxInt(pDX, m_splinePrecision, 0, 214748364);
-  DDX_Text(pDX, kIdcStepMax, m_stepMax);
-  DDV_MinMaxInt(pDX, m_stepMax, 1, 1000);
-  DDX_Text(pDX, kIdcSegmentLengthMax, m_segmentLengthMax);
-  DDV_MinMaxDouble(pDX, m_segmentLengthMax, 0.0, 1e308);
-  DDX_Text(pDX, kIdcSegmentChordError, m_segmentChordError);
-  DDV_MinMaxDouble(pDX, m_segmentChordError, 0.0, 1e308);
+  auto real = [pDX](int id, double& value) {
+    DDX_Text(pDX, id, value);
+    DDV_MinMaxDouble(pDX, value, 0.0, 1e308);
+  };
+  auto whole = [pDX](int id, int32_t& value, int lowest, int highest) {
+    DDX_Text(pDX, id, value);
+    DDV_MinMaxInt(pDX, value, lowest, highest);
+  };
+  real(kIdcLengthMin, m_param.lengthMin);
+  real(kIdcRadiusMin, m_param.radiusMin);
+  real(kIdcErrorMax, m_param.errorMax);
+  real(kIdcEpsilon, m_param.epsilon);
+  whole(kIdcWindowPrecision, m_param.windowPrecision, 0, 2147483647);
+  whole(kIdcSplinePrecision, m_param.splinePrecision, 0, 214748364);
+  whole(kIdcStepMax, m_param.stepMax, 1, 1000);
+  real(kIdcSegmentLengthMax, m_segmentLengthMax);
+  real(kIdcSegmentChordError, m_segmentChordError);
 }
 
 void CLisseDlg2::Store(LibLisseParam& p, double& segmentLengthMax, double& segmentChordError) const {
-  p.lengthMin = m_lengthMin;
-  p.radiusMin = m_radiusMin;
-  p.errorMax = m_errorMax;
-  p.epsilon = m_epsilon;
-  p.windowPrecision = m_windowPrecision;
-  p.splinePrecision = m_splinePrecision;
-  p.stepMax = m_stepMax;
+  const int32_t validation = p.validation;
+  p = m_param;
+  p.validation = validation;
   segmentLengthMax = m_segmentLengthMax;
   segmentChordError = m_segmentChordError;
 }

@@ -44,8 +44,9 @@ class CLisseDlg2 : public KxDialog {
   // The dialog's values into a record; validation is left as it is.
   void Store(LibLisseParam& param, double& segmentLengthMax, double& segmentChordError) const;
 
-  double m_lengthMin = 0.1, m_radiusMin = 0.35, m_errorMax = 1.0, m_epsilon = 0.0001;
-  int m_windowPrecision = 2147483647, m_splinePrecision = 0, m_stepMax = 20;
+  // The record as the dialog shows it (the defaults for a record that was never set); its
+  // validation is not shown.
+  LibLisseParam m_param{0.1, 0.35, 1.0, 0, 2147483647, 0.0001, 0, 20};
   double m_segmentLengthMax = 0.05, m_segmentChordError = 0.00015;
 };
 

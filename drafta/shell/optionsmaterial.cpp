@@ -107,20 +107,13 @@ CWOptions98Material::~CWOptions98Material() = default;
 
 BOOL CWOptions98Material::OnInitDialog() {
   CSupport material;  // the stored default
-  MaterialLengths stored;
-  stored.ReadFrom(material);
-  m_width = stored.width;
-  m_height = stored.height;
-  m_thickness = stored.depth;
-  m_left = stored.left;
-  m_right = stored.right;
-  m_bottom = stored.bottom;
-  m_top = stored.top;
+  m_material.ReadFrom(material);
+  const MaterialLengths& m = m_material;
   m_autoMargins = 0;
   m_sameMargins = 0;
-  if (Near(m_top, m_left) && Near(m_bottom, m_left) && Near(m_right, m_left)) m_sameMargins = 1;
-  if (Near(m_bottom, kAutoMarginHeightRatio * m_height) && Near(m_top, kAutoMarginHeightRatio * m_height) &&
-      Near(m_right, kAutoMarginWidthRatio * m_width) && Near(m_left, kAutoMarginWidthRatio * m_width))
+  if (Near(m.top, m.left) && Near(m.bottom, m.left) && Near(m.right, m.left)) m_sameMargins = 1;
+  if (Near(m.bottom, kAutoMarginHeightRatio * m.height) && Near(m.top, kAutoMarginHeightRatio * m.height) &&
+      Near(m.right, kAutoMarginWidthRatio * m.width) && Near(m.left, kAutoMarginWidthRatio * m.width))
     m_autoMargins = 1;
   if (m_sameMargins) CopyLeftMargin();
   if (m_autoMargins) {
@@ -134,22 +127,24 @@ BOOL CWOptions98Material::OnInitDialog() {
 
 void CWOptions98Material::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, IDC_MAT_AUTO_MARGINS, m_autoMargins);
-  DDX_Length(pDX, IDC_MAT_HEIGHT, m_height);
-  DDX_Length(pDX, IDC_MAT_WIDTH, m_width);
-  DDX_Length(pDX, IDC_MAT_BOTTOM, m_bottom);
-  DDX_Length(pDX, IDC_MAT_RIGHT, m_right);
-  DDX_Length(pDX, IDC_MAT_LEFT, m_left);
-  DDX_Length(pDX, IDC_MAT_TOP, m_top);
+  DDX_Length(pDX, IDC_MAT_HEIGHT, m_material.height);
+  DDX_Length(pDX, IDC_MAT_WIDTH, m_material.width);
+  DDX_Length(pDX, IDC_MAT_BOTTOM, m_material.bottom);
+  DDX_Length(pDX, IDC_MAT_RIGHT, m_material.right);
+  DDX_Length(pDX, IDC_MAT_LEFT, m_material.left);
+  DDX_Length(pDX, IDC_MAT_TOP, m_material.top);
   DDX_Check(pDX, IDC_MAT_SAME_MARGINS, m_sameMargins);
-  DDX_Length(pDX, IDC_MAT_THICKNESS, m_thickness);
+  DDX_Length(pDX, IDC_MAT_THICKNESS, m_material.depth);
 }
 
 void CWOptions98Material::ApplyAutoMargins() {
-  m_bottom = m_top = kAutoMarginHeightRatio * m_height;
-  m_right = m_left = kAutoMarginWidthRatio * m_width;
+  m_material.bottom = m_material.top = kAutoMarginHeightRatio * m_material.height;
+  m_material.right = m_material.left = kAutoMarginWidthRatio * m_material.width;
 }
 
-void CWOptions98Material::CopyLeftMargin() { m_top = m_bottom = m_right = m_left.GetValue(); }
+void CWOptions98Material::CopyLeftMargin() {
+  m_material.top = m_material.bottom = m_material.right = m_material.left.GetValue();
+}
 
 // Automatic margins lock the four fields; same margins leave only the left one free.
 void CWOptions98Material::EnableMargins() {
@@ -166,9 +161,9 @@ void CWOptions98Material::OnFieldLeft(int id) {
   if (id == IDC_MAT_LEFT) {
     CopyLeftMargin();
   } else if (id == IDC_MAT_WIDTH) {
-    m_right = m_left = kAutoMarginWidthRatio * m_width;
+    m_material.right = m_material.left = kAutoMarginWidthRatio * m_material.width;
   } else {
-    m_bottom = m_top = kAutoMarginHeightRatio * m_height;
+    m_material.bottom = m_material.top = kAutoMarginHeightRatio * m_material.height;
   }
   UpdateData(FALSE);
 }
@@ -200,11 +195,11 @@ BOOL CWOptions98Material::OnCommand(UINT id, UINT code) {
 }
 
 void CWOptions98Material::OnOK() {
+  MaterialLengths stored = m_material;
+  stored.zeroX = stored.zeroY = stored.zeroZ = 0.0;
+  stored.depthTop = stored.depthBottom = 0.0;
   CSupport material;
-  material.SetDimensions(0.0, 0.0, 0.0, m_width, m_height, m_thickness);
-  material.SetMarginsX(m_left, m_right);
-  material.SetMarginsY(m_bottom, m_top);
-  material.SetMarginsZ(0.0, 0.0);
+  stored.WriteTo(material);
   material.SaveDefaults();
   qv::WriteProfileString("Options", "DefaultModel", "");
   KxPropertyPage::OnOK();

@@ -68,14 +68,10 @@ class CWOptions98Material : public KxPropertyPage {
   void OnOK() override;
 
   int m_autoMargins = 0;
-  CLengthValue m_height;
-  CLengthValue m_width;
-  CLengthValue m_bottom;
-  CLengthValue m_right;
-  CLengthValue m_left;
-  CLengthValue m_top;
   int m_sameMargins = 0;
-  CLengthValue m_thickness;
+  // The page edits the width, height, thickness (depth) and the four margins; the origin and the
+  // depth margins are stored as 0.
+  MaterialLengths m_material;
 
  private:
   void OnFieldLeft(int id);

@@ -15,6 +15,7 @@
 #include "bdotool.h"
 #include "generation/embossprofile.h"
 #include "records/sequencerecords.h"
+#include "sheet/pagefields.h"
 #include "ui/msgbox.h"
 
 using qv::ui::Ctl;
@@ -153,34 +154,25 @@ ComboDieGeometry CComboDiePage::Geometry() const {
 
 void CComboDiePage::DoDataExchange(CDataExchange* pDX) {
   CPcrToolPage::DoDataExchange(pDX);
+  using P = CComboDiePage;
+  using R = C1OPFerParamPcr;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Edit(1223, &P::m_borderWidth, &R::BorderWidth),
+      F::Edit(1214, &P::m_angle1, &R::Angle1),
+      F::Edit(1212, &P::m_angle2, &R::Angle2),
+      F::Edit(1209, &P::m_totalLength, &R::TotalLength),
+      F::Edit(1211, &P::m_totalDepth, &CPcrPasses::HauteurTotale),
+      F::Check(1228, &P::m_normal, &R::EvideCtr),
+      F::Check(1230, &P::m_intaglio, &R::Intaglio),
+      F::Check(1220, &P::m_autoSequence, &R::CheckGammeAuto),
+  };
   if (!m_die) return;
-  CPcrPasses& p = m_die->GetPasses();
-  m_angle1 = m_die->Angle1;
-  m_angle2 = m_die->Angle2;
-  m_borderWidth = m_die->BorderWidth;
-  m_totalLength = m_die->TotalLength;
-  m_totalDepth = p.HauteurTotale;
-  m_normal = m_die->EvideCtr;
-  m_intaglio = m_die->Intaglio;
-  m_autoSequence = m_die->CheckGammeAuto;
-  DDX_Length(pDX, 1223, m_borderWidth);
-  DDX_Angle(pDX, 1214, m_angle1);
-  DDX_Angle(pDX, 1212, m_angle2);
-  DDX_Length(pDX, 1209, m_totalLength);
-  DDX_Length(pDX, 1211, m_totalDepth);
-  DDX_Check(pDX, 1228, m_normal);
-  DDX_Check(pDX, 1230, m_intaglio);
-  DDX_Check(pDX, 1220, m_autoSequence);
-  if (pDX->m_bSaveAndValidate) {
-    m_die->Angle1 = m_angle1;
-    m_die->Angle2 = m_angle2;
-    m_die->BorderWidth = m_borderWidth;
-    m_die->TotalLength = m_totalLength;
-    p.HauteurTotale = m_totalDepth;
-    m_die->EvideCtr = m_normal;
-    m_die->Intaglio = m_intaglio;
-    m_die->CheckGammeAuto = m_autoSequence;
-  }
+  // Saving starts from the record too: the handlers change the die's values directly, and a field
+  // the user did not touch keeps the record's value.
+  F::Load(*this, *m_die, kFields);
+  F::Show(pDX, *this, kFields);
+  if (pDX->m_bSaveAndValidate) F::Store(*this, *m_die, kFields);
 }
 
 void CComboDiePage::ToolAngleMessage() {

@@ -6,6 +6,7 @@
 #include "bdotool.h"
 #include "records/oneoprecords.h"
 #include "sheet/generalpages.h"
+#include "sheet/pagefields.h"
 #include "sheet/pagerows.h"
 #include "toolra.h"
 
@@ -56,43 +57,23 @@ CCuttingGeneralPage::CCuttingGeneralPage() : CPcrToolPage(kCuttingDlg) {
 
 void CCuttingGeneralPage::DoDataExchange(CDataExchange* pDX) {
   CPcrToolPage::DoDataExchange(pDX);
-  auto* r = dynamic_cast<CCutting2DParamPcr*>(m_record);
-  if (!r) return;
-  if (!pDX->m_bSaveAndValidate) {
-    m_depth = r->GetPasses().HauteurTotale;
-    m_automaticRA = r->AutomaticRA;
-    m_internal = r->Internal;
-    m_tgtIO = r->Tgt_IO;
-    m_roundedAngles = r->RoundedAngles;
-    m_addedOffset = r->AddedOffset;
-    m_addLinks = r->AddLinks;
-    m_length = r->Length;
-    m_height = r->Height;
-    m_distanceLinks = r->DistanceLinks;
-  }
-  DDX_Length(pDX, 430, m_depth);
-  DDX_Check(pDX, kFitForTool, m_automaticRA);
-  DDX_Check(pDX, 1239, m_internal);
-  DDX_Check(pDX, kTangential, m_tgtIO);
-  DDX_Length(pDX, kRounded, m_roundedAngles);
-  DDX_Length(pDX, 1201, m_addedOffset);
-  DDX_Check(pDX, 1244, m_nestingExternal);
-  DDX_Check(pDX, kAddLinks, m_addLinks);
-  DDX_Length(pDX, kLinkLength, m_length);
-  DDX_Length(pDX, kLinkHeight, m_height);
-  DDX_Length(pDX, kLinkDistance, m_distanceLinks);
-  if (pDX->m_bSaveAndValidate) {
-    r->GetPasses().HauteurTotale = m_depth;
-    r->AutomaticRA = m_automaticRA;
-    r->Internal = m_internal;
-    r->Tgt_IO = m_tgtIO;
-    r->RoundedAngles = m_roundedAngles;
-    r->AddedOffset = m_addedOffset;
-    r->AddLinks = m_addLinks;
-    r->Length = m_length;
-    r->Height = m_height;
-    r->DistanceLinks = m_distanceLinks;
-  }
+  using P = CCuttingGeneralPage;
+  using R = CCutting2DParamPcr;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Edit(430, &P::m_depth, &CPcrPasses::HauteurTotale),
+      F::Check(kFitForTool, &P::m_automaticRA, &R::AutomaticRA),
+      F::Check(1239, &P::m_internal, &R::Internal),
+      F::Check(kTangential, &P::m_tgtIO, &R::Tgt_IO),
+      F::Edit(kRounded, &P::m_roundedAngles, &R::RoundedAngles),
+      F::Edit(1201, &P::m_addedOffset, &R::AddedOffset),
+      F::Check(1244, &P::m_nestingExternal),
+      F::Check(kAddLinks, &P::m_addLinks, &R::AddLinks),
+      F::Edit(kLinkLength, &P::m_length, &R::Length),
+      F::Edit(kLinkHeight, &P::m_height, &R::Height),
+      F::Edit(kLinkDistance, &P::m_distanceLinks, &R::DistanceLinks),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CCuttingGeneralPage::OnInitDialog() {

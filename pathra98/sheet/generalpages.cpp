@@ -10,6 +10,7 @@
 #include "bdotool.h"
 #include "kxresources.h"
 #include "records/oneoprecords.h"
+#include "sheet/pagefields.h"
 #include "sheet/pagerows.h"
 
 using qv::ui::Ctl;
@@ -300,30 +301,18 @@ CRelivoGeneralPage::CRelivoGeneralPage() : CPcrToolPage(kRelivoGeneralDlg) { Wat
 
 void CRelivoGeneralPage::DoDataExchange(CDataExchange* pDX) {
   CPcrToolPage::DoDataExchange(pDX);
-  auto* r = dynamic_cast<CMRilvanParamPcr*>(m_record);
-  if (!r) return;
-  if (!pDX->m_bSaveAndValidate) {
-    m_mode = r->ModePcr;
-    m_angle = r->Angle;
-    m_passDepth = r->ProfPasse;
-    m_allowance = r->AllowanceZ;
-    m_eating = r->Eating;
-    m_fromIntToExt = r->FromIntToExt;
-  }
-  DDX_Radio(pDX, 1209, m_mode);
-  DDX_Angle(pDX, 1028, m_angle);
-  DDX_Length(pDX, 1029, m_passDepth);
-  DDX_Length(pDX, 1219, m_allowance);
-  DDX_Radio(pDX, 1052, m_eating);
-  DDX_Radio(pDX, 1199, m_fromIntToExt);
-  if (pDX->m_bSaveAndValidate) {
-    r->ModePcr = m_mode;
-    r->Angle = m_angle;
-    r->ProfPasse = m_passDepth;
-    r->AllowanceZ = m_allowance;
-    r->Eating = m_eating;
-    r->FromIntToExt = m_fromIntToExt;
-  }
+  using P = CRelivoGeneralPage;
+  using R = CMRilvanParamPcr;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Radio(1209, &P::m_mode, &R::ModePcr),
+      F::Edit(1028, &P::m_angle, &R::Angle),
+      F::Edit(1029, &P::m_passDepth, &R::ProfPasse),
+      F::Edit(1219, &P::m_allowance, &R::AllowanceZ),
+      F::Radio(1052, &P::m_eating, &R::Eating),
+      F::Radio(1199, &P::m_fromIntToExt, &R::FromIntToExt),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CRelivoGeneralPage::OnInitDialog() {
@@ -386,33 +375,19 @@ CRelivoLaserGeneralPage::CRelivoLaserGeneralPage() : CPcrToolPage(kRelivoLaserGe
 
 void CRelivoLaserGeneralPage::DoDataExchange(CDataExchange* pDX) {
   CPcrToolPage::DoDataExchange(pDX);
-  auto* r = dynamic_cast<CMRilvanParamPcrLaser*>(m_record);
-  if (!r) return;
-  if (!pDX->m_bSaveAndValidate) {
-    m_angle = r->Angle;
-    m_allowance = r->AllowanceZ;
-    m_repAngle = r->Adelta;
-    m_repetitions = r->NBRepInSlice;
-    m_sliceMark = r->MulFic;
-    m_upToDown = r->Hb;
-    m_passDepth = r->GetPasses().HauteurPasse;
-  }
-  DDX_Angle(pDX, 1028, m_angle);
-  DDX_Percent(pDX, 1219, m_allowance);
-  DDX_Angle(pDX, 212, m_repAngle);
-  DDX_Text(pDX, 432, m_repetitions);
-  DDX_Check(pDX, 1240, m_sliceMark);
-  DDX_Check(pDX, 1239, m_upToDown);
-  DDX_Length(pDX, 1029, m_passDepth);
-  if (pDX->m_bSaveAndValidate) {
-    r->Angle = m_angle;
-    r->AllowanceZ = m_allowance;
-    r->Adelta = m_repAngle;
-    r->NBRepInSlice = m_repetitions;
-    r->MulFic = m_sliceMark;
-    r->Hb = m_upToDown;
-    r->GetPasses().HauteurPasse = m_passDepth;
-  }
+  using P = CRelivoLaserGeneralPage;
+  using R = CMRilvanParamPcrLaser;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Edit(1028, &P::m_angle, &R::Angle),
+      F::Edit(1219, &P::m_allowance, &R::AllowanceZ),
+      F::Edit(212, &P::m_repAngle, &R::Adelta),
+      F::Edit(432, &P::m_repetitions, &R::NBRepInSlice),
+      F::Check(1240, &P::m_sliceMark, &R::MulFic),
+      F::Check(1239, &P::m_upToDown, &R::Hb),
+      F::Edit(1029, &P::m_passDepth, &CPcrPasses::HauteurPasse),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CRelivoLaserGeneralPage::OnInitDialog() {
@@ -487,33 +462,19 @@ CMillingGeneralPage::CMillingGeneralPage() : CPcrToolPage(kMillingGeneralDlg) { 
 
 void CMillingGeneralPage::DoDataExchange(CDataExchange* pDX) {
   CPcrToolPage::DoDataExchange(pDX);
-  auto* r = dynamic_cast<CMil2dParamPcr*>(m_record);
-  if (!r) return;
-  if (!pDX->m_bSaveAndValidate) {
-    m_depth = r->GetPasses().HauteurTotale;
-    m_fill = r->ModeRemplissage;
-    m_machining = r->ModeUsinage;
-    m_sensor = r->Sensor;
-    m_entry = r->Entry;
-    m_exit = r->Exit;
-    m_angle = r->Angle;
-  }
-  DDX_Length(pDX, 430, m_depth);
-  DDX_Radio(pDX, 1042, m_fill);
-  DDX_Radio(pDX, 1040, m_machining);
-  DDX_Check(pDX, 1049, m_sensor);
-  DDX_Check(pDX, 1047, m_entry);
-  DDX_Check(pDX, 1048, m_exit);
-  DDX_Angle(pDX, 1028, m_angle);
-  if (pDX->m_bSaveAndValidate) {
-    r->GetPasses().HauteurTotale = m_depth;
-    r->ModeRemplissage = m_fill;
-    r->ModeUsinage = m_machining;
-    r->Sensor = m_sensor;
-    r->Entry = m_entry;
-    r->Exit = m_exit;
-    r->Angle = m_angle;
-  }
+  using P = CMillingGeneralPage;
+  using R = CMil2dParamPcr;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Edit(430, &P::m_depth, &CPcrPasses::HauteurTotale),
+      F::Radio(1042, &P::m_fill, &R::ModeRemplissage),
+      F::Radio(1040, &P::m_machining, &R::ModeUsinage),
+      F::Check(1049, &P::m_sensor, &R::Sensor),
+      F::Check(1047, &P::m_entry, &R::Entry),
+      F::Check(1048, &P::m_exit, &R::Exit),
+      F::Edit(1028, &P::m_angle, &R::Angle),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CMillingGeneralPage::OnInitDialog() {
@@ -575,42 +536,22 @@ CDrillingGeneralPage::CDrillingGeneralPage() : CPcrToolPage(kDrillingGeneralDlg)
 
 void CDrillingGeneralPage::DoDataExchange(CDataExchange* pDX) {
   CPcrToolPage::DoDataExchange(pDX);
-  auto* r = dynamic_cast<CBoringParamPcr*>(m_record);
-  if (!r) return;
-  if (!pDX->m_bSaveAndValidate) {
-    m_depth = r->GetPasses().HauteurTotale;
-    m_mode = r->ModePercage;
-    m_zClear = r->ZClear;
-    m_dwell = r->Dwell;
-    m_alone = r->Alone;
-    m_start = r->Start;
-    m_end = r->End;
-    m_startEnd = r->StartEnd;
-    m_braille = r->Braille;
-    m_highSpeed = r->HighSpeed;
-  }
-  DDX_Length(pDX, 430, m_depth);
-  DDX_Radio(pDX, 1059, m_mode);
-  DDX_Length(pDX, 1061, m_zClear);
-  DDX_Text(pDX, 1101, m_dwell);
-  DDX_Check(pDX, 1066, m_alone);
-  DDX_Check(pDX, 1067, m_start);
-  DDX_Check(pDX, 1068, m_end);
-  DDX_Check(pDX, 1069, m_startEnd);
-  DDX_Check(pDX, 1070, m_braille);
-  DDX_Check(pDX, 1071, m_highSpeed);
-  if (pDX->m_bSaveAndValidate) {
-    r->GetPasses().HauteurTotale = m_depth;
-    r->ModePercage = m_mode;
-    r->ZClear = m_zClear;
-    r->Dwell = m_dwell;
-    r->Alone = m_alone;
-    r->Start = m_start;
-    r->End = m_end;
-    r->StartEnd = m_startEnd;
-    r->Braille = m_braille;
-    r->HighSpeed = m_highSpeed;
-  }
+  using P = CDrillingGeneralPage;
+  using R = CBoringParamPcr;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Edit(430, &P::m_depth, &CPcrPasses::HauteurTotale),
+      F::Radio(1059, &P::m_mode, &R::ModePercage),
+      F::Edit(1061, &P::m_zClear, &R::ZClear),
+      F::Edit(1101, &P::m_dwell, &R::Dwell),
+      F::Check(1066, &P::m_alone, &R::Alone),
+      F::Check(1067, &P::m_start, &R::Start),
+      F::Check(1068, &P::m_end, &R::End),
+      F::Check(1069, &P::m_startEnd, &R::StartEnd),
+      F::Check(1070, &P::m_braille, &R::Braille),
+      F::Check(1071, &P::m_highSpeed, &R::HighSpeed),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 void CDrillingGeneralPage::ApplyModeToPassPage() {
@@ -672,30 +613,25 @@ CSweepingGeneralPage::CSweepingGeneralPage() : CPcrToolPage(kSweepingGeneralDlg)
 
 void CSweepingGeneralPage::DoDataExchange(CDataExchange* pDX) {
   CPcrToolPage::DoDataExchange(pDX);
-  auto* r = dynamic_cast<CSweepingParamPcr*>(m_record);
-  CPcrPropertySheet* sheet = GetPcrSheet();
+  using P = CSweepingGeneralPage;
+  using R = CSweepingParamPcr;
+  using F = PcrFields<P, R>;
+  // Expert mode is the sheet's, not the record's: the box shows it and the click handler hands it on.
+  static constexpr F::Row kFields[] = {
+      F::Edit(430, &P::m_depth, &CPcrPasses::HauteurTotale),
+      F::Radio(1051, &P::m_direction, &R::ModeAvalOppos),
+      F::Radio(1057, &P::m_type, &R::TypeDeBalayage),
+      F::Radio(1056, &P::m_breaking, &R::CasseAngle),
+      F::Edit(1028, &P::m_angle, &R::Angle),
+      F::Check(1013, &P::m_expert),
+  };
+  auto* r = dynamic_cast<R*>(m_record);
   if (!r) return;
   if (!pDX->m_bSaveAndValidate) {
-    m_depth = r->GetPasses().HauteurTotale;
-    m_direction = r->ModeAvalOppos;
-    m_type = r->TypeDeBalayage;
-    m_breaking = r->CasseAngle;
-    m_angle = r->Angle;
+    CPcrPropertySheet* sheet = GetPcrSheet();
     m_expert = sheet ? sheet->GetExpertMode() : 0;
   }
-  DDX_Length(pDX, 430, m_depth);
-  DDX_Radio(pDX, 1051, m_direction);
-  DDX_Radio(pDX, 1057, m_type);
-  DDX_Radio(pDX, 1056, m_breaking);
-  DDX_Angle(pDX, 1028, m_angle);
-  DDX_Check(pDX, 1013, m_expert);
-  if (pDX->m_bSaveAndValidate) {
-    r->GetPasses().HauteurTotale = m_depth;
-    r->ModeAvalOppos = m_direction;
-    r->TypeDeBalayage = m_type;
-    r->CasseAngle = m_breaking;
-    r->Angle = m_angle;
-  }
+  F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CSweepingGeneralPage::OnInitDialog() {
@@ -736,30 +672,18 @@ CLaserGeneralPage::CLaserGeneralPage() : CPcrToolPage(kLaserGeneralDlg) {
 
 void CLaserGeneralPage::DoDataExchange(CDataExchange* pDX) {
   CPcrToolPage::DoDataExchange(pDX);
-  auto* r = dynamic_cast<CLaserParamPcr*>(m_record);
-  if (!r) return;
-  if (!pDX->m_bSaveAndValidate) {
-    m_mode = r->ModeGravure;
-    m_angle = r->Angle;
-    m_stepover = r->Stepover;
-    m_gap = r->Gap;
-    m_shaving = r->Shaving;
-    m_tangential = r->Tangential;
-  }
-  DDX_Radio(pDX, 1078, m_mode);
-  DDX_Angle(pDX, 1028, m_angle);
-  DDX_Percent(pDX, 1062, m_stepover);
-  DDX_Percent(pDX, 1098, m_gap);
-  DDX_Check(pDX, 1081, m_shaving);
-  DDX_Check(pDX, 1082, m_tangential);
-  if (pDX->m_bSaveAndValidate) {
-    r->ModeGravure = m_mode;
-    r->Angle = m_angle;
-    r->Stepover = m_stepover;
-    r->Gap = m_gap;
-    r->Shaving = m_shaving;
-    r->Tangential = m_tangential;
-  }
+  using P = CLaserGeneralPage;
+  using R = CLaserParamPcr;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Radio(1078, &P::m_mode, &R::ModeGravure),
+      F::Edit(1028, &P::m_angle, &R::Angle),
+      F::Edit(1062, &P::m_stepover, &R::Stepover),
+      F::Edit(1098, &P::m_gap, &R::Gap),
+      F::Check(1081, &P::m_shaving, &R::Shaving),
+      F::Check(1082, &P::m_tangential, &R::Tangential),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CLaserGeneralPage::OnInitDialog() {

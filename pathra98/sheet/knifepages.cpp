@@ -8,6 +8,7 @@
 
 #include "kxresources.h"
 #include "records/oneoprecords.h"
+#include "sheet/pagefields.h"
 #include "sheet/pagerows.h"
 
 using qv::ui::Ctl;
@@ -102,24 +103,16 @@ CCutterGeneralPage::CCutterGeneralPage() : CPcrToolPage(kCutterGeneralDlg) {
 
 void CCutterGeneralPage::DoDataExchange(CDataExchange* pDX) {
   CPcrToolPage::DoDataExchange(pDX);
-  auto* r = dynamic_cast<CCutterParamPcr*>(m_record);
-  if (!r) return;
-  if (!pDX->m_bSaveAndValidate) {
-    m_depth = r->GetPasses().HauteurTotale;
-    m_modeCutter = r->ModeCutter;
-    m_tgtIO = r->TgtIO;
-    m_roundedIntAng = r->RoundedIntAng;
-  }
-  DDX_Length(pDX, 430, m_depth);
-  DDX_Radio(pDX, 1237, m_modeCutter);
-  DDX_Check(pDX, 1255, m_tgtIO);
-  DDX_Check(pDX, 1257, m_roundedIntAng);
-  if (pDX->m_bSaveAndValidate) {
-    r->GetPasses().HauteurTotale = m_depth;
-    r->ModeCutter = m_modeCutter;
-    r->TgtIO = m_tgtIO;
-    r->RoundedIntAng = m_roundedIntAng;
-  }
+  using P = CCutterGeneralPage;
+  using R = CCutterParamPcr;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Edit(430, &P::m_depth, &CPcrPasses::HauteurTotale),
+      F::Radio(1237, &P::m_modeCutter, &R::ModeCutter),
+      F::Check(1255, &P::m_tgtIO, &R::TgtIO),
+      F::Check(1257, &P::m_roundedIntAng, &R::RoundedIntAng),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CCutterGeneralPage::OnInitDialog() {
@@ -163,33 +156,19 @@ CCutterAdvancedPage::CCutterAdvancedPage() : CPcrPage(kCutterAdvancedDlg) {
 }
 
 void CCutterAdvancedPage::DoDataExchange(CDataExchange* pDX) {
-  auto* r = dynamic_cast<CCutterParamPcr*>(m_record);
-  if (!r) return;
-  if (!pDX->m_bSaveAndValidate) {
-    m_minAngle = r->MinAngle;
-    m_maxAngle = r->MaxAngle;
-    m_minLength = r->MinLength;
-    m_ioLength = r->InputOuput_Length;
-    m_transitionRadius = r->TransitionRadius;
-    m_openMode = r->ModeGestionOuvert;
-    m_checkInter = r->CheckInter;
-  }
-  DDX_Angle(pDX, kMinAngle, m_minAngle);
-  DDX_Angle(pDX, kMaxAngle, m_maxAngle);
-  DDX_Length(pDX, kMinLength, m_minLength);
-  DDX_Length(pDX, kRadius, m_transitionRadius);
-  DDX_Length(pDX, kIoLength, m_ioLength);
-  DDX_Check(pDX, 1256, m_checkInter);
-  DDX_Radio(pDX, 1240, m_openMode);
-  if (pDX->m_bSaveAndValidate) {
-    r->MinAngle = m_minAngle;
-    r->MaxAngle = m_maxAngle;
-    r->MinLength = m_minLength;
-    r->TransitionRadius = m_transitionRadius;
-    r->InputOuput_Length = m_ioLength;
-    r->CheckInter = m_checkInter;
-    r->ModeGestionOuvert = m_openMode;
-  }
+  using P = CCutterAdvancedPage;
+  using R = CCutterParamPcr;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Edit(kMinAngle, &P::m_minAngle, &R::MinAngle),
+      F::Edit(kMaxAngle, &P::m_maxAngle, &R::MaxAngle),
+      F::Edit(kMinLength, &P::m_minLength, &R::MinLength),
+      F::Edit(kRadius, &P::m_transitionRadius, &R::TransitionRadius),
+      F::Edit(kIoLength, &P::m_ioLength, &R::InputOuput_Length),
+      F::Check(1256, &P::m_checkInter, &R::CheckInter),
+      F::Radio(1240, &P::m_openMode, &R::ModeGestionOuvert),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CCutterAdvancedPage::OnInitDialog() {

@@ -8,6 +8,7 @@
 #include "gxscalar.h"
 #include "records/oneoprecords.h"
 #include "sheet/generalpages.h"
+#include "sheet/pagefields.h"
 
 using qv::ui::Ctl;
 using qv::ui::kGroup;
@@ -141,30 +142,18 @@ CLaserOptimisationPage::CLaserOptimisationPage() : CPcrPage(kOptimisationDlg), m
 CLaserOptimisationPage::~CLaserOptimisationPage() = default;
 
 void CLaserOptimisationPage::DoDataExchange(CDataExchange* pDX) {
-  auto* r = dynamic_cast<CLaserParamPcr*>(m_record);
-  if (!r) return;
-  if (!pDX->m_bSaveAndValidate) {
-    m_area = r->AreaOptimization;
-    m_dx = r->Dx;
-    m_dy = r->Dy;
-    m_switch = r->SwitchOnOff;
-    m_onTheAxe = r->OnTheAxe;
-    m_gap = r->Gap_Optimi;
-  }
-  DDX_Radio(pDX, 1088, m_area);
-  DDX_Length(pDX, 1099, m_dx);
-  DDX_Length(pDX, 1062, m_dy);
-  DDX_Radio(pDX, 1094, m_switch);
-  DDX_Radio(pDX, 1090, m_onTheAxe);
-  DDX_Percent(pDX, 1063, m_gap);
-  if (pDX->m_bSaveAndValidate) {
-    r->AreaOptimization = m_area;
-    r->Dx = m_dx;
-    r->Dy = m_dy;
-    r->SwitchOnOff = m_switch;
-    r->OnTheAxe = m_onTheAxe;
-    r->Gap_Optimi = m_gap;
-  }
+  using P = CLaserOptimisationPage;
+  using R = CLaserParamPcr;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Radio(1088, &P::m_area, &R::AreaOptimization),
+      F::Edit(1099, &P::m_dx, &R::Dx),
+      F::Edit(1062, &P::m_dy, &R::Dy),
+      F::Radio(1094, &P::m_switch, &R::SwitchOnOff),
+      F::Radio(1090, &P::m_onTheAxe, &R::OnTheAxe),
+      F::Edit(1063, &P::m_gap, &R::Gap_Optimi),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CLaserOptimisationPage::OnInitDialog() {
@@ -237,37 +226,20 @@ CLaserEngraveGeneralPage::CLaserEngraveGeneralPage() : CPcrToolPage(kEngraveGene
 
 void CLaserEngraveGeneralPage::DoDataExchange(CDataExchange* pDX) {
   CPcrToolPage::DoDataExchange(pDX);
-  auto* r = dynamic_cast<CLaserParamPcr3D*>(m_record);
-  if (!r) return;
-  CPcrPasses& passes = r->GetPasses();
-  if (!pDX->m_bSaveAndValidate) {
-    m_overlap = r->SurepRatio;
-    m_passDepth = passes.HauteurPasse;
-    m_depth = passes.HauteurTotale;
-    m_surface = passes.ZSurf;
-    m_profile = r->AngleProfil;
-    m_upToDown = r->Haut_Bas;
-    m_marker = r->Marker;
-    m_switch = r->SwitchOnOff;
-  }
-  DDX_Percent(pDX, 1244, m_overlap);
-  DDX_Check(pDX, 1239, m_upToDown);
-  DDX_Check(pDX, 1269, m_marker);
-  DDX_Angle(pDX, 1251, m_profile);
-  DDX_Length(pDX, 1253, m_depth);
-  DDX_Length(pDX, 1245, m_passDepth);
-  DDX_Length(pDX, 1246, m_surface);
-  DDX_Radio(pDX, 1094, m_switch);
-  if (pDX->m_bSaveAndValidate) {
-    r->SurepRatio = m_overlap;
-    passes.HauteurPasse = m_passDepth;
-    passes.HauteurTotale = m_depth;
-    passes.ZSurf = m_surface;
-    r->AngleProfil = m_profile;
-    r->Haut_Bas = m_upToDown;
-    r->Marker = m_marker;
-    r->SwitchOnOff = m_switch;
-  }
+  using P = CLaserEngraveGeneralPage;
+  using R = CLaserParamPcr3D;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Edit(1244, &P::m_overlap, &R::SurepRatio),
+      F::Check(1239, &P::m_upToDown, &R::Haut_Bas),
+      F::Check(1269, &P::m_marker, &R::Marker),
+      F::Edit(1251, &P::m_profile, &R::AngleProfil),
+      F::Edit(1253, &P::m_depth, &CPcrPasses::HauteurTotale),
+      F::Edit(1245, &P::m_passDepth, &CPcrPasses::HauteurPasse),
+      F::Edit(1246, &P::m_surface, &CPcrPasses::ZSurf),
+      F::Radio(1094, &P::m_switch, &R::SwitchOnOff),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CLaserEngraveGeneralPage::OnInitDialog() {
@@ -335,57 +307,28 @@ CLaserEngraveAdvancedPage::CLaserEngraveAdvancedPage() : CPcrPage(kEngraveAdvanc
 }
 
 void CLaserEngraveAdvancedPage::DoDataExchange(CDataExchange* pDX) {
-  auto* r = dynamic_cast<CLaserParamPcr3D*>(m_record);
-  if (!r) return;
-  if (!pDX->m_bSaveAndValidate) {
-    m_baseAngle = r->N0_BaseAngle;
-    m_lastBaseAngle = r->L_BaseAngle;
-    m_repAngle = r->N0_RepAngle;
-    m_lastRepAngle = r->L_RepAngle;
-    m_repetitions = r->N0_NbRep;
-    m_lastRepetitions = r->L_NbRep;
-    m_stepover = r->N0_Stepover;
-    m_lastStepover = r->L_Stepover;
-    m_antialias = r->N0_Antialias;
-    m_lastAntialias = r->L_Antialias;
-    m_antialiasOverlap = r->N0_Orantialias;
-    m_lastAntialiasOverlap = r->L_Orantialias;
-    m_mode = r->ModeOptimisation;
-    m_distX = r->DistX;
-    m_distY = r->DistY;
-  }
-  DDX_Angle(pDX, 1200, m_baseAngle);
-  DDX_Angle(pDX, 1201, m_repAngle);
-  DDX_Text(pDX, 1202, m_repetitions);
-  DDX_Percent(pDX, 1203, m_stepover);
-  DDX_Percent(pDX, 1204, m_antialiasOverlap);
-  DDX_Angle(pDX, 1205, m_lastBaseAngle);
-  DDX_Angle(pDX, 1206, m_lastRepAngle);
-  DDX_Text(pDX, 1207, m_lastRepetitions);
-  DDX_Percent(pDX, 1208, m_lastStepover);
-  DDX_Percent(pDX, 1209, m_lastAntialiasOverlap);
-  DDX_Check(pDX, 1236, m_antialias);
-  DDX_Check(pDX, 1237, m_lastAntialias);
-  DDX_Radio(pDX, 1088, m_mode);
-  DDX_Length(pDX, 1099, m_distX);
-  DDX_Length(pDX, 1062, m_distY);
-  if (pDX->m_bSaveAndValidate) {
-    r->N0_BaseAngle = m_baseAngle;
-    r->L_BaseAngle = m_lastBaseAngle;
-    r->N0_RepAngle = m_repAngle;
-    r->L_RepAngle = m_lastRepAngle;
-    r->N0_NbRep = m_repetitions;
-    r->L_NbRep = m_lastRepetitions;
-    r->N0_Stepover = m_stepover;
-    r->L_Stepover = m_lastStepover;
-    r->N0_Antialias = m_antialias;
-    r->L_Antialias = m_lastAntialias;
-    r->N0_Orantialias = m_antialiasOverlap;
-    r->L_Orantialias = m_lastAntialiasOverlap;
-    r->ModeOptimisation = m_mode;
-    r->DistX = m_distX;
-    r->DistY = m_distY;
-  }
+  using P = CLaserEngraveAdvancedPage;
+  using R = CLaserParamPcr3D;
+  using F = PcrFields<P, R>;
+  // Every slice but the last, then the last slice.
+  static constexpr F::Row kFields[] = {
+      F::Edit(1200, &P::m_baseAngle, &R::N0_BaseAngle),
+      F::Edit(1201, &P::m_repAngle, &R::N0_RepAngle),
+      F::Edit(1202, &P::m_repetitions, &R::N0_NbRep),
+      F::Edit(1203, &P::m_stepover, &R::N0_Stepover),
+      F::Edit(1204, &P::m_antialiasOverlap, &R::N0_Orantialias),
+      F::Edit(1205, &P::m_lastBaseAngle, &R::L_BaseAngle),
+      F::Edit(1206, &P::m_lastRepAngle, &R::L_RepAngle),
+      F::Edit(1207, &P::m_lastRepetitions, &R::L_NbRep),
+      F::Edit(1208, &P::m_lastStepover, &R::L_Stepover),
+      F::Edit(1209, &P::m_lastAntialiasOverlap, &R::L_Orantialias),
+      F::Check(1236, &P::m_antialias, &R::N0_Antialias),
+      F::Check(1237, &P::m_lastAntialias, &R::L_Antialias),
+      F::Radio(1088, &P::m_mode, &R::ModeOptimisation),
+      F::Edit(1099, &P::m_distX, &R::DistX),
+      F::Edit(1062, &P::m_distY, &R::DistY),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CLaserEngraveAdvancedPage::OnInitDialog() {

@@ -8,6 +8,7 @@
 #include "bdotool.h"
 #include "kxresources.h"
 #include "records/oneoprecords.h"
+#include "sheet/pagefields.h"
 #include "toolra.h"
 
 using qv::ui::Ctl;
@@ -71,54 +72,29 @@ bool CPassPage::GroupShown(int bit) const {
 }
 
 void CPassPage::DoDataExchange(CDataExchange* pDX) {
+  using P = CPassPage;
+  using R = CPcrPasses;
+  using F = PcrFields<P, R>;
+  // The total depth and the number of passes are the page's only with depth adjustment.
+  constexpr auto adjusted = [](const P& page) { return page.IsDepthAdjusted(); };
+  static constexpr F::Row kFields[] = {
+      F::Edit(1017, &P::m_surface, &R::ZSurf),
+      F::Edit(1018, &P::m_passDepth, &R::HauteurPasse),
+      F::Edit(427, &P::m_passes, &R::NbPasse).OnlyWhen(adjusted),
+      F::Edit(430, &P::m_depth, &R::HauteurTotale).OnlyWhen(adjusted),
+      F::Edit(429, &P::m_allowance, &R::Surep),
+      F::Edit(1002, &P::m_width, &R::LargeurPasse),
+      F::Edit(1004, &P::m_percent, &R::Pourcent),
+      F::Check(1210, &P::m_limit, &R::Limit_NbMaxCtr),
+      F::Edit(428, &P::m_maxContours, &R::NbMaxCtr),
+      F::Check(1005, &P::m_skipExternal, &R::SkipExternal),
+      F::Radio(1122, &P::m_respectMode, &R::ModeRespect),
+      F::Edit(431, &P::m_zRespect, &R::CoteZRespect),
+  };
   CPcrPasses* r = RecordPasses(m_record);
   if (!r) return;
-  const bool adjust = IsDepthAdjusted();
-  if (!pDX->m_bSaveAndValidate) {
-    m_surface = r->ZSurf;
-    m_passDepth = r->HauteurPasse;
-    if (adjust) {
-      m_depth = r->HauteurTotale;
-      m_passes = r->NbPasse;
-    }
-    m_allowance = r->Surep;
-    m_width = r->LargeurPasse;
-    m_percent = r->Pourcent;
-    m_limit = r->Limit_NbMaxCtr;
-    m_maxContours = r->NbMaxCtr;
-    m_respectMode = r->ModeRespect;
-    m_zRespect = r->CoteZRespect;
-    m_skipExternal = r->SkipExternal;
-  }
-  DDX_Length(pDX, 1017, m_surface);
-  DDX_Length(pDX, 1018, m_passDepth);
-  if (adjust) {
-    DDX_Text(pDX, 427, m_passes);
-    DDX_Length(pDX, 430, m_depth);
-  }
-  DDX_Length(pDX, 429, m_allowance);
-  DDX_Length(pDX, 1002, m_width);
-  DDX_Percent(pDX, 1004, m_percent);
-  DDX_Check(pDX, 1210, m_limit);
-  DDX_Text(pDX, 428, m_maxContours);
-  DDX_Check(pDX, 1005, m_skipExternal);
-  DDX_Radio(pDX, 1122, m_respectMode);
-  DDX_Length(pDX, 431, m_zRespect);
+  F::Exchange(pDX, *this, *r, kFields);
   if (pDX->m_bSaveAndValidate) {
-    r->ZSurf = m_surface;
-    r->HauteurPasse = m_passDepth;
-    if (adjust) {
-      r->HauteurTotale = m_depth;
-      r->NbPasse = m_passes;
-    }
-    r->Surep = m_allowance;
-    r->LargeurPasse = m_width;
-    r->Pourcent = m_percent;
-    r->Limit_NbMaxCtr = m_limit;
-    r->NbMaxCtr = m_maxContours;
-    r->ModeRespect = m_respectMode;
-    r->CoteZRespect = m_zRespect;
-    r->SkipExternal = m_skipExternal;
     if (r->CoteZRespect < 0) r->CoteZRespect = 0;
     if (r->CoteZRespect > r->HauteurPasse) r->CoteZRespect = r->HauteurPasse;
   }

@@ -10,6 +10,7 @@
 #include "kxresources.h"
 #include "records/pcrkinds.h"
 #include "records/sequencerecords.h"
+#include "sheet/pagefields.h"
 #include "sheet/pagerows.h"
 #include "toolra.h"
 
@@ -86,33 +87,19 @@ CSequencePage::CSequencePage() : CPcrAccuracyPage(kSequenceDlg) { WatchFields({1
 
 void CSequencePage::DoDataExchange(CDataExchange* pDX) {
   CPcrAccuracyPage::DoDataExchange(pDX);
-  auto* r = dynamic_cast<CGammeParamPcr*>(m_record);
-  if (!r) return;
-  if (!pDX->m_bSaveAndValidate) {
-    m_overlapRough = r->OverlapRough;
-    m_overlapFinish = r->OverlapFinish;
-    m_calculAuto = r->CalculAuto;
-    m_roughMode = r->RoughContour;
-    m_angleRough = r->AngleRough;
-    m_semiRoughMode = r->SemiRoughContour;
-    m_angleSemiRough = r->AngleSemiRough;
-  }
-  DDX_Length(pDX, 1107, m_overlapRough);
-  DDX_Length(pDX, 1108, m_overlapFinish);
-  DDX_Check(pDX, 1247, m_calculAuto);
-  DDX_Radio(pDX, 1131, m_roughMode);
-  DDX_Angle(pDX, 1116, m_angleRough);
-  DDX_Radio(pDX, 1138, m_semiRoughMode);
-  DDX_Angle(pDX, 1136, m_angleSemiRough);
-  if (pDX->m_bSaveAndValidate) {
-    r->OverlapRough = m_overlapRough;
-    r->OverlapFinish = m_overlapFinish;
-    r->CalculAuto = m_calculAuto;
-    r->RoughContour = m_roughMode;
-    r->AngleRough = m_angleRough;
-    r->SemiRoughContour = m_semiRoughMode;
-    r->AngleSemiRough = m_angleSemiRough;
-  }
+  using P = CSequencePage;
+  using R = CGammeParamPcr;
+  using F = PcrFields<P, R>;
+  static constexpr F::Row kFields[] = {
+      F::Edit(1107, &P::m_overlapRough, &R::OverlapRough),
+      F::Edit(1108, &P::m_overlapFinish, &R::OverlapFinish),
+      F::Check(1247, &P::m_calculAuto, &R::CalculAuto),
+      F::Radio(1131, &P::m_roughMode, &R::RoughContour),
+      F::Edit(1116, &P::m_angleRough, &R::AngleRough),
+      F::Radio(1138, &P::m_semiRoughMode, &R::SemiRoughContour),
+      F::Edit(1136, &P::m_angleSemiRough, &R::AngleSemiRough),
+  };
+  if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
 }
 
 BOOL CSequencePage::OnInitDialog() {
@@ -254,38 +241,26 @@ C1OPSParamPcr* CSequenceStepPage::Step() const {
 }
 
 void CSequenceStepPage::DoDataExchange(CDataExchange* pDX) {
+  using P = CSequenceStepPage;
+  using F = PcrFields<P, CPcrPasses>;
+  static constexpr F::Row kFields[] = {
+      F::Edit(430, &P::m_depth, &CPcrPasses::HauteurTotale),
+      F::Edit(1018, &P::m_passDepth, &CPcrPasses::HauteurPasse),
+      F::Edit(427, &P::m_passes, &CPcrPasses::NbPasse),
+      F::Edit(1017, &P::m_surface, &CPcrPasses::ZSurf),
+      F::Edit(1002, &P::m_width, &CPcrPasses::LargeurPasse),
+      F::Edit(1004, &P::m_percent, &CPcrPasses::Pourcent),
+      F::Check(1005, &P::m_skipExternal, &CPcrPasses::SkipExternal),
+  };
   C1OPSParamPcr* s = Step();
   if (!s) return;
-  CPcrPasses& p = s->GetPasses();
   if (!pDX->m_bSaveAndValidate) {
-    m_depth = p.HauteurTotale;
-    m_passDepth = p.HauteurPasse;
-    m_passes = p.NbPasse;
-    m_surface = p.ZSurf;
-    m_width = p.LargeurPasse;
-    m_percent = p.Pourcent;
-    m_skipExternal = p.SkipExternal;
     BdOTool tool;
     s->GetTool(tool, 0);
     m_toolName = tool.GetToolName();
     DDX_Text(pDX, 1009, m_toolName);
   }
-  DDX_Length(pDX, 430, m_depth);
-  DDX_Length(pDX, 1018, m_passDepth);
-  DDX_Text(pDX, 427, m_passes);
-  DDX_Length(pDX, 1017, m_surface);
-  DDX_Length(pDX, 1002, m_width);
-  DDX_Percent(pDX, 1004, m_percent);
-  DDX_Check(pDX, 1005, m_skipExternal);
-  if (pDX->m_bSaveAndValidate) {
-    p.HauteurTotale = m_depth;
-    p.HauteurPasse = m_passDepth;
-    p.NbPasse = m_passes;
-    p.ZSurf = m_surface;
-    p.LargeurPasse = m_width;
-    p.Pourcent = m_percent;
-    p.SkipExternal = m_skipExternal;
-  }
+  F::Exchange(pDX, *this, s->GetPasses(), kFields);
 }
 
 BOOL CSequenceStepPage::OnInitDialog() {

@@ -32,8 +32,7 @@ inline const uint32_t* SimViewRow(const Bmp32& bmp, int y) {
 
 }  // namespace
 
-SimView::SimView() {
-  BuildSpanTable();
+SimView::SimView() : m_spans(GxTriangleSpanTable()) {
   BuildSlopeTables();
   BuildIntensityMap(GxVector3(-1.0, -1.0, -1.0));
 }
@@ -51,43 +50,6 @@ void SimView::FitToScene() {
 }
 
 // ------------------------------------------------------------------------------------- tables
-
-void SimView::BuildSpanTable() {
-  m_spans.assign(kSpanBlockSize, 0);
-  int left[16], right[16];
-  for (int a = 0; a < 16; ++a)
-    for (int b = 0; b < 16; ++b)
-      for (int c = 0; c < 16; ++c)
-        for (int d = 0; d < 16; ++d) {
-          const int s = a - 7;
-          const int X0 = std::max(-s, 0);
-          const int vx[3] = {X0, X0 + s, X0 + s + c};
-          const int vy[3] = {0, b, d};
-          std::fill(left, left + 16, 0);
-          std::fill(right, right + 16, 0);
-          for (int e = 0; e < 3; ++e) {
-            const int i = e, j = (e + 1) % 3;
-            const int Xi = vx[i], Yi = vy[i], Xj = vx[j], Yj = vy[j];
-            if (Yi == Yj) {
-              left[Yi] = std::min(Xi, Xj);
-              right[Yi] = std::max(Xi, Xj);
-            } else if (Yi < Yj) {
-              for (int y = Yi; y <= Yj; ++y) left[y] = Xi + (Xj - Xi) * (y - Yi) / (Yj - Yi);
-            } else {
-              for (int y = Yj; y <= Yi; ++y) right[y] = Xj + (Xi - Xj) * (y - Yj) / (Yi - Yj);
-            }
-          }
-          uint8_t* entry = m_spans.data() + static_cast<size_t>(a * 4096 + b * 256 + c * 16 + d) * kSpanEntrySize;
-          const int m = std::max(b, d);
-          entry[0] = static_cast<uint8_t>(m);
-          for (int y = 0; y <= m; ++y) {
-            int l = left[y], r = right[y];
-            if (l > r) std::swap(l, r);
-            entry[1 + 2 * y] = static_cast<uint8_t>(l);
-            entry[2 + 2 * y] = static_cast<uint8_t>(r - l);
-          }
-        }
-}
 
 void SimView::BuildSlopeTables() {
   m_slope.resize(65536);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gx.h"
+#include "gxspans.h"
 #include "simulation/simcamera.h"
 
 class Bmp32;
@@ -24,7 +25,7 @@ class SimView {
   // Rendering modes.
   enum { kSlopeMode = 0, kShadedMode = 1 };
 
-  // Builds the lookup tables once (about 3 MB).
+  // Builds its lookup tables (under 1 MB) and takes the process's span table (gxspans.h).
   SimView();
   ~SimView();
   SimView(const SimView&) = delete;
@@ -59,15 +60,14 @@ class SimView {
   void FillSmallTriangle(Bmp32& picture, uint32_t a, uint32_t b, uint32_t c, uint32_t colour) const;
 
   // The tables.
-  const uint8_t* SpanEntry(int index) const { return m_spans.data() + static_cast<size_t>(index) * kSpanEntrySize; }
+  const uint8_t* SpanEntry(int index) const { return m_spans + static_cast<size_t>(index) * kSpanEntrySize; }
   uint8_t SlopeIndex(int i) const { return m_slope[static_cast<size_t>(i)]; }
   uint8_t Intensity(int ax, int ay) const { return m_intensity[static_cast<size_t>(ax * 256 + ay)]; }
 
-  static constexpr int kSpanEntrySize = 34;
-  static constexpr size_t kSpanBlockSize = 2300000;
+  static constexpr int kSpanEntrySize = kGxSpanEntryBytes;
+  static constexpr size_t kSpanBlockSize = kGxSpanTableBytes;
 
  private:
-  void BuildSpanTable();
   void BuildSlopeTables();
   void BuildIntensityMap(const GxVector3& lightDirection);
 
@@ -76,7 +76,7 @@ class SimView {
   GxVector3 m_light{200.0, 100.0, 100.0};
   SimBox m_box;
   double m_stepThreshold = 0.0;
-  std::vector<uint8_t> m_spans;      // 65,536 entries of 34 bytes in a block of 2,300,000
+  const uint8_t* m_spans = nullptr;  // the process's span table (gxspans.h)
   std::vector<uint8_t> m_slope;      // 65,536
   std::vector<double> m_sine;        // 256
   std::vector<double> m_normLength;  // 256 x 256

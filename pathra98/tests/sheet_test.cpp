@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bdotool.h"
@@ -338,6 +339,44 @@ TEST_F(SheetTest, PassPageSplitsTheDepthIntoEqualPasses) {
     sheet.PressButton(PSBTN_OK);
   });
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// The total depth and the pass count belong to the pass page only with depth adjustment: without
+// it (the Relivo kinds) what their fields hold never reaches the record, while the page's other
+// fields are still taken.
+TEST_F(SheetTest, PassPageTakesTheDepthsOnlyWithDepthAdjustment) {
+  const struct {
+    int kind;
+    bool adjusted;
+  } cases[] = {{kPcrContouring, true}, {kPcrRelivo, false}};
+  for (const auto& c : cases) {
+    std::unique_ptr<C1OPSParamPcr> r;
+    if (c.kind == kPcrRelivo)
+      r = std::make_unique<CMRilvanParamPcr>();
+    else
+      r = std::make_unique<C1OPSParamPcr>();
+    Prepare(*r, c.kind);
+    r->GetPasses().HauteurTotale = 0.002;
+    r->GetPasses().NbPasse = 2;
+    r->GetPasses().HauteurPasse = 0.001;
+    CPcrPropertySheet sheet(nullptr, r.get(), "t", true, false, true);
+    qv::ui::RunModal(sheet, [&] {
+      sheet.SetActivePage(1);
+      CPcrPage* pass = sheet.FindPage(kPagePass);
+      // Typed without leaving the fields: only the exchange of OK reads them.
+      const std::pair<int, const char*> typed[] = {{430, "1 mm"}, {427, "1"}, {429, "0.5 mm"}};
+      for (const auto& [id, text] : typed) {
+        QLineEdit* e = Edit(pass, id);
+        ASSERT_NE(e, nullptr) << id;
+        e->setText(text);
+        e->setModified(true);
+      }
+      sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_DOUBLE_EQ(r->GetPasses().Surep, 0.0005) << c.kind;
+    EXPECT_DOUBLE_EQ(r->GetPasses().HauteurTotale, c.adjusted ? 0.001 : 0.002) << c.kind;
+    EXPECT_EQ(r->GetPasses().NbPasse, c.adjusted ? 1 : 2) << c.kind;
+  }
 }
 
 TEST_F(SheetTest, PassPageWithoutToolHidesEveryGroup) {

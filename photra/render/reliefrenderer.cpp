@@ -199,43 +199,7 @@ void CReliefRenderer::RenderAll() {
 }
 
 void CReliefRenderer::PrepareSpanTable() {
-  if (m_spans) return;
-  m_spans.reset(new uint8_t[kSpanTableBytes]());
-  BuildSpanTable();
-}
-
-void CReliefRenderer::BuildSpanTable() {
-  int left[16], right[16];
-  for (int a = 0; a < 16; ++a)
-    for (int b = 0; b < 16; ++b)
-      for (int c = 0; c < 16; ++c)
-        for (int dd = 0; dd < 16; ++dd) {
-          const int s = a - 7;
-          const int x0 = std::max(-s, 0);
-          const int xs[3] = {x0, x0 + s, x0 + s + c};
-          const int ys[3] = {0, b, dd};
-          const int m = std::max(b, dd);
-          for (int k = 0; k < 3; ++k) {
-            const int j = (k + 1) % 3;
-            const int xk = xs[k], yk = ys[k], xj = xs[j], yj = ys[j];
-            if (yk == yj) {
-              left[yk] = std::min(xk, xj);
-              right[yj] = std::max(xk, xj);
-            } else if (yk < yj) {
-              for (int y = yk; y <= yj; ++y) left[y] = xk + (xj - xk) * (y - yk) / (yj - yk);
-            } else {
-              for (int y = yj; y <= yk; ++y) right[y] = xj + (xk - xj) * (y - yj) / (yk - yj);
-            }
-          }
-          uint8_t* entry = m_spans.get() + kSpanEntryBytes * (a * 4096 + b * 256 + c * 16 + dd);
-          entry[0] = static_cast<uint8_t>(m);
-          for (int y = 0; y <= m; ++y) {
-            int l = left[y], r = right[y];
-            if (l > r) std::swap(l, r);
-            entry[1 + 2 * y] = static_cast<uint8_t>(l);
-            entry[2 + 2 * y] = static_cast<uint8_t>(r - l);
-          }
-        }
+  if (!m_spans) m_spans = GxTriangleSpanTable();
 }
 
 void CReliefRenderer::PaintTriangle(uint32_t p1, uint32_t p2, uint32_t p3, int grey) {
@@ -257,7 +221,7 @@ void CReliefRenderer::PaintTriangle(uint32_t p1, uint32_t p2, uint32_t p3, int g
   const int left = std::min(colOf(a), colOf(t));
   const int size = m_picture3d.GetWidth(), rows = m_picture3d.GetHeight();
   if (m_spans && c < 16 && s >= -7 && s < 9 && rb < 16 && ra < 16) {
-    const uint8_t* entry = m_spans.get() + kSpanEntryBytes * ((s + 7) * 4096 + ra * 256 + c * 16 + rb);
+    const uint8_t* entry = m_spans + kSpanEntryBytes * ((s + 7) * 4096 + ra * 256 + c * 16 + rb);
     uint8_t* bits = m_picture3d.GetBits();
     const int stride = m_picture3d.GetStride();
     for (int k = 0; k <= entry[0]; ++k) {

@@ -12,6 +12,7 @@
 
 #include "afx/cobject.h"
 #include "geomclasses/vect.h"
+#include "gxspans.h"
 #include "imagelib/bmp.h"
 #include "imagelib/bmppoints.h"
 #include "photra/render/reliefcamera.h"
@@ -21,8 +22,8 @@ class BmpFloat;
 class CReliefRenderer : public CObject {
  public:
   static constexpr int kPictureSize = 800;
-  static constexpr int kSpanEntryBytes = 34;
-  static constexpr int kSpanTableBytes = 2300000;
+  static constexpr int kSpanEntryBytes = kGxSpanEntryBytes;
+  static constexpr int kSpanTableBytes = static_cast<int>(kGxSpanTableBytes);
 
   // The light comes from (1, 1, -1) (not normalised); no relief, both pictures empty.
   CReliefRenderer();
@@ -48,7 +49,7 @@ class CReliefRenderer : public CObject {
   // Intensity table, shaded picture, then the perspective, under the wait cursor.
   void RenderAll();
 
-  // Allocates and builds the span table once; later calls do nothing.
+  // Takes the process's span table (gxspans.h, built on its first use); later calls do nothing.
   void PrepareSpanTable();
   // Paints the relief into the 3D picture over what it holds (the shaded picture gives the
   // greys, so it is rendered first). Builds the span table when it is not there yet.
@@ -66,7 +67,7 @@ class CReliefRenderer : public CObject {
 
   // The tables, for the code that checks them.
   uint8_t Intensity(int i, int j) const { return m_intensity[i * 256 + j]; }
-  const uint8_t* SpanEntry(int n) const { return m_spans ? m_spans.get() + kSpanEntryBytes * n : nullptr; }
+  const uint8_t* SpanEntry(int n) const { return m_spans ? m_spans + kSpanEntryBytes * n : nullptr; }
   // The packed position (row x 65536 + column) of node (column, row) after RenderPerspective, or
   // -1 when the node is not shown.
   int32_t ProjectedNode(int column, int row) const;
@@ -76,14 +77,13 @@ class CReliefRenderer : public CObject {
  private:
   struct ReliefFrame;
   ReliefFrame Frame() const;
-  void BuildSpanTable();
   uint8_t ShadeOf(float l, float r, float u, float d, float kx, float ky) const;
 
   std::unique_ptr<uint8_t[]> m_slopeAngle;  // 65536
   std::unique_ptr<double[]> m_norm;         // 256 x 256
   double m_sine[256];
   std::unique_ptr<uint8_t[]> m_intensity;   // 256 x 256
-  std::unique_ptr<uint8_t[]> m_spans;
+  const uint8_t* m_spans = nullptr;  // the shared span table once prepared
   BmpFloat* m_relief = nullptr;
   std::unique_ptr<int32_t[]> m_projected;
   int m_projectedCount = 0;
