@@ -343,10 +343,10 @@ class CDraftaDoc : public CDocument {
   void InsertCharacters(const char16_t* text);
 
   // ---- relief commands: texturing, facet, sweeping, slices, pattern fill, rendering, perling
-  // (commands/relieftexture*.cpp ... reliefperling*.cpp, on the frame of commands/reliefmode.h;
-  // mapped by MapReliefWorkCommands). Each works on the edited relief in relief mode, computes
-  // into a work copy and records one undo step; a cancelled dialog or a stopped computation
-  // leaves the drawing as it was.
+  // (commands/relief/relieftexture*.cpp ... reliefperling*.cpp, on the frame of
+  // commands/relief/reliefmode.h; mapped by MapReliefWorkCommands). Each works on the edited relief
+  // in relief mode, computes into a work copy and records one undo step; a cancelled dialog or a
+  // stopped computation leaves the drawing as it was.
   // 32933 / 32920: the combination mode and the counts, then canvas tool 700 / 701 over the
   // selected reliefs; 16123: the procedural texture sheet into a work copy.
   void OnLinearTexturing();
@@ -1211,7 +1211,8 @@ class CDraftaDoc : public CDocument {
   // ==== end of editing modes, tools and selection ====
 
   // ---- relief commands: mode, frame, filters, sections, combining, reference plane, projection,
-  // approximation (commands/relief*.cpp; the frame they share is commands/reliefmode.h)
+  // approximation (commands/relief/relief*.cpp; the frame they share is
+  // commands/relief/reliefmode.h)
  public:
   // 33067 "Relivo tools": relief mode on the selected relief, or on a new relief made from the
   // selected image (through a curve when one is selected too) or over the selection.

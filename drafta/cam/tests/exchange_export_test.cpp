@@ -19,7 +19,7 @@
 #include "objects/obbrep.h"
 #include "objects/calque.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "win/profile.h"
 
 namespace {

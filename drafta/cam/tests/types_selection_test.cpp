@@ -17,7 +17,7 @@
 #include "objects/surface.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "relief/grid/zmvectoriel.h"
 #include "types_support.h"
 #include "ui/msgbox.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <cstring>
 
-#include "commands/relieffilter.h"
-#include "commands/reliefmode.h"
+#include "commands/relief/relieffilter.h"
+#include "commands/relief/reliefmode.h"
 #include "dialogdriving.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
@@ -19,7 +19,7 @@
 #include "objects/marker.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode_fixture.h"
 #include "shell/undostack.h"
 #include "shell/waitingdlg.h"

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "commands/reliefmode.h"
+#include "commands/relief/reliefmode.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "dialogdriving.h"
@@ -25,7 +25,7 @@
 #include "objects/calque.h"
 #include "objects/zone.h"
 #include "relief/dialogs/createreliefdlg.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode_fixture.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapp.h"

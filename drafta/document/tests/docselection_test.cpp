@@ -23,7 +23,7 @@
 #include "objects/tcolgr.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/colorpalette.h"
 #include "shell/mainframe.h"
 #include "shell/draftaapp.h"

@@ -18,7 +18,7 @@
 #include "objects/support.h"
 #include "objects/surface.h"
 #include "objects/travail.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapifont.h"
 #include "shell/installservices.h"

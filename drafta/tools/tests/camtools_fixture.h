@@ -7,7 +7,7 @@
 
 #include "archivebytes.h"
 #include "objects/image.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "select_fixture.h"
 #include "shell/draftaapp.h"
 

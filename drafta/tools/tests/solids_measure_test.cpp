@@ -8,7 +8,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/unitvalues.h"
 #include "solids_testsupport.h"
 #include "tools/canvastool.h"

@@ -34,7 +34,7 @@
 #include "objects/toolpath.h"
 #include "objects/trou.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/mainframe.h"
 #include "shell/prefview.h"
 #include "dialogdriving.h"

@@ -22,7 +22,7 @@
 #include "relief/dialogs/createreliefdlg.h"
 #include "relief/dialogs/tonavelcurvedlg.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/draftaapp.h"
