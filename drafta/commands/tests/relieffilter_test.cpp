@@ -303,7 +303,7 @@ TEST_F(ReliefFilterTest, ErasingKeepsOrCutsOutTheShapes) {
 TEST_F(ReliefFilterTest, TheFiltersAreEnabledInReliefModeOnly) {
   for (unsigned id : {33071u, 33072u, 560u, 33183u, 33180u}) EXPECT_TRUE(Enabled(id)) << id;
   EXPECT_FALSE(Enabled(32937));  // needs a selection
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   for (unsigned id : {33071u, 33072u, 560u, 33183u, 33180u, 32937u}) EXPECT_FALSE(Enabled(id)) << id;
 }
 

@@ -172,14 +172,14 @@ TEST_F(ReliefModeTest, WhenTheModeCommandsAreEnabled) {
   EXPECT_TRUE(Enabled(33067));
   EXPECT_TRUE(Enabled(33205));
   EXPECT_FALSE(Enabled(32867));  // only in relief mode
-  doc->SetMode(3);
+  doc->SetMode(kModeText);
   EXPECT_FALSE(Enabled(33067));
   EXPECT_FALSE(Enabled(33205));
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EditRelief(a);
   EXPECT_TRUE(Enabled(33067));
   EXPECT_TRUE(reliefcmd::ReliefCommandEnabled(*doc));
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EXPECT_FALSE(reliefcmd::ReliefCommandEnabled(*doc));
 }
 

@@ -187,7 +187,7 @@ TEST_F(MeasureTools, ReliefMeasures) {
 // Leaving the volume tool hands over to the mode's default tool first; the tool chosen still
 // comes out current.
 TEST_F(MeasureTools, LeavingTheVolumeToolLandsOnTheChosenTool) {
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   UseTool(505);
   ASSERT_EQ(doc->GetTool(), 505);
   UseTool(503);
