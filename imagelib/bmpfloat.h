@@ -2,12 +2,13 @@
 // grid, stored in a height file of its own. 1e30 marks a cell without height.
 #pragma once
 
+#include "gx/gxemptyheight.h"
 #include "imagelib/bmp.h"
 
 class BmpPolygonZ;
 
 // The empty height of every height grid and float image.
-constexpr float kBmpEmptyHeight = 1e30f;
+constexpr float kBmpEmptyHeight = kEmptyHeight;
 
 // The record of a height grid that a float image can be a view of: its extents, its size and
 // its nx x ny heights (row 0 first, x fastest), which the grid keeps.

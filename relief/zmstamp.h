@@ -5,9 +5,11 @@
 // footprint owns its cells; copies are deep.
 #pragma once
 
+#include "gx/gxemptyheight.h"
+
 class ZmStamp {
  public:
-  static constexpr float kEmpty = 1e30f;
+  static constexpr float kEmpty = kEmptyHeight;
 
   ZmStamp() = default;
   ZmStamp(const ZmStamp& o) { Copy(o); }

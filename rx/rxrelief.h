@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gx/gxemptyheight.h"
 #include "rx/rxobject.h"
 
 class ZmVectoriel;
@@ -37,7 +38,7 @@ struct RxReliefHit {
 
 class RxRilvanGrid {
  public:
-  static constexpr float kNone = 1e30f;
+  static constexpr float kNone = kEmptyHeight;
 
   // Builds every table from the grid's heights at this moment; the grid must not change until the
   // record is dropped.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/reliefrender.h"
+#include "commands/relief/reliefrender.h"
 #include "gx/gx.h"
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"

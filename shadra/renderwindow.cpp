@@ -25,7 +25,7 @@
 #include "dialogs/materialphong.h"
 #include "dialogs/meshmapping.h"
 #include "dialogs/progressdlg.h"
-#include "commands/reliefrender.h"
+#include "commands/relief/reliefrender.h"
 #include "rx/rxmaterial.h"
 #include "placement.h"
 #include "renderscene.h"

@@ -1,6 +1,6 @@
 // The rendering plug-in's application state: its root and profile file, the renderer's working
 // folders, and its two entries (BonjourShadra at the host's start, SH_RenderRelivo for each
-// realistic rendering, declared for the host in drafta/commands/reliefrender.h).
+// realistic rendering, declared for the host in drafta/commands/relief/reliefrender.h).
 #pragma once
 
 #include <cstdint>

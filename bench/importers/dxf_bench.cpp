@@ -15,7 +15,7 @@
 #include "meshrelief.h"
 #include "objects/zone.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace fs = std::filesystem;
 

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int kObjectMode = 1;
-constexpr int kReliefMode = 4;
-constexpr int kCamMode = 6;
+constexpr DocMode kObjectMode = kModeObjects;
+constexpr DocMode kReliefMode = kModeRelief;
+constexpr DocMode kCamMode = kModeCam;
 constexpr int kObjectModeTool = 2;
 constexpr unsigned kInvalidSelection = 617;
 constexpr unsigned kShapeClosed = 663;

@@ -38,7 +38,7 @@
 #include "ui/controls.h"
 #include "ui/frame.h"
 #include "ui/msgbox.h"
-#include "vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "relief/grid/zmvectoriel.h"
 
 namespace {

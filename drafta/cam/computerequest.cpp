@@ -30,7 +30,7 @@
 #include "pathrainit.h"
 #include "records/pcrkinds.h"
 #include "records/pcrrecord.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/calcparam.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"

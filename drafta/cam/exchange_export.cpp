@@ -15,7 +15,7 @@
 #include "imagelib/scanner3ddlg.h"
 #include "objects/support.h"
 #include "objects/travail.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/igeshost.h"
 #include "shell/kxfileopensave.h"

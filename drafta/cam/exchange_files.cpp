@@ -22,7 +22,7 @@
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "text/recordbytes.h"

@@ -13,7 +13,7 @@
 #include "objects/obdrafta.h"
 #include "objects/travail.h"
 #include "records/pcrkinds.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "relief/grid/zmvectoriel.h"
 #include "shell/selectionlist.h"
 #include "ui/msgbox.h"

@@ -144,7 +144,7 @@ void MappingProjectPoint(void* context, GxVector3& point) {
 void CDraftaDoc::OnCylindricalMapping() { RunMapping(0); }
 void CDraftaDoc::OnConicalMapping() { RunMapping(1); }
 
-void CDraftaDoc::RunMapping(int conical) {
+void CDraftaDoc::RunMapping(bool conical) {
   const bool stitch = (CommandKeyState() & kKeyShift) != 0;
   CSelectionList* selection = GetSelection();
   CCalque* layer = GetCurrentLayer();

@@ -325,7 +325,7 @@ int CDraftaDoc::GetVyqParagraph() {
 }
 
 int CDraftaDoc::SetVyqParagraph(int value) {
-  const int mode = GetMode();
+  const DocMode mode = GetMode();
   CInfoVyq* info = m_pTravail ? m_pTravail->GetInfoVyq() : nullptr;
   if (!info || value == info->GetAutomatic()) return GetVyqParagraph();
   // Only the way to the manual mode exists: the automatic mode is the "Automatic text" command's.

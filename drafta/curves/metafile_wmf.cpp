@@ -202,249 +202,267 @@ void WmfPutBlock(WmfEmfWriter& out, const int32_t bounds[4], const WmfBlock& k) 
   out.b.resize(out.b.size() + (padded - data), 0);
 }
 
-}  // namespace
-
-bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t size, int unitsPerInch,
-                                               std::vector<unsigned char>& emf, std::string& error) {
-  emf.clear();
-  if (size < 18 || MetaU16(wmf + 2) != 9) {
-    error = "The file is not a Windows metafile.";
+// One record of the metafile: its function, its parameters, and how a record too short for what
+// it claims is reported.
+struct WmfRecord {
+  uint16_t function;
+  uint64_t words;           // its size in 16-bit words
+  const unsigned char* p;   // the parameters
+  size_t params;            // their bytes
+  size_t index;             // 1 for the first record
+  std::string& error;
+  bool Unsound() const {
+    error = "The Windows metafile is damaged: record " + std::to_string(index) + " is not sound.";
     return false;
   }
+  bool Need(size_t bytes) const { return bytes <= params || Unsound(); }
+};
+
+// The enhanced records written so far and what the records met so far left: the mapping, the
+// device box of the points, the object table and the font selected. Each group of records has
+// its member; false when the record is not sound (the error then says why).
+struct WmfTranslation {
   WmfEmfWriter out;
   WmfDc dc;
   WmfBox box;
   std::vector<WmfObject> objects;
   int selectedFont = -1;  // the slot of the font selected
-  size_t at = 18, index = 0;
-  bool ended = false;
-  while (!ended) {
-    ++index;
-    if (size - at < 6) {
-      error = "The Windows metafile is truncated.";
-      return false;
-    }
-    const uint64_t words = MetaU32(wmf + at);
-    const uint16_t function = MetaU16(wmf + at + 4);
-    if (words < 3 || words * 2 > size - at) {
-      error = words < 3 ? "The Windows metafile is damaged: a record has no sound size." : "The Windows metafile is truncated.";
-      return false;
-    }
-    const unsigned char* p = wmf + at + 6;          // the parameters
-    const size_t params = size_t(words) * 2 - 6;    // their bytes
-    auto unsound = [&] {
-      error = "The Windows metafile is damaged: record " + std::to_string(index) + " is not sound.";
-      return false;
-    };
-    auto need = [&](size_t bytes) { return bytes <= params || unsound(); };
-    auto point = [&](double x, double y) { box.Add(dc.X(x), dc.Y(y)); };
-    switch (function) {
-      case 0x0000:
-        ended = true;
-        break;
-      case 0x0103:  // map mode
-        if (!need(2)) return false;
-        dc.mode = MetaI16(p);
-        out.Words(17, {dc.mode});
-        break;
-      case 0x020B: case 0x020C: case 0x020D: case 0x020E: {  // window and viewport origins and extents: y, x
-        if (!need(4)) return false;
-        const int32_t y = MetaI16(p), x = MetaI16(p + 2);
-        const uint32_t type = function == 0x020B ? 10 : function == 0x020C ? 9 : function == 0x020D ? 12 : 11;
-        if (type == 10) dc.wox = x, dc.woy = y;
-        if (type == 9) dc.wex = x, dc.wey = y;
-        if (type == 12) dc.vox = x, dc.voy = y;
-        if (type == 11) dc.vex = x, dc.vey = y;
-        out.Words(type, {x, y});
-        break;
-      }
-      case 0x0214: case 0x0213: {  // move, line: y, x
-        if (!need(4)) return false;
-        const int32_t y = MetaI16(p), x = MetaI16(p + 2);
-        point(x, y);
-        out.Words(function == 0x0214 ? 27 : 54, {x, y});
-        break;
-      }
-      case 0x0325: case 0x0324: {  // polyline, polygon: count, points
-        if (!need(2)) return false;
-        const uint32_t n = MetaU16(p);
-        if (!need(2 + 4 * size_t(n))) return false;
-        const uint32_t bytes = 28 + 4 * n;
-        out.Begin(function == 0x0325 ? 87 : 86, bytes);
-        for (int i = 0; i < 4; ++i) out.Put(0, 4);
-        out.Put(n, 4);
-        for (uint32_t i = 0; i < n; ++i) {
-          point(MetaI16(p + 2 + 4 * i), MetaI16(p + 4 + 4 * i));
-          out.Put(MetaU16(p + 2 + 4 * i), 2);
-          out.Put(MetaU16(p + 4 + 4 * i), 2);
-        }
-        break;
-      }
-      case 0x0538: {  // poly-polygon: count of polygons, their counts, the points
-        if (!need(2)) return false;
-        const uint32_t polys = MetaU16(p);
-        if (!need(2 + 2 * size_t(polys))) return false;
-        uint32_t total = 0;
-        for (uint32_t k = 0; k < polys; ++k) total += MetaU16(p + 2 + 2 * k);
-        const unsigned char* pts = p + 2 + 2 * size_t(polys);
-        if (!need(2 + 2 * size_t(polys) + 4 * size_t(total))) return false;
-        out.Begin(91, 32 + 4 * polys + 4 * total);
-        for (int i = 0; i < 4; ++i) out.Put(0, 4);
-        out.Put(polys, 4);
-        out.Put(total, 4);
-        for (uint32_t k = 0; k < polys; ++k) out.Put(MetaU16(p + 2 + 2 * k), 4);
-        for (uint32_t i = 0; i < total; ++i) {
-          point(MetaI16(pts + 4 * i), MetaI16(pts + 4 * i + 2));
-          out.Put(MetaU16(pts + 4 * i), 2);
-          out.Put(MetaU16(pts + 4 * i + 2), 2);
-        }
-        break;
-      }
-      case 0x041B: case 0x0418: {  // rectangle, ellipse: bottom, right, top, left
-        if (!need(8)) return false;
-        const int32_t bottom = MetaI16(p), right = MetaI16(p + 2), top = MetaI16(p + 4), left = MetaI16(p + 6);
-        point(left, top);
-        point(right, bottom);
-        out.Words(function == 0x041B ? 43 : 42, {left, top, right, bottom});
-        break;
-      }
-      case 0x061C: {  // rounded rectangle: corner height, width, then the box
-        if (!need(12)) return false;
-        const int32_t h = MetaI16(p), w = MetaI16(p + 2), bottom = MetaI16(p + 4), right = MetaI16(p + 6);
-        const int32_t top = MetaI16(p + 8), left = MetaI16(p + 10);
-        point(left, top);
-        point(right, bottom);
-        out.Words(44, {left, top, right, bottom, w, h});
-        break;
-      }
-      case 0x02FB: case 0x02FA: case 0x02FC: case 0x00F7: case 0x01F9: case 0x0142: case 0x06FF: {
-        // An object: a font (its 16-bit logical font, the face name possibly cut short) or another.
-        if (function == 0x02FB && !need(18)) return false;
-        size_t slot = 0;
-        while (slot < objects.size() && objects[slot].used) ++slot;
-        if (slot == objects.size()) {
-          if (objects.size() >= 0xFFFF) return unsound();
-          objects.emplace_back();
-        }
-        WmfObject& object = objects[slot];
-        object = WmfObject();
-        object.used = true;
-        if (function == 0x02FB) {
-          object.font = true;
-          object.log.assign(p, p + std::min<size_t>(params, 18 + 32));
-        }
-        break;
-      }
-      case 0x01F0: {  // delete an object: its slot is free again
-        if (!need(2)) return false;
-        const uint16_t slot = MetaU16(p);
-        if (slot < objects.size()) {
-          if (objects[slot].recorded) out.Words(40, {slot + 1});
-          objects[slot] = WmfObject();
-          if (slot == selectedFont) selectedFont = -1;
-        }
-        break;
-      }
-      case 0x012D: {  // select an object: a font's record is written at its first selection
-        if (!need(2)) return false;
-        const uint16_t slot = MetaU16(p);
-        if (slot >= objects.size() || !objects[slot].font) break;
-        WmfObject& object = objects[slot];
-        if (!object.recorded) WmfPutFont(out, slot + 1u, object.log), object.recorded = true;
-        out.Words(37, {slot + 1});
-        selectedFont = slot;
-        break;
-      }
-      case 0x012E:  // text alignment
-        if (!need(2)) return false;
-        out.Words(22, {MetaU16(p)});
-        break;
-      case 0x0521: case 0x0A32: {
-        // Text: its length, the text (padded to a word), the point (y, x). The extended form
-        // starts with the point, then the length, the options, the rectangle when the options
-        // clip or fill (left, top, right, bottom), the text and its advances when they are there.
-        const bool extended = function == 0x0A32;
-        if (!need(extended ? 8 : 2)) return false;
-        const uint32_t n = MetaU16(p + (extended ? 4 : 0));
-        const uint32_t options = extended ? MetaU16(p + 6) : 0;
-        const size_t rectBytes = extended && (options & 0x0006) ? 8 : 0;
-        const size_t textAt = extended ? 8 + rectBytes : 2, padded = (size_t(n) + 1) & ~size_t(1);
-        if (!need(textAt + (extended ? n : padded + 4))) return false;
-        const unsigned char* where = extended ? p : p + 2 + padded;
-        const int32_t y = MetaI16(where), x = MetaI16(where + 2);
-        int32_t rect[4] = {x, y, x, y};  // no frame: the text lies at its point
-        if (rectBytes)
-          for (int i = 0; i < 4; ++i) rect[i] = MetaI16(p + 8 + 2 * i);
-        const bool advances = extended && params >= textAt + padded + 2 * size_t(n);
-        // The extent of the glyphs is estimated at half the font's height a character (the
-        // default font's 16 units before one is selected) below and after the point.
-        double height = 16;
-        if (selectedFont >= 0) height = std::max(1, std::abs(int{MetaI16(objects[selectedFont].log.data())}));
-        point(x, y);
-        point(x + height * n / 2, y + height);
-        if (rectBytes) point(rect[0], rect[1]), point(rect[2], rect[3]);
-        const int32_t bounds[4] = {int32_t(std::floor(dc.X(x))), int32_t(std::floor(dc.Y(y))),
-                                   int32_t(std::ceil(dc.X(x + height * n / 2))), int32_t(std::ceil(dc.Y(y + height)))};
-        WmfPutText(out, bounds, x, y, p + textAt, n, options, rect, advances ? p + textAt + padded : nullptr);
-        break;
-      }
-      case 0x0940: case 0x0B41: case 0x0922: case 0x0B23: {
-        // Bit blocks with a packed bitmap (0x0940, 0x0B41) or a device-dependent one (0x0922,
-        // 0x0B23): the operation, the source's size for a stretch, its origin (y, x), a reserved
-        // word in the form without a bitmap, the destination's size and origin, the bitmap.
-        const bool stretch = function == 0x0B41 || function == 0x0B23;
-        const bool packed = function == 0x0940 || function == 0x0B41;
-        const bool noBitmap = words == uint64_t(function >> 8) + 3;
-        size_t o = 4;
-        if (!need(stretch ? 20 : 16)) return false;
-        int32_t sh = 0, sw = 0;
-        if (stretch) sh = MetaI16(p + 4), sw = MetaI16(p + 6), o += 4;
-        const int32_t ys = MetaI16(p + o), xs = MetaI16(p + o + 2);
-        o += noBitmap ? 6 : 4;
-        if (!need(o + 8)) return false;
-        const int32_t dh = MetaI16(p + o), dw = MetaI16(p + o + 2), yd = MetaI16(p + o + 4), xd = MetaI16(p + o + 6);
-        o += 8;
-        if (!stretch) sh = dh, sw = dw;
-        WmfBlock block{stretch ? 77u : 76u, xd, yd, dw, dh, xs, ys, sw, sh, MetaU32(p), 0, nullptr, 0, 0};
-        std::vector<unsigned char> made;
-        if (!noBitmap && packed) {
-          block.infoBytes = WmfDibInfoBytes(p + o, params - o, 0);
-          if (block.infoBytes == 0) return unsound();
-          block.dib = p + o;
-          block.bitsBytes = params - o - block.infoBytes;
-        } else if (!noBitmap) {
-          const WmfBitmap made16 = WmfBitmap16ToDib(p + o, params - o, made, block.infoBytes);
-          if (made16 == WmfBitmap::kUnsound) return unsound();
-          if (made16 == WmfBitmap::kNotMade) break;
-          block.dib = made.data();
-          block.bitsBytes = made.size() - block.infoBytes;
-        }
-        point(xd, yd);
-        point(xd + dw, yd + dh);
-        WmfPutBlock(out, BlockBounds(dc, xd, yd, dw, dh).data(), block);
-        break;
-      }
-      case 0x0F43: {
-        // Stretched bits: the operation, the colour usage, the source's size and origin, the
-        // destination's size and origin (each y, x), the packed bitmap.
-        if (!need(22)) return false;
-        const uint32_t usage = MetaU16(p + 4);
-        const int32_t sh = MetaI16(p + 6), sw = MetaI16(p + 8), ys = MetaI16(p + 10), xs = MetaI16(p + 12);
-        const int32_t dh = MetaI16(p + 14), dw = MetaI16(p + 16), yd = MetaI16(p + 18), xd = MetaI16(p + 20);
-        WmfBlock block{81, xd, yd, dw, dh, xs, ys, sw, sh, MetaU32(p), usage, p + 22, 0, 0};
-        block.infoBytes = WmfDibInfoBytes(p + 22, params - 22, usage);
-        if (block.infoBytes == 0) return unsound();
-        block.bitsBytes = params - 22 - block.infoBytes;
-        point(xd, yd);
-        point(xd + dw, yd + dh);
-        WmfPutBlock(out, BlockBounds(dc, xd, yd, dw, dh).data(), block);
-        break;
-      }
-      default:
-        break;  // not converted
-    }
-    at += size_t(words) * 2;
+
+  void Point(double x, double y) { box.Add(dc.X(x), dc.Y(y)); }
+  bool Mapping(const WmfRecord& r);
+  bool Drawing(const WmfRecord& r);
+  bool Objects(const WmfRecord& r);
+  bool Text(const WmfRecord& r);
+  bool Blocks(const WmfRecord& r);
+  // The header before the records and the end record after them.
+  void Finish(int unitsPerInch, std::vector<unsigned char>& emf);
+};
+
+// Map mode, window and viewport origins and extents.
+bool WmfTranslation::Mapping(const WmfRecord& r) {
+  const unsigned char* p = r.p;
+  if (r.function == 0x0103) {  // map mode
+    if (!r.Need(2)) return false;
+    dc.mode = MetaI16(p);
+    out.Words(17, {dc.mode});
+    return true;
   }
+  // Window and viewport origins and extents: y, x.
+  if (!r.Need(4)) return false;
+  const int32_t y = MetaI16(p), x = MetaI16(p + 2);
+  const uint32_t type = r.function == 0x020B ? 10 : r.function == 0x020C ? 9 : r.function == 0x020D ? 12 : 11;
+  if (type == 10) dc.wox = x, dc.woy = y;
+  if (type == 9) dc.wex = x, dc.wey = y;
+  if (type == 12) dc.vox = x, dc.voy = y;
+  if (type == 11) dc.vex = x, dc.vey = y;
+  out.Words(type, {x, y});
+  return true;
+}
+
+// Move, line, polylines, polygons, poly-polygons, rectangles, ellipses and rounded rectangles.
+bool WmfTranslation::Drawing(const WmfRecord& r) {
+  const unsigned char* p = r.p;
+  switch (r.function) {
+    case 0x0214: case 0x0213: {  // move, line: y, x
+      if (!r.Need(4)) return false;
+      const int32_t y = MetaI16(p), x = MetaI16(p + 2);
+      Point(x, y);
+      out.Words(r.function == 0x0214 ? 27 : 54, {x, y});
+      break;
+    }
+    case 0x0325: case 0x0324: {  // polyline, polygon: count, points
+      if (!r.Need(2)) return false;
+      const uint32_t n = MetaU16(p);
+      if (!r.Need(2 + 4 * size_t(n))) return false;
+      const uint32_t bytes = 28 + 4 * n;
+      out.Begin(r.function == 0x0325 ? 87 : 86, bytes);
+      for (int i = 0; i < 4; ++i) out.Put(0, 4);
+      out.Put(n, 4);
+      for (uint32_t i = 0; i < n; ++i) {
+        Point(MetaI16(p + 2 + 4 * i), MetaI16(p + 4 + 4 * i));
+        out.Put(MetaU16(p + 2 + 4 * i), 2);
+        out.Put(MetaU16(p + 4 + 4 * i), 2);
+      }
+      break;
+    }
+    case 0x0538: {  // poly-polygon: count of polygons, their counts, the points
+      if (!r.Need(2)) return false;
+      const uint32_t polys = MetaU16(p);
+      if (!r.Need(2 + 2 * size_t(polys))) return false;
+      uint32_t total = 0;
+      for (uint32_t k = 0; k < polys; ++k) total += MetaU16(p + 2 + 2 * k);
+      const unsigned char* pts = p + 2 + 2 * size_t(polys);
+      if (!r.Need(2 + 2 * size_t(polys) + 4 * size_t(total))) return false;
+      out.Begin(91, 32 + 4 * polys + 4 * total);
+      for (int i = 0; i < 4; ++i) out.Put(0, 4);
+      out.Put(polys, 4);
+      out.Put(total, 4);
+      for (uint32_t k = 0; k < polys; ++k) out.Put(MetaU16(p + 2 + 2 * k), 4);
+      for (uint32_t i = 0; i < total; ++i) {
+        Point(MetaI16(pts + 4 * i), MetaI16(pts + 4 * i + 2));
+        out.Put(MetaU16(pts + 4 * i), 2);
+        out.Put(MetaU16(pts + 4 * i + 2), 2);
+      }
+      break;
+    }
+    case 0x041B: case 0x0418: {  // rectangle, ellipse: bottom, right, top, left
+      if (!r.Need(8)) return false;
+      const int32_t bottom = MetaI16(p), right = MetaI16(p + 2), top = MetaI16(p + 4), left = MetaI16(p + 6);
+      Point(left, top);
+      Point(right, bottom);
+      out.Words(r.function == 0x041B ? 43 : 42, {left, top, right, bottom});
+      break;
+    }
+    case 0x061C: {  // rounded rectangle: corner height, width, then the box
+      if (!r.Need(12)) return false;
+      const int32_t h = MetaI16(p), w = MetaI16(p + 2), bottom = MetaI16(p + 4), right = MetaI16(p + 6);
+      const int32_t top = MetaI16(p + 8), left = MetaI16(p + 10);
+      Point(left, top);
+      Point(right, bottom);
+      out.Words(44, {left, top, right, bottom, w, h});
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+// Objects created, deleted and selected.
+bool WmfTranslation::Objects(const WmfRecord& r) {
+  const unsigned char* p = r.p;
+  if (r.function == 0x01F0) {  // delete an object: its slot is free again
+    if (!r.Need(2)) return false;
+    const uint16_t slot = MetaU16(p);
+    if (slot < objects.size()) {
+      if (objects[slot].recorded) out.Words(40, {slot + 1});
+      objects[slot] = WmfObject();
+      if (slot == selectedFont) selectedFont = -1;
+    }
+    return true;
+  }
+  if (r.function == 0x012D) {  // select an object: a font's record is written at its first selection
+    if (!r.Need(2)) return false;
+    const uint16_t slot = MetaU16(p);
+    if (slot >= objects.size() || !objects[slot].font) return true;
+    WmfObject& object = objects[slot];
+    if (!object.recorded) WmfPutFont(out, slot + 1u, object.log), object.recorded = true;
+    out.Words(37, {slot + 1});
+    selectedFont = slot;
+    return true;
+  }
+  // An object: a font (its 16-bit logical font, the face name possibly cut short) or another.
+  if (r.function == 0x02FB && !r.Need(18)) return false;
+  size_t slot = 0;
+  while (slot < objects.size() && objects[slot].used) ++slot;
+  if (slot == objects.size()) {
+    if (objects.size() >= 0xFFFF) return r.Unsound();
+    objects.emplace_back();
+  }
+  WmfObject& object = objects[slot];
+  object = WmfObject();
+  object.used = true;
+  if (r.function == 0x02FB) {
+    object.font = true;
+    object.log.assign(p, p + std::min<size_t>(r.params, 18 + 32));
+  }
+  return true;
+}
+
+// Text alignment and texts.
+bool WmfTranslation::Text(const WmfRecord& r) {
+  const unsigned char* p = r.p;
+  if (r.function == 0x012E) {  // text alignment
+    if (!r.Need(2)) return false;
+    out.Words(22, {MetaU16(p)});
+    return true;
+  }
+  // Text: its length, the text (padded to a word), the point (y, x). The extended form starts
+  // with the point, then the length, the options, the rectangle when the options clip or fill
+  // (left, top, right, bottom), the text and its advances when they are there.
+  const bool extended = r.function == 0x0A32;
+  if (!r.Need(extended ? 8 : 2)) return false;
+  const uint32_t n = MetaU16(p + (extended ? 4 : 0));
+  const uint32_t options = extended ? MetaU16(p + 6) : 0;
+  const size_t rectBytes = extended && (options & 0x0006) ? 8 : 0;
+  const size_t textAt = extended ? 8 + rectBytes : 2, padded = (size_t(n) + 1) & ~size_t(1);
+  if (!r.Need(textAt + (extended ? n : padded + 4))) return false;
+  const unsigned char* where = extended ? p : p + 2 + padded;
+  const int32_t y = MetaI16(where), x = MetaI16(where + 2);
+  int32_t rect[4] = {x, y, x, y};  // no frame: the text lies at its point
+  if (rectBytes)
+    for (int i = 0; i < 4; ++i) rect[i] = MetaI16(p + 8 + 2 * i);
+  const bool advances = extended && r.params >= textAt + padded + 2 * size_t(n);
+  // The extent of the glyphs is estimated at half the font's height a character (the default
+  // font's 16 units before one is selected) below and after the point.
+  double height = 16;
+  if (selectedFont >= 0) height = std::max(1, std::abs(int{MetaI16(objects[selectedFont].log.data())}));
+  Point(x, y);
+  Point(x + height * n / 2, y + height);
+  if (rectBytes) Point(rect[0], rect[1]), Point(rect[2], rect[3]);
+  const int32_t bounds[4] = {int32_t(std::floor(dc.X(x))), int32_t(std::floor(dc.Y(y))),
+                             int32_t(std::ceil(dc.X(x + height * n / 2))), int32_t(std::ceil(dc.Y(y + height)))};
+  WmfPutText(out, bounds, x, y, p + textAt, n, options, rect, advances ? p + textAt + padded : nullptr);
+  return true;
+}
+
+// Bit blocks and stretched bits.
+bool WmfTranslation::Blocks(const WmfRecord& r) {
+  const unsigned char* p = r.p;
+  const size_t params = r.params;
+  if (r.function == 0x0F43) {
+    // Stretched bits: the operation, the colour usage, the source's size and origin, the
+    // destination's size and origin (each y, x), the packed bitmap.
+    if (!r.Need(22)) return false;
+    const uint32_t usage = MetaU16(p + 4);
+    const int32_t sh = MetaI16(p + 6), sw = MetaI16(p + 8), ys = MetaI16(p + 10), xs = MetaI16(p + 12);
+    const int32_t dh = MetaI16(p + 14), dw = MetaI16(p + 16), yd = MetaI16(p + 18), xd = MetaI16(p + 20);
+    WmfBlock block{81, xd, yd, dw, dh, xs, ys, sw, sh, MetaU32(p), usage, p + 22, 0, 0};
+    block.infoBytes = WmfDibInfoBytes(p + 22, params - 22, usage);
+    if (block.infoBytes == 0) return r.Unsound();
+    block.bitsBytes = params - 22 - block.infoBytes;
+    Point(xd, yd);
+    Point(xd + dw, yd + dh);
+    WmfPutBlock(out, BlockBounds(dc, xd, yd, dw, dh).data(), block);
+    return true;
+  }
+  // Bit blocks with a packed bitmap (0x0940, 0x0B41) or a device-dependent one (0x0922, 0x0B23):
+  // the operation, the source's size for a stretch, its origin (y, x), a reserved word in the
+  // form without a bitmap, the destination's size and origin, the bitmap.
+  const bool stretch = r.function == 0x0B41 || r.function == 0x0B23;
+  const bool packed = r.function == 0x0940 || r.function == 0x0B41;
+  const bool noBitmap = r.words == uint64_t(r.function >> 8) + 3;
+  size_t o = 4;
+  if (!r.Need(stretch ? 20 : 16)) return false;
+  int32_t sh = 0, sw = 0;
+  if (stretch) sh = MetaI16(p + 4), sw = MetaI16(p + 6), o += 4;
+  const int32_t ys = MetaI16(p + o), xs = MetaI16(p + o + 2);
+  o += noBitmap ? 6 : 4;
+  if (!r.Need(o + 8)) return false;
+  const int32_t dh = MetaI16(p + o), dw = MetaI16(p + o + 2), yd = MetaI16(p + o + 4), xd = MetaI16(p + o + 6);
+  o += 8;
+  if (!stretch) sh = dh, sw = dw;
+  WmfBlock block{stretch ? 77u : 76u, xd, yd, dw, dh, xs, ys, sw, sh, MetaU32(p), 0, nullptr, 0, 0};
+  std::vector<unsigned char> made;
+  if (!noBitmap && packed) {
+    block.infoBytes = WmfDibInfoBytes(p + o, params - o, 0);
+    if (block.infoBytes == 0) return r.Unsound();
+    block.dib = p + o;
+    block.bitsBytes = params - o - block.infoBytes;
+  } else if (!noBitmap) {
+    const WmfBitmap made16 = WmfBitmap16ToDib(p + o, params - o, made, block.infoBytes);
+    if (made16 == WmfBitmap::kUnsound) return r.Unsound();
+    if (made16 == WmfBitmap::kNotMade) return true;
+    block.dib = made.data();
+    block.bitsBytes = made.size() - block.infoBytes;
+  }
+  Point(xd, yd);
+  Point(xd + dw, yd + dh);
+  WmfPutBlock(out, BlockBounds(dc, xd, yd, dw, dh).data(), block);
+  return true;
+}
+
+void WmfTranslation::Finish(int unitsPerInch, std::vector<unsigned char>& emf) {
   if (box.Empty()) box = WmfBox{0, 0, 1, 1};
   // The frame at the file's units per inch, in 0.01 mm.
   const double per = 2540.0 / std::max(unitsPerInch, 1);
@@ -465,5 +483,60 @@ bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t 
   emf.insert(emf.end(), out.b.begin(), out.b.end());
   const uint32_t total = static_cast<uint32_t>(emf.size());
   for (int i = 0; i < 4; ++i) emf[48 + i] = static_cast<unsigned char>(total >> (8 * i));
+}
+
+}  // namespace
+
+bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t size, int unitsPerInch,
+                                               std::vector<unsigned char>& emf, std::string& error) {
+  emf.clear();
+  if (size < 18 || MetaU16(wmf + 2) != 9) {
+    error = "The file is not a Windows metafile.";
+    return false;
+  }
+  WmfTranslation t;
+  size_t at = 18, index = 0;
+  bool ended = false;
+  while (!ended) {
+    ++index;
+    if (size - at < 6) {
+      error = "The Windows metafile is truncated.";
+      return false;
+    }
+    const uint64_t words = MetaU32(wmf + at);
+    const uint16_t function = MetaU16(wmf + at + 4);
+    if (words < 3 || words * 2 > size - at) {
+      error = words < 3 ? "The Windows metafile is damaged: a record has no sound size." : "The Windows metafile is truncated.";
+      return false;
+    }
+    const WmfRecord record{function, words, wmf + at + 6, size_t(words) * 2 - 6, index, error};
+    bool sound = true;
+    switch (function) {
+      case 0x0000:
+        ended = true;
+        break;
+      case 0x0103: case 0x020B: case 0x020C: case 0x020D: case 0x020E:
+        sound = t.Mapping(record);
+        break;
+      case 0x0214: case 0x0213: case 0x0325: case 0x0324: case 0x0538: case 0x041B: case 0x0418: case 0x061C:
+        sound = t.Drawing(record);
+        break;
+      case 0x02FB: case 0x02FA: case 0x02FC: case 0x00F7: case 0x01F9: case 0x0142: case 0x06FF:
+      case 0x01F0: case 0x012D:
+        sound = t.Objects(record);
+        break;
+      case 0x012E: case 0x0521: case 0x0A32:
+        sound = t.Text(record);
+        break;
+      case 0x0940: case 0x0B41: case 0x0922: case 0x0B23: case 0x0F43:
+        sound = t.Blocks(record);
+        break;
+      default:
+        break;  // not converted
+    }
+    if (!sound) return false;
+    at += size_t(words) * 2;
+  }
+  t.Finish(unitsPerInch, emf);
   return true;
 }

@@ -1,18 +1,12 @@
 // Helpers shared by the editing-state sources of the document (docmodes.cpp, docselection.cpp).
 #pragma once
 
+#include "document/docenums.h"
 #include "text/paragraphe.h"
 
 class CObDrafta;
 class CObject;
 class CObList;
-
-// The editing modes.
-inline constexpr int kModeObjects = 1;
-inline constexpr int kModePoints = 2;
-inline constexpr int kModeText = 3;
-inline constexpr int kModeRelief = 4;
-inline constexpr int kModeCam = 6;
 
 // The group of the drawing that holds an object: its ancestor (or itself) whose parent is a
 // layer; null when the object is not inside a layer.

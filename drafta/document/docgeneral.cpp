@@ -15,7 +15,7 @@
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/docinfodlg.h"
 #include "shell/mainframe.h"
 #include "shell/optionssheet.h"

@@ -19,7 +19,7 @@
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "photra/bmpedit.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"

@@ -116,15 +116,16 @@ void CDraftaDoc::MapGeometryCommands() {
       ui->Enable(GetMode() == kObjectsMode && IsCurrentLayerEditable() && GetSelectionCount() >= minimum);
     };
   };
-  auto keepSources = [] { return CommandKeyState() & (kKeyShift | kKeyControl) ? 1 : 0; };
+  auto keepSources = [] { return (CommandKeyState() & (kKeyShift | kKeyControl)) != 0; };
 
   // Booleans and offset.
   const struct {
     UINT id;
-    int mode;
-  } booleans[] = {{33077, 0}, {33078, 1}, {33079, 2}, {33081, 3}};
+    BooleanOp operation;
+  } booleans[] = {
+      {33077, kBooleanUnion}, {33078, kBooleanIntersection}, {33079, kBooleanSubtraction}, {33081, kBooleanXor}};
   for (const auto& b : booleans) {
-    MapCommand(b.id, [this, mode = b.mode, keepSources] { BooleanOfSelection(mode, keepSources()); });
+    MapCommand(b.id, [this, operation = b.operation, keepSources] { BooleanOfSelection(operation, keepSources()); });
     MapUpdate(b.id, enabled(2));
   }
   MapCommand(33080, [this] { OnOffset(); });

@@ -47,7 +47,7 @@ struct ContourSets {
 
 }  // namespace
 
-int CDraftaDoc::ExportToContourSet(CObList* objects, int useOwnPrecision, double precision) {
+int CDraftaDoc::ExportToContourSet(CObList* objects, bool useOwnPrecision, double precision) {
   const int set = ContourSetNew();
   if (set < 0) return -1;
   CExportWriter writer(101);
@@ -141,7 +141,7 @@ namespace {
 
 // Runs `operation` on the selection's contour set and puts its result in the drawing.
 template <class Operation>
-int ReplaceSelectionByResult(CDraftaDoc& doc, unsigned label, int keepSources, Operation&& operation) {
+int ReplaceSelectionByResult(CDraftaDoc& doc, unsigned label, bool keepSources, Operation&& operation) {
   if (doc.SelectionHasImage()) return 0;
   CObDrafta* layer = doc.GetCurrentLayer();
   if (!layer) return 0;
@@ -151,7 +151,7 @@ int ReplaceSelectionByResult(CDraftaDoc& doc, unsigned label, int keepSources, O
     doc.RefreshSelection();
     CSelectionList* selection = doc.GetSelection();
     ContourSets sets;
-    sets.a = doc.ExportToContourSet(selection, 0);
+    sets.a = doc.ExportToContourSet(selection, false);
     if (sets.a < 0) return 0;
     sets.b = operation(sets.a);
     if (sets.b < 0) return 0;
@@ -173,15 +173,15 @@ int ReplaceSelectionByResult(CDraftaDoc& doc, unsigned label, int keepSources, O
 
 }  // namespace
 
-int CDraftaDoc::BooleanOfSelection(int mode, int keepSources) {
+int CDraftaDoc::BooleanOfSelection(BooleanOp operation, bool keepSources) {
   static constexpr unsigned kLabels[] = {kLabelUnion, kLabelIntersection, kLabelSubtraction, kLabelXor};
   static constexpr int (*kOperations[])(int) = {ContourSetUnion, ContourSetIntersection, ContourSetSubtraction,
                                                 ContourSetXor};
-  if (mode < 0 || mode > 3) return 0;
-  return ReplaceSelectionByResult(*this, kLabels[mode], keepSources, kOperations[mode]);
+  if (operation < kBooleanUnion || operation > kBooleanXor) return 0;
+  return ReplaceSelectionByResult(*this, kLabels[operation], keepSources, kOperations[operation]);
 }
 
-int CDraftaDoc::OffsetSelection(double distance, int corner, int side, int keepSources) {
+int CDraftaDoc::OffsetSelection(double distance, int corner, int side, bool keepSources) {
   // Sharp corners are mitres cut far from the vertex, chamfers at the distance itself.
   const double cornerLimit = corner == 1 ? 11.43 * distance : corner == 2 ? distance : 0.0;
   const double signedDistance = side == 0 ? -distance : distance;  // outward: against the engine's left
@@ -203,5 +203,5 @@ void CDraftaDoc::OnOffset() {
   kept.SetDouble(kOffsetDistanceOffset, dlg.m_offset.GetValue());
   kept.SetInt(kOffsetCornerOffset, dlg.m_join);
   kept.SetInt(kOffsetSideOffset, dlg.m_side);
-  OffsetSelection(dlg.m_offset.GetValue(), dlg.m_join, dlg.m_side, dlg.m_keep);
+  OffsetSelection(dlg.m_offset.GetValue(), dlg.m_join, dlg.m_side, dlg.m_keep != 0);
 }

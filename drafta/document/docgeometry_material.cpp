@@ -82,10 +82,10 @@ void CDraftaDoc::OnEditMaterial() {
   s.top = m.top.GetValue();
   s.depthTop = m.depthTop.GetValue();
   s.depthBottom = m.depthBottom.GetValue();
-  EditMaterial(s, dlg.m_adjustComposition, dlg.m_keepRatio);
+  EditMaterial(s, dlg.m_adjustComposition != 0, dlg.m_keepRatio != 0);
 }
 
-void CDraftaDoc::EditMaterial(const MaterialSettings& s, int adjustComposition, int keepRatio) {
+void CDraftaDoc::EditMaterial(const MaterialSettings& s, bool adjustComposition, bool keepRatio) {
   CSupport* material = m_pTravail->GetSupport();
   RefreshSelection();
   Select(nullptr);

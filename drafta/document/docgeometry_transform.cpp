@@ -153,7 +153,7 @@ void RecordStep(CDraftaDoc& doc, unsigned label, CObList* groups, Record how, bo
 
 }  // namespace
 
-void CDraftaDoc::MoveObjects(CObList* groups, double dx, double dy, double dz, int copy) {
+void CDraftaDoc::MoveObjects(CObList* groups, double dx, double dy, double dz, bool copy) {
   RecordStep(*this, copy ? kLabelMoveCopy : kLabelMove, groups, copy ? Record::kAppendToLayer : Record::kReplaceInLayer,
              true, [&] { return MakeMovedCopies(groups, dx, dy, dz); });
 }
@@ -204,7 +204,7 @@ void CDraftaDoc::FlipPlan() {
              [&] { return MakeTransformedCopies(selection, m); });
 }
 
-void CDraftaDoc::MirrorSelection(int vertical, int copy, int atEdge) {
+void CDraftaDoc::MirrorSelection(bool vertical, bool copy, bool atEdge) {
   CSelectionList* selection = GetSelection();
   const CCube3D& b = selection->GetBoxRef();
   CVect3D centre = BoxCentre(b);
@@ -219,7 +219,7 @@ void CDraftaDoc::MirrorSelection(int vertical, int copy, int atEdge) {
              [&] { return MakeAxesScaledCopies(selection, fx, fy, 1.0, centre); });
 }
 
-void CDraftaDoc::MirrorAlongAxis(int copy) {
+void CDraftaDoc::MirrorAlongAxis(bool copy) {
   CSelectionList* selection = GetSelection();
   // The axis: the markers of the first two groups, from the head of the selection, whose first
   // child is a marker.

@@ -48,7 +48,7 @@ int CDraftaDoc::GetDefaultTool() const {
   }
 }
 
-void CDraftaDoc::SetMode(int mode) {
+void CDraftaDoc::SetMode(DocMode mode) {
   const int old = m_nMode;
   if (mode != old) {
     RefreshSelection();
@@ -251,7 +251,7 @@ void CDraftaDoc::ReplaceTool(int tool) {
   DeactivateTool();
 }
 
-void CDraftaDoc::SetToolData(void* block, int freeOld) {
+void CDraftaDoc::SetToolData(void* block, bool freeOld) {
   if (freeOld && m_pToolData) std::free(m_pToolData);
   m_pToolData = block;
 }

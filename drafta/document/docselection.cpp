@@ -427,7 +427,7 @@ void CDraftaDoc::ShowSelectionInfo() {
 
 // ---- Text styles
 
-void CDraftaDoc::GetCharAttributes(CTxtAttrStyle& style, int toBars) {
+void CDraftaDoc::GetCharAttributes(CTxtAttrStyle& style, bool toBars) {
   CParagraphe* text = GetEditedText();
   if (text) StyleAtCursor(m_nTextEnd, text, &CursorStyle, nullptr);
   CursorStyle.Apply(style);

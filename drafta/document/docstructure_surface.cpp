@@ -21,7 +21,7 @@
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "relief/dialogs/bracingdlg.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"

@@ -18,6 +18,7 @@
 
 #include "afx/collections.h"
 #include "afx/cstring.h"
+#include "document/docenums.h"
 #include "document/docfile.h"
 #include "geomclasses/vect.h"
 #include "ui/document.h"
@@ -204,11 +205,11 @@ class CDraftaDoc : public CDocument {
   // first). The canvas reaches the editing state only through these operations. The view
   // notifications they send are described in document/dochints.h.
   // -- Mode (docmodes.cpp)
-  int GetMode() const { return m_nMode; }
+  DocMode GetMode() const { return static_cast<DocMode>(m_nMode); }
   // Leaves the current mode and enters `mode`: refreshes the selection, empties it (kept when
   // entering the CAM module), carries the edited curve, text or group over where the modes call
   // for it, then asks the main frame to switch its palette sets (also when the mode is equal).
-  void SetMode(int mode);
+  void SetMode(DocMode mode);
   // The default tool of the current mode: 2 objects, 3 points, 4 text, 5 relief, 7 CAM.
   int GetDefaultTool() const;
   // Edits the selected paragraph (or, in the automatic text mode of the Dravenmark workspace,
@@ -242,7 +243,7 @@ class CDraftaDoc : public CDocument {
   // Holds `block`. With freeOld non-zero the block held so far is released with std::free (a
   // tool that asks for this allocates its blocks with std::malloc); otherwise it stays with
   // whoever set it.
-  void SetToolData(void* block, int freeOld);
+  void SetToolData(void* block, bool freeOld);
   void* GetToolData() const { return m_pToolData; }
   void SetToolOption(int option) { m_nToolOption = option; }
   int GetToolOption() const { return m_nToolOption; }
@@ -313,7 +314,7 @@ class CDraftaDoc : public CDocument {
   void ShowSelectionInfo();
   // Makes the style at the text cursor, with the defined fields of `style` copied over it, the
   // style for new characters (CursorStyle, BarStyle); with toBars, shows it in the text bar.
-  void GetCharAttributes(class CTxtAttrStyle& style, int toBars);
+  void GetCharAttributes(class CTxtAttrStyle& style, bool toBars);
   // Makes this the text document and refreshes the text-bar styles from the text cursor.
   void UpdateTextBars();
 
@@ -343,10 +344,10 @@ class CDraftaDoc : public CDocument {
   void InsertCharacters(const char16_t* text);
 
   // ---- relief commands: texturing, facet, sweeping, slices, pattern fill, rendering, perling
-  // (commands/relieftexture*.cpp ... reliefperling*.cpp, on the frame of commands/reliefmode.h;
-  // mapped by MapReliefWorkCommands). Each works on the edited relief in relief mode, computes
-  // into a work copy and records one undo step; a cancelled dialog or a stopped computation
-  // leaves the drawing as it was.
+  // (commands/relief/relieftexture*.cpp ... reliefperling*.cpp, on the frame of
+  // commands/relief/reliefmode.h; mapped by MapReliefWorkCommands). Each works on the edited relief
+  // in relief mode, computes into a work copy and records one undo step; a cancelled dialog or a
+  // stopped computation leaves the drawing as it was.
   // 32933 / 32920: the combination mode and the counts, then canvas tool 700 / 701 over the
   // selected reliefs; 16123: the procedural texture sheet into a work copy.
   void OnLinearTexturing();
@@ -430,19 +431,19 @@ class CDraftaDoc : public CDocument {
   // operand; the precision is the given one when the flag is set and it is at least 1e-7, else
   // the main frame's export precision. -1 when no set is free or the export failed (nothing is
   // kept then); otherwise the caller frees the set.
-  int ExportToContourSet(CObList* objects, int useOwnPrecision, double precision = 0.0);
+  int ExportToContourSet(CObList* objects, bool useOwnPrecision, double precision = 0.0);
   // A new group of one curve built from the set's elements (contours closed where they end on
   // their start point); null when the set holds no element.
   CZone* GroupFromContourSet(int set);
   // 1 when a selected object is a bitmap image or a group with one among its direct children.
   int SelectionHasImage();
-  // Boolean mode 0 union, 1 intersection, 2 subtraction, 3 exclusive-or of the selected objects
-  // into one new group that replaces them (keepSources: they stay) as one undo step, the new
-  // group selected. 0 when nothing was done (images selected, no free set, empty result).
-  int BooleanOfSelection(int mode, int keepSources);
+  // The union, intersection, subtraction or exclusive-or of the selected objects into one new
+  // group that replaces them (keepSources: they stay) as one undo step, the new group selected.
+  // 0 when nothing was done (images selected, no free set, empty result, unknown operation).
+  int BooleanOfSelection(BooleanOp operation, bool keepSources);
   // Offset of the selected objects by distance (>= 0) with corners 0 round, 1 sharp, 2 chamfered
   // on side 0 outer or 1 inner, as for the boolean operations; undo step ": Offset".
-  int OffsetSelection(double distance, int corner, int side, int keepSources);
+  int OffsetSelection(double distance, int corner, int side, bool keepSources);
   // Command 33080: the offset dialog with the distance, corner and side kept from the last use.
   void OnOffset();
 
@@ -452,7 +453,7 @@ class CDraftaDoc : public CDocument {
   // One undo step "Edit material": the material replaced by a copy with these values; with
   // adjustComposition, every group of every layer fitted from the old working box into the new
   // one (uniformly when keepRatio is set); then the active view zooms on the material.
-  void EditMaterial(const struct MaterialSettings& settings, int adjustComposition, int keepRatio);
+  void EditMaterial(const struct MaterialSettings& settings, bool adjustComposition, bool keepRatio);
   // Command 32835: the grid dialog, then EditGrid, then the snap palette refreshed.
   void OnEditGrid();
   // One undo step "Edit grid": the grid replaced by a copy with these values.
@@ -505,7 +506,7 @@ class CDraftaDoc : public CDocument {
   // Each clone reflected across the line through a and b.
   class CDraftaListDestr* MakeMirroredCopies(CObList* groups, const CVect3D& a, const CVect3D& b);
   // Recording operations, each one undo step in the current layer.
-  void MoveObjects(CObList* groups, double dx, double dy, double dz, int copy);
+  void MoveObjects(CObList* groups, double dx, double dy, double dz, bool copy);
   void CopyMovedObjects(CObList* groups, double dx, double dy, double dz);
   void ScaleObjects(CObList* groups, double factor, const CVect3D& centre);
   void RotateObjects(CObList* groups, double angle, const CVect3D& centre);
@@ -517,8 +518,8 @@ class CDraftaDoc : public CDocument {
   // Commands 33082 "Flip plan", 32954 "Vertical mirror", 32955 "Horizontal mirror" and 548
   // "Mirror along axis"; copy: Shift held, atEdge: Ctrl held (see the command map).
   void FlipPlan();
-  void MirrorSelection(int vertical, int copy, int atEdge);
-  void MirrorAlongAxis(int copy);
+  void MirrorSelection(bool vertical, bool copy, bool atEdge);
+  void MirrorAlongAxis(bool copy);
 
   // Alignment, centring on the material, spacing and same size (docgeometry_align.cpp). The
   // reference group is the tail of the selection (the group selected first).
@@ -1072,7 +1073,7 @@ class CDraftaDoc : public CDocument {
   // selected surfaces (mapping*.cpp).
   void OnCylindricalMapping();
   void OnConicalMapping();
-  void RunMapping(int conical);
+  void RunMapping(bool conical);
   // (end of the surface commands)
 
   // ==== end of the operations for the canvas tools ====
@@ -1211,7 +1212,8 @@ class CDraftaDoc : public CDocument {
   // ==== end of editing modes, tools and selection ====
 
   // ---- relief commands: mode, frame, filters, sections, combining, reference plane, projection,
-  // approximation (commands/relief*.cpp; the frame they share is commands/reliefmode.h)
+  // approximation (commands/relief/relief*.cpp; the frame they share is
+  // commands/relief/reliefmode.h)
  public:
   // 33067 "Relivo tools": relief mode on the selected relief, or on a new relief made from the
   // selected image (through a curve when one is selected too) or over the selection.

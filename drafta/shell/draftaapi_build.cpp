@@ -17,7 +17,7 @@
 #include "objects/surface.h"
 #include "objects/travail.h"
 #include "geomclasses/bsplines.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapibox.h"
 #include "shell/draftaapifont.h"

@@ -16,7 +16,7 @@
 #include "objects/surface.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapibox.h"
 #include "curves/courbe.h"

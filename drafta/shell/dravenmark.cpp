@@ -11,7 +11,7 @@
 #include "ui/cmdui.h"
 
 namespace {
-constexpr int kObjectsMode = 1;
+constexpr DocMode kObjectsMode = kModeObjects;
 constexpr int kSelectionTool = 2;
 
 void AlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }

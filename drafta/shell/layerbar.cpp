@@ -230,13 +230,13 @@ void CLayerBar::OnTabSelected(int index) {
   const int mode = m_document->GetMode();
   m_document->Select(nullptr);
   const bool keepMode = mode == 4 || mode == 6;
-  if (!keepMode) m_document->SetMode(1);
+  if (!keepMode) m_document->SetMode(kModeObjects);
   m_document->SetCurrentLayer(layer);
   ApplyVisibility(index);
   if (mode == 3)
     m_document->EnterTextMode();
   else if (!keepMode && mode != 1 && mode >= 1 && mode <= 6)
-    m_document->SetMode(mode);
+    m_document->SetMode(static_cast<DocMode>(mode));
   RedrawViews();
 }
 

@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr int kModeRelief = 4;
-constexpr int kModeCam = 6;
-constexpr int kModeObjects = 1;
-
 bool DravenmarkModeOn() {
   auto hook = DocServices().isSimplifiedMode;
   return hook && hook();

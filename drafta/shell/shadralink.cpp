@@ -1,9 +1,9 @@
-// The main program's call of the rendering plug-in's entry (commands/reliefrender.h). The
+// The main program's call of the rendering plug-in's entry (commands/relief/reliefrender.h). The
 // plug-in is the application's module "Shadra", loaded by name from bin/; the entry is bound by
 // its C++ name on first use. Without the module the user is told at once and nothing is kept.
 #include <string>
 
-#include "commands/reliefrender.h"
+#include "commands/relief/reliefrender.h"
 #include "draftaapp.h"
 #include "win/dynlib.h"
 

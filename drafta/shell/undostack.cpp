@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kProgramModule = "DRAFTA";
 constexpr int kReliefMode = 4;
-constexpr int kObjectsMode = 1;
+constexpr DocMode kObjectsMode = kModeObjects;
 constexpr int kSelectionTool = 2;
 constexpr UINT kIdsUndoImpossible = 194;
 constexpr const char* kUndoImpossible = "Undo will be impossible. Do you want to continue?";

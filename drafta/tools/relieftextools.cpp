@@ -9,7 +9,7 @@
 #include "afx/collections.h"
 #include "document/draftadoc.h"
 #include "geomclasses/boite.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"

@@ -18,7 +18,7 @@
 #include "objects/repere.h"
 #include "objects/surface.h"
 #include "objects/tcolgr.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "text/paragraphe.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"

@@ -10,7 +10,7 @@
 #include "document/draftadoc.h"
 #include "objects/zone.h"
 #include "imagelib/bmpfloatanalysis.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "tools/canvastool.h"
 #include "tools/toolsolids_internal.h"
 #include "tools/toolmeasure_internal.h"

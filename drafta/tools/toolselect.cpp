@@ -21,7 +21,7 @@
 #include "objects/tcolgr.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/prefview.h"
 #include "shell/selectionlist.h"
 #include "text/paragraphe.h"

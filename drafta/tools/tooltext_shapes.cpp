@@ -199,7 +199,7 @@ void CDrawCanvas::TextOnCurveTool(int event, int flags) {
       if (!g_target) break;
       CObDrafta* container = g_target->GetParent();
       g_target = nullptr;
-      doc->SetMode(3);
+      doc->SetMode(kModeText);
       if (flags & kToolFlagCtrl) break;
       CParagraphe* created = doc->CreateTextOnCurve(container);
       if (!created) break;

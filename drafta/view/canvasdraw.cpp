@@ -20,7 +20,7 @@
 #include "objects/travail.h"
 #include "objects/trou.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/prefview.h"
 #include "text/paragraphe.h"
 #include "view/d3tod2.h"

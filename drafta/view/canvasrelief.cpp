@@ -12,7 +12,7 @@
 #include "imagelib/bmpview.h"
 #include "relief/grid/zmvectoriel.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/prefview.h"
 #include "view/canvasdraw.h"
 #include "view/d3tod2.h"

@@ -18,7 +18,7 @@
 #include "objects/surface.h"
 #include "objects/trou.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/prefview.h"
 #include "text/paragraphe.h"
 #include "view/canvascurvewalk.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "curves/contour.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "view/canvascurvewalk.h"
 #include "view/drawobjectwalk.h"
 

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "digitized.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 
 namespace digitized {

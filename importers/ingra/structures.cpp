@@ -223,37 +223,44 @@ bool DrawPlaneCircle(CCourbe* curve, const CMat4x4& frame, const void* record) {
   return true;
 }
 
-// Builds the object of one record into the zone; null when the record is refused.
-CObDrafta* BuildStructure(long type, const void* data, CZone* zone) {
+// The marker record.
+CObDrafta* BuildMarker(const void* data, CZone* zone) {
+  const auto& r = *static_cast<const StructureMarker*>(data);
+  if (!FinitePoint(r.position)) return nullptr;
+  auto* marker = new CMarker;
+  marker->SetPosition(r.position.x, r.position.y, r.position.z);
+  zone->AddChild(marker);
+  return marker;
+}
+
+// The B-spline curve record, drawn into the shared curve.
+CObDrafta* BuildBSplineCurve(const void* data, CZone* zone) {
+  const auto& r = *static_cast<const StructureBSpline*>(data);
+  if (r.degree < 1 || r.count < r.degree + 1 || r.count > (1 << 20) || !r.poles) return nullptr;
+  std::vector<double> x(r.count), y(r.count), z(r.count), w(r.count);
+  for (int i = 0; i < r.count; ++i) {
+    const double* p = r.poles + 4 * i;
+    if (!(p[3] > 0) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return nullptr;
+    x[i] = p[0] * p[3];
+    y[i] = p[1] * p[3];
+    z[i] = p[2] * p[3];
+    w[i] = p[3];
+  }
+  if (r.knots)
+    for (int i = 0; i < r.count + r.degree + 1; ++i)
+      if (!std::isfinite(r.knots[i]) || (i > 0 && r.knots[i] < r.knots[i - 1])) return nullptr;
+  bool reused = false;
+  CCourbe* curve = CurveFor(zone, reused);
+  CourbeNurbs(curve, r.degree, r.flags, 0, r.knots, r.count, x.data(), y.data(), z.data(), w.data());
+  return curve;
+}
+
+// The polyline, segment, arc, plane arc, circle and plane circle records, drawn into the shared
+// curve (a polyline, segment or arc going on from the last end), and the triangle, a curve of
+// its own.
+CObDrafta* BuildCurve(long type, const void* data, CZone* zone) {
   bool reused = false;
   switch (type) {
-    case 2: {
-      const auto& r = *static_cast<const StructureMarker*>(data);
-      if (!FinitePoint(r.position)) return nullptr;
-      auto* marker = new CMarker;
-      marker->SetPosition(r.position.x, r.position.y, r.position.z);
-      zone->AddChild(marker);
-      return marker;
-    }
-    case 4: {
-      const auto& r = *static_cast<const StructureBSpline*>(data);
-      if (r.degree < 1 || r.count < r.degree + 1 || r.count > (1 << 20) || !r.poles) return nullptr;
-      std::vector<double> x(r.count), y(r.count), z(r.count), w(r.count);
-      for (int i = 0; i < r.count; ++i) {
-        const double* p = r.poles + 4 * i;
-        if (!(p[3] > 0) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return nullptr;
-        x[i] = p[0] * p[3];
-        y[i] = p[1] * p[3];
-        z[i] = p[2] * p[3];
-        w[i] = p[3];
-      }
-      if (r.knots)
-        for (int i = 0; i < r.count + r.degree + 1; ++i)
-          if (!std::isfinite(r.knots[i]) || (i > 0 && r.knots[i] < r.knots[i - 1])) return nullptr;
-      CCourbe* curve = CurveFor(zone, reused);
-      CourbeNurbs(curve, r.degree, r.flags, 0, r.knots, r.count, x.data(), y.data(), z.data(), w.data());
-      return curve;
-    }
     case 8: {
       const auto& r = *static_cast<const StructurePolyline*>(data);
       if (r.count < 2 || !r.points) return nullptr;
@@ -318,36 +325,45 @@ CObDrafta* BuildStructure(long type, const void* data, CZone* zone) {
       zone->AddChild(curve);
       return curve;
     }
-    case 19: {
-      const auto& r = *static_cast<const StructureSurface*>(data);
-      if (r.degreeU < 1 || r.degreeV < 1 || r.countU <= r.degreeU || r.countV <= r.degreeV || !r.poles) return nullptr;
-      const int64_t count = int64_t{r.countU} * r.countV;
-      if (count > (1 << 22)) return nullptr;
-      std::vector<double> net(static_cast<size_t>(count) * 4);
-      for (int64_t k = 0; k < count; ++k) {
-        const double* p = r.poles + 4 * k;
-        if (!(p[3] > 0) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return nullptr;
-        for (int c = 0; c < 3; ++c) net[4 * k + c] = p[c] * p[3];
-        net[4 * k + 3] = p[3];
-      }
-      const std::vector<double> ku = r.knotsU ? std::vector<double>(r.knotsU, r.knotsU + r.countU + r.degreeU + 1)
-                                              : UniformIngraKnots(r.countU, r.degreeU);
-      const std::vector<double> kv = r.knotsV ? std::vector<double>(r.knotsV, r.knotsV + r.countV + r.degreeV + 1)
-                                              : UniformIngraKnots(r.countV, r.degreeV);
-      for (const std::vector<double>* knots : {&ku, &kv})
-        for (size_t i = 0; i < knots->size(); ++i)
-          if (!std::isfinite((*knots)[i]) || (i > 0 && (*knots)[i] < (*knots)[i - 1])) return nullptr;
-      CSurface* surface = SurfaceNew();
-      if (!surface) return nullptr;
-      SurfaceSet(surface, r.degreeU, r.degreeV, r.flagsU, r.flagsV, -1e300, 1e300, -1e300, 1e300, r.countU, r.countV,
-                 net.data(), ku.data(), kv.data());
-      if (!surface->GetBrep()) {
-        delete surface;
-        return nullptr;
-      }
-      zone->AddChild(surface);
-      return surface;
-    }
+    default: return nullptr;
+  }
+}
+
+// The NURBS surface record.
+CObDrafta* BuildSurface(const void* data, CZone* zone) {
+  const auto& r = *static_cast<const StructureSurface*>(data);
+  if (r.degreeU < 1 || r.degreeV < 1 || r.countU <= r.degreeU || r.countV <= r.degreeV || !r.poles) return nullptr;
+  const int64_t count = int64_t{r.countU} * r.countV;
+  if (count > (1 << 22)) return nullptr;
+  std::vector<double> net(static_cast<size_t>(count) * 4);
+  for (int64_t k = 0; k < count; ++k) {
+    const double* p = r.poles + 4 * k;
+    if (!(p[3] > 0) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return nullptr;
+    for (int c = 0; c < 3; ++c) net[4 * k + c] = p[c] * p[3];
+    net[4 * k + 3] = p[3];
+  }
+  const std::vector<double> ku = r.knotsU ? std::vector<double>(r.knotsU, r.knotsU + r.countU + r.degreeU + 1)
+                                          : UniformIngraKnots(r.countU, r.degreeU);
+  const std::vector<double> kv = r.knotsV ? std::vector<double>(r.knotsV, r.knotsV + r.countV + r.degreeV + 1)
+                                          : UniformIngraKnots(r.countV, r.degreeV);
+  for (const std::vector<double>* knots : {&ku, &kv})
+    for (size_t i = 0; i < knots->size(); ++i)
+      if (!std::isfinite((*knots)[i]) || (i > 0 && (*knots)[i] < (*knots)[i - 1])) return nullptr;
+  CSurface* surface = SurfaceNew();
+  if (!surface) return nullptr;
+  SurfaceSet(surface, r.degreeU, r.degreeV, r.flagsU, r.flagsV, -1e300, 1e300, -1e300, 1e300, r.countU, r.countV,
+             net.data(), ku.data(), kv.data());
+  if (!surface->GetBrep()) {
+    delete surface;
+    return nullptr;
+  }
+  zone->AddChild(surface);
+  return surface;
+}
+
+// The sphere, cylinder and torus records: a profile turned about the axis.
+CObDrafta* BuildRevolved(long type, const void* data, CZone* zone) {
+  switch (type) {
     case 38: {
       const auto& r = *static_cast<const StructureSphere*>(data);
       if (!FinitePoint(r.centre) || !(r.radius > 0) || !std::isfinite(r.radius)) return nullptr;
@@ -398,32 +414,47 @@ CObDrafta* BuildStructure(long type, const void* data, CZone* zone) {
       zone->AddChild(surface);
       return surface;
     }
-    case 21: {
-      const auto& r = *static_cast<const StructureImage*>(data);
-      if (r.width == 0 || r.height == 0 || !r.pixels) return nullptr;
-      // A packed 32-bit bitmap: its header, then the pixels given, cut to the picture's size.
-      const size_t pixelBytes = size_t{r.width} * r.height * 4;
-      const size_t given = std::min<size_t>(r.byteCount, pixelBytes);
-      std::vector<unsigned char> dib(40 + pixelBytes, 0);
-      const int32_t header[] = {40, r.width, r.height};
-      std::memcpy(dib.data(), header, sizeof header);
-      const uint16_t planes = 1, bits = 32;
-      std::memcpy(dib.data() + 12, &planes, 2);
-      std::memcpy(dib.data() + 14, &bits, 2);
-      const int32_t perMetre = 2953;
-      std::memcpy(dib.data() + 24, &perMetre, 4);
-      std::memcpy(dib.data() + 28, &perMetre, 4);
-      std::memcpy(dib.data() + 40, r.pixels, given);
-      CImage* image = ImageNew();
-      if (!image) return nullptr;
-      const double k = 0.00035277777777777776;  // a pixel of 1/72 inch, in metres
-      if (!ImageSetDIB(image, dib.data(), static_cast<long>(dib.size()), 0, r.height * k, r.width * k, 0, 0)) {
-        delete image;
-        return nullptr;
-      }
-      zone->AddChild(image);
-      return image;
-    }
+    default: return nullptr;
+  }
+}
+
+// The image record.
+CObDrafta* BuildImage(const void* data, CZone* zone) {
+  const auto& r = *static_cast<const StructureImage*>(data);
+  if (r.width == 0 || r.height == 0 || !r.pixels) return nullptr;
+  // A packed 32-bit bitmap: its header, then the pixels given, cut to the picture's size.
+  const size_t pixelBytes = size_t{r.width} * r.height * 4;
+  const size_t given = std::min<size_t>(r.byteCount, pixelBytes);
+  std::vector<unsigned char> dib(40 + pixelBytes, 0);
+  const int32_t header[] = {40, r.width, r.height};
+  std::memcpy(dib.data(), header, sizeof header);
+  const uint16_t planes = 1, bits = 32;
+  std::memcpy(dib.data() + 12, &planes, 2);
+  std::memcpy(dib.data() + 14, &bits, 2);
+  const int32_t perMetre = 2953;
+  std::memcpy(dib.data() + 24, &perMetre, 4);
+  std::memcpy(dib.data() + 28, &perMetre, 4);
+  std::memcpy(dib.data() + 40, r.pixels, given);
+  CImage* image = ImageNew();
+  if (!image) return nullptr;
+  const double k = 0.00035277777777777776;  // a pixel of 1/72 inch, in metres
+  if (!ImageSetDIB(image, dib.data(), static_cast<long>(dib.size()), 0, r.height * k, r.width * k, 0, 0)) {
+    delete image;
+    return nullptr;
+  }
+  zone->AddChild(image);
+  return image;
+}
+
+// Builds the object of one record into the zone; null when the record is refused.
+CObDrafta* BuildStructure(long type, const void* data, CZone* zone) {
+  switch (type) {
+    case 2: return BuildMarker(data, zone);
+    case 4: return BuildBSplineCurve(data, zone);
+    case 8: case 48: case 49: case 16: case 17: case 18: case 41: return BuildCurve(type, data, zone);
+    case 19: return BuildSurface(data, zone);
+    case 38: case 32: case 39: return BuildRevolved(type, data, zone);
+    case 21: return BuildImage(data, zone);
     default: return nullptr;
   }
 }

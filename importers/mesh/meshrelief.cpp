@@ -7,7 +7,7 @@
 #include <new>
 
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 
 namespace mesh {

@@ -17,7 +17,7 @@
 #include "records/oneoprecords.h"
 #include "records/pcrkinds.h"
 #include "records/recordfactory.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "tests/kxtest.h"
 #include "tests/toolpath_support.h"
 #include "ui/msgbox.h"

@@ -23,7 +23,7 @@
 #include "records/recordfactory.h"
 #include "records/sequencerecords.h"
 #include "records_support.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "tests/kxtest.h"
 #include "generation_support.h"
 #include "toolpath_read.h"

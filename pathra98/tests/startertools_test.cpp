@@ -16,7 +16,7 @@
 #include "records/oneoprecords.h"
 #include "records/recordfactory.h"
 #include "records/sequencerecords.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "sheet/pcrsheet.h"
 #include "tests/toolpath_support.h"
 #include "toolra.h"

@@ -23,7 +23,6 @@ ZmStamp ZmToolFootprintOf(const CToolShape& shape, double px, double py) {
 
 namespace {
 
-constexpr float kFootEmpty = 1e30f;
 constexpr float kFootLow = -1e30f;
 
 // The source widened on every side by the footprint's reach, empty cells and the outside
@@ -43,7 +42,7 @@ struct ZmFootPadded {
     for (int j = 0; j < g.m_ny; ++j) {
       const float* s = g.m_cells + static_cast<size_t>(j) * g.m_nx;
       float* d = Row(j + top) + left;
-      for (int i = 0; i < g.m_nx; ++i) d[i] = s[i] == kFootEmpty ? fill : s[i];
+      for (int i = 0; i < g.m_nx; ++i) d[i] = s[i] == kEmptyHeight ? fill : s[i];
     }
   }
   // Padded row holding grid row j + r - top for footprint row r: call with j + r.
@@ -67,9 +66,9 @@ std::vector<ZmFootTerm> ZmFootTerms(const ZmStamp& f, bool depth) {
   };
   for (int r = 0; r < f.GetRows(); ++r)
     for (int c = 0; c < f.GetColumns(); ++c) {
-      if (f.GetZ(c, r) == kFootEmpty) continue;
+      if (f.GetZ(c, r) == kEmptyHeight) continue;
       const int m = 2 * hx - c;
-      const bool mirrored = m != c && m < f.GetColumns() && f.GetZ(m, r) != kFootEmpty && value(m, r) == value(c, r);
+      const bool mirrored = m != c && m < f.GetColumns() && f.GetZ(m, r) != kEmptyHeight && value(m, r) == value(c, r);
       if (mirrored && m < c) continue;  // taken with its mirror
       terms.push_back({c, mirrored ? m : -1, r, value(c, r)});
     }
@@ -83,7 +82,7 @@ bool ZmFootSameSize(const ZmGrid& a, const ZmGrid& b) {
 // acc[i] = max (or min) over the terms of padded(i + c, j + r) + sign * add, for one grid row.
 template <bool kMax>
 void ZmFootRow(ZmFootPadded& p, const std::vector<ZmFootTerm>& terms, int j, int nx, float* acc) {
-  for (int i = 0; i < nx; ++i) acc[i] = kMax ? kFootLow : kFootEmpty;
+  for (int i = 0; i < nx; ++i) acc[i] = kMax ? kFootLow : kEmptyHeight;
   for (const ZmFootTerm& t : terms) {
     const float* row = p.Row(j + t.row);
     if (t.mirror >= 0) {
@@ -112,14 +111,14 @@ void ZmDilate(const ZmGrid& source, ZmGrid& destination, const ZmStamp& footprin
     const float* s = source.m_cells + static_cast<size_t>(j) * nx;
     float* d = destination.m_cells + static_cast<size_t>(j) * nx;
     for (int i = 0; i < nx; ++i)
-      if (s[i] != kFootEmpty) d[i] = acc[i];
+      if (s[i] != kEmptyHeight) d[i] = acc[i];
   }
 }
 
 void ZmErode(const ZmGrid& source, ZmGrid& destination, const ZmStamp& footprint) {
   if (!ZmFootSameSize(source, destination)) return;
   const int nx = source.m_nx, ny = source.m_ny;
-  ZmFootPadded padded(source, footprint, kFootEmpty);
+  ZmFootPadded padded(source, footprint, kEmptyHeight);
   const std::vector<ZmFootTerm> terms = ZmFootTerms(footprint, true);
   std::vector<float> acc(static_cast<size_t>(nx));
   for (int j = 0; j < ny; ++j) {
@@ -127,7 +126,7 @@ void ZmErode(const ZmGrid& source, ZmGrid& destination, const ZmStamp& footprint
     const float* s = source.m_cells + static_cast<size_t>(j) * nx;
     float* d = destination.m_cells + static_cast<size_t>(j) * nx;
     for (int i = 0; i < nx; ++i)
-      if (s[i] != kFootEmpty && acc[i] != kFootEmpty) d[i] = acc[i];
+      if (s[i] != kEmptyHeight && acc[i] != kEmptyHeight) d[i] = acc[i];
   }
 }
 
@@ -139,7 +138,7 @@ void ZmOffset(ZmGrid& grid, double width, double height, double distance, bool o
   if (ball.GetColumns() * ball.GetRows() <= 1) return;
   const bool up = distance > 0;
   const int nx = grid.m_nx, ny = grid.m_ny;
-  const float none = up ? kFootLow : kFootEmpty;
+  const float none = up ? kFootLow : kEmptyHeight;
   ZmFootPadded padded(grid, ball, none);
   const std::vector<ZmFootTerm> terms = ZmFootTerms(ball, false);
   std::vector<float> acc(static_cast<size_t>(nx));
@@ -171,7 +170,7 @@ void ZmFootWalk(Grid& grid, const ZmStamp& f, int col, int row, Visit visit) {
       const int gx = col + c - hx;
       if (gx < 0 || gx >= grid.m_nx) continue;
       const float s = f.GetZ(c, r);
-      if (s == kFootEmpty) continue;
+      if (s == kEmptyHeight) continue;
       if (!visit(grid.m_cells[gx + static_cast<size_t>(gy) * grid.m_nx], s)) return;
     }
   }
@@ -181,7 +180,7 @@ void ZmFootWalk(Grid& grid, const ZmStamp& f, int col, int row, Visit visit) {
 void ZmStampImprint(ZmGrid& grid, const ZmStamp& footprint, int col, int row, float z) {
   ZmFootWalk(grid, footprint, col, row, [z](float& cell, float s) {
     const float t = z + s;
-    if (cell != kFootEmpty && cell > t) cell = t;
+    if (cell != kEmptyHeight && cell > t) cell = t;
     return true;
   });
 }
@@ -189,7 +188,7 @@ void ZmStampImprint(ZmGrid& grid, const ZmStamp& footprint, int col, int row, fl
 bool ZmStampFits(const ZmGrid& grid, const ZmStamp& footprint, int col, int row, float z) {
   bool fits = true;
   ZmFootWalk(grid, footprint, col, row, [z, &fits](const float& cell, float s) {
-    if (cell != kFootEmpty && cell > z + s) fits = false;
+    if (cell != kEmptyHeight && cell > z + s) fits = false;
     return fits;
   });
   return fits;

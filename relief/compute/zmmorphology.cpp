@@ -10,7 +10,6 @@
 #include "relief/zmstamp.h"
 
 namespace {
-constexpr float kMorphEmpty = 1e30f;
 constexpr float kMorphLow = -1e30f;
 // A window over nothing but empty cells or outside the footprint ends near +-1e30; real heights
 // never come close to these bounds.
@@ -25,8 +24,8 @@ ZmStampLevels::ZmStampLevels(const ZmStamp& f)
   for (int k = 0; k <= hy; ++k) {
     float* l = &fromLeft[static_cast<size_t>(k) * span];
     float* r = &fromRight[static_cast<size_t>(k) * span];
-    for (int c = 0; c < span; ++c) l[c] = std::min(c > 0 ? l[c - 1] : kMorphEmpty, f.GetZ(c, hy - k));
-    for (int c = span - 1; c >= 0; --c) r[c] = std::min(c + 1 < span ? r[c + 1] : kMorphEmpty, f.GetZ(c, hy - k));
+    for (int c = 0; c < span; ++c) l[c] = std::min(c > 0 ? l[c - 1] : kEmptyHeight, f.GetZ(c, hy - k));
+    for (int c = span - 1; c >= 0; --c) r[c] = std::min(c + 1 < span ? r[c + 1] : kEmptyHeight, f.GetZ(c, hy - k));
   }
 }
 
@@ -40,7 +39,7 @@ void ZmStampProfile::Make(const ZmStamp& f, double threshold, const ZmStampLevel
   last = -hy;
   if (threshold < 0) return;
   const double limit = threshold + 1e-8;
-  auto within = [limit](float s) { return s != kMorphEmpty && s <= limit; };
+  auto within = [limit](float s) { return s != kEmptyHeight && s <= limit; };
   bool any = false;
   for (int k = 0; k <= hy; ++k) {
     const float* l = &levels.fromLeft[static_cast<size_t>(k) * levels.span];
@@ -93,35 +92,35 @@ bool ZmMorphology::Subdivide(int x0, int x1, int y0, int y1, float& lowest, floa
     const int w = c1 - c0 + 1;
     float* lo = m_leafLow.data();
     float* hi = m_leafHigh.data();
-    std::fill_n(lo, w, kMorphEmpty);
-    std::fill_n(hi, w, -kMorphEmpty);
+    std::fill_n(lo, w, kEmptyHeight);
+    std::fill_n(hi, w, -kEmptyHeight);
     ZmRowRange(lo, hi, m_source->m_cells + static_cast<size_t>(r0) * m_nx + c0, m_nx, r1 - r0 + 1, w);
-    float l = kMorphEmpty, h = -kMorphEmpty;
+    float l = kEmptyHeight, h = -kEmptyHeight;
     for (int i = 0; i < w; ++i) {
       l = std::min(l, lo[i]);
       h = std::max(h, hi[i]);
     }
     lowest = l;
     highest = h;
-    return l == kMorphEmpty;
+    return l == kEmptyHeight;
   }
   const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
   const int qx0[4] = {x0, mx + 1, x0, mx + 1}, qx1[4] = {mx, x1, mx, x1};
   const int qy0[4] = {y0, y0, my + 1, my + 1}, qy1[4] = {my, my, y1, y1};
   bool done[4];
   float lo[4], hi[4];
-  lowest = kMorphEmpty;
-  highest = -kMorphEmpty;
+  lowest = kEmptyHeight;
+  highest = -kEmptyHeight;
   for (int q = 0; q < 4; ++q) {
     done[q] = Subdivide(qx0[q], qx1[q], qy0[q], qy1[q], lo[q], hi[q]);
     lowest = std::min(lowest, lo[q]);
     highest = std::max(highest, hi[q]);
   }
-  if (lowest == kMorphEmpty) return true;
+  if (lowest == kEmptyHeight) return true;
   const float range = highest - lowest;
   int listed[4], nlisted = 0;
   for (int q = 0; q < 4; ++q) {
-    if (done[q] || lo[q] == kMorphEmpty) continue;
+    if (done[q] || lo[q] == kEmptyHeight) continue;
     const float own = hi[q] - lo[q];
     if (own < range)
       LabelBlock(qx0[q], qx1[q], qy0[q], qy1[q], true, own);
@@ -147,13 +146,13 @@ void ZmMorphology::Run(bool dilate) {
   const size_t cells = static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny);
   if (m_hx < 1 || m_hy < 1) {
     // Too small for blocks: the footprint is applied whole.
-    std::fill_n(dst.m_cells, cells, kMorphEmpty);
+    std::fill_n(dst.m_cells, cells, kEmptyHeight);
     if (dilate)
       ZmDilate(src, dst, *m_footprint);
     else
       ZmErode(src, dst, *m_footprint);
     for (size_t c = 0; c < cells; ++c)
-      if (dst.m_cells[c] < kMorphNoneLow) dst.m_cells[c] = kMorphEmpty;
+      if (dst.m_cells[c] < kMorphNoneLow) dst.m_cells[c] = kEmptyHeight;
     return;
   }
   m_labels.assign(cells, 0);
@@ -170,7 +169,7 @@ void ZmMorphology::Run(bool dilate) {
   float lowest, highest;
   const bool leaf = m_hx >= m_nx - 1 || m_hy >= m_ny - 1;
   Subdivide(0, m_nx - 1, 0, m_ny - 1, lowest, highest);
-  if (leaf && lowest != kMorphEmpty) LabelBlock(0, m_nx - 1, 0, m_ny - 1, true, highest - lowest);
+  if (leaf && lowest != kEmptyHeight) LabelBlock(0, m_nx - 1, 0, m_ny - 1, true, highest - lowest);
   m_zrange = m_footprint->GetZRange();
   if (dilate)
     Pass<true>();
@@ -191,7 +190,7 @@ void ZmMorphology::Pass() {
   float* dst = m_destination->m_cells;
   const float* src = m_source->m_cells;
   const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
-  const float none = kMax ? kMorphLow : kMorphEmpty;
+  const float none = kMax ? kMorphLow : kEmptyHeight;
   std::fill_n(dst, cells, none);
 
   int kmin = hy, kmax = -hy;
@@ -200,7 +199,7 @@ void ZmMorphology::Pass() {
     kmax = std::max(kmax, p.last);
   }
   if (kmin > kmax) {
-    std::fill_n(dst, cells, kMorphEmpty);
+    std::fill_n(dst, cells, kEmptyHeight);
     return;
   }
 
@@ -212,7 +211,7 @@ void ZmMorphology::Pass() {
   for (int k = 0; k <= hy; ++k) {
     for (int o = -hx; o <= hx; ++o) {
       const float s = f.GetZ(o + hx, hy - k);
-      depth[k * span + o + hx] = s == kMorphEmpty ? kMorphLow : static_cast<float>(m_zrange - s);
+      depth[k * span + o + hx] = s == kEmptyHeight ? kMorphLow : static_cast<float>(m_zrange - s);
     }
     // How far the row keeps the centre's value on both sides: windows within it need only the
     // row's extreme source height.
@@ -313,7 +312,7 @@ void ZmMorphology::Pass() {
     const float* s = src + static_cast<size_t>(j) * nx;
     std::fill_n(row.begin(), hx, none);
     std::fill_n(row.begin() + hx + nx, hx, none);
-    for (int i = 0; i < nx; ++i) row[hx + i] = s[i] == kMorphEmpty ? none : s[i];
+    for (int i = 0; i < nx; ++i) row[hx + i] = s[i] == kEmptyHeight ? none : s[i];
 
     for (int k = kmin; k <= kmax; ++k) {
       const int a = j - k, b = j + k;
@@ -435,7 +434,7 @@ void ZmMorphology::Pass() {
   // empty.
   for (size_t c = 0; c < cells; ++c) {
     const float v = dst[c];
-    if (src[c] == kMorphEmpty || (kMax ? v < kMorphNoneLow : v > kMorphNoneHigh)) dst[c] = kMorphEmpty;
+    if (src[c] == kEmptyHeight || (kMax ? v < kMorphNoneLow : v > kMorphNoneHigh)) dst[c] = kEmptyHeight;
   }
 }
 
@@ -459,7 +458,7 @@ void ZmMachineWithTool(const ZmVectoriel& source, ZmVectoriel& result, const ZmS
     result.GetSize(nx, ny);
     float* cells = result.m_grid.m_cells;
     for (size_t c = 0, n = static_cast<size_t>(nx) * static_cast<size_t>(ny); c < n; ++c)
-      if (cells[c] != kMorphEmpty) cells[c] -= zrange;
+      if (cells[c] != kEmptyHeight) cells[c] -= zrange;
     return;
   }
   ZmVectoriel work;

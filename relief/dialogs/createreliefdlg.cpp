@@ -6,7 +6,7 @@
 
 #include "commands/commanddialog.h"
 #include "relief/grid/zmgrid.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "ui/msgbox.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "relief/compute/zmgeometry.h"
 #include "relief/dialogs/lutcurve.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/paramblock.h"
 #include "ui/controls.h"
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gx/gxemptyheight.h"
 #include "imagelib/bmp.h"
 #include "imagelib/bmpview.h"
 #include "relief/dialogs/toolmachining.h"
@@ -44,8 +45,6 @@ const qv::ui::ControlSpec kTestForToolControls[] = {
 };
 const qv::ui::DialogTemplate kTestForToolTemplate{CTestForToolDlg::kTemplateId, "Theoretical Relivo and machining ",
                                                    kTestForToolControls};
-
-constexpr float kToolTestEmpty = 1e30f;
 
 // The preview's mouse moves stand for the cursor messages of the dialog.
 class ToolTestCursorWatch : public QObject {
@@ -189,7 +188,7 @@ void CTestForToolDlg::Compute() {
   const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
   double lowest = 1e30, highest = -1e30;
   for (size_t c = 0; c < cells; ++c) {
-    if (r[c] == kToolTestEmpty) continue;
+    if (r[c] == kEmptyHeight) continue;
     lowest = std::min(lowest, static_cast<double>(r[c]));
     highest = std::max(highest, static_cast<double>(r[c]));
   }
@@ -206,7 +205,7 @@ void CTestForToolDlg::Compute() {
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const float v = m_result.m_grid.GetZ(i, j);
-      if (v != kToolTestEmpty) m_material->SetPixel(i, j, m_ramp[MaterialIndex(v, range)]);
+      if (v != kEmptyHeight) m_material->SetPixel(i, j, m_ramp[MaterialIndex(v, range)]);
     }
 }
 
@@ -269,7 +268,7 @@ void CTestForToolDlg::ShowValueAt(const QPoint& at) {
   const int row = static_cast<int>(std::floor((1 - fy) * (ny - 1)));
   // In view 1 the machined relief stands under the cursor; the read-out is the material left.
   double v = m_result.m_grid.GetZ(col, row);
-  if (v == kToolTestEmpty) {
+  if (v == kEmptyHeight) {
     readout->hide();
     return;
   }

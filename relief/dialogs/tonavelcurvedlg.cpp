@@ -11,7 +11,7 @@
 #include "imagelib/bmppalette.h"
 #include "objects/image.h"
 #include "relief/dialogs/lutcurve.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/paramblock.h"
 #include "ui/controls.h"
 

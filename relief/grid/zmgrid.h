@@ -4,9 +4,11 @@
 // positions: its owner (ZmVectoriel) places it.
 #pragma once
 
+#include "gx/gxemptyheight.h"
+
 class ZmGrid {
  public:
-  static constexpr float kEmpty = 1e30f;
+  static constexpr float kEmpty = kEmptyHeight;
   // Largest grid accepted: counts beyond these are refused, never wrapped or truncated.
   static constexpr int kMaxCount = 65536;
   static constexpr long long kMaxCells = 1LL << 28;

@@ -9,7 +9,7 @@
 #include "geomclasses/boite.h"
 #include "imagelib/bmp.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/optionshost.h"
 #include "shell/prefview.h"
 #include "shell/selectionlist.h"

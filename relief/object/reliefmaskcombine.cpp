@@ -5,7 +5,7 @@
 #include "afx/collections.h"
 #include "imagelib/bmp.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 int g_reliefDefinedAreaOnly = 0;

@@ -1,6 +1,6 @@
 // The relief object: its stored form, set-ups from numbers and pictures, cell accessors and the
 // simple edits.
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The relief object's combinations: the grid kernels on the two reliefs' height maps.
 #include "relief/grid/zmcombine.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 

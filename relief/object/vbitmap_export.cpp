@@ -6,7 +6,7 @@
 #include "curves/exportwriter.h"
 #include "geomclasses/vect.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "win/profile.h"
 
 namespace {

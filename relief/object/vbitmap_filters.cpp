@@ -1,7 +1,7 @@
 // The relief object's smoothing, section and transition, on its height map's grid.
 #include "relief/grid/zmfilters.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 bool CVbitmap::Convolve(int passes, int n, const float* kernel, CVbitmap* mask) {
   if (!ZmConvolve(GetZMap().m_grid, passes, n, kernel, mask ? &mask->GetZMap().m_grid : nullptr)) return false;

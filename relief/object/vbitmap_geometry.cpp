@@ -7,7 +7,7 @@
 #include "relief/compute/zmsweep.h"
 #include "relief/grid/zmvectoriel.h"
 #include "relief/object/zmflatskin.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 bool CVbitmap::CopyMasked(const CVbitmap& source, const CVbitmap& mask) {
   ZmVectoriel& to = GetZMap();

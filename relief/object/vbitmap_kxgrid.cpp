@@ -1,7 +1,7 @@
 #include "relief/object/vbitmap_kxgrid.h"
 
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 ReliefKxGrid::ReliefKxGrid(CVbitmap& relief) : m_hook{this, Columns, Rows, Size, Data} {
   constexpr double kMm = 1000.0;

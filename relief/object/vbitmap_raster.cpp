@@ -1,7 +1,7 @@
 // The relief object's triangle and whole-grid transforms, on its height map's grid.
 #include "relief/grid/zmraster.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 void CVbitmap::DrawTriangleGouraud(int c1, int r1, double z1, int c2, int r2, double z2, int c3, int r3,
                                    double z3) {

@@ -10,7 +10,7 @@
 #include "geomclasses/vect.h"
 #include "objects/surface.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 

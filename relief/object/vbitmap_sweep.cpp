@@ -2,7 +2,7 @@
 // polylines, runs the path or fit engine on the relief's own height map and discards it.
 #include "relief/compute/zmsweep.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The relief object's tool offset: the ball offset of the footprint code on its own height map.
-#include "vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 #include "relief/compute/zmfootprint.h"
 #include "relief/grid/zmvectoriel.h"

@@ -7,7 +7,7 @@
 #include "geomclasses/vect.h"
 #include "gx/gx.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 namespace footprint_test {
 
-constexpr float kEmpty = 1e30f;
+constexpr float kEmpty = kEmptyHeight;
 
 // A grid of smooth hills with random bumps, heights in millimetres (metres as stored), and a
 // share of empty cells scattered singly and in blobs.

@@ -1,7 +1,7 @@
 // The plug-in's rendering entry. It is compiled into the plug-in only: the test program links
 // the program's test body of the same entry, and tests the window it opens directly.
 #include "afx/cstring.h"
-#include "commands/reliefrender.h"
+#include "commands/relief/reliefrender.h"
 #include "imagelib/bmp.h"
 #include "shadra/renderwindow.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "commands/reliefrender.h"
+#include "commands/relief/reliefrender.h"
 #include "gx/gx.h"
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"

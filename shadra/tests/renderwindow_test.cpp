@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "afx/cstring.h"
-#include "commands/reliefrender.h"
+#include "commands/relief/reliefrender.h"
 #include "shadra/dialogs/camsightdlg.h"
 #include "shadra/dialogs/renderparamdlg.h"
 #include "imagelib/bmp.h"

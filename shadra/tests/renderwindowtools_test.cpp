@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "drafta/tests/standins/dialogdriving.h"
-#include "commands/reliefrender.h"
+#include "commands/relief/reliefrender.h"
 #include "imagelib/bmp.h"
 #include "mx/mxpstmesh.h"
 #include "relief/grid/zmvectoriel.h"

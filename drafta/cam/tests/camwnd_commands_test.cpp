@@ -137,7 +137,7 @@ TEST_F(ProfileToolTest, SpecialToolFromADrawnProfile) {
   Command(kProfileToolCommand);
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, "Invalide selection !");
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EXPECT_FALSE(Update(kProfileToolCommand).m_bEnabled);
 }
 
@@ -157,14 +157,14 @@ TEST_F(CamCommandsTest, CamModuleSwitch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.command));
-    doc->SetMode(c.from);
+    doc->SetMode(DocMode(c.from));
     EXPECT_EQ(Enabled(kCamModuleCommand), c.enabled);
     EXPECT_EQ(Checked(kCamModuleCommand), c.checked);
     Command(c.command);
     EXPECT_EQ(doc->GetMode(), c.mode);
     EXPECT_EQ(doc->GetTool(), c.tool);
   }
-  doc->SetMode(6);
+  doc->SetMode(kModeCam);
   doc->SetTool(8);
   Command(kCamToolBarCommand);
   EXPECT_EQ(doc->GetTool(), 8) << "already in the CAM module";
@@ -173,10 +173,10 @@ TEST_F(CamCommandsTest, CamModuleSwitch) {
 // 599 toggles the creation window; both toggles are enabled in the CAM module only and checked
 // while their window is visible.
 TEST_F(CamCommandsTest, WindowTogglesAndTheirMarks) {
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EXPECT_FALSE(Enabled(kCreateToolPathCommand));
   EXPECT_FALSE(Enabled(kListToolPathCommand));
-  doc->SetMode(6);
+  doc->SetMode(kModeCam);
   EXPECT_TRUE(Enabled(kCreateToolPathCommand));
   EXPECT_TRUE(Enabled(kListToolPathCommand));
   EXPECT_EQ(Checked(kCreateToolPathCommand), 0);
@@ -193,7 +193,7 @@ TEST_F(CamCommandsTest, WindowTogglesAndTheirMarks) {
 // 33185 opens the colour window with the selection's colours and closes it the next time;
 // it is offered in object mode only.
 TEST_F(CamCommandsTest, ColourWindowOpensAndCloses) {
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EXPECT_TRUE(Enabled(kCamColoursCommand));
   doc->Select(AddSquare(0, 0, 0.01, 0.01));
   Command(kCamColoursCommand);
@@ -205,14 +205,14 @@ TEST_F(CamCommandsTest, ColourWindowOpensAndCloses) {
   Command(kCamColoursCommand);
   EXPECT_EQ(GetMainFrame()->m_pCamColorWnd, nullptr);
   QCoreApplication::sendPostedEvents();
-  doc->SetMode(6);
+  doc->SetMode(kModeCam);
   EXPECT_FALSE(Enabled(kCamColoursCommand));
 }
 
 // The dialog comes first every time: Cancel changes nothing; OK keeps its values and turns the
 // simulation tool on, and off again the next time.
 TEST_F(CamCommandsTest, ToolSimulationAsksFirstEveryTime) {
-  doc->SetMode(6);
+  doc->SetMode(kModeCam);
   doc->SetTool(7);
   KeptToolSimulation().tool = MakeTool(0, 0.003, std::numbers::pi / 12);
   KeptToolSimulation().depth = 0.0002;

@@ -27,7 +27,7 @@
 #include "dialogdriving.h"
 #include "teststandins.h"
 #include "ui/msgbox.h"
-#include "vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 using namespace computetest;
 

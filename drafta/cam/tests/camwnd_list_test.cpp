@@ -99,7 +99,7 @@ class ListWindowTest : public ::testing::Test {
 // The window shows the document's toolpaths under "Root" and follows each step: computed,
 // undone, redone.
 TEST_F(ListWindowTest, ItemsFollowTheDocumentsSteps) {
-  job_->doc->SetMode(6);
+  job_->doc->SetMode(kModeCam);
   ShowListWindow();
   ASSERT_NE(Window(), nullptr);
   EXPECT_TRUE(IsListWindowVisible());
@@ -214,7 +214,7 @@ TEST_F(ListWindowTest, MachiningSendsTheChosenToolpaths) {
   EXPECT_EQ(machine(nullptr), count(frame) + count(letters));
   // "Machining..." in the CAM module machines the shown window's choice; with the window hidden,
   // every toolpath of the drawing.
-  job_->doc->SetMode(6);
+  job_->doc->SetMode(kModeCam);
   EXPECT_EQ(machine(frame, true), count(frame));
   HideListWindow();
   EXPECT_EQ(machine(frame, true), count(frame) + count(letters));

@@ -38,7 +38,7 @@ class CamWindowsTest : public typestest::TypesTest {
     DocServices().activeView = [] { return static_cast<CView*>(&Current()->view); };
     layer = new CCalque;
     doc->GetTravail()->AddChild(layer);
-    doc->SetMode(6);
+    doc->SetMode(kModeCam);
     qv::ui::SetCurrentModule("DRAFTA");
   }
   void TearDown() override {

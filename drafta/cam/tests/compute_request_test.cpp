@@ -18,7 +18,7 @@
 #include "mxpstmesh.h"
 #include "objects/surface.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/selectionlist.h"
 
 using namespace computetest;

@@ -153,7 +153,7 @@ TEST_F(ClipboardTest, UndoAndRedoItems) {
 // In point mode delete removes the selected points of the edited curve (one step), and is
 // disabled without selected points.
 TEST_F(ClipboardTest, DeleteInPointMode) {
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   auto* curve = static_cast<CCourbe*>(a->GetChild(0));
   doc->SetEditedCurve(curve);
   EXPECT_FALSE(Enabled(32796));

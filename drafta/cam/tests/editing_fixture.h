@@ -46,7 +46,7 @@ class EditingTest : public ::testing::Test {
     DocServices().isCurrentLayerEditable = [](CView*) { return Current()->layer && Current()->editable ? 1 : 0; };
     layer = new CCalque;
     doc->GetTravail()->AddChild(layer);
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
   }
   void TearDown() override {
     doc->RemoveView(&view);
@@ -70,7 +70,7 @@ class EditingTest : public ::testing::Test {
     auto* group = new CZone;
     group->AddChild(text);
     layer->AddChild(group);
-    doc->SetMode(3);
+    doc->SetMode(kModeText);
     doc->SetEditedText(text);
     return text;
   }

@@ -48,7 +48,7 @@ class BarCommandTest : public ModeCommandTest {
 // The selection tool goes to objects mode with tool 2; its button is disabled while point editing
 // is to return to a relief, and in the Dravenmark mode it is checked with tool 2 only.
 TEST_F(ModeCommandTest, SelectionTool) {
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   doc->SetTool(3);
   EXPECT_FALSE(Update(33098).m_nCheck);
   Command(33098);
@@ -77,7 +77,7 @@ TEST_F(ModeCommandTest, NewTextEndsTheEditedText) {
   EXPECT_EQ(doc->GetToolValue(), 0);
   EXPECT_EQ(doc->GetToolValue2(), 0);
   EXPECT_EQ(Update(33099).m_nCheck, 1);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EXPECT_EQ(Update(33099).m_nCheck, 0);
 }
 
@@ -92,7 +92,7 @@ TEST_F(ModeCommandTest, LeavePointEditingAndEnterIt) {
   } cases[] = {{2, true, 4, 5}, {2, false, 1, 2}, {3, false, 1, 2}, {6, false, 1, 2}, {4, false, 4, 9}, {1, false, 1, 9}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
-    doc->SetMode(c.mode);
+    doc->SetMode(DocMode(c.mode));
     doc->SetTool(9);
     doc->SetReturnToRelief(c.pending ? 1 : 0);
     Command(32802);
@@ -101,10 +101,10 @@ TEST_F(ModeCommandTest, LeavePointEditingAndEnterIt) {
     EXPECT_EQ(doc->IsReliefPending(), 0);
     EXPECT_EQ(g_reliefModeResuming, 0);
   }
-  doc->SetMode(3);
+  doc->SetMode(kModeText);
   Command(32800);
   EXPECT_EQ(doc->GetMode(), 3);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   Command(32800);
   EXPECT_EQ(doc->GetMode(), 2);
   EXPECT_EQ(doc->GetTool(), 3);
@@ -113,13 +113,13 @@ TEST_F(ModeCommandTest, LeavePointEditingAndEnterIt) {
 // The ruler and dial buttons are enabled in objects mode on an editable layer only.
 TEST_F(ModeCommandTest, RulerAndDialFollowModeAndLayer) {
   for (UINT id : {33101u, 33102u}) {
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     editable = 1;
     EXPECT_TRUE(Enabled(id));
     editable = 0;
     EXPECT_FALSE(Enabled(id));
     editable = 1;
-    doc->SetMode(2);
+    doc->SetMode(kModePoints);
     EXPECT_FALSE(Enabled(id));
   }
 }
@@ -173,7 +173,7 @@ TEST_F(BarCommandTest, BarTogglesAndChecks) {
     EXPECT_EQ(Update(b.id).m_bEnableCalled, b.id != 32918);
   }
   // In relief mode the duplication and transformation buttons follow the relief bars.
-  doc->SetMode(4);
+  doc->SetMode(kModeRelief);
   frame_->ShowControlBar(frame_->GetPalette(CMainFrame::kReliefTexturePalette), TRUE, FALSE);
   frame_->ShowControlBar(frame_->GetPalette(CMainFrame::kReliefDiePalette), FALSE, FALSE);
   EXPECT_TRUE(Checked(33107));

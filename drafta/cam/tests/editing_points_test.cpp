@@ -32,7 +32,7 @@ class PointEditTest : public EditingTest {
     group->AddChild(curve);
     group->RefreshBox();
     layer->AddChild(group);
-    doc->SetMode(2);
+    doc->SetMode(kModePoints);
     doc->SetEditedCurve(curve);
   }
   CCourbe* Curve() { return dynamic_cast<CCourbe*>(doc->GetEditedCurve()); }
@@ -286,7 +286,7 @@ TEST_F(PointEditTest, MoveAndDelete) {
   doc->GetUndoStack()->Undo();
   EXPECT_EQ(Drawing(), original);
 
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   doc->MovePoints(0, 0, 0);
   doc->DeletePoints();
   EXPECT_EQ(Drawing(), original) << "no edited curve";

@@ -501,6 +501,6 @@ TEST_F(ScanTest, PhotoReplacesTheFirstPictureByItsEngraving) {
   }
   EXPECT_NEAR(depth, 0.0003, 1e-12);
   EXPECT_EQ(Drawing(), before);
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   EXPECT_FALSE(Enabled(33094));
 }

@@ -19,7 +19,7 @@
 #include "objects/obbrep.h"
 #include "objects/calque.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "win/profile.h"
 
 namespace {
@@ -174,7 +174,7 @@ TEST_F(ExportTest, ReliefModeWritesTheEditedReliefAndSharesTheIndex) {
   relief->Set(0, 0, 0.02, 0.01, 3, 2, heights);
   AddGroup({relief});
   doc->SetEditedRelief(relief);
-  doc->SetMode(4);
+  doc->SetMode(kModeRelief);
   Script().filterIndex = 1;
   Script().path = Path("edited");
   Run(32770);
@@ -207,7 +207,7 @@ TEST_F(ExportTest, UpdateRules) {
   DocServices().isSimplifiedMode = [] { return dravenmark; };
   auto editable = DocServices().isCurrentLayerEditable;
   for (const Case& c : cases) {
-    doc->SetMode(c.mode);
+    doc->SetMode(DocMode(c.mode));
     if (c.selection) SelectInOrder({group});
     else doc->Select(nullptr);
     locked = c.locked;

@@ -18,7 +18,7 @@
 #include "objects/marker.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 #include "shell/igeshost.h"
 #include "shell/selectionlist.h"

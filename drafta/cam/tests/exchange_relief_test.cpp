@@ -8,7 +8,7 @@
 #include "exchange_testsupport.h"
 #include "objects/calque.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/undostack.h"
 
 using namespace exchange;

@@ -105,7 +105,7 @@ void ExchangeTest::SetUp() {
   layer->SetName("Layer 1");
   doc->GetTravail()->AddChild(layer);
   doc->SetCurrentLayer(layer);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
 }
 
 void ExchangeTest::TearDown() {

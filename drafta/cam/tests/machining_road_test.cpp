@@ -113,7 +113,7 @@ TEST_F(MachiningRoad, TextAndRectangleBecomeGCodeOnTheirStrokes) {
   Draw();
   const std::string job = root_->file("PLATE.KXD");
   doc_->SetPathName(job.c_str());
-  doc_->SetMode(1);
+  doc_->SetMode(kModeObjects);
   const std::set<std::string> theoBefore = TheoFiles();
   {
     MachiningUser user;
@@ -159,7 +159,7 @@ TEST_P(MachiningDepth, IsTheToolpathsDepthDownToTheEndOfMilling) {
   InstallTools();
   Draw();
   doc_->SetPathName(root_->file("PLATE.KXD").c_str());
-  doc_->SetMode(1);
+  doc_->SetMode(kModeObjects);
   // An end of milling above the toolpath's depth is warned of before the run; the user goes on.
   const bool raised = GetParam().endOfMilling > -GetParam().depth;
   if (raised) boxes_.Answer(IDYES);
@@ -190,7 +190,7 @@ TEST_F(MachiningRoad, EscapeDuringTheComputationMachinesNothing) {
   InstallTools(true, "CutraTestDriver.dll");
   DrawThreeAndSelectThem();
   doc_->SetPathName(root_->file("PLATE.KXD").c_str());
-  doc_->SetMode(1);
+  doc_->SetMode(kModeObjects);
   const std::set<std::string> theoBefore = TheoFiles();
   {
     MachiningUser user;
@@ -225,7 +225,7 @@ TEST_F(MachiningRoad, WithoutContourSaveOrToolpathNothingIsMachined) {
   auto* picture = new CImage;
   layer_->AddChild(picture);
   doc_->Select(picture);
-  doc_->SetMode(1);
+  doc_->SetMode(kModeObjects);
   static int asked = 0;
   asked = 0;
   DocServices().promptSaveName = [](CString&, const char*, const char*, const char*, BOOL) -> BOOL {
@@ -247,7 +247,7 @@ TEST_F(MachiningRoad, WithoutContourSaveOrToolpathNothingIsMachined) {
   EXPECT_EQ(asked, 1);
 
   doc_->SetPathName(root_->file("PLATE.KXD").c_str());
-  doc_->SetMode(6);
+  doc_->SetMode(kModeCam);
   doc_->OnMachining();
   ASSERT_EQ(boxes_.Count(), 2u);
   EXPECT_EQ(boxes_.Last().text, "Nothing to send to machining !");
@@ -260,7 +260,7 @@ TEST_F(MachiningRoad, WithoutContourSaveOrToolpathNothingIsMachined) {
 TEST_F(MachiningRoad, ANeverSavedDrawingIsSavedFirstThenMachined) {
   InstallTools(false, "CutraTestDriver.dll");
   Draw();
-  doc_->SetMode(1);
+  doc_->SetMode(kModeObjects);
   ASSERT_TRUE(doc_->GetPathName().IsEmpty());
   static std::string chosen;
   chosen = root_->file("SAVED.KXD");
@@ -287,7 +287,7 @@ TEST_F(MachiningRoad, RespectingGroupsMachinesEachObjectOnItsOwn) {
   InstallTools(true, "CutraTestDriver.dll");
   DrawThreeAndSelectThem();
   doc_->SetPathName(root_->file("PLATE.KXD").c_str());
-  doc_->SetMode(1);
+  doc_->SetMode(kModeObjects);
   const std::set<std::string> theoBefore = TheoFiles();
   {
     MachiningUser user;
@@ -316,7 +316,7 @@ TEST_F(MachiningRoad, TheApplicationGoesOnAfterTheMachiningModuleIsUnloaded) {
   InstallTools(false, "CutraTestDriver.dll");
   Draw();
   doc_->SetPathName(root_->file("PLATE.KXD").c_str());
-  doc_->SetMode(1);
+  doc_->SetMode(kModeObjects);
   {
     MachiningUser user;
     doc_->OnMachining();

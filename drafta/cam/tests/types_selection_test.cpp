@@ -17,7 +17,7 @@
 #include "objects/surface.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "relief/grid/zmvectoriel.h"
 #include "types_support.h"
 #include "ui/msgbox.h"
@@ -153,7 +153,7 @@ TEST_F(TypeSelection, ReliefKindsMachineTheReliefInEdition) {
   EXPECT_EQ(ReliefToMachine(doc_.get(), 15), first);
   EXPECT_EQ(ReliefToMachine(doc_.get(), 2), first);
   doc_->Select(nullptr);
-  doc_->SetMode(0);
+  doc_->SetMode(DocMode(0));
   layer_->RemoveChild(0);
   layer_->RemoveChild(0);
   delete first;

@@ -35,7 +35,7 @@ class ViewDirectionTest : public ::testing::Test {
     doc->AddView(view);
     g_active = view;
     DocServices().activeView = ActiveView;
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     ShowDirection(1);
   }
   void TearDown() override {
@@ -79,7 +79,7 @@ TEST_F(ViewDirectionTest, EachModeWritesAndReadsItsModuleKeys) {
                      {5, "LAST_DRAFTA_MODE"}, {4, "LAST_RILVAN_MODE"}, {6, "LAST_PATHRA_MODE"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.docMode);
-    doc->SetMode(c.docMode);
+    doc->SetMode(DocMode(c.docMode));
     SaveViewDirectionOfMode(0, 30.5, 1.0 / 3.0, 0.0);
     EXPECT_EQ(Value(c.key), "0");
     const std::string k(c.key);
@@ -98,9 +98,9 @@ TEST_F(ViewDirectionTest, EachModeWritesAndReadsItsModuleKeys) {
 // The modules keep their own directions: a module never visited gives the top view with angles 0,
 // unless the canvas shows the top view already.
 TEST_F(ViewDirectionTest, ModulesKeepTheirOwnDirections) {
-  doc->SetMode(4);
+  doc->SetMode(kModeRelief);
   SaveViewDirectionOfMode(3, 0, 0, 0);
-  doc->SetMode(6);
+  doc->SetMode(kModeCam);
   ShowDirection(3);
   Loaded l = Load();
   EXPECT_EQ(l.mode, 1);
@@ -112,7 +112,7 @@ TEST_F(ViewDirectionTest, ModulesKeepTheirOwnDirections) {
   EXPECT_EQ(l.mode, -1);
   EXPECT_EQ(l.a[0], -7.0) << "outputs left as they are";
 
-  doc->SetMode(4);
+  doc->SetMode(kModeRelief);
   EXPECT_EQ(Load().mode, 3);
   ShowDirection(3);
   EXPECT_EQ(Load().mode, -1);
@@ -121,7 +121,7 @@ TEST_F(ViewDirectionTest, ModulesKeepTheirOwnDirections) {
 // Nothing comes back when the switch is off, for a mode without a key, or without an active view;
 // nothing is written for those either, nor for a direction the canvas would refuse.
 TEST_F(ViewDirectionTest, NothingWithoutSwitchKeyOrView) {
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   SaveViewDirectionOfMode(4, 0, 0, 0);
   ShowDirection(2);
   Put("MAJ_Between_Modules", "0");
@@ -137,10 +137,10 @@ TEST_F(ViewDirectionTest, NothingWithoutSwitchKeyOrView) {
   SaveViewDirectionOfMode(-1, 0, 0, 0);
   EXPECT_EQ(Value("LAST_DRAFTA_MODE"), "4");
 
-  doc->SetMode(7);
+  doc->SetMode(DocMode(7));
   SaveViewDirectionOfMode(2, 0, 0, 0);
   EXPECT_EQ(Load().mode, -1);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EXPECT_EQ(Value("LAST_DRAFTA_MODE"), "4");
 
   g_active = nullptr;
@@ -153,7 +153,7 @@ TEST_F(ViewDirectionTest, NothingWithoutSwitchKeyOrView) {
 // A value that is not wholly a number, not finite or not a known direction reads as the top view
 // and angles of 0; the values around it are still taken.
 TEST_F(ViewDirectionTest, DamagedValuesReadAsTheDefault) {
-  doc->SetMode(6);
+  doc->SetMode(kModeCam);
   ShowDirection(2);
   struct Case {
     const char* mode;

@@ -604,7 +604,7 @@ class CommandsWithDialogs : public CommandDialogs {
     DocServices().getCurrentLayer = CurrentLayer;
     DocServices().isCurrentLayerEditable = LayerEditable;
     doc->SetCurrentLayer(layer);
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     doc->GetUndoStack()->SetUndoLevel(20);
     g_keys = 0;
     SetCommandKeyStateHook(HeldKeys);

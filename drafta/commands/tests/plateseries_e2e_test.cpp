@@ -104,7 +104,7 @@ class PlateSeries : public MachiningWindowTest {
 TEST_F(PlateSeries, TwentyNumberedPlatesAreMachinedEachIntoItsOwnProgram) {
   InstallTools();
   Draw();
-  doc_->SetMode(1);
+  doc_->SetMode(kModeObjects);
 
   std::string customers = "Customers of the week\n";
   std::vector<std::string> names;

@@ -142,7 +142,7 @@ class PointCommandsTest : public ::testing::Test {
     group->AddChild(curve);
     layer->AddChild(group);
     group->RefreshBox();
-    doc->SetMode(2);
+    doc->SetMode(kModePoints);
     doc->SetEditedCurve(curve);
     return curve;
   }
@@ -558,7 +558,7 @@ TEST_F(PointCommandsTest, UpdateHandlersFollowModeSelectionAndLayer) {
   EXPECT_FALSE(Enabled(33069));
   layer->SetLocked(0);
   // Objects mode: nothing of point mode.
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   for (UINT id : {32963u, 33069u, 33196u, 33198u, 33223u, 33076u}) EXPECT_FALSE(Enabled(id)) << id;
 }
 

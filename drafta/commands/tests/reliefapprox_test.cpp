@@ -6,14 +6,14 @@
 
 #include <cmath>
 
-#include "commands/reliefapprox.h"
+#include "commands/relief/reliefapprox.h"
 #include "dialogdriving.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
 #include "objects/obbrep.h"
 #include "objects/zone.h"
 #include "relief/dialogs/surfaceapproximationdlg.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode_fixture.h"
 #include "ui/modaltest.h"
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "commands/reliefcombine.h"
-#include "commands/reliefmode.h"
+#include "commands/relief/reliefcombine.h"
+#include "commands/relief/reliefmode.h"
 #include "dialogdriving.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
@@ -18,7 +18,7 @@
 #include "objects/modelbrep/elemsurf.h"
 #include "objects/obbrep.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode_fixture.h"
 #include "shell/undostack.h"
 #include "ui/modaltest.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <cstring>
 
-#include "commands/relieffilter.h"
-#include "commands/reliefmode.h"
+#include "commands/relief/relieffilter.h"
+#include "commands/relief/reliefmode.h"
 #include "dialogdriving.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
@@ -19,7 +19,7 @@
 #include "objects/marker.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode_fixture.h"
 #include "shell/undostack.h"
 #include "shell/waitingdlg.h"
@@ -303,7 +303,7 @@ TEST_F(ReliefFilterTest, ErasingKeepsOrCutsOutTheShapes) {
 TEST_F(ReliefFilterTest, TheFiltersAreEnabledInReliefModeOnly) {
   for (unsigned id : {33071u, 33072u, 560u, 33183u, 33180u}) EXPECT_TRUE(Enabled(id)) << id;
   EXPECT_FALSE(Enabled(32937));  // needs a selection
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   for (unsigned id : {33071u, 33072u, 560u, 33183u, 33180u, 32937u}) EXPECT_FALSE(Enabled(id)) << id;
 }
 

@@ -8,7 +8,7 @@
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/undostack.h"
 #include "shell/waitingdlg.h"
 #include "shell/waitingdlgwnd.h"

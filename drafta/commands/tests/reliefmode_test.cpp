@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "commands/reliefmode.h"
+#include "commands/relief/reliefmode.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "dialogdriving.h"
@@ -25,7 +25,7 @@
 #include "objects/calque.h"
 #include "objects/zone.h"
 #include "relief/dialogs/createreliefdlg.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode_fixture.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapp.h"
@@ -172,14 +172,14 @@ TEST_F(ReliefModeTest, WhenTheModeCommandsAreEnabled) {
   EXPECT_TRUE(Enabled(33067));
   EXPECT_TRUE(Enabled(33205));
   EXPECT_FALSE(Enabled(32867));  // only in relief mode
-  doc->SetMode(3);
+  doc->SetMode(kModeText);
   EXPECT_FALSE(Enabled(33067));
   EXPECT_FALSE(Enabled(33205));
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EditRelief(a);
   EXPECT_TRUE(Enabled(33067));
   EXPECT_TRUE(reliefcmd::ReliefCommandEnabled(*doc));
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EXPECT_FALSE(reliefcmd::ReliefCommandEnabled(*doc));
 }
 

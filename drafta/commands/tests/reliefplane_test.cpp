@@ -8,15 +8,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "commands/reliefmode.h"
-#include "commands/reliefplane.h"
+#include "commands/relief/reliefmode.h"
+#include "commands/relief/reliefplane.h"
 #include "dialogdriving.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
 #include "objects/marker.h"
 #include "objects/zone.h"
 #include "relief/dialogs/zalignmentdlgs.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode_fixture.h"
 #include "shell/undostack.h"
 #include "ui/modaltest.h"

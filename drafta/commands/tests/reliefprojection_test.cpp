@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "commands/curveaccuracydlg.h"
-#include "commands/reliefprojection.h"
+#include "commands/relief/reliefprojection.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "dialogdriving.h"
@@ -19,7 +19,7 @@
 #include "objects/obbrep.h"
 #include "objects/zone.h"
 #include "relief/dialogs/volumicprojectiondlg.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode_fixture.h"
 #include "shell/undostack.h"
 #include "ui/modaltest.h"

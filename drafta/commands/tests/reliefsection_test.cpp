@@ -7,14 +7,14 @@
 
 #include <cmath>
 
-#include "commands/reliefmode.h"
-#include "commands/reliefsection.h"
+#include "commands/relief/reliefmode.h"
+#include "commands/relief/reliefsection.h"
 #include "dialogdriving.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
 #include "objects/zone.h"
 #include "relief/dialogs/sectionpresetdlg.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode_fixture.h"
 #include "shell/undostack.h"
 #include "ui/modaltest.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/reliefmode.h"
+#include "commands/relief/reliefmode.h"
 #include "dialogdriving.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
@@ -21,8 +21,8 @@
 #include "relief/dialogs/fillareadlg.h"
 #include "relief/dialogs/lightdirectiondlg.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
-#include "commands/relieftexture_support.h"
+#include "relief/object/vbitmap.h"
+#include "commands/relief/relieftexture_support.h"
 #include "relieftexture_fixture.h"
 #include "reliefrender_standins.h"
 #include "objects/modelbrep/boxsolid.h"

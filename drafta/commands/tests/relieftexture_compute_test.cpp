@@ -7,18 +7,18 @@
 #include <memory>
 #include <vector>
 
-#include "commands/relieffacet.h"
-#include "commands/reliefpattern.h"
-#include "commands/reliefperling.h"
-#include "commands/reliefslice.h"
-#include "commands/reliefsweep.h"
-#include "commands/relieftexture.h"
+#include "commands/relief/relieffacet.h"
+#include "commands/relief/reliefpattern.h"
+#include "commands/relief/reliefperling.h"
+#include "commands/relief/reliefslice.h"
+#include "commands/relief/reliefsweep.h"
+#include "commands/relief/relieftexture.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "geomclasses/boite.h"
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "dialogdriving.h"
 #include "document/draftadoc.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/waitingdlg.h"
 #include "shell/waitingdlgwnd.h"
 #include "ui/app.h"

@@ -503,6 +503,6 @@ TEST_F(SurfaceCommands, UpdateHandlersCountTheSelectedCurves) {
   }
   // Outside objects mode nothing is enabled.
   Pick(std::vector<CObDrafta*>(curves.begin(), curves.begin() + 6));
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   EXPECT_FALSE(Enabled(kSkin));
 }

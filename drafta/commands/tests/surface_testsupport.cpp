@@ -74,7 +74,7 @@ void SurfaceCommandTest::SetUp() {
   doc->GetTravail()->AddChild(layer);
   doc->SetCurrentLayer(layer);
   doc->GetUndoStack()->SetUndoLevel(20);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   boxes = std::make_unique<qv::ui::MessageBoxRecorder>();
 }
 

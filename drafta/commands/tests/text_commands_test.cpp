@@ -63,7 +63,7 @@ class TextCommands : public TextCommandsTest {
 TEST_F(TextCommands, FreeTextTypesAPlateTextInBothKindsOfFont) {
   for (int font : {hershey, trueType}) {
     SCOPED_TRACE(FontGetName(font));
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     doc->SetTool(2);
     CursorStyle.chr.font = font;
     const std::unique_ptr<CObDrafta> before = Snapshot();
@@ -185,7 +185,7 @@ TEST_F(TextCommands, ThePositionFieldsMoveALineTextInsideTheMaterialAndAnchorAFr
     copy->GetStyle(s, 0, 2);
     EXPECT_EQ(s.para.xPos, 0.0);  // a displacement, not an attribute
     doc->SetEditedText(nullptr);
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     Clear();
   }
 

@@ -50,7 +50,7 @@ void TextCommandsTest::SetUp() {
   doc->GetTravail()->AddChild(layer);
   doc->SetCurrentLayer(layer);
   doc->GetUndoStack()->SetUndoLevel(20);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   LoadTextBarStyles();
 }
 
@@ -86,7 +86,7 @@ CParagraphe* TextCommandsTest::AddText(const std::u16string& characters, int fon
 }
 
 void TextCommandsTest::Edit(CParagraphe* text, int first, int last) {
-  if (doc->GetMode() != 3) doc->SetMode(3);
+  if (doc->GetMode() != 3) doc->SetMode(kModeText);
   doc->SetEditedText(text);
   doc->SetTextSelection(first, last);
   doc->UpdateTextBars();
@@ -99,7 +99,7 @@ std::unique_ptr<CObDrafta> TextCommandsTest::Snapshot() {
 
 ::testing::AssertionResult TextCommandsTest::UndoneTo(CObDrafta* before, int steps) {
   doc->SetEditedText(nullptr);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   for (int i = 0; i < steps; ++i) doc->GetUndoStack()->Undo();
   return SameTree(before, doc->GetTravail());
 }

@@ -369,6 +369,40 @@ TEST_F(MetafileTest, WindowsMetafiles) {
   ConvertFlipped(whole, 51, 2000, 3, true);
 }
 
+// The mapping records of a Windows metafile reach the conversion: a rectangle drawn in an
+// anisotropic window twice as wide as high over a square viewport comes out square. Ellipses
+// and rounded rectangles become closed curves; creating and deleting a pen and setting the text
+// alignment draw nothing and refuse nothing.
+TEST_F(MetafileTest, WindowsMetafileMappingEllipsesAndRoundedRectangles) {
+  auto picture = [](bool mapped, bool shapes) {
+    WmfBuilder w;
+    if (mapped) {
+      w.Record(0x0103, {8});                                  // anisotropic
+      w.Record(0x020B, {0, 0}).Record(0x020C, {100, 200});    // window origin, extent (y, x)
+      w.Record(0x020D, {0, 0}).Record(0x020E, {1000, 1000});  // viewport origin, extent
+    }
+    w.Record(0x02FA, {0, 1, 0, 0, 0}).Record(0x01F0, {0}).Record(0x012E, {24});
+    w.Record(0x041B, {100, 200, 0, 0});  // rectangle: bottom, right, top, left
+    if (shapes) {
+      w.Record(0x0418, {80, 120, 20, 40});           // ellipse
+      w.Record(0x061C, {10, 10, 90, 190, 60, 130});  // rounded rectangle: corner h, w, box
+    }
+    return w.Finish();
+  };
+  for (bool mapped : {false, true}) {
+    SCOPED_TRACE(mapped);
+    CZone* zone = nullptr;
+    EXPECT_TRUE(SameShapes(Convert(picture(mapped, false), nullptr, &zone), {{5, true}}));
+    ASSERT_NE(zone, nullptr);
+    double x0, y0, z0, x1, y1, z1;
+    MajMinMax(zone);
+    GetMinMax(zone, x0, y0, z0, x1, y1, z1);
+    EXPECT_NEAR((x1 - x0) / (y1 - y0), mapped ? 1.0 : 2.0, 1e-3);
+    delete zone;
+    EXPECT_TRUE(SameShapes(Convert(picture(mapped, true)), {{5, true}, {9, true}, {13, true}}));
+  }
+}
+
 // A clipboard file's metafile picture (signature 50000, format 3) is a Windows metafile behind
 // an 8-byte picture header.
 TEST_F(MetafileTest, ClipboardMetafilePicture) {

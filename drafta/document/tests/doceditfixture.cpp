@@ -109,6 +109,6 @@ std::vector<std::string> DocEditTest::SelectionNames() {
 }
 
 void DocEditTest::EnterMode(int mode) {
-  doc->SetMode(mode);
+  doc->SetMode(DocMode(mode));
   TakeLog();
 }

@@ -36,7 +36,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "shell/unitvalues.h"

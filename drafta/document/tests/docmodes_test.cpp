@@ -159,7 +159,7 @@ TEST_F(DocModesTest, EveryModeChangeLeavesTheOldModeAndSwitchesThePalettes) {
       doc->ToggleSelect(a);
       doc->ToggleSelect(b);
       TakeLog();
-      doc->SetMode(to);
+      doc->SetMode(DocMode(to));
       const Log log = TakeLog();
       EXPECT_EQ(doc->GetMode(), to);
       // Only the CAM module keeps the selection. Point mode drops it when it ends the editing
@@ -179,24 +179,24 @@ TEST_F(DocModesTest, EveryModeChangeLeavesTheOldModeAndSwitchesThePalettes) {
 
 TEST_F(DocModesTest, PaletteSwitchConditions) {
   LastDocumentMode = 6;
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EXPECT_EQ(TakeLog().back(), "frame switch 6 1");  // the first mode starts from the last document's
 
   CZone* a = AddGroup("a", {MakeCurve(0)});
   doc->ToggleSelect(a);
   TakeLog();
-  doc->SetMode(1);  // the same mode: nothing but the (idle) switch request
+  doc->SetMode(kModeObjects);  // the same mode: nothing but the (idle) switch request
   EXPECT_EQ(TakeLog(), Log{"frame switch 1 1"});
   EXPECT_EQ(SelectionNames(), std::vector<std::string>{"a"});
 
   DocEditState().dravenmark = 1;
-  doc->SetMode(6);
+  doc->SetMode(kModeCam);
   DocEditState().dravenmark = 0;
   SetAppStarted(0);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   SetAppStarted(1);
   SetTestFrameExists(false);
-  doc->SetMode(6);
+  doc->SetMode(kModeCam);
   for (const std::string& line : TakeLog()) EXPECT_EQ(line.rfind("frame switch", 0), std::string::npos) << line;
 }
 
@@ -207,28 +207,28 @@ TEST_F(DocModesTest, PointModeEditsTheSingleCurveOfTheSelectedGroup) {
 
   EnterMode(1);
   doc->Select(one);
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   EXPECT_EQ(doc->GetEditedCurve(), curve);
   EXPECT_TRUE(doc->GetSelectedPoints()->IsEmpty());
 
   EnterMode(1);
   doc->Select(two);
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   EXPECT_EQ(SelectionNames(), std::vector<std::string>{"two"});  // selected again, no curve edited
   EXPECT_EQ(doc->GetEditedCurve(), nullptr) << "the group is not a curve to edit";
   EXPECT_TRUE(doc->GetSelectedPoints()->IsEmpty());
   // Leaving point mode ends the editing of no curve: no change notice names the group, and
   // objects mode gets back only the group of an edited curve.
   TakeLog();
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   for (const std::string& line : TakeLog()) EXPECT_EQ(line.rfind("hint2", 0), std::string::npos) << line;
   EXPECT_EQ(SelectionNames(), std::vector<std::string>{});
 
   // Back to objects mode, the group of the edited curve is selected.
   EnterMode(1);
   doc->Select(one);
-  doc->SetMode(2);
-  doc->SetMode(1);
+  doc->SetMode(kModePoints);
+  doc->SetMode(kModeObjects);
   EXPECT_EQ(SelectionNames(), std::vector<std::string>{"one"});
 }
 
@@ -240,19 +240,19 @@ TEST_F(DocModesTest, LeavingTextModeSelectsTheGroupOfANonEmptyText) {
 
   EnterMode(1);
   doc->Select(g5);
-  doc->SetMode(3);
+  doc->SetMode(kModeText);
   EXPECT_EQ(doc->GetEditedText(), five);
   int start = -1, end = -1;
   doc->GetTextSelection(start, end);
   EXPECT_EQ(start, 0);
   EXPECT_EQ(end, 0);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EXPECT_EQ(SelectionNames(), std::vector<std::string>{"g5"});
 
   doc->Select(g0);
-  doc->SetMode(3);
+  doc->SetMode(kModeText);
   EXPECT_EQ(doc->GetEditedText(), empty);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EXPECT_EQ(SelectionNames(), std::vector<std::string>{});
   // The empty text left the drawing with its group; the other group stays.
   ASSERT_EQ(layer->GetChildCount(), 1);
@@ -267,7 +267,7 @@ TEST_F(DocModesTest, PointModeEnteredFromReliefRemembersTheRelief) {
   doc->SetEditedRelief(nullptr);  // ignored
   EXPECT_EQ(doc->GetEditedRelief(), FakeRelief());
   doc->ToggleSelect(one);
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   EXPECT_EQ(doc->IsReliefPending(), 1);
   EXPECT_EQ(doc->GetPendingRelief(), FakeRelief());
   EXPECT_EQ(doc->GetEditedRelief(), nullptr);  // only relief mode has one
@@ -276,7 +276,7 @@ TEST_F(DocModesTest, PointModeEnteredFromReliefRemembersTheRelief) {
   ShowTestPointBar(true);
   ASSERT_TRUE(GetMainFrame()->IsPointBarVisible());
   TakeLog();
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   EXPECT_EQ(doc->IsReliefPending(), 0);
   const Log log = TakeLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "frame togglePointBar"), 1);

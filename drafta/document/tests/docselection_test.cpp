@@ -23,7 +23,7 @@
 #include "objects/tcolgr.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/colorpalette.h"
 #include "shell/mainframe.h"
 #include "shell/draftaapp.h"
@@ -171,7 +171,7 @@ TEST_F(DocSelectionTest, SelectingDiscardsAnEmptyTextThatWasBeingEdited) {
   CZone* other = AddGroup("other", {MakeCurve(0)});
   EnterMode(1);
   doc->Select(ge);
-  doc->SetMode(3);
+  doc->SetMode(kModeText);
   ASSERT_EQ(doc->GetEditedText(), empty);
   doc->Select(other);
   EXPECT_EQ(SelectionNames(), Names{"other"});
@@ -189,7 +189,7 @@ TEST_F(DocSelectionTest, SelectedPointsAreAddedAtTheHeadAndToggledWithOneMarkEac
   CPtCtr4D* p1 = Named(contour->GetControlPoint(1), "p1");
   EnterMode(1);
   doc->Select(curve->GetParent());
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   ASSERT_EQ(doc->GetEditedCurve(), curve);
   TakeLog();
 
@@ -226,7 +226,7 @@ TEST_F(DocSelectionTest, RefreshDropsThePointsThatAreNotOnTheEditedCurve) {
   CPtCtr4D loose;  // no contour: stays
   EnterMode(1);
   doc->Select(edited->GetParent());
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   CObList points;
   points.AddTail(own);
   points.AddTail(foreign);
@@ -317,7 +317,7 @@ TEST_F(DocSelectionTest, MovingTheTextCursorTogglesTheCharactersThatChange) {
     AddGroup(c.name, {text});
     EnterMode(1);
     doc->Select(text->GetParent());
-    doc->SetMode(3);
+    doc->SetMode(kModeText);
     ASSERT_EQ(doc->GetEditedText(), text);
     doc->SetTextSelection(c.fromStart, c.fromEnd);
     TakeLog();
@@ -372,7 +372,7 @@ TEST_F(DocSelectionTest, TextBarsReadTheStyleAtTheCursorOrOfTheSelectedCharacter
   AddGroup("g", {text});
   EnterMode(1);
   doc->Select(text->GetParent());
-  doc->SetMode(3);
+  doc->SetMode(kModeText);
   doc->SetTextSelection(2, 2);
   TakeLog();
   doc->UpdateTextBars();
@@ -413,7 +413,7 @@ TEST_F(DocSelectionTest, RefreshClampsTheTextCursorIntoTheEditedText) {
   AddGroup("g", {text});
   EnterMode(1);
   doc->Select(text->GetParent());
-  doc->SetMode(3);
+  doc->SetMode(kModeText);
   doc->SetTextSelection(1, 7);
   TakeLog();
   doc->RefreshSelection();
@@ -545,7 +545,7 @@ TEST_F(SelectionInfoTest, PointModeCountsThePointsAndTextModeSaysNothing) {
   CCourbe* curve = MakeCurve(0);
   CZone* group = AddGroup("g", {curve});
   doc->Select(group);
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   TakeLog();
   doc->ShowSelectionInfo();
   EXPECT_EQ(Prompts(TakeLog()), Log{"Empty selection."});
@@ -558,9 +558,9 @@ TEST_F(SelectionInfoTest, PointModeCountsThePointsAndTextModeSaysNothing) {
 
   CParagraphe* text = MakeParagraph(u"abc");
   CZone* tg = AddGroup("t", {text});
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   doc->Select(tg);
-  doc->SetMode(3);
+  doc->SetMode(kModeText);
   TakeLog();
   doc->ShowSelectionInfo();
   EXPECT_EQ(Prompts(TakeLog()), Log{});

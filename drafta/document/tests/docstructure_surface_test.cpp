@@ -24,7 +24,7 @@
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "relief/dialogs/bracingdlg.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "ui/dc.h"

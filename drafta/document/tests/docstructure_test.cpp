@@ -208,17 +208,17 @@ TEST_F(StructureMapTest, EachCommandWorksInItsModes) {
                         {33053, true, false}, {32902, true, false}, {32981, false, false}, {33054, false, false}};
   for (const Case& c : cases) {
     for (int mode : {4, 6}) {
-      doc->SetMode(mode);
+      doc->SetMode(DocMode(mode));
       SelectInOrder({a, b});  // the CAM module keeps a selection, relief mode as the tests make it
       EXPECT_EQ(Enabled(c.id), mode == 4 ? c.relief : c.cam) << c.id << " in mode " << mode;
     }
   }
   // Machining: in the CAM module always, in objects mode with a selection, in the Dravenmark
   // workspace always.
-  doc->SetMode(6);
+  doc->SetMode(kModeCam);
   doc->Select(nullptr);
   EXPECT_TRUE(Enabled(33016));
-  doc->SetMode(4);
+  doc->SetMode(kModeRelief);
   EXPECT_FALSE(Enabled(33016));
   DocEditState().dravenmark = 1;
   EXPECT_TRUE(Enabled(33016));

@@ -29,7 +29,7 @@
 #include "objects/trou.h"
 #include "objects/zone.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "tests/testobjects.h"
 #include "tests/testsupport.h"
 

@@ -18,7 +18,7 @@
 #include "objects/support.h"
 #include "objects/surface.h"
 #include "objects/travail.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapifont.h"
 #include "shell/installservices.h"
@@ -364,7 +364,7 @@ TEST_F(ApiReliefTest, CurrentReliefOfTheDocumentInReliefMode) {
   EXPECT_EQ(record.nx, -7);
 
   VbitmapSetPixel(relief.get(), 1, 1, 0.75);
-  doc.SetMode(4);
+  doc.SetMode(kModeRelief);
   doc.SetEditedRelief(relief.get());
   VbitmapGetCur(&record);
   EXPECT_EQ(record.nx, 5);
@@ -374,7 +374,7 @@ TEST_F(ApiReliefTest, CurrentReliefOfTheDocumentInReliefMode) {
   EXPECT_EQ(record.xmax, 5.0);
   EXPECT_EQ(record.zmax, 0.75);
   VbitmapGetCur(nullptr);
-  doc.SetMode(1);
+  doc.SetMode(kModeObjects);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "objects/obbrep.h"
 #include "objects/surface.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 #include "shelltestroot.h"
 #include "text/paragraphe.h"

@@ -97,7 +97,7 @@ TEST_F(DravenmarkTest, EnteringFromReliefSwitchesToTheObjectsSetThenTurnsTheMode
   // Relief workspace, colour palette open, a stored arrangement of the objects set.
   OpenColorPalette(ColorPaletteSlot(), doc_);
   ASSERT_NE(GetColorPalette(), nullptr);
-  doc_->SetMode(4);
+  doc_->SetMode(kModeRelief);
   ASSERT_TRUE(Visible(CMainFrame::kReliefToolPalette));
   ASSERT_FALSE(Visible(CMainFrame::kMainToolPalette));
   ASSERT_GT(frame_->GetBarSetSize(1), 0u);
@@ -134,15 +134,15 @@ TEST_F(DravenmarkTest, InTheModeTheWorkspaceStaysAndPalettesDockAtTheTop) {
   std::vector<bool> shown;
   for (CPaletteToolBar* bar : Bars()) shown.push_back(bar->IsVisible());
   Trace().clear();
-  doc_->SetMode(4);
-  doc_->SetMode(1);
+  doc_->SetMode(kModeRelief);
+  doc_->SetMode(kModeObjects);
   for (const std::string& line : Trace()) EXPECT_NE(line.rfind("frame switch", 0), 0u) << line;
   std::vector<bool> after;
   for (CPaletteToolBar* bar : Bars()) after.push_back(bar->IsVisible());
   EXPECT_EQ(after, shown);
 
   // The shapes command shows and docks at the top, twice over, and goes back to objects mode.
-  doc_->SetMode(3);
+  doc_->SetMode(kModeText);
   for (int i = 0; i < 2; ++i) {
     EXPECT_TRUE(Command(33105));
     EXPECT_TRUE(Visible(CMainFrame::kShapesPalette)) << i;
@@ -164,7 +164,7 @@ TEST_F(DravenmarkTest, InTheModeTheWorkspaceStaysAndPalettesDockAtTheTop) {
   EXPECT_EQ(shapesNow.x == shapesAt.x && shapesNow.y == shapesAt.y, true);
 
   // A tool bar reset forgets the stored arrangements and keeps every bar.
-  doc_->SetMode(1);
+  doc_->SetMode(kModeObjects);
   frame_->StoreBarSet(1, nullptr);
   ASSERT_GT(StoredRecords(), 0u);
   const std::vector<CPaletteToolBar*> bars = Bars();
@@ -175,7 +175,7 @@ TEST_F(DravenmarkTest, InTheModeTheWorkspaceStaysAndPalettesDockAtTheTop) {
 
 TEST_F(DravenmarkTest, LeavingMakesTheBarsAnewOnceAndTheSwitchFollows) {
   // Outside the mode the leave command only sets objects mode and the selection tool.
-  doc_->SetMode(3);
+  doc_->SetMode(kModeText);
   std::vector<CPaletteToolBar*> bars = Bars();
   frame_->StoreBarSet(1, nullptr);
   ASSERT_TRUE(Command(33100));
@@ -267,7 +267,7 @@ TEST_F(DravenmarkTest, NewDocumentWindowInTheModeEntersItAgain) {
   context.m_pCurrentDoc = second;
   context.m_pNewViewClass = RUNTIME_CLASS(CDraftaView);
   ASSERT_TRUE(child.LoadFrame(129, WS_OVERLAPPEDWINDOW, frame_, &context));
-  second->SetMode(4);
+  second->SetMode(kModeRelief);
   child.InitialUpdateFrame(second, TRUE);
   QApplication::processEvents();
   EXPECT_EQ(GetColorPalette(), nullptr);
@@ -330,7 +330,7 @@ TEST_F(DravenmarkTest, ColourPaletteCommandAndTheDocumentsClosingOfIt) {
   DocServices().destroyColorDialog();
   EXPECT_EQ(GetColorPalette(), nullptr);
   // In curve point mode the colour command opens nothing.
-  doc_->SetMode(2);
+  doc_->SetMode(kModePoints);
   Command(33047);
   EXPECT_EQ(GetColorPalette(), nullptr);
 }

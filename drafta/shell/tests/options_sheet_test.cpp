@@ -150,14 +150,14 @@ TEST_F(OptionsCommand, TheBitmapEditorKeepsTheCommandFromRunning) {
 }
 
 TEST_F(OptionsCommand, TheCamWorkspaceIsLeftAndEnteredAgainAroundTheSheet) {
-  doc->SetMode(6);
+  doc->SetMode(kModeCam);
   for (int answer : {IDOK, IDCANCEL}) {
     DocEditState().log.clear();
     RunOptionsCommand(doc.get(), [&](CWOptions98Sheet&) { return answer; });
     EXPECT_EQ(DocEditState().log, (std::vector<std::string>{"frame switch 6 1", "frame switch 1 6"})) << answer;
   }
   // Outside the CAM module nothing is switched.
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   DocEditState().log.clear();
   RunOptionsCommand(doc.get(), [&](CWOptions98Sheet&) { return IDOK; });
   EXPECT_TRUE(DocEditState().log.empty());
@@ -328,13 +328,13 @@ TEST_F(OptionsCommand, TheViewGetsTheDisplayAndColourPreferences) {
 
 TEST_F(OptionsCommand, ThePreferencesAreNotSavedInTheReliefAndCamModesNorWithoutAView) {
   for (int mode : {4, 6}) {
-    doc->SetMode(mode);
+    doc->SetMode(DocMode(mode));
     MarkUnrefreshed();
     RunOptionsCommand(doc.get(), [&](CWOptions98Sheet&) { return IDOK; });
     EXPECT_EQ(Get("PREFERENCEVIEW", "CouleurFond"), "<none>") << mode;
     EXPECT_EQ(CanvasBackground(), COLORREF(viewPref.CouleurFond)) << mode;  // refreshed all the same
   }
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   g_view = nullptr;
   MarkUnrefreshed();
   RunOptionsCommand(doc.get(), [&](CWOptions98Sheet&) { return IDOK; });

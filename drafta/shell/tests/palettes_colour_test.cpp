@@ -171,7 +171,7 @@ class ColourPaletteTest : public ::testing::Test {
     group->AddChild(curve);
     g_layer->AddChild(group);
     doc->GetTravail()->RefreshBox();
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     doc->Select(group);
   }
   void TearDown() override {
@@ -281,7 +281,7 @@ TEST_F(ColourPaletteTest, ClosingStoresThePlacementAndTheNextPaletteReturnsThere
 }
 
 TEST_F(ColourPaletteTest, NothingOpensInCurvePointMode) {
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   OpenColorPalette(slot, doc.get());
   EXPECT_EQ(slot, nullptr);
 }

@@ -43,7 +43,7 @@ class LayerBarTest : public ::testing::Test {
     s.activeView = [] { return s_view; };
     s.getCurrentLayer = [](CView*) { return s_current; };
     s.setCurrentLayer = [](CView*, CCalque* layer) { s_current = layer; };
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
   }
   void TearDown() override {
     bar.reset();
@@ -181,11 +181,11 @@ TEST_F(LayerBarTest, SelectingATabKeepsTheReliefModeAndReturnsToPointMode) {
   s_current = AddLayer("A", 1);
   AddLayer("B", 2);
   MakeBar();
-  doc->SetMode(4);
+  doc->SetMode(kModeRelief);
   bar->GetTabCtrl()->setCurrentIndex(1);
   EXPECT_EQ(doc->GetMode(), 4);
   EXPECT_EQ(s_current, Layer(1));
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   bar->GetTabCtrl()->setCurrentIndex(0);
   EXPECT_EQ(doc->GetMode(), 2);
   EXPECT_EQ(s_current, Layer(0));

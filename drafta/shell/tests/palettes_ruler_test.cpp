@@ -203,7 +203,7 @@ TEST(RulerGuides, AClickStartsTheGuideToolOnlyInThePlaneViews) {
   ShellTestRoot installation;
   qv::ui::EnsureApplication();
   CDraftaDoc doc;
-  doc.SetMode(1);
+  doc.SetMode(kModeObjects);
   CD3toD2 context;
   CViewRuler ruler;
   ruler.SetOrientation(0);
@@ -215,7 +215,7 @@ TEST(RulerGuides, AClickStartsTheGuideToolOnlyInThePlaneViews) {
   EXPECT_EQ(doc.GetToolOption(), 0);
 
   CDraftaDoc other;
-  other.SetMode(1);
+  other.SetMode(kModeObjects);
   const int tool = other.GetTool();
   ruler.Bind(&other, &context);
   context.SetViewDirection(4);

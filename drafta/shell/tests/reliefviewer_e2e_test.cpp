@@ -20,7 +20,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/tests/e2etestsupport.h"
 
 namespace fs = std::filesystem;

@@ -57,7 +57,7 @@ TEST_F(CharacterAttributesCommand, OpensTheTextBarOnItsFontPageWithTheCursorInAT
   layer->AddChild(group);
   text->Recompute();
   group->RefreshBox();
-  doc_->SetMode(3);
+  doc_->SetMode(kModeText);
   doc_->SetEditedText(text);
   doc_->SetTextSelection(2, 2);
   doc_->UpdateTextBars();

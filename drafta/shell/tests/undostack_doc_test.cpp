@@ -217,7 +217,7 @@ class UndoReliefTest : public ::testing::Test {
     other = new CZone;
     other->AddChild(new UndoLeaf(0.2));
     layer->AddChild(other);
-    doc->SetMode(4);
+    doc->SetMode(kModeRelief);
     doc->SetEditedRelief(reinterpret_cast<CVbitmap*>(static_cast<CObDrafta*>(relief)));
   }
   CObDrafta* Edited() const { return reinterpret_cast<CObDrafta*>(doc->GetEditedRelief()); }
@@ -299,7 +299,7 @@ TEST_F(UndoReliefTest, ReplacingTheTreeOfTheEditedReliefWithoutACounterpartEndsR
 // never keeps a relief its step may delete.
 TEST_F(UndoReliefTest, TheReliefToReturnToFollowsReplacementsAndIsGivenUpWithItsTree) {
   CVbitmap* const asRelief = doc->GetEditedRelief();
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   doc->SetReturnToRelief(1);
   doc->SetReturnRelief(asRelief);
   auto* copy = static_cast<CZone*>(group->Clone());

@@ -1,7 +1,7 @@
 // Test-only body of the realistic renderer's entry.
 #include "reliefrender_standins.h"
 
-#include "commands/reliefrender.h"
+#include "commands/relief/reliefrender.h"
 #include "imagelib/bmp.h"
 #include "imagelib/renderimage.h"
 #include "mxpstmesh.h"

@@ -165,7 +165,7 @@ TEST_F(CharList, FontWithoutCharactersGivesAnEmptyList) {
 
 TEST_F(CharList, InsertInModeZeroInsertsAtTheCursorAndStaysOpen) {
   CDraftaDoc doc;
-  doc.SetMode(3);
+  doc.SetMode(kModeText);
   auto* layer = new CCalque;
   doc.GetTravail()->AddChild(layer);
   auto* text = new CParagraphe;

@@ -123,7 +123,7 @@ class SpellTest : public ::testing::Test {
     doc->SetCurrentLayer(layer);
     CParagraphe* p = MakeParagraph(text);
     layer->AddChild(p);
-    doc->SetMode(3);
+    doc->SetMode(kModeText);
     doc->SetEditedText(p);
     return p;
   }

@@ -19,7 +19,7 @@ class CamModeToolTest : public CamToolsTest {
     b = AddSquare(0.080, 0.020, 0.100, 0.040);
     relief = AddRelief(0.120, 0.050, 0.160, 0.080);
     SetTestFrameExists(true);
-    doc->SetMode(6);
+    doc->SetMode(kModeCam);
     UseTool(7);
   }
   void TearDown() override {

@@ -7,7 +7,7 @@
 
 #include "archivebytes.h"
 #include "objects/image.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "select_fixture.h"
 #include "shell/draftaapp.h"
 
@@ -15,7 +15,7 @@ class CamToolsTest : public SelectTest {
  protected:
   void TearDown() override {
     // Leaving relief mode is what ends the relief tool's run in it.
-    if (doc) doc->SetMode(1);
+    if (doc) doc->SetMode(kModeObjects);
     ToolTest::TearDown();
   }
 

@@ -20,13 +20,13 @@ class ReliefToolTest : public CamToolsTest {
     ZoomBack();
   }
   void EnterReliefMode() {
-    doc->SetMode(4);
+    doc->SetMode(kModeRelief);
     doc->SetEditedRelief(edited);
     UseTool(5);
     Repaint();
   }
   void LeaveReliefMode() {
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     UseTool(2);
   }
   struct Zoom {

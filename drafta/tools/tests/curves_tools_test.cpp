@@ -542,7 +542,7 @@ int ShiftHeld() { return kKeyShift; }
 
 TEST_F(CurvesToolTest, DoubleLineTakesTheValuesOfTheLineDialog) {
   using namespace dialogdriving;
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   SetCommandKeyStateHook(ShiftHeld);
   {
     Answer answer([](QWidget* dlg) {

@@ -16,7 +16,7 @@
 #include "objects/surface.h"
 #include "objects/trou.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "tabletestsupport.h"
 #include "text/paragraphe.h"
 

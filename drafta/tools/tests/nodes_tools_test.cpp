@@ -82,7 +82,7 @@ class NodeToolTest : public ToolTest {
   }
   // Point mode on the curve, shown again so that its nodes and segments can be picked.
   void Edit(CCourbe* c) {
-    doc->SetMode(2);
+    doc->SetMode(kModePoints);
     doc->SetEditedCurve(c);
     Repaint();
   }

@@ -20,7 +20,7 @@ class ReliefTexturingToolTest : public CamToolsTest {
     AddInGroup(edited, nullptr);
     // The texture: a plateau at 0.001 over (0.01, 0.01)-(0.02, 0.02).
     texture = AddRelief(0.010, 0.010, 0.020, 0.020);
-    doc->SetMode(4);
+    doc->SetMode(kModeRelief);
     doc->SetEditedRelief(edited);
     UseTool(5);
     doc->Select(texture->GetParent());

@@ -26,7 +26,7 @@ class DragToolTest : public SelectTest {
  protected:
   void SetUp() override {
     SelectTest::SetUp();
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     UseTool(2);
     a = AddSquare(0.040, 0.020, 0.060, 0.040);
     doc->Select(a);

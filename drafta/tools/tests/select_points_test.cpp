@@ -17,7 +17,7 @@ class PointToolTest : public SelectTest {
     SelectTest::SetUp();
     a = AddPolyline({{0.020, 0.020, 0}, {0.060, 0.020, 0}, {0.060, 0.060, 0}});
     b = AddSquare(0.100, 0.020, 0.140, 0.060);
-    doc->SetMode(2);
+    doc->SetMode(kModePoints);
     UseTool(3);
     Repaint();
   }

@@ -20,7 +20,7 @@ class SelectionToolTest : public SelectTest {
  protected:
   void SetUp() override {
     SelectTest::SetUp();
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     UseTool(2);
     a = AddSquare(0.020, 0.020, 0.040, 0.040);
     b = AddSquare(0.080, 0.020, 0.100, 0.040);
@@ -337,7 +337,7 @@ class SelectPictureTest : public CamToolsTest {
  protected:
   void SetUp() override {
     CamToolsTest::SetUp();
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     UseTool(2);
   }
 };

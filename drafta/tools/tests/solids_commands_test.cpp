@@ -15,7 +15,7 @@ class PrimitiveCommands : public SolidToolTest {
  protected:
   void SetUp() override {
     SolidToolTest::SetUp();
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
   }
   // Markers at the points (metres), each in a group of its own, selected in this order.
   void SelectMarkers(std::initializer_list<CVect3D> points) {

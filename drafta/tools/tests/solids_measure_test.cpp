@@ -8,7 +8,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/unitvalues.h"
 #include "solids_testsupport.h"
 #include "tools/canvastool.h"
@@ -187,7 +187,7 @@ TEST_F(MeasureTools, ReliefMeasures) {
 // Leaving the volume tool hands over to the mode's default tool first; the tool chosen still
 // comes out current.
 TEST_F(MeasureTools, LeavingTheVolumeToolLandsOnTheChosenTool) {
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   UseTool(505);
   ASSERT_EQ(doc->GetTool(), 505);
   UseTool(503);

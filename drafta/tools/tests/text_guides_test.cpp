@@ -219,7 +219,7 @@ TEST_F(GuideToolTest, ProjectionRulesOfTheGuideKinds) {
        {0.03, 0.03, 0.003}},
   };
   CCourbe* curve = AddRectangle(0.04, 0.02, 0.08, 0.06);
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     doc->SetEditedCurve(curve);
@@ -266,7 +266,7 @@ class ProjectionToolTest : public GuideToolTest {
   }
   // Point mode on the layer's curve with its two points at y = 0.06 selected.
   void Arm() {
-    doc->SetMode(2);
+    doc->SetMode(kModePoints);
     auto* curve = static_cast<CCourbe*>(LayerChild(0)->GetChild(0));
     doc->SetEditedCurve(curve);
     CObList top;

@@ -65,7 +65,7 @@ TEST_F(TextShapeToolTest, RectangleDraggedWithTheSquareAndCentredRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     UseTool(64);
     Drag(0.1, 0.05, c.x1, c.y1, c.keys);
     EXPECT_EQ(UndoText(), ": Create line text");
@@ -88,7 +88,7 @@ TEST_F(TextShapeToolTest, RectangleDraggedWithTheSquareAndCentredRules) {
 TEST_F(TextShapeToolTest, RectangleToolShowsItsCursorAtOnce) {
   QWidget* surface = Canvas().GetSurface();
   ASSERT_NE(surface, nullptr);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   UseTool(2);
   Canvas().OnSetCursor();
   ASSERT_EQ(surface->cursor().shape(), static_cast<const QCursor*>(LoadResourceCursor(30984))->shape());
@@ -113,7 +113,7 @@ TEST_F(TextShapeToolTest, ClickThenMoveThenClick) {
 
 TEST_F(TextShapeToolTest, EscapeDuringTheDragLeavesTheDocument) {
   const std::string before = DrawingBytes();
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   UseTool(64);
   Press(0.02, 0.02);
   Move(0.06, 0.05);
@@ -166,7 +166,7 @@ TEST_F(TextShapeToolTest, PresetCurveMakesTheTextAtOnce) {
   CZone* group = AddCurveGroup();
   CObDrafta* curve = group->GetChild(0);
   const std::string before = DrawingBytes();
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   doc->SetToolData(curve, 0);
   UseTool(65);
   EXPECT_EQ(doc->GetMode(), 3);
@@ -188,7 +188,7 @@ TEST_F(TextShapeToolTest, ClickedCurveCtrlAndEditing) {
   AddCurveGroup();
   Repaint();
   // Ctrl: text mode, but no text and the tool stays.
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   UseTool(65);
   Click(0.08, 0.035, MK_CONTROL);
   EXPECT_EQ(doc->GetMode(), 3);
@@ -206,7 +206,7 @@ TEST_F(TextShapeToolTest, ClickedCurveCtrlAndEditing) {
 
 TEST_F(TextShapeToolTest, ClickWhileATextIsEditedDoesNothing) {
   AddCurveGroup();
-  doc->SetMode(3);
+  doc->SetMode(kModeText);
   CParagraphe* text = doc->CreateTextAt(CVect3D(0.15, 0.08, 0), 0);
   doc->SetEditedText(text);
   const int steps = doc->GetUndoStack()->GetStepCount();
@@ -221,7 +221,7 @@ TEST_F(TextShapeToolTest, ClickWhileATextIsEditedDoesNothing) {
 // its creation step and is deleted: the picture keeps nothing of it, even records that editing
 // left apart from its group's (a later pick there would read it deleted).
 TEST_F(TextShapeToolTest, AnEmptyTextFramedAgainLeavesThePicture) {
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   UseTool(64);
   Drag(0.1, 0.07, 0.14, 0.09);
   CParagraphe* first = doc->GetEditedText();

@@ -37,7 +37,7 @@ class TextToolTest : public TextToolsTest {
     savedCursorStyle_ = CursorStyle;
     for (int i = 0; i < FontGetCount(); ++i)
       if (strcasestr(FontGetName(i), "simplex")) CursorStyle.chr.font = i;
-    doc->SetMode(3);
+    doc->SetMode(kModeText);
     doc->SetToolValue(0);
     UseTool(4);
   }

@@ -39,7 +39,7 @@ TEST_F(ToolTest, EscapeEndsOnlyATemporaryTool) {
 
 // Space brings back the mode's default tool; keypad keys in point mode run the point commands.
 TEST_F(ToolTest, SpaceReturnsToTheDefaultTool) {
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   UseTool(9);
   Key(32);
   EXPECT_EQ(doc->GetTool(), 2);
@@ -56,7 +56,7 @@ TEST_F(ToolTest, KeypadPlusAndMinusRunThePointCommands) {
     QKeyEvent e(QEvent::KeyPress, key, modifiers, QString::fromLatin1(text));
     QCoreApplication::sendEvent(Canvas().GetSurface(), &e);
   };
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   UseTool(9);
   press(Qt::Key_Plus, Qt::KeypadModifier, "+");
   EXPECT_EQ(added, 1);
@@ -64,7 +64,7 @@ TEST_F(ToolTest, KeypadPlusAndMinusRunThePointCommands) {
   EXPECT_EQ(removed, 1);
   press(Qt::Key_Plus, Qt::NoModifier, "+");
   press(Qt::Key_Minus, Qt::NoModifier, "-");
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   press(Qt::Key_Plus, Qt::KeypadModifier, "+");
   EXPECT_EQ(added, 1);
   EXPECT_EQ(removed, 1);

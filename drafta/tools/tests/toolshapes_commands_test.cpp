@@ -22,7 +22,7 @@ class ShapeCommandTest : public ShapeToolTest {
  protected:
   void SetUp() override {
     ShapeToolTest::SetUp();
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     doc->SetTool(doc->GetDefaultTool());
     g_keys = 0;
     g_editable = 1;
@@ -75,7 +75,7 @@ TEST_F(ShapeCommandTest, EnabledOnAnEditableLayerInTheObjectsAndReliefModes) {
   EXPECT_FALSE(Update(32852).m_bEnabled);
   EXPECT_FALSE(Update(32858).m_bEnabled);
   g_editable = 1;
-  doc->SetMode(3);
+  doc->SetMode(kModeText);
   EXPECT_FALSE(Update(32852).m_bEnabled);
   EXPECT_TRUE(Update(32858).m_bEnabled) << "the freehand curve in any mode";
 }

@@ -32,7 +32,7 @@ class ToolSimulationTest : public ToolTest {
     saved = KeptToolSimulation();
     KeptToolSimulation().tool = BdOTool("Sim", &record);
     KeptToolSimulation().depth = 0.001;
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     UseTool(2);
   }
   void TearDown() override {

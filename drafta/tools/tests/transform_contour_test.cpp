@@ -337,7 +337,7 @@ TEST_F(ContourToolTest, ContourToolsHaveTheirCommandTextsAndShowTheirCursorAtOnc
     CString text;
     ASSERT_TRUE(text.LoadString(c.id));
     EXPECT_EQ(std::string(text), c.text);
-    doc->SetMode(2);
+    doc->SetMode(kModePoints);
     doc->SetModeCursor();  // point mode's cross
     Canvas().OnSetCursor();
     ASSERT_EQ(surface->cursor().shape(), Qt::CrossCursor);

@@ -27,7 +27,7 @@ class TransformToolTest : public ToolTest {
     qv::SetInstallRoot(QV_TEST_ROOT);
     ASSERT_TRUE(qv::ui::EnsureModuleStrings("DRAFTA"));
     qv::ui::SetCurrentModule("DRAFTA");  // as the program does: another module's table may have come first
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     DocServices().getCurrentLayer = [](CView* v) -> CCalque* {
       auto* view = dynamic_cast<CDraftaView*>(v);
       return view ? view->GetCanvas().GetCurrentLayer() : nullptr;

@@ -102,7 +102,7 @@ TEST(CanvasSurface, RecordingFlagAndVisibility) {
 TEST(CanvasSurface, EditedSurfaceShowsItsPolesAndNet) {
   std::unique_ptr<CSurface> plane = Plane();
   CDraftaDoc doc;
-  doc.SetMode(2);
+  doc.SetMode(kModePoints);
   doc.SetEditedCurve(plane.get());
   ASSERT_EQ(doc.GetEditedCurve(), plane.get());
   TestCanvas t(400, 300, 0, 0, 40, 30);

@@ -29,7 +29,7 @@
 #include "objects/travail.h"
 #include "objects/trou.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 
@@ -365,7 +365,7 @@ TEST_F(CanvasDraw, BrepDrawsItsWireOrGoesToTheEditedDrawing) {
 
   // The document's edited solid goes to the edited drawing: its vertices' discs (kind 31).
   CDraftaDoc doc;
-  doc.SetMode(2);  // curve points
+  doc.SetMode(kModePoints);  // curve points
   doc.SetEditedCurve(solid.get());
   ASSERT_EQ(doc.GetEditedCurve(), solid.get());
   t.state.document = &doc;

@@ -28,7 +28,7 @@ class MarksTest : public CanvasTest {
     CourbeLineTo(curve, 0.12, 0.07, 0);
     curve->RefreshBox();
     layer->AddChild(curve);
-    doc->SetMode(1);
+    doc->SetMode(kModeObjects);
     doc->Select(curve);
     doc->GetSelection()->UpdateBox();
     Canvas().SetDirty();
@@ -98,7 +98,7 @@ TEST_F(MarksTest, MarksDrawnTwiceLeaveThePictureUnchanged) {
   CPtCtr4D point(CVect3D(0.1, 0.05, 0), 1.0, 1);
   Canvas().DrawObjectMarks(nullptr);  // the marks off: only the picture remains
   const QImage bare = Canvas().GetPicture();
-  doc->SetMode(2);
+  doc->SetMode(kModePoints);
   doc->SetEditedCurve(curve);
   Canvas().DrawObjectMarks(&point);
   EXPECT_EQ(CountDifferent(Canvas().GetPicture(), bare), 121);

@@ -8,7 +8,7 @@
 
 #include "canvasdrawtest.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "view/drawobject.h"
 
 namespace {

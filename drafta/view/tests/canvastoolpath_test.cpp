@@ -87,7 +87,7 @@ class ToolpathDrawing : public ::testing::Test {
     // Material: top face at z 10, 5 thick, upper depth margin 2: working surface 8, retract 13.
     plate.GetSupport()->SetDimensions(0, 0, 10, 200, 200, 5);
     plate.GetSupport()->SetMarginsZ(2, 0);
-    doc.SetMode(6);
+    doc.SetMode(kModeCam);
     SetActiveCanvasTargetSource(ActiveScene);
     // The toolpath colours come from the CAM plug-in of the build's installation tree.
     savedRoot = qv::InstallRoot();
@@ -227,11 +227,11 @@ TEST_F(ToolpathDrawing, OnlyShownToolpathsOfACamDocumentAreDrawn) {
     CanvasScene s;
     Prepare(s);
     s.Immediate();
-    doc.SetMode(1);
+    doc.SetMode(kModeObjects);
     ToolPathDrawCallback(path.get(), 101);
     DrawToolPathVectors(s.target, path.get(), 101);
     EXPECT_EQ(s.Dump(), "");
-    doc.SetMode(6);
+    doc.SetMode(kModeCam);
   }
   {
     CanvasScene s;

@@ -344,7 +344,7 @@ TEST_F(CanvasTest, ViewDirectionIsRememberedAndLooksSetTheBackground) {
   ASSERT_GE(fd, 0);
   ::close(fd);
   DraftaSetProfileFile(path);
-  doc->SetMode(1);
+  doc->SetMode(kModeObjects);
   Canvas().SetViewDirection(4, 0, 0, 0);
   EXPECT_EQ(Canvas().GetViewDirection(), 4);
   EXPECT_EQ(qv::ProfileGetInt(path, "VIEWSECTION", "LAST_DRAFTA_MODE", -1), 4);

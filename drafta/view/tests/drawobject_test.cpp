@@ -17,7 +17,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/trou.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "text/paragraphe.h"
 #include "view/drawobject.h"
 

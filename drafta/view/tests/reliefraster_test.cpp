@@ -9,7 +9,7 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "view/reliefraster.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "digitized.h"
 #include "planpredicates.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "curves/exportwriter.h"
 #include "meshrelief.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 
 namespace {

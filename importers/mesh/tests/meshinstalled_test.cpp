@@ -8,7 +8,7 @@
 #include "installedimport_test.h"
 #include "objects/calque.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 
 namespace {

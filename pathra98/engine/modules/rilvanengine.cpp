@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "generation/progress.h"
+#include "gx/gxemptyheight.h"
 #include "gx/gxscalar.h"
 #include "pathra98engine.h"
 #include "relief/compute/zmfootprint.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr float kRilvanEmpty = 1e30f;
+constexpr float kRilvanEmpty = kEmptyHeight;
 
 bool g_rilvanNewComputation = true;
 

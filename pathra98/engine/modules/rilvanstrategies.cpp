@@ -5,13 +5,14 @@
 #include <cfloat>
 #include <cmath>
 
+#include "gx/gxemptyheight.h"
 #include "gx/gxscalar.h"
 #include "pathra98engine.h"
 #include "rilvanengine.h"
 
 namespace {
 
-constexpr float kRilvanStratEmpty = 1e30f;
+constexpr float kRilvanStratEmpty = kEmptyHeight;
 // More layers than any relief is cut in: a thickness that gives them comes from a damaged record.
 constexpr double kRilvanMaxLayers = 1e6;
 

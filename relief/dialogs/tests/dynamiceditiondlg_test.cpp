@@ -9,7 +9,7 @@
 #include "drafta/tests/standins/dialogdriving.h"
 #include "relief/dialogs/dynamiceditiondlg.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/paramblock.h"
 #include "shell/unitvalues.h"
 #include "ui/dialogfit.h"

@@ -21,7 +21,7 @@
 #include "relief/dialogs/surfaceapproximationdlg.h"
 #include "relief/dialogs/volumicprojectiondlg.h"
 #include "relief/dialogs/zalignmentdlgs.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/unitvalues.h"
 #include "ui/app.h"
 #include "ui/dialogfit.h"

@@ -13,7 +13,7 @@
 #include "objects/image.h"
 #include "relief/dialogs/tonavelcurvedlg.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/paramblock.h"
 #include "shell/unitvalues.h"
 #include "ui/dialogfit.h"

@@ -10,7 +10,7 @@
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "ui/dc.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "relief/grid/zmvectoriel.h"
 #include "relief/object/reliefshading.h"
 #include "shell/selectionlist.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "ui/dc.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "curves/exportwriter.h"
 #include "draftacore.h"
 #include "mxpstmesh.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "win/profile.h"
 #include "win/tempfile.h"
 

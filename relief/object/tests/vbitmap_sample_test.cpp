@@ -11,7 +11,7 @@
 #include "objects/surface.h"
 #include "objects/zone.h"
 #include "relief/object/vbitmap_kxgrid.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "gx/gx.h"
 #include "relief/grid/zmvectoriel.h"
 #include "relief/object/zmflatskin.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "gx/gx.h"
 #include "objects/image.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "relief/grid/zmvectoriel.h"
-#include "vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 // A relief of 11 x 11 nodes over 10 x 10 mm with one raised node in the middle.
 TEST(CVbitmapOffsetForTool, RaisesALoneNodeIntoADomeAndMarksTheBox) {

@@ -34,7 +34,7 @@
 #include "objects/toolpath.h"
 #include "objects/trou.h"
 #include "objects/zone.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/mainframe.h"
 #include "shell/prefview.h"
 #include "dialogdriving.h"
@@ -245,7 +245,7 @@ class GestureFuzz : public ToolTest, public ::testing::WithParamInterface<int> {
 
 TEST_P(GestureFuzz, EveryGestureOnEveryKindOfObjectLeavesAWorkingProgram) {
   const int tool = GetParam();
-  doc->SetMode(ModeOf(tool));
+  doc->SetMode(DocMode(ModeOf(tool)));
   UseTool(tool);
   std::mt19937 rng(unsigned(EnvironmentNumber("QV_GESTURE_FUZZ_SEED", kSeedBase)) + unsigned(tool));
   const long gestures = long(EnvironmentNumber("QV_GESTURE_FUZZ_COUNT", kGestures));
@@ -257,7 +257,7 @@ TEST_P(GestureFuzz, EveryGestureOnEveryKindOfObjectLeavesAWorkingProgram) {
     if (doc->GetToolStep() == 0) ASSERT_EQ(StrayRecords(), 0u);
     // Back to the tool under test when the gestures ended it, as the user would choose it again.
     if (doc->GetToolStep() == 0 && doc->GetTool() != tool && rng() % 3 == 0) {
-      doc->SetMode(ModeOf(tool));
+      doc->SetMode(DocMode(ModeOf(tool)));
       UseTool(tool);
     }
   }

@@ -1,5 +1,5 @@
 // The facet's plane and its laying into the work relief.
-#include "commands/relieffacet.h"
+#include "commands/relief/relieffacet.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "geomclasses/boite.h"
 #include "gx/gx.h"
 #include "imagelib/bmp.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "relief/dialogs/filterdlgs.h"
 #include "relief/dialogs/sectionpresetdlg.h"
 #include "relief/dialogs/tonavelcurvedlg.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode.h"
 #include "reliefsection.h"
 #include "shell/paramblock.h"

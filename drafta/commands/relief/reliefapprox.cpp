@@ -9,11 +9,11 @@
 #include "objects/modelbrep/surffromcurves.h"
 #include "objects/obbrep.h"
 #include "relief/dialogs/surfaceapproximationdlg.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode.h"
 #include "shell/paramblock.h"
 #include "shell/selectionlist.h"
-#include "surfacecommon.h"
+#include "commands/surfacecommon.h"
 #include "ui/cmdui.h"
 #include "ui/msgbox.h"
 

@@ -14,7 +14,7 @@
 #include "objects/marker.h"
 #include "relief/dialogs/createreliefdlg.h"
 #include "relief/dialogs/zalignmentdlgs.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode.h"
 #include "shell/paramblock.h"
 #include "shell/selectionlist.h"

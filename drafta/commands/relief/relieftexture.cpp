@@ -1,13 +1,13 @@
 // The texturing computations.
-#include "commands/relieftexture.h"
+#include "commands/relief/relieftexture.h"
 
 #include <cmath>
 
-#include "commands/reliefmode.h"
+#include "commands/relief/reliefmode.h"
 #include "geomclasses/boite.h"
 #include "gx/gx.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "relief/dialogs/createreliefdlg.h"
 #include "relief/dialogs/tonavelcurvedlg.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/draftaapp.h"
@@ -39,9 +39,6 @@ namespace reliefcmd {
 
 namespace {
 
-constexpr int kReliefModeNumber = 4;
-constexpr int kObjectsModeNumber = 1;
-constexpr int kPointsModeNumber = 2;
 constexpr int kReliefDefaultTool = 5;
 // Parameter block slots of the relief frame: the grid step (0 reads as the start value), the
 // combination mode and the defined-area switch.
@@ -61,7 +58,7 @@ bool IsImageObject(CObDrafta* object) { return object && object->IsKindOf(RUNTIM
 }  // namespace
 
 bool ReliefCommandEnabled(CDraftaDoc& doc) {
-  return doc.GetMode() == kReliefModeNumber && doc.IsCurrentLayerEditable() && doc.GetEditedRelief() != nullptr;
+  return doc.GetMode() == kModeRelief && doc.IsCurrentLayerEditable() && doc.GetEditedRelief() != nullptr;
 }
 
 double GridStep() {
@@ -338,7 +335,7 @@ void CDraftaDoc::OnReliefTools() {
     if (!group) return;
     edited = static_cast<CVbitmap*>(group->GetChild(0));
   }
-  SetMode(kReliefModeNumber);
+  SetMode(kModeRelief);
   SetEditedRelief(edited);
   SetTool(kReliefDefaultTool);
   SetCurrentDocument(this);
@@ -346,7 +343,7 @@ void CDraftaDoc::OnReliefTools() {
 
 void CDraftaDoc::OnChangeEditedRelief() {
   if (IsReliefPending() && GetPendingRelief()) {
-    SetMode(kReliefModeNumber);
+    SetMode(kModeRelief);
     SetTool(kReliefDefaultTool);
     SetEditedRelief(GetPendingRelief());
     Select(nullptr);
@@ -400,20 +397,20 @@ int VbitmapPutCur(const CRilvanExt* record) {
 void CDraftaDoc::MapReliefModeCommands() {
   MapCommand(33067, [this] { OnReliefTools(); });
   MapUpdate(33067, [this](CCmdUI* ui) {
-    ui->Enable((GetMode() == kObjectsModeNumber || GetMode() == kReliefModeNumber) && IsCurrentLayerEditable());
+    ui->Enable((GetMode() == kModeObjects || GetMode() == kModeRelief) && IsCurrentLayerEditable());
     ui->SetCheck(GetTool() == kReliefDefaultTool);
   });
   MapCommand(33205, [this] { OnChangeEditedRelief(); });
   MapUpdate(33205, [this](CCmdUI* ui) {
     const int mode = GetMode();
-    const bool modeOk = mode == kObjectsModeNumber || mode == kReliefModeNumber ||
-                        (mode == kPointsModeNumber && IsReliefPending() && GetPendingRelief());
+    const bool modeOk = mode == kModeObjects || mode == kModeRelief ||
+                        (mode == kModePoints && IsReliefPending() && GetPendingRelief());
     ui->Enable(modeOk && IsCurrentLayerEditable());
   });
   MapCommand(32867, [this] { OnReliefViewer(); });
   MapUpdate(32867, [this](CCmdUI* ui) {
     const CDraftaApp* app = GetDraftaApp();
-    ui->Enable(GetMode() == kReliefModeNumber && !(app && app->m_hReliefViewer));
+    ui->Enable(GetMode() == kModeRelief && !(app && app->m_hReliefViewer));
   });
 }
 

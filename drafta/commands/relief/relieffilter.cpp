@@ -18,7 +18,7 @@
 #include "relief/dialogs/zalignmentdlgs.h"
 #include "relief/grid/zmvectoriel.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode.h"
 #include "relieffilter.h"
 #include "shell/draftalistdestr.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "afx/collections.h"
-#include "commands/reliefmode.h"
-#include "commands/reliefsweep.h"
-#include "commands/relieftexture_support.h"
+#include "commands/relief/reliefmode.h"
+#include "commands/relief/reliefsweep.h"
+#include "commands/relief/relieftexture_support.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "document/docgeometry.h"
@@ -18,7 +18,7 @@
 #include "relief/dialogs/reliefsweepdlg.h"
 #include "relief/grid/zmvectoriel.h"
 #include "relief/object/zmflatskin.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "ui/msgbox.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "afx/collections.h"
-#include "commands/reliefmode.h"
-#include "commands/relieftexture.h"
-#include "commands/relieftexture_support.h"
+#include "commands/relief/reliefmode.h"
+#include "commands/relief/relieftexture.h"
+#include "commands/relief/relieftexture_support.h"
 #include "document/docduplicate.h"
 #include "document/draftadoc.h"
 #include "geomclasses/boite.h"
@@ -15,7 +15,7 @@
 #include "relief/dialogs/texturesheetdlg.h"
 #include "relief/grid/zmvectoriel.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "ui/cmdui.h"
 #include "ui/msgbox.h"

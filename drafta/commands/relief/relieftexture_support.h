@@ -1,6 +1,7 @@
 // What the texturing, facet, sweeping, slice, pattern, rendering and perling commands share
-// beyond the relief frame (commands/reliefmode.h): their remembered options, the combination-mode
-// question, the selection read as lists, and the groups they add to the current layer.
+// beyond the relief frame (commands/relief/reliefmode.h): their remembered options, the
+// combination-mode question, the selection read as lists, and the groups they add to the current
+// layer.
 #pragma once
 
 #include <vector>

@@ -1,9 +1,9 @@
 // Beads along a polyline and the stamping of the pearl.
-#include "commands/reliefperling.h"
+#include "commands/relief/reliefperling.h"
 
 #include <cmath>
 
-#include "commands/reliefmode.h"
+#include "commands/relief/reliefmode.h"
 #include "relief/grid/zmvectoriel.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Contours as polylines for the relief commands.
-#include "commands/reliefsweep.h"
+#include "commands/relief/reliefsweep.h"
 
 #include <memory>
 #include <vector>

@@ -21,13 +21,13 @@
 #include "relief/dialogs/relieflayingdlg.h"
 #include "relief/grid/zmlaying.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "reliefmode.h"
 #include "shell/paramblock.h"
 #include "shell/selectionlist.h"
 #include "ui/cmdui.h"
 #include "ui/msgbox.h"
-#include "warpinggriddlg.h"
+#include "commands/warpinggriddlg.h"
 
 using namespace reliefcmd;
 

@@ -1,9 +1,9 @@
 // Slice levels and pictures, and the cut of a relief.
-#include "commands/reliefslice.h"
+#include "commands/relief/reliefslice.h"
 
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 
 float SliceLevel(int i, int direction, double zmin, double zmax, double topOffset, double bottomOffset, double step) {
   double level = direction == 0 ? zmax - topOffset - i * step : zmin + bottomOffset + i * step;

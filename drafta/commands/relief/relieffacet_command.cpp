@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "afx/collections.h"
-#include "commands/relieffacet.h"
-#include "commands/reliefmode.h"
-#include "commands/relieftexture_support.h"
+#include "commands/relief/relieffacet.h"
+#include "commands/relief/reliefmode.h"
+#include "commands/relief/relieftexture_support.h"
 #include "curves/courbe.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
@@ -12,7 +12,7 @@
 #include "imagelib/bmp.h"
 #include "objects/marker.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "ui/msgbox.h"
 

@@ -11,6 +11,7 @@
 // their comment says otherwise; the next box query recomputes it (UpdateBox).
 #pragma once
 
+#include "gx/gxemptyheight.h"
 #include "objects/obdraftafin.h"
 
 class CExportWriter;
@@ -23,7 +24,7 @@ class CVbitmap : public CObDraftaFin {
   DECLARE_SERIAL(CVbitmap)
 
  public:
-  static constexpr float kEmpty = 1e30f;
+  static constexpr float kEmpty = kEmptyHeight;
 
   // An empty relief (no cells).
   CVbitmap();

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "afx/collections.h"
-#include "commands/reliefmode.h"
-#include "commands/reliefpattern.h"
-#include "commands/relieftexture_support.h"
+#include "commands/relief/reliefmode.h"
+#include "commands/relief/reliefpattern.h"
+#include "commands/relief/relieftexture_support.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
 #include "geomclasses/boite.h"
@@ -20,7 +20,7 @@
 #include "relief/dialogs/fillareadlg.h"
 #include "relief/grid/zmvectoriel.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "ui/frame.h"
 #include "ui/winapp.h"

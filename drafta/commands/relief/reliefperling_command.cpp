@@ -5,16 +5,16 @@
 
 #include "afx/collections.h"
 #include "commands/perlingdlg.h"
-#include "commands/reliefmode.h"
-#include "commands/reliefperling.h"
-#include "commands/reliefsweep.h"
-#include "commands/relieftexture_support.h"
+#include "commands/relief/reliefmode.h"
+#include "commands/relief/reliefperling.h"
+#include "commands/relief/reliefsweep.h"
+#include "commands/relief/relieftexture_support.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "document/draftadoc.h"
 #include "objects/marker.h"
 #include "relief/grid/zmvectoriel.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "ui/msgbox.h"
 
 using namespace reliefwork;

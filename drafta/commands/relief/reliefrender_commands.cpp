@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "afx/collections.h"
-#include "commands/reliefmode.h"
-#include "commands/reliefrender.h"
-#include "commands/relieftexture_support.h"
+#include "commands/relief/reliefmode.h"
+#include "commands/relief/reliefrender.h"
+#include "commands/relief/relieftexture_support.h"
 #include "curves/exportwriter.h"
 #include "document/draftadoc.h"
 #include "imagelib/bmp.h"
@@ -21,7 +21,7 @@
 #include "relief/dialogs/testfortooldlg.h"
 #include "relief/grid/zmvectoriel.h"
 #include "relief/object/reliefshading.h"
-#include "relief/vbitmap.h"
+#include "relief/object/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "ui/frame.h"
 #include "ui/winapp.h"

@@ -1,5 +1,5 @@
 // The tiling of a pattern height map.
-#include "commands/reliefpattern.h"
+#include "commands/relief/reliefpattern.h"
 
 #include <cmath>
 
