@@ -319,10 +319,13 @@ inline constexpr unsigned ID_RELIEF_TOOL_FIT = 33213;
 // Help.
 inline constexpr unsigned ID_HELP_SEARCH = 32771;
 
-// The palettes' bar-click commands and the frame's empty handlers (no menu item).
+// Without a menu item: the palettes' bar-click commands, the frame's empty handlers, and the
+// command posted to the frame for every new document window in the Dravenmark mode, which no
+// window handles ("CMD to start properly the plate dialog.").
 inline constexpr unsigned ID_BAR_ENTER_POINTS = 32800;
 inline constexpr unsigned ID_BAR_LEAVE_POINTS = 32802;
 inline constexpr unsigned ID_BAR_CAM_MODE = 32803;
 inline constexpr unsigned ID_BAR_NOTHING = 32813;
 inline constexpr unsigned ID_FRAME_NOTHING = 32999;
 inline constexpr unsigned ID_FRAME_NOTHING_UPDATE = 261;
+inline constexpr unsigned ID_START_PLATE_DIALOG = 422;
