@@ -5,7 +5,7 @@
 // tables (data/strings/*/DRAFTA.txt) key each command's prompt and tool tip by the same number.
 //
 // The framework's own ids (ID_FILE_NEW, ID_APP_ABOUT, ...) are in ui/cmdui.h. Controls of the
-// text bar and the font edition bar (text/textbarpages.h, text/fonteditbar.h) and the commands of
+// text bar and the font edition bar (text/textbarids.h, text/fonteditbar.h) and the commands of
 // a window's own context menu (e.g. cam/camwndlist.h) are named where they are used; their
 // numbers may repeat numbers of this table, in another route.
 //
