@@ -33,7 +33,7 @@ class CTextFontPage : public CTextBarPage {
   // The list of characters in its insert mode, showing the font.
   void OpenCharacterList(int font);
 
-  std::unique_ptr<CCbFont> m_font;  // takes over control 33113
+  std::unique_ptr<CCbFont> m_font;  // takes over control IDC_TB_FONT
 };
 
 // Page 1, template 466.
