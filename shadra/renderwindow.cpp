@@ -36,6 +36,7 @@
 #include "rx/rxmesh.h"
 #include "rx/rxrelief.h"
 #include "rx/rxscene.h"
+#include "shadracommandids.h"
 #include "ui/buttonicons.h"
 #include "ui/controls.h"
 #include "ui/msgbox.h"
@@ -55,11 +56,6 @@ enum : int {
   IDC_SHADRA_PARAMS = CShadraMainWnd::IDC_RENDER_PARAMS,
   IDC_SHADRA_STOP = 1012,
   IDC_SHADRA_STATE = 1013,
-  ID_SHADRA_LOADCONFIG = 32794,
-  ID_SHADRA_SAVECONFIG = 32796,
-  ID_SHADRA_SAVEDEFAULT = 32798,
-  ID_SHADRA_LOADDEFAULT = 32799,
-  ID_SHADRA_RESETDEFAULT = 32800,
 };
 
 constexpr int kShadraPreviewWidth = 600;

@@ -5,18 +5,19 @@
 
 #include "bdotool.h"
 #include "geomclasses/vect.h"
+#include "shell/commandids.h"
 
 class CDraftaDoc;
 class CZone;
 
 // Command ids and canvas tools of the CAM module.
-inline constexpr unsigned kCreateToolPathCommand = 599;
-inline constexpr unsigned kListToolPathCommand = 600;
-inline constexpr unsigned kCamModuleCommand = 572;
-inline constexpr unsigned kCamToolBarCommand = 32803;
-inline constexpr unsigned kToolSimulationCommand = 584;
-inline constexpr unsigned kCamColoursCommand = 33185;
-inline constexpr unsigned kProfileToolCommand = 33186;
+inline constexpr unsigned kCreateToolPathCommand = ID_CREATE_TOOLPATH;
+inline constexpr unsigned kListToolPathCommand = ID_TOOLPATHS_LIST;
+inline constexpr unsigned kCamModuleCommand = ID_CAM_MODULE;
+inline constexpr unsigned kCamToolBarCommand = ID_BAR_CAM_MODE;
+inline constexpr unsigned kToolSimulationCommand = ID_TOOL_SIMULATION;
+inline constexpr unsigned kCamColoursCommand = ID_CAM_COLORS;
+inline constexpr unsigned kProfileToolCommand = ID_SPECIAL_TOOL_FROM_PROFILE;
 inline constexpr int kCamModeTool = 7;
 inline constexpr int kSimulationTool = 600;
 

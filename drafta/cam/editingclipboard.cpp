@@ -37,6 +37,7 @@
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
+#include "shell/commandids.h"
 #include "shell/draftaapp.h"
 #include "shell/undostack.h"
 #include "text/fonttable.h"
@@ -45,9 +46,9 @@
 
 namespace {
 
-constexpr UINT kLabelCut = 57635;     // "Cut the selection and put it on the Clipboard\nCut"
-constexpr UINT kLabelPaste = 57637;   // "Insert Clipboard contents\nPaste"
-constexpr UINT kLabelDelete = 32796;  // "Erase the selection\nErase"
+constexpr UINT kLabelCut = ID_EDIT_CUT;     // "Cut the selection and put it on the Clipboard\nCut"
+constexpr UINT kLabelPaste = ID_EDIT_PASTE;   // "Insert Clipboard contents\nPaste"
+constexpr UINT kLabelDelete = ID_EDIT_DELETE;  // "Erase the selection\nErase"
 constexpr const char* kRichTextFormat = "text/rtf";
 
 QClipboard* Clipboard() {
@@ -211,7 +212,7 @@ void CDraftaDoc::MapEditingClipboardCommands() {
     bool redo;
     UINT format;
     const char* fallback;
-  } history[] = {{57643, false, 192, "&Undo %s\tCtrl+Z"}, {57644, true, 193, "&Redo %s\tCtrl+A"}};
+  } history[] = {{ID_EDIT_UNDO, false, 192, "&Undo %s\tCtrl+Z"}, {ID_EDIT_REDO, true, 193, "&Redo %s\tCtrl+A"}};
   for (const auto& h : history) {
     MapCommand(h.id, [this, redo = h.redo] {
       RefreshSelection();
@@ -249,7 +250,7 @@ void CDraftaDoc::MapEditingClipboardCommands() {
     RefreshSelection();
     ShowSelectionInfo();
   };
-  MapCommand(57634, [this, textSelected] {
+  MapCommand(ID_EDIT_COPY, [this, textSelected] {
     if (GetMode() == kModeText) {
       if (textSelected()) CopyText();
     } else if (GetMode() == kModeObjects && HasSelection()) {
@@ -258,13 +259,13 @@ void CDraftaDoc::MapEditingClipboardCommands() {
       CopyToClipboard(objects);
     }
   });
-  MapUpdate(57634, [this, textSelected](CCmdUI* ui) {
+  MapUpdate(ID_EDIT_COPY, [this, textSelected](CCmdUI* ui) {
     if (GetMode() == kModeText)
       ui->Enable(textSelected() ? TRUE : FALSE);
     else
       ui->Enable(GetMode() == kModeObjects && HasSelection() ? TRUE : FALSE);
   });
-  MapCommand(57635, [this, removeSelection, textSelected] {
+  MapCommand(ID_EDIT_CUT, [this, removeSelection, textSelected] {
     if (GetMode() == kModeText) {
       if (textSelected()) CutText();
     } else if (GetMode() == kModeObjects && HasSelection() && IsCurrentLayerEditable()) {
@@ -274,15 +275,15 @@ void CDraftaDoc::MapEditingClipboardCommands() {
       removeSelection(kLabelCut);
     }
   });
-  MapUpdate(57635, [this, textSelected](CCmdUI* ui) {
+  MapUpdate(ID_EDIT_CUT, [this, textSelected](CCmdUI* ui) {
     if (GetMode() == kModeText)
       ui->Enable(textSelected() ? TRUE : FALSE);
     else
       ui->Enable(GetMode() == kModeObjects && HasSelection() && IsCurrentLayerEditable() ? TRUE : FALSE);
   });
 
-  MapCommand(57637, [this] { OnEditPaste(); });
-  MapUpdate(57637, [this](CCmdUI* ui) {
+  MapCommand(ID_EDIT_PASTE, [this] { OnEditPaste(); });
+  MapUpdate(ID_EDIT_PASTE, [this](CCmdUI* ui) {
     BOOL on = FALSE;
     if (GetMode() == kModeObjects) {
       on = HasFormat(CDraftaApp::kScrivaneZoneFormat) || HasPicture();
@@ -293,7 +294,7 @@ void CDraftaDoc::MapEditingClipboardCommands() {
     ui->Enable(on);
   });
 
-  MapCommand(32796, [this, removeSelection] {
+  MapCommand(ID_EDIT_DELETE, [this, removeSelection] {
     switch (GetMode()) {
       case kModeObjects:
         if (HasSelection() && IsCurrentLayerEditable()) removeSelection(kLabelDelete);
@@ -307,7 +308,7 @@ void CDraftaDoc::MapEditingClipboardCommands() {
       default: break;
     }
   });
-  MapUpdate(32796, [this](CCmdUI* ui) {
+  MapUpdate(ID_EDIT_DELETE, [this](CCmdUI* ui) {
     BOOL on = FALSE;
     switch (GetMode()) {
       case kModeObjects: on = HasSelection() && IsCurrentLayerEditable(); break;

@@ -5,6 +5,7 @@
 #include "cam/editing.h"
 #include "document/doceditutil.h"
 #include "document/draftadoc.h"
+#include "shell/commandids.h"
 #include "shell/mainframe.h"
 #include "tools/toolcamtools.h"
 #include "ui/cmdui.h"
@@ -38,11 +39,11 @@ void CDraftaDoc::MapEditingCommands() {
 
 void CDraftaDoc::MapEditingModeCommands() {
   // Selection tool.
-  MapCommand(33098, [this] {
+  MapCommand(ID_SELECTION_TOOL, [this] {
     SetMode(kModeObjects);
     SetTool(kSelectionTool);
   });
-  MapUpdate(33098, [this](CCmdUI* ui) {
+  MapUpdate(ID_SELECTION_TOOL, [this](CCmdUI* ui) {
     if (g_nDravenmarkMode) {
       ui->Enable(TRUE);
       ui->SetCheck(GetTool() == kSelectionTool ? 1 : 0);
@@ -53,7 +54,7 @@ void CDraftaDoc::MapEditingModeCommands() {
   });
 
   // Create new text: the text being edited is ended first (through objects mode).
-  MapCommand(33099, [this] {
+  MapCommand(ID_NEW_TEXT, [this] {
     // Objects mode selects the text's group; the new text must not take that text up again.
     if (GetMode() == kModeText) {
       SetMode(kModeObjects);
@@ -64,28 +65,28 @@ void CDraftaDoc::MapEditingModeCommands() {
     SetToolValue2(0);
     SetTool(kTextTool);
   });
-  MapUpdate(33099, [this](CCmdUI* ui) {
+  MapUpdate(ID_NEW_TEXT, [this](CCmdUI* ui) {
     ui->Enable(TRUE);
     ui->SetCheck(GetMode() == kModeText ? 1 : 0);
   });
 
-  MapCommand(33110, [this] { OnPointMode(); });
-  MapUpdate(33110, [](CCmdUI* ui) {
+  MapCommand(ID_POINT_MODE, [this] { OnPointMode(); });
+  MapUpdate(ID_POINT_MODE, [](CCmdUI* ui) {
     CMainFrame* frame = GetMainFrame();
     CheckBar(ui, frame && frame->IsPointBarVisible());
   });
 
   // The bar-click commands of the palettes.
-  MapCommand(32800, [this] {
+  MapCommand(ID_BAR_ENTER_POINTS, [this] {
     if (GetMode() != kModeObjects) return;
     SetMode(kModePoints);
     SetTool(kPointTool);
   });
-  MapCommand(32802, [this] { OnLeavePointEditing(); });
-  MapCommand(32813, [] {});
+  MapCommand(ID_BAR_LEAVE_POINTS, [this] { OnLeavePointEditing(); });
+  MapCommand(ID_BAR_NOTHING, [] {});
 
   // Ruler and dial: their buttons only show the state; the tools start from the canvas.
-  for (UINT id : {33101u, 33102u}) {
+  for (UINT id : {ID_RULER_TOOL, ID_DIAL_TOOL}) {
     MapCommand(id, [] {});
     MapUpdate(id, [this](CCmdUI* ui) {
       ui->Enable(GetMode() == kModeObjects && IsCurrentLayerEditable() ? TRUE : FALSE);
@@ -93,23 +94,23 @@ void CDraftaDoc::MapEditingModeCommands() {
   }
 
   // The bars. Shapes and alignment have their commands in the shell's map.
-  MapCommand(32811, [] {
+  MapCommand(ID_TEXT_MODE, [] {
     if (CMainFrame* frame = GetMainFrame()) frame->ToggleTextBar();
   });
-  MapUpdate(32811, [](CCmdUI* ui) { CheckBar(ui, IsVisible(CMainFrame::kTextPalette)); });
-  MapUpdate(33105, [](CCmdUI* ui) { CheckBar(ui, IsVisible(CMainFrame::kShapesPalette)); });
-  MapUpdate(33106, [](CCmdUI* ui) { CheckBar(ui, IsVisible(CMainFrame::kAlignmentPalette)); });
-  MapCommand(33107, [] {
+  MapUpdate(ID_TEXT_MODE, [](CCmdUI* ui) { CheckBar(ui, IsVisible(CMainFrame::kTextPalette)); });
+  MapUpdate(ID_GEOMETRICAL_SHAPES, [](CCmdUI* ui) { CheckBar(ui, IsVisible(CMainFrame::kShapesPalette)); });
+  MapUpdate(ID_ALIGNMENT_TOOLS, [](CCmdUI* ui) { CheckBar(ui, IsVisible(CMainFrame::kAlignmentPalette)); });
+  MapCommand(ID_DUPLICATION_TOOLS, [] {
     if (CMainFrame* frame = GetMainFrame()) frame->ToggleDuplicationBar();
   });
-  MapUpdate(33107, [this](CCmdUI* ui) {
+  MapUpdate(ID_DUPLICATION_TOOLS, [this](CCmdUI* ui) {
     CheckBar(ui, IsVisible(GetMode() == kModeRelief ? CMainFrame::kReliefTexturePalette
                                                      : CMainFrame::kDuplicationPalette));
   });
-  MapCommand(33108, [] {
+  MapCommand(ID_TRANSFORMATION_TOOLS, [] {
     if (CMainFrame* frame = GetMainFrame()) frame->ToggleTransformationBar();
   });
-  MapUpdate(33108, [this](CCmdUI* ui) {
+  MapUpdate(ID_TRANSFORMATION_TOOLS, [this](CCmdUI* ui) {
     CheckBar(ui, IsVisible(GetMode() == kModeRelief ? CMainFrame::kReliefDiePalette
                                                      : CMainFrame::kTransformationPalette));
   });
@@ -117,15 +118,17 @@ void CDraftaDoc::MapEditingModeCommands() {
     UINT id;
     CMainFrame::Palette bar;
   } toggles[] = {
-      {33109, CMainFrame::kContourPalette},      {33215, CMainFrame::kReliefEffectsPalette},
-      {33208, CMainFrame::kReliefViewerPalette}, {33213, CMainFrame::kReliefToolFitPalette},
-      {32918, CMainFrame::kMeasurementPalette},
+      {ID_SPECIAL_EFFECTS_TOOLS, CMainFrame::kContourPalette},
+      {ID_RELIEF_EFFECTS_TOOLS, CMainFrame::kReliefEffectsPalette},
+      {ID_RELIEF_VIEWER_TOOLS, CMainFrame::kReliefViewerPalette},
+      {ID_RELIEF_TOOL_FIT, CMainFrame::kReliefToolFitPalette},
+      {ID_MEASUREMENT_TOOLS, CMainFrame::kMeasurementPalette},
   };
   for (const auto& t : toggles) {
     MapCommand(t.id, [bar = t.bar] {
       if (CMainFrame* frame = GetMainFrame()) frame->TogglePalette(bar);
     });
-    if (t.id == 32918) {
+    if (t.id == ID_MEASUREMENT_TOOLS) {
       // The measurement button only shows the bar's state.
       MapUpdate(t.id, [bar = t.bar](CCmdUI* ui) { ui->SetCheck(IsVisible(bar) ? 1 : 0); });
     } else {

@@ -13,6 +13,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/commandids.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr UINT kLabelScan = 16029;       // ": Scan bitmap"
 constexpr UINT kLabelVectorize = 16055;  // ": Vectorization"
 constexpr UINT kLabelPhoto = 16109;      // ": Photo"
-constexpr UINT kImportCommand = 32769;   // "I&mport..."
-constexpr UINT kScanCommand = 33024;
 
 // Kept while the program runs.
 double g_vectorizeParameters[kVectorizeParameterCount] = {
@@ -54,19 +53,19 @@ std::unique_ptr<CImage> ScanPicture(CSupport* material) {
 bool (*EditingModifierHeld)() = docstructure::ShiftOrControlDown;
 
 void CDraftaDoc::MapEditingScanCommands() {
-  MapCommand(33021, [] { TwainSelectSource(GetMainFrame()); });
-  MapCommand(33024, [this] { OnScan(); });
-  MapUpdate(33024, [this](CCmdUI* ui) {
+  MapCommand(ID_SELECT_SCANNER, [] { TwainSelectSource(GetMainFrame()); });
+  MapCommand(ID_SCAN, [this] { OnScan(); });
+  MapUpdate(ID_SCAN, [this](CCmdUI* ui) {
     ui->Enable(!g_nScannerBusy && GetMode() == kModeObjects && IsCurrentLayerEditable() ? TRUE : FALSE);
   });
-  MapCommand(33023, [this] { EditVectorizeParameters(); });
-  MapCommand(32860, [this] { OnVectorizeImage(); });
-  MapUpdate(32860, [this](CCmdUI* ui) {
+  MapCommand(ID_VECTORIZE_PARAMETERS, [this] { EditVectorizeParameters(); });
+  MapCommand(ID_VECTORIZE, [this] { OnVectorizeImage(); });
+  MapUpdate(ID_VECTORIZE, [this](CCmdUI* ui) {
     const int mode = GetMode();
     ui->Enable(!g_nScannerBusy && (mode == kModeObjects || mode == kModePoints) && IsCurrentLayerEditable() ? TRUE
                                                                                                             : FALSE);
   });
-  for (UINT id : {33094u, 32905u}) {
+  for (UINT id : {ID_PHOTO, ID_RASTER_TREATMENT}) {
     MapCommand(id, [this] { OnPhoto(); });
     MapUpdate(id, [this](CCmdUI* ui) {
       ui->Enable(GetMode() == kModeObjects && IsCurrentLayerEditable() ? TRUE : FALSE);
@@ -150,9 +149,9 @@ void CDraftaDoc::OnPhoto() {
     if (wizard.DoModal() != IDOK) return;
     const int choice = wizard.m_choice;
     if (choice == 1)
-      OnCmdMsg(kScanCommand, nullptr);
+      OnCmdMsg(ID_SCAN, nullptr);
     else if (choice == 2)
-      OnCmdMsg(kImportCommand, nullptr);
+      OnCmdMsg(ID_IMPORT, nullptr);
     else
       return;
     GetSelection()->GetImages(pictures);

@@ -1,9 +1,9 @@
-// The document's exchange with other formats and programs: "Import..." (32769) with its filter
+// The document's exchange with other formats and programs: "Import..." (ID_IMPORT) with its filter
 // table, the calling conventions and option records of the import plug-ins, the formats the
 // program reads itself (Windows bitmaps, relief height-map files ".kxa", other drawings merged
-// layer by layer), "Export..." (32770) to the export writer's formats, IGES, symbol and relief
-// files, the symbol and connector libraries (32857, 32840), and the commands that would start
-// outside programs (the wire-frame viewer 33095, the converter 33216, the 3D scanner 33003), which
+// layer by layer), "Export..." (ID_EXPORT) to the export writer's formats, IGES, symbol and relief
+// files, the symbol and connector libraries (ID_SYMBOL_LIBRARY, ID_CONNECTORS), and the commands that would start
+// outside programs (the wire-frame viewer ID_WIREVU, the converter ID_IGES_CONVERTER, the 3D scanner ID_SCAN_3D), which
 // do not exist on this system and say so.
 //
 // The document operations are members of CDraftaDoc (document/draftadoc.h); their bodies are in

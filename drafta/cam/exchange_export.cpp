@@ -16,6 +16,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "relief/object/vbitmap.h"
+#include "shell/commandids.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/igeshost.h"
 #include "shell/kxfileopensave.h"
@@ -251,12 +252,12 @@ void CDraftaDoc::OnExport() {
 void CDraftaDoc::MapExchangeCommands() {
   auto editable = [this] { return GetMode() == kObjectsMode && IsCurrentLayerEditable(); };
 
-  MapCommand(32769, [this] { OnImport(); });
-  MapUpdate(32769, [this](CCmdUI* ui) {
+  MapCommand(ID_IMPORT, [this] { OnImport(); });
+  MapUpdate(ID_IMPORT, [this](CCmdUI* ui) {
     ui->Enable((GetMode() == kObjectsMode || GetMode() == kReliefMode) && IsCurrentLayerEditable());
   });
-  MapCommand(32770, [this] { OnExport(); });
-  MapUpdate(32770, [this](CCmdUI* ui) {
+  MapCommand(ID_EXPORT, [this] { OnExport(); });
+  MapUpdate(ID_EXPORT, [this](CCmdUI* ui) {
     ui->Enable((GetMode() == kObjectsMode && HasSelection()) || GetMode() == kReliefMode);
   });
 
@@ -272,18 +273,18 @@ void CDraftaDoc::MapExchangeCommands() {
     ui->Enable(editable());
     ui->SetCheck(GetTool() == kSymbolTool ? 1 : 0);
   };
-  MapCommand(32857, [library] { library("\\Symbols", "Symbols Library"); });
-  MapUpdate(32857, symbolUpdate);
-  MapCommand(32840, [library] { library("\\Symbols\\Connectors", "Connectors Library"); });
-  MapUpdate(32840, symbolUpdate);
+  MapCommand(ID_SYMBOL_LIBRARY, [library] { library("\\Symbols", "Symbols Library"); });
+  MapUpdate(ID_SYMBOL_LIBRARY, symbolUpdate);
+  MapCommand(ID_CONNECTORS, [library] { library("\\Symbols\\Connectors", "Connectors Library"); });
+  MapUpdate(ID_CONNECTORS, symbolUpdate);
 
   // Outside programs that this system does not have.
-  MapCommand(33095, [] { ReportNoProgram("The wire-frame viewer Wirevu"); });
-  MapUpdate(33095, [](CCmdUI*) {});
-  MapCommand(33216, [] { ReportNoProgram("The DATAKIT converter DETK.EXE"); });
-  MapUpdate(33216, [editable](CCmdUI* ui) { ui->Enable(editable()); });
+  MapCommand(ID_WIREVU, [] { ReportNoProgram("The wire-frame viewer Wirevu"); });
+  MapUpdate(ID_WIREVU, [](CCmdUI*) {});
+  MapCommand(ID_IGES_CONVERTER, [] { ReportNoProgram("The DATAKIT converter DETK.EXE"); });
+  MapUpdate(ID_IGES_CONVERTER, [editable](CCmdUI* ui) { ui->Enable(editable()); });
   // "Scan 3D": the scanning program is not on this system, but a file it made can be opened.
-  MapCommand(33003, [this] {
+  MapCommand(ID_SCAN_3D, [this] {
     static int kept = 0;  // "Enhance quality of importation", kept while the program runs
     int enhance = kept, choice = 0;
     if (!Prompts().scan3d(enhance, choice)) return;
@@ -291,7 +292,7 @@ void CDraftaDoc::MapExchangeCommands() {
     if (choice == CPiczaAcquireDlg::kChoiceOpenFile) ImportPixFile(this, enhance);
     else ReportNoProgram("The 3D scanning program ZOZUDOR.EXE");
   });
-  MapUpdate(33003, [editable](CCmdUI* ui) {
+  MapUpdate(ID_SCAN_3D, [editable](CCmdUI* ui) {
     auto hook = DocServices().isSimplifiedMode;
     if (hook && hook()) {
       ui->Enable(FALSE);

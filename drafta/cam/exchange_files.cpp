@@ -23,6 +23,7 @@
 #include "objects/variable.h"
 #include "objects/zone.h"
 #include "relief/object/vbitmap.h"
+#include "shell/commandids.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "text/recordbytes.h"
@@ -454,7 +455,7 @@ int CDraftaDoc::AddImportedGroup(CZone* group, bool select) {
     delete group;
     return 0;
   }
-  GetUndoStack()->BeginStep(32769);
+  GetUndoStack()->BeginStep(ID_IMPORT);
   GetUndoStack()->AddAppend(layer, group);
   GetUndoStack()->EndStep();
   if (select) Select(group);
@@ -561,7 +562,7 @@ int CDraftaDoc::MergeDocumentFile(const char* path) {
   CUndoStack* undo = GetUndoStack();
   int actions = 0;
   auto record = [&](CObDrafta* container, CObDrafta* copy) {
-    if (actions++ == 0) undo->BeginStep(32769);
+    if (actions++ == 0) undo->BeginStep(ID_IMPORT);
     undo->AddAppend(container, copy);
   };
   for (int i = 0; i < read->GetChildCount(); ++i) {

@@ -23,6 +23,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/commandids.h"
 #include "shell/igeshost.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/undostack.h"
@@ -204,7 +205,7 @@ int CDraftaDoc::ImportIgesFile(const char* path) {
     return 0;
   }
   Select(nullptr);
-  GetUndoStack()->BeginStep(32769);
+  GetUndoStack()->BeginStep(ID_IMPORT);
   for (POSITION pos = objects.GetHeadPosition(); pos;) {
     CObject* object = objects.GetNext(pos);
     if (!object || !object->IsKindOf(RUNTIME_CLASS(CObDrafta))) {
@@ -352,7 +353,7 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
   CUndoStack* undo = doc.GetUndoStack();
   const int count = static_cast<int>(layers.GetCount());
   std::set<std::string> names = LayerNamesOf(root);
-  undo->BeginStep(32769);
+  undo->BeginStep(ID_IMPORT);
   int position = 0;
   for (POSITION pos = layers.GetHeadPosition(); pos; ++position) {
     auto* listed = static_cast<CCalque*>(layers.GetNext(pos));
@@ -391,7 +392,7 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
 
 void CDraftaDoc::OnImport() {
   if (CommandKeyState() & kKeyControl) {
-    OnCmdMsg(33216, nullptr);  // the converter
+    OnCmdMsg(ID_IGES_CONVERTER, nullptr);  // the converter
     return;
   }
   // The dialog's entry 1 lists every importable file, entry k + 2 the files of type k.

@@ -1,4 +1,4 @@
-// The document's command "Machining..." (33016) and the program's machining hooks.
+// The document's command "Machining..." (ID_MACHINING) and the program's machining hooks.
 //
 // In the CAM module the command machines the toolpaths stored in the document. In any other mode
 // it turns the selection into one plotting toolpath on the spot: the CAM plug-in asks for the
@@ -21,6 +21,7 @@
 #include "records/pcrrecord.h"
 #include "records/recordfactory.h"
 #include "parampcr.h"
+#include "shell/commandids.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr UINT kMachiningCommand = 33016;
 constexpr UINT kPlottingName = 341;   // "Plotting"
 constexpr int kCamModule = 6;
 constexpr int kPlottingKind = 0;
@@ -42,7 +42,7 @@ constexpr int kPlottingKind = 0;
 
 void CDraftaDoc::MapCamMachiningCommands() {
   // Its availability is mapped with the structure commands (docstructure.cpp).
-  MapCommand(kMachiningCommand, [this] { OnMachining(); });
+  MapCommand(ID_MACHINING, [this] { OnMachining(); });
 }
 
 void CDraftaDoc::OnMachining() {

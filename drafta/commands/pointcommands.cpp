@@ -12,6 +12,7 @@
 #include "document/shapecommands.h"
 #include "objects/support.h"
 #include "objects/travail.h"
+#include "shell/commandids.h"
 #include "shell/paramblock.h"
 #include "shell/unitvalues.h"
 #include "ui/cmdui.h"
@@ -129,20 +130,21 @@ void CDraftaDoc::MapPointCommands() {
     void (CDraftaDoc::*command)();
     void (CDraftaDoc::*update)(CCmdUI*);
   } commands[] = {
-      {32962, &CDraftaDoc::OnAddPoint, &CDraftaDoc::OnUpdateAddPoint},
-      {32963, &CDraftaDoc::OnRemovePoint, &CDraftaDoc::OnUpdateRemovePoint},
-      {32964, &CDraftaDoc::OnConnectPoints, &CDraftaDoc::OnUpdateConnectPoints},
-      {32965, &CDraftaDoc::OnDisconnectPoint, &CDraftaDoc::OnUpdateDisconnectPoint},
-      {32967, &CDraftaDoc::OnContinuousPoint, &CDraftaDoc::OnUpdateContinuousPoint},
-      {32969, &CDraftaDoc::OnStartPoint, &CDraftaDoc::OnUpdateStartPoint},
-      {33069, &CDraftaDoc::OnAlignPointsVertically, &CDraftaDoc::OnUpdateAlignPointsVertically},
-      {33070, &CDraftaDoc::OnAlignPointsHorizontally, &CDraftaDoc::OnUpdateAlignPointsHorizontally},
-      {33064, &CDraftaDoc::OnRoundedAngle, &CDraftaDoc::OnUpdateRoundedAngle},
-      {33065, &CDraftaDoc::OnChamferedAngle, &CDraftaDoc::OnUpdateChamferedAngle},
-      {33076, &CDraftaDoc::OnAutoConnection, &CDraftaDoc::OnUpdateAutoConnection},
-      {33196, &CDraftaDoc::OnRefineCurve, &CDraftaDoc::OnUpdateRefineCurve},
-      {33198, &CDraftaDoc::OnExplodeCurve, &CDraftaDoc::OnUpdateExplodeCurve},
-      {33223, &CDraftaDoc::OnCurveSimplification, &CDraftaDoc::OnUpdateCurveSimplification},
+      {ID_ADD_POINT, &CDraftaDoc::OnAddPoint, &CDraftaDoc::OnUpdateAddPoint},
+      {ID_REMOVE_POINT, &CDraftaDoc::OnRemovePoint, &CDraftaDoc::OnUpdateRemovePoint},
+      {ID_CONNECT_POINTS, &CDraftaDoc::OnConnectPoints, &CDraftaDoc::OnUpdateConnectPoints},
+      {ID_DISCONNECT_POINT, &CDraftaDoc::OnDisconnectPoint, &CDraftaDoc::OnUpdateDisconnectPoint},
+      {ID_CONTINUOUS_POINT, &CDraftaDoc::OnContinuousPoint, &CDraftaDoc::OnUpdateContinuousPoint},
+      {ID_START_POINT, &CDraftaDoc::OnStartPoint, &CDraftaDoc::OnUpdateStartPoint},
+      {ID_ALIGN_POINTS_VERTICALLY, &CDraftaDoc::OnAlignPointsVertically, &CDraftaDoc::OnUpdateAlignPointsVertically},
+      {ID_ALIGN_POINTS_HORIZONTALLY, &CDraftaDoc::OnAlignPointsHorizontally,
+       &CDraftaDoc::OnUpdateAlignPointsHorizontally},
+      {ID_ROUNDED_ANGLE, &CDraftaDoc::OnRoundedAngle, &CDraftaDoc::OnUpdateRoundedAngle},
+      {ID_CHAMFERED_ANGLE, &CDraftaDoc::OnChamferedAngle, &CDraftaDoc::OnUpdateChamferedAngle},
+      {ID_CONNECTION, &CDraftaDoc::OnAutoConnection, &CDraftaDoc::OnUpdateAutoConnection},
+      {ID_REFINE_CURVE, &CDraftaDoc::OnRefineCurve, &CDraftaDoc::OnUpdateRefineCurve},
+      {ID_EXPLODE_CURVE, &CDraftaDoc::OnExplodeCurve, &CDraftaDoc::OnUpdateExplodeCurve},
+      {ID_CURVE_SIMPLIFICATION, &CDraftaDoc::OnCurveSimplification, &CDraftaDoc::OnUpdateCurveSimplification},
   };
   for (const auto& c : commands) {
     MapCommand(c.id, [this, command = c.command] { (this->*command)(); });

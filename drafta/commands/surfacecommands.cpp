@@ -1,6 +1,7 @@
 // The document's surface and mapping commands in its command map, with their enable rules.
 #include "document/draftadoc.h"
 #include "objects/obbrep.h"
+#include "shell/commandids.h"
 #include "surfacecommon.h"
 #include "ui/cmdui.h"
 
@@ -40,21 +41,26 @@ void CDraftaDoc::MapSurfaceCommands() {
     void (CDraftaDoc::*command)();
     Enable enable;
   } commands[] = {
-      {34001, &CDraftaDoc::OnSkinOneRail,
+      {ID_SKINNED_SURFACE_1_RAIL, &CDraftaDoc::OnSkinOneRail,
        [](CDraftaDoc& d, int n) { return n > 8 && n % 2 == 1 && EveryFirstChild(d, IsCurve); }},
-      {34002, &CDraftaDoc::OnSkinTwoRails,
+      {ID_SKINNED_SURFACE_2_RAILS, &CDraftaDoc::OnSkinTwoRails,
        [](CDraftaDoc& d, int n) { return n > 9 && n % 2 == 0 && EveryFirstChild(d, IsCurve); }},
-      {32950, &CDraftaDoc::OnSkinSurface,
+      {ID_SKINNED_SURFACE, &CDraftaDoc::OnSkinSurface,
        [](CDraftaDoc& d, int n) { return n > 5 && n % 2 == 0 && EveryFirstChild(d, IsCurve); }},
-      {32949, &CDraftaDoc::OnSweptSurface, [](CDraftaDoc& d, int n) { return n == 3 && EveryFirstChild(d, IsCurve); }},
-      {33058, &CDraftaDoc::OnCoonsSurface, [](CDraftaDoc& d, int n) { return n == 4 && EveryFirstChild(d, IsCurve); }},
-      {32941, &CDraftaDoc::OnRuledSurface, [](CDraftaDoc& d, int n) { return n == 4 && EveryFirstChild(d, IsCurve); }},
-      {33057, &CDraftaDoc::OnRevolutionSurface, [](CDraftaDoc& d, int n) { return n >= 3 && MarkersAndCurves(d); }},
-      {32948, &CDraftaDoc::OnExtendSurface, [](CDraftaDoc& d, int) { return OneUntrimmedSurface(d); }},
-      {34003, &CDraftaDoc::OnMergeSurfaces, [](CDraftaDoc& d, int n) { return n >= 2 && EveryFirstChild(d, IsBrep); }},
-      {33201, &CDraftaDoc::OnSwapUV, [](CDraftaDoc& d, int n) { return n >= 1 && EveryFirstChild(d, IsBrep); }},
-      {32930, &CDraftaDoc::OnCylindricalMapping, [](CDraftaDoc&, int n) { return n > 0; }},
-      {32934, &CDraftaDoc::OnConicalMapping, [](CDraftaDoc&, int n) { return n > 0; }},
+      {ID_SWEPT_SURFACE, &CDraftaDoc::OnSweptSurface,
+       [](CDraftaDoc& d, int n) { return n == 3 && EveryFirstChild(d, IsCurve); }},
+      {ID_COONS_SURFACE, &CDraftaDoc::OnCoonsSurface,
+       [](CDraftaDoc& d, int n) { return n == 4 && EveryFirstChild(d, IsCurve); }},
+      {ID_RULED_SURFACE, &CDraftaDoc::OnRuledSurface,
+       [](CDraftaDoc& d, int n) { return n == 4 && EveryFirstChild(d, IsCurve); }},
+      {ID_SURFACE_OF_REVOLUTION, &CDraftaDoc::OnRevolutionSurface,
+       [](CDraftaDoc& d, int n) { return n >= 3 && MarkersAndCurves(d); }},
+      {ID_EXTEND_SURFACE_EDGE, &CDraftaDoc::OnExtendSurface, [](CDraftaDoc& d, int) { return OneUntrimmedSurface(d); }},
+      {ID_MERGE_SURFACES, &CDraftaDoc::OnMergeSurfaces,
+       [](CDraftaDoc& d, int n) { return n >= 2 && EveryFirstChild(d, IsBrep); }},
+      {ID_SWAP_UV, &CDraftaDoc::OnSwapUV, [](CDraftaDoc& d, int n) { return n >= 1 && EveryFirstChild(d, IsBrep); }},
+      {ID_CYLINDRICAL_MAPPING, &CDraftaDoc::OnCylindricalMapping, [](CDraftaDoc&, int n) { return n > 0; }},
+      {ID_CONICAL_MAPPING, &CDraftaDoc::OnConicalMapping, [](CDraftaDoc&, int n) { return n > 0; }},
   };
   for (const auto& c : commands) {
     MapCommand(c.id, [this, command = c.command] { (this->*command)(); });

@@ -22,6 +22,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/commandids.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
@@ -287,10 +288,10 @@ void CDraftaDoc::MapTextCommands() {
     UINT id;
     void (CDraftaDoc::*handler)();
   } layout[] = {
-      {33161, &CDraftaDoc::OnFreeText},       {33160, &CDraftaDoc::OnTextIntoRectangle},
-      {33103, &CDraftaDoc::OnAutomaticText},  {33104, &CDraftaDoc::OnColumnsText},
-      {33093, &CDraftaDoc::OnArcText},        {33168, &CDraftaDoc::OnDiagonalText},
-      {33169, &CDraftaDoc::OnVerticalText},   {33162, &CDraftaDoc::OnTextOnCurve},
+      {ID_FREE_TEXT, &CDraftaDoc::OnFreeText},       {ID_TEXT_INTO_RECTANGLE, &CDraftaDoc::OnTextIntoRectangle},
+      {ID_AUTO_TEXT, &CDraftaDoc::OnAutomaticText},  {ID_COLUMNS_TEXT, &CDraftaDoc::OnColumnsText},
+      {ID_ARC_TEXT, &CDraftaDoc::OnArcText},        {ID_DIAGONAL_TEXT, &CDraftaDoc::OnDiagonalText},
+      {ID_VERTICAL_TEXT, &CDraftaDoc::OnVerticalText},   {ID_TEXT_ON_CURVE, &CDraftaDoc::OnTextOnCurve},
   };
   for (const auto& c : layout) {
     MapCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });
@@ -303,17 +304,27 @@ void CDraftaDoc::MapTextCommands() {
     UINT id;
     Rule rule;
   } attributes[] = {
-      {32932, kEditedText},         {32952, kEditedText},         {32982, kEditedText},
-      {33018, kTextMode},           {32985, kSelectedCharacters}, {32986, kSelectedCharacters},
-      {32987, kSelectedCharacters}, {32983, kSelectedCharacters}, {32984, kSelectedCharacters},
-      {32988, kEditedText},         {32989, kEditedText},         {32990, kEditedText},
-      {32991, kEditedText},         {32992, kEditedText},         {33019, kAlways},
+      {ID_CHARACTER_ATTRIBUTES, kEditedText},
+      {ID_LINE_CURVE_TEXT, kEditedText},
+      {ID_SPECIAL_CHARACTER, kEditedText},
+      {ID_STYLE, kTextMode},
+      {ID_ON_BASE_LINE, kSelectedCharacters},
+      {ID_UNDER_BASE_LINE, kSelectedCharacters},
+      {ID_ABOVE_BASE_LINE, kSelectedCharacters},
+      {ID_EXPONENT, kSelectedCharacters},
+      {ID_SUFFIX, kSelectedCharacters},
+      {ID_HORIZONTAL_INSERT_SPACING, kEditedText},
+      {ID_VERTICAL_INSERT_SPACING, kEditedText},
+      {ID_REFERENCE_AUTO_TAB, kEditedText},
+      {ID_CALL_AUTO_TAB, kEditedText},
+      {ID_VARIABLE_TEXT, kEditedText},
+      {ID_TEXT_SYMBOL, kAlways},
   };
   for (const auto& c : attributes) {
     // "Character attributes..." opens the text bar on its font page, the font list taking the
     // keyboard: what is chosen there applies to the selected characters, or to the whole text
     // when none are selected.
-    if (c.id == 32932)
+    if (c.id == ID_CHARACTER_ATTRIBUTES)
       MapCommand(c.id, [this] {
         if (!GetEditedText()) return;
         ShowTextEditBar();

@@ -17,6 +17,7 @@
 #include "objects/repere.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/commandids.h"
 #include "shell/draftalistdestr.h"
 #include "shell/mainframe.h"
 #include "shell/undostack.h"
@@ -285,9 +286,13 @@ void CDraftaDoc::MapFontEditionCommands() {
     UINT id;
     void (CDraftaDoc::*handler)();
   } commands[] = {
-      {33157, &CDraftaDoc::OnFontEdition}, {1196, &CDraftaDoc::OnEditFontChar}, {1197, &CDraftaDoc::OnAddCharInFont},
-      {1199, &CDraftaDoc::OnRemoveFontChar}, {1198, &CDraftaDoc::OnKernTable}, {1200, &CDraftaDoc::OnSaveFont},
-      {1201, &CDraftaDoc::OnCloseFont},
+      {ID_FONT_EDITION, &CDraftaDoc::OnFontEdition},
+      {CFontEditBar::IDC_EDIT_CHAR, &CDraftaDoc::OnEditFontChar},
+      {CFontEditBar::IDC_ADD_CHAR, &CDraftaDoc::OnAddCharInFont},
+      {CFontEditBar::IDC_REMOVE_CHAR, &CDraftaDoc::OnRemoveFontChar},
+      {CFontEditBar::IDC_EDIT_KERNING, &CDraftaDoc::OnKernTable},
+      {CFontEditBar::IDC_SAVE_FONT, &CDraftaDoc::OnSaveFont},
+      {CFontEditBar::IDC_CLOSE_FONT, &CDraftaDoc::OnCloseFont},
   };
   for (const auto& c : commands) {
     MapCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });

@@ -1,5 +1,5 @@
-// The commands that choose the marker and hole placement tools: "Create marker(point)" (33012)
-// and "Create holes for fixation" (32841), which also drills holes at once at standard places of
+// The commands that choose the marker and hole placement tools: "Create marker(point)" (ID_MARKER)
+// and "Create holes for fixation" (ID_HOLES_FOR_FIXATION), which also drills holes at once at standard places of
 // the material.
 #include <cmath>
 
@@ -12,6 +12,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/commandids.h"
 #include "shell/paramblock.h"
 #include "shell/unitvalues.h"
 #include "ui/cmdui.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr UINT kMarkerCommand = 33012;
-constexpr UINT kDrillingCommand = 32841;
 constexpr int kMarkerTool = 62;
 constexpr int kHoleTool = 63;
 constexpr int kCreateHoleStep = 16108;  // ": Create hole"
@@ -107,11 +106,12 @@ void CDraftaDoc::OnDrilling() {
 }
 
 void CDraftaDoc::MapMarkerCommands() {
-  MapCommand(kMarkerCommand, [this] { OnCreateMarker(); });
-  MapUpdate(kMarkerCommand, [this](CCmdUI* ui) {
+  MapCommand(ID_MARKER, [this] { OnCreateMarker(); });
+  MapUpdate(ID_MARKER, [this](CCmdUI* ui) {
     ui->SetCheck(GetTool() == kMarkerTool ? 1 : 0);
     ui->Enable((GetMode() == kObjectsMode || GetMode() == kReliefMode) && IsCurrentLayerEditable());
   });
-  MapCommand(kDrillingCommand, [this] { OnDrilling(); });
-  MapUpdate(kDrillingCommand, [this](CCmdUI* ui) { ui->Enable(GetMode() == kObjectsMode && IsCurrentLayerEditable()); });
+  MapCommand(ID_HOLES_FOR_FIXATION, [this] { OnDrilling(); });
+  MapUpdate(ID_HOLES_FOR_FIXATION,
+            [this](CCmdUI* ui) { ui->Enable(GetMode() == kObjectsMode && IsCurrentLayerEditable()); });
 }

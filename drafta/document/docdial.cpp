@@ -19,6 +19,7 @@
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
+#include "shell/commandids.h"
 #include "shell/installservices.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr UINT kDialCommand = 33163;
 constexpr UINT kCreateDialStep = 16118;  // ":Create dial"
 constexpr const char* kDialraModule = "DIALRA.DLL";
 // The wizard's greeting, which it does not read.
@@ -248,6 +248,6 @@ void CDraftaDoc::RunDialGenerator() {
 }
 
 void CDraftaDoc::MapDialCommands() {
-  MapCommand(kDialCommand, [this] { RunDialGenerator(); });
-  MapUpdate(kDialCommand, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  MapCommand(ID_RULER_DIALER, [this] { RunDialGenerator(); });
+  MapUpdate(ID_RULER_DIALER, [](CCmdUI* ui) { ui->Enable(TRUE); });
 }

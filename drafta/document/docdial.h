@@ -1,4 +1,4 @@
-// The dial generator command (33163 "Ruler\Dialer"), its settings file and its steps.
+// The dial generator command (ID_RULER_DIALER "Ruler\Dialer"), its settings file and its steps.
 //
 // The command (CDraftaDoc::RunDialGenerator) loads the dial generator plug-in Dialra, greets it
 // with the program's path lookup, and runs RunDialWizard with the plug-in's wizard entry. The

@@ -11,6 +11,7 @@
 #include "objects/calque.h"
 #include "objects/colortool.h"
 #include "objects/zone.h"
+#include "shell/commandids.h"
 #include "shell/draftalistdestr.h"
 #include "shell/paramblock.h"
 #include "shell/selectionlist.h"
@@ -142,24 +143,24 @@ void CDraftaDoc::MapDuplicationCommands() {
       ui->SetCheck(GetTool() == tool);
     };
   };
-  MapCommand(32956, [this] { OnDuplication(); });
-  MapUpdate(32956, objectsTool(23));
-  MapCommand(32957, [this] { OnLinearDuplication(); });
-  MapUpdate(32957, objectsTool(24));
-  MapCommand(32958, [this] { OnCircularDuplication(); });
-  MapUpdate(32958, objectsTool(25));
-  MapCommand(33043, [this] { MultiCopy(); });
-  MapUpdate(33043, [this](CCmdUI* ui) {
+  MapCommand(ID_DUPLICATION, [this] { OnDuplication(); });
+  MapUpdate(ID_DUPLICATION, objectsTool(23));
+  MapCommand(ID_LINEAR_DUPLICATION, [this] { OnLinearDuplication(); });
+  MapUpdate(ID_LINEAR_DUPLICATION, objectsTool(24));
+  MapCommand(ID_CIRCULAR_DUPLICATION, [this] { OnCircularDuplication(); });
+  MapUpdate(ID_CIRCULAR_DUPLICATION, objectsTool(25));
+  MapCommand(ID_MULTI_COPY, [this] { MultiCopy(); });
+  MapUpdate(ID_MULTI_COPY, [this](CCmdUI* ui) {
     const bool dravenmark = DocServices().isSimplifiedMode && DocServices().isSimplifiedMode();
     ui->Enable(dravenmark || (GetMode() == kObjectsMode && HasSelection() && IsCurrentLayerEditable()));
   });
-  MapCommand(33066, [this] { DuplicateOnCurve(); });
-  MapUpdate(33066, [this](CCmdUI* ui) {
+  MapCommand(ID_DUPLICATION_ON_CURVE, [this] { DuplicateOnCurve(); });
+  MapUpdate(ID_DUPLICATION_ON_CURVE, [this](CCmdUI* ui) {
     CurveRoles roles;
     ui->Enable(GetMode() == kObjectsMode && IsCurrentLayerEditable() && FindCurveRoles(*GetSelection(), roles));
   });
-  MapCommand(32961, [this] { BlendTo(); });
-  MapUpdate(32961, [this](CCmdUI* ui) {
+  MapCommand(ID_BLEND, [this] { BlendTo(); });
+  MapUpdate(ID_BLEND, [this](CCmdUI* ui) {
     ui->Enable(GetMode() == kObjectsMode && GetSelectionCount() == 2 && IsCurrentLayerEditable());
   });
 }

@@ -17,11 +17,11 @@ class ParameterBlock;
 // ---- remembered values
 
 struct DuplicationSettings {
-  int linearColumns = 2, linearRows = 2;      // command 32957
-  int circularCount = 2, circularRotate = 1;  // command 32958
-  double curveDistance = 0.01;                // command 33066, metres
+  int linearColumns = 2, linearRows = 2;      // command ID_LINEAR_DUPLICATION
+  int circularCount = 2, circularRotate = 1;  // command ID_CIRCULAR_DUPLICATION
+  double curveDistance = 0.01;                // command ID_DUPLICATION_ON_CURVE, metres
   int curveRotate = 0;
-  int blendSteps = 1;                         // command 32961
+  int blendSteps = 1;                         // command ID_BLEND
 };
 
 // The multi copy command's values (and the matrix editing dialog's, which the command starts

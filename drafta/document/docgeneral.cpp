@@ -2,8 +2,8 @@
 // command map of the group and the small commands. The conversion into lines and arcs is in
 // docgeneral_vectorize.cpp, the bitmap editor in docgeneral_bitmap.cpp.
 //
-// The snap palette (33187 to 33190) and the colour palette (33047) are mapped with the shell's
-// commands (shell/dravenmark.cpp); the colour palette's enabled state is set here.
+// The snap palette and its commands and the colour palette (ID_COLORS) are mapped with the
+// shell's commands (shell/dravenmark.cpp); the colour palette's enabled state is set here.
 #include <locale.h>
 
 #include "commands/variableswnd.h"
@@ -16,6 +16,7 @@
 #include "objects/variable.h"
 #include "objects/zone.h"
 #include "relief/object/vbitmap.h"
+#include "shell/commandids.h"
 #include "shell/docinfodlg.h"
 #include "shell/mainframe.h"
 #include "shell/optionssheet.h"
@@ -33,11 +34,14 @@ struct MeasureCommand {
   bool temporary;
 };
 constexpr MeasureCommand kMeasureCommands[] = {
-    {32868, 500, true},  {32869, 501, true},  {32870, 502, true},  // distance, size, angle
-    {32916, 503, false}, {32928, 504, false}, {32929, 505, false},  // perimeter, area, volume
+    {ID_DISTANCE_MEASUREMENT, 500, true},   {ID_SIZE_MEASUREMENT, 501, true},
+    {ID_ANGLE_MEASUREMENT, 502, true},  // distance, size, angle
+    {ID_PERIMETER_MEASUREMENT, 503, false}, {ID_AREA_MEASUREMENT, 504, false},
+    {ID_VOLUME_MEASUREMENT, 505, false},  // perimeter, area, volume
 };
 // Second buttons of the perimeter and area tools: the same check state, no command.
-constexpr MeasureCommand kMeasureSecondButtons[] = {{32994, 503, false}, {32995, 504, false}};
+constexpr MeasureCommand kMeasureSecondButtons[] = {{ID_PERIMETER_MEASUREMENT_2, 503, false},
+                                                    {ID_AREA_MEASUREMENT_2, 504, false}};
 
 // The only child of a selection entry, or null when it has none or several.
 CObDrafta* OnlyChild(CObject* entry) {
@@ -75,14 +79,14 @@ class UserTimeLocale {
 void CDraftaDoc::MapGeneralCommands() {
   auto objectsMode = [this](CCmdUI* ui) { ui->Enable(GetMode() == kModeObjects); };
 
-  MapCommand(33090, [this] { OnOptions(); });
-  MapUpdate(33090, objectsMode);
-  MapCommand(33089, [this] { m_pUndo->Reset(); });
-  MapUpdate(33089, [this](CCmdUI* ui) { ui->Enable(m_pUndo->CanUndo()); });
-  MapCommand(32886, [this] { OnSelectAll(); });
-  MapUpdate(32886, objectsMode);
-  MapCommand(33199, [this] { OnVectorize(); });
-  MapUpdate(33199, [this](CCmdUI* ui) { ui->Enable(GetMode() == kModeObjects && HasSelection()); });
+  MapCommand(ID_OPTIONS, [this] { OnOptions(); });
+  MapUpdate(ID_OPTIONS, objectsMode);
+  MapCommand(ID_CLEAR_UNDO_STACK, [this] { m_pUndo->Reset(); });
+  MapUpdate(ID_CLEAR_UNDO_STACK, [this](CCmdUI* ui) { ui->Enable(m_pUndo->CanUndo()); });
+  MapCommand(ID_SELECT_ALL, [this] { OnSelectAll(); });
+  MapUpdate(ID_SELECT_ALL, objectsMode);
+  MapCommand(ID_VECTORIZE_IN_ARCS, [this] { OnVectorize(); });
+  MapUpdate(ID_VECTORIZE_IN_ARCS, [this](CCmdUI* ui) { ui->Enable(GetMode() == kModeObjects && HasSelection()); });
 
   for (const MeasureCommand& c : kMeasureCommands) {
     if (c.temporary)
@@ -99,19 +103,19 @@ void CDraftaDoc::MapGeneralCommands() {
   for (const MeasureCommand& c : kMeasureCommands) MapUpdate(c.id, checkTool(c.tool));
   for (const MeasureCommand& c : kMeasureSecondButtons) MapUpdate(c.id, checkTool(c.tool));
 
-  MapCommand(33037, [this] { OnInformation(); });
-  MapCommand(33000, [this] { OnVariables(); });
-  MapUpdate(33000, objectsMode);
+  MapCommand(ID_INFORMATION, [this] { OnInformation(); });
+  MapCommand(ID_VARIABLES, [this] { OnVariables(); });
+  MapUpdate(ID_VARIABLES, objectsMode);
 
-  MapUpdate(33047, objectsMode);
-  MapCommand(33156, [this] { OnSurfaceToolBar(); });
-  MapUpdate(33156, [](CCmdUI* ui) {
+  MapUpdate(ID_COLORS, objectsMode);
+  MapCommand(ID_SURFACE_TOOLS, [this] { OnSurfaceToolBar(); });
+  MapUpdate(ID_SURFACE_TOOLS, [](CCmdUI* ui) {
     CMainFrame* frame = GetMainFrame();
     ui->Enable(TRUE);
     ui->SetCheck(frame && frame->IsPaletteVisible(CMainFrame::kSurfacePalette) ? 1 : 0);
   });
   // The vernier entry does nothing; only its enabled state is kept.
-  MapUpdate(33001, [this](CCmdUI* ui) {
+  MapUpdate(ID_VERNIER, [this](CCmdUI* ui) {
     bool on = GetMode() == kModeObjects && IsCurrentLayerEditable() && GetSelectionCount() == 1;
     if (on) {
       CObDrafta* child = OnlyChild(GetSelection()->GetHead());
@@ -119,8 +123,8 @@ void CDraftaDoc::MapGeneralCommands() {
     }
     ui->Enable(on);
   });
-  MapCommand(32903, [this] { EditBitmap(); });
-  MapUpdate(32903, [this](CCmdUI* ui) {
+  MapCommand(ID_BITMAP_EDITOR, [this] { EditBitmap(); });
+  MapUpdate(ID_BITMAP_EDITOR, [this](CCmdUI* ui) {
     const int mode = GetMode();
     bool on = mode == kModeObjects || mode == kModePoints || mode == kModeRelief;
     if (on && HasSelection()) on = IsImageOrRelief(OnlyChild(GetSelection()->GetHead()));

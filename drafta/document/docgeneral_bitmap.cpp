@@ -1,4 +1,4 @@
-// The bitmap editor round trip (command 32903): the selected image, or a picture of the selected
+// The bitmap editor round trip (command ID_BITMAP_EDITOR): the selected image, or a picture of the selected
 // relief, or a new image, goes to the bitmap editor plug-in; an accepted edit comes back as a new
 // image object or as a relief rebuilt from the edited grey levels, in one undo step.
 //

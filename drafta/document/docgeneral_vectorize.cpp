@@ -1,4 +1,4 @@
-// Command 33199: the curves and leaf objects of the selection turned into lines and arcs through
+// Command ID_VECTORIZE_IN_ARCS: the curves and leaf objects of the selection turned into lines and arcs through
 // the contour engine. Each object is exported alone into a contour set within the chordal error,
 // read back as one curve of lines and arcs, and put in the object's place in the same group.
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "objects/calque.h"
 #include "objects/marker.h"
 #include "objects/zone.h"
+#include "shell/commandids.h"
 #include "shell/draftaapp.h"
 #include "shell/draftalistdestr.h"
 #include "shell/programsound.h"
@@ -123,25 +124,26 @@ void CDraftaDoc::MapGeometryCommands() {
     UINT id;
     BooleanOp operation;
   } booleans[] = {
-      {33077, kBooleanUnion}, {33078, kBooleanIntersection}, {33079, kBooleanSubtraction}, {33081, kBooleanXor}};
+      {ID_JOIN, kBooleanUnion}, {ID_COMMON, kBooleanIntersection}, {ID_SUBTRACT, kBooleanSubtraction}, {ID_NOT_COMMON, kBooleanXor}};
   for (const auto& b : booleans) {
     MapCommand(b.id, [this, operation = b.operation, keepSources] { BooleanOfSelection(operation, keepSources()); });
     MapUpdate(b.id, enabled(2));
   }
-  MapCommand(33080, [this] { OnOffset(); });
-  MapUpdate(33080, enabled(1));
+  MapCommand(ID_OFFSET, [this] { OnOffset(); });
+  MapUpdate(ID_OFFSET, enabled(1));
 
   // Material (also the engraving workspace's "Material definition"), grid and guides.
-  MapCommand(32828, [this] { OnEditMaterial(); });
-  MapCommand(33097, [this] { OnEditMaterial(); });
-  MapCommand(32835, [this] { OnEditGrid(); });
-  MapCommand(32836, [this] { EditGuides(0); });
+  MapCommand(ID_MATERIAL, [this] { OnEditMaterial(); });
+  MapCommand(ID_MATERIAL_DEFINITION, [this] { OnEditMaterial(); });
+  MapCommand(ID_GRID, [this] { OnEditGrid(); });
+  MapCommand(ID_GUIDE_LAYER, [this] { EditGuides(0); });
 
   // The interactive tools: their buttons are checked while the tool is current.
   const struct {
     UINT id;
     int tool;
-  } tools[] = {{32834, 11}, {32917, 20}, {32919, 21}, {32996, 22}, {32975, 27}, {32974, 26}};
+  } tools[] = {{ID_MOVE_OBJECT, 11}, {ID_SCALE, 20}, {ID_ROTATION, 21}, {ID_STRETCH, 22},
+               {ID_HORIZONTAL_ALIGNMENT, 27}, {ID_VERTICAL_ALIGNMENT, 26}};
   for (const auto& t : tools) {
     MapCommand(t.id, [this, tool = t.tool] { SetTemporaryTool(tool); });
     MapUpdate(t.id, [this, tool = t.tool, update = enabled(1)](CCmdUI* ui) {
@@ -151,18 +153,18 @@ void CDraftaDoc::MapGeometryCommands() {
   }
 
   // Flip and mirrors.
-  MapCommand(33082, [this] { FlipPlan(); });
-  MapUpdate(33082, enabled(1));
+  MapCommand(ID_FLIP_PLAN, [this] { FlipPlan(); });
+  MapUpdate(ID_FLIP_PLAN, enabled(1));
   for (int vertical : {1, 0}) {
-    const UINT id = vertical ? 32954 : 32955;
+    const UINT id = vertical ? ID_VERTICAL_MIRROR : ID_HORIZONTAL_MIRROR;
     MapCommand(id, [this, vertical] {
       const int keys = CommandKeyState();
       MirrorSelection(vertical, keys & kKeyShift ? 1 : 0, keys & kKeyControl ? 1 : 0);
     });
     MapUpdate(id, enabled(1));
   }
-  MapCommand(548, [this, keepSources] { MirrorAlongAxis(keepSources()); });
-  MapUpdate(548, [this, update = enabled(3)](CCmdUI* ui) {
+  MapCommand(ID_MIRROR_ALONG_AXIS, [this, keepSources] { MirrorAlongAxis(keepSources()); });
+  MapUpdate(ID_MIRROR_ALONG_AXIS, [this, update = enabled(3)](CCmdUI* ui) {
     update(ui);
     if (!ui->m_bEnabled) return;
     int markers = 0;
@@ -173,19 +175,21 @@ void CDraftaDoc::MapGeometryCommands() {
   });
 
   // Alignment, centring, spacing and same size.
-  const UINT aligns[] = {32908, 32909, 32910, 32911, 32924, 32923};
+  const UINT aligns[] = {ID_LEFT_ALIGN,   ID_RIGHT_ALIGN,    ID_TOP_ALIGN,
+                         ID_BOTTOM_ALIGN, ID_VERTICAL_ALIGN, ID_HORIZONTAL_ALIGN};
   for (int how = 0; how < 6; ++how) {
     MapCommand(aligns[how], [this, how] { AlignSelection(how); });
     MapUpdate(aligns[how], enabled(2));
   }
   for (int axis : {0, 1}) {
-    const UINT centre = axis ? 32913 : 32912, spacing = axis ? 32980 : 32979;
+    const UINT centre = axis ? ID_VERTICAL_CENTER : ID_HORIZONTAL_CENTER,
+               spacing = axis ? ID_VERTICAL_SPACING : ID_HORIZONTAL_SPACING;
     MapCommand(centre, [this, axis] { CentreSelectionOnMaterial(axis); });
     MapUpdate(centre, enabled(1));
     MapCommand(spacing, [this, axis] { SpaceSelection(axis); });
     MapUpdate(spacing, enabled(2));
   }
-  const UINT sizes[] = {32978, 32976, 32977};
+  const UINT sizes[] = {ID_BOXING, ID_HORIZONTAL_BOXING, ID_VERTICAL_BOXING};
   for (int which = 0; which < 3; ++which) {
     MapCommand(sizes[which], [this, which] { SameSizeSelection(which); });
     MapUpdate(sizes[which], enabled(2));

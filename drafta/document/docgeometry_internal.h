@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geomclasses/boite.h"
+#include "shell/commandids.h"
 
 class CDraftaDoc;
 class CDraftaListDestr;
@@ -46,8 +47,8 @@ enum : unsigned {
   kLabelXor = 16105,
   kLabelFlipPlan = 16106,
   kLabelMirrorAxis = 549,
-  kLabelMaterial = 32828,
-  kLabelGrid = 32835,
+  kLabelMaterial = ID_MATERIAL,
+  kLabelGrid = ID_GRID,
 };
 
 // The document's wait cursor for the life of the object.

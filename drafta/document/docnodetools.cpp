@@ -13,6 +13,7 @@
 #include "curves/smoothing.h"
 #include "document/doceditutil.h"
 #include "document/draftadoc.h"
+#include "shell/commandids.h"
 #include "shell/undostack.h"
 #include "ui/cmdui.h"
 #include "ui/dc.h"
@@ -255,7 +256,8 @@ void CDraftaDoc::MapNodeToolCommands() {
   const struct {
     UINT id;
     int tool;
-  } tools[] = {{32798, 36}, {557, 44}, {32799, 38}, {32801, 39}, {32792, 34}, {32794, 35}, {32797, 37}};
+  } tools[] = {{ID_LINEARIZE, 36}, {ID_LINEARIZE_IN_ANGLE, 44}, {ID_LINEARIZE_IN_ARC, 38}, {ID_LINEARIZE_IN_CURVE, 39},
+               {ID_NODE_CUT, 34},  {ID_NODE_DELETE, 35},        {ID_MOVE_CONTOUR, 37}};
   for (const auto& t : tools) {
     MapCommand(t.id, [this, tool = t.tool] { OnNodeTool(tool); });
     MapUpdate(t.id, [this, tool = t.tool](CCmdUI* ui) {
@@ -269,7 +271,7 @@ void CDraftaDoc::MapNodeToolCommands() {
   const struct {
     UINT id;
     int tool;
-  } projections[] = {{551, 41}, {552, 42}, {550, 43}};
+  } projections[] = {{ID_VERTICAL_PROJECTION, 41}, {ID_HORIZONTAL_PROJECTION, 42}, {ID_ORTHOGONAL_PROJECTION, 43}};
   for (const auto& t : projections) {
     MapCommand(t.id, [this, tool = t.tool] { OnNodeTool(tool); });
     MapUpdate(t.id, [this, tool = t.tool](CCmdUI* ui) {
@@ -278,14 +280,14 @@ void CDraftaDoc::MapNodeToolCommands() {
     });
   }
   // The second handler of the point drag (tools 31 to 33): commands without text, never enabled.
-  for (UINT id = 33009; id <= 33011; ++id) {
-    MapCommand(id, [this, tool = int(id - 33009 + 31)] { SetTool(tool); });
+  for (UINT id = ID_POINT_DRAG_FIRST; id <= ID_POINT_DRAG_LAST; ++id) {
+    MapCommand(id, [this, tool = int(id - ID_POINT_DRAG_FIRST + 31)] { SetTool(tool); });
     MapUpdate(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
   }
   const struct {
     UINT id;
     int value;
-  } arcs[] = {{32906, 0}, {32907, 1}};
+  } arcs[] = {{ID_TANGENTIAL_ARC, 0}, {ID_BI_ARC, 1}};
   for (const auto& t : arcs) {
     MapCommand(t.id, [this, value = t.value] { value ? OnBiArc() : OnTangentArc(); });
     MapUpdate(t.id, [this, value = t.value](CCmdUI* ui) {

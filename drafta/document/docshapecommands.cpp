@@ -9,6 +9,7 @@
 #include "document/shapecommands.h"
 #include "objects/support.h"
 #include "objects/travail.h"
+#include "shell/commandids.h"
 #include "shell/paramblock.h"
 #include "shell/unitvalues.h"
 #include "ui/cmdui.h"
@@ -126,20 +127,20 @@ void CDraftaDoc::MapShapeToolCommands() {
     int tool;
     void (CDraftaDoc::*handler)();
   } commands[] = {
-      {32852, kRectangleTool, &CDraftaDoc::OnCreateRectangle},
-      {32853, kRoundedRectangleTool, &CDraftaDoc::OnCreateRoundedRectangle},
-      {32854, kEllipseTool, &CDraftaDoc::OnCreateEllipse},
-      {32855, kCircleTool, &CDraftaDoc::OnCreateCircle},
-      {32970, kCircle3PointsTool, &CDraftaDoc::OnCreateCircle3Points},
-      {32971, kCircle2PointsTool, &CDraftaDoc::OnCreateCircle2Points},
-      {32972, kArc2PointsTool, &CDraftaDoc::OnCreateArc2Points},
-      {32973, kArc3PointsTool, &CDraftaDoc::OnCreateArc3Points},
-      {32856, kPolygonTool, &CDraftaDoc::OnCreatePolygon},
-      {32865, kStarTool, &CDraftaDoc::OnCreateStar},
-      {32859, kSketchTool, &CDraftaDoc::OnSketchingTool},
-      {32858, kFreehandTool, &CDraftaDoc::OnFreehandCurve},
-      {514, kDoubleLineTool, &CDraftaDoc::OnCreateDoubleLine},
-      {512, kArrowTool, &CDraftaDoc::OnCreateArrow},
+      {ID_RECTANGLE, kRectangleTool, &CDraftaDoc::OnCreateRectangle},
+      {ID_ROUNDED_RECTANGLE, kRoundedRectangleTool, &CDraftaDoc::OnCreateRoundedRectangle},
+      {ID_ELLIPSE, kEllipseTool, &CDraftaDoc::OnCreateEllipse},
+      {ID_CIRCLE, kCircleTool, &CDraftaDoc::OnCreateCircle},
+      {ID_CIRCLE_3_POINTS, kCircle3PointsTool, &CDraftaDoc::OnCreateCircle3Points},
+      {ID_CIRCLE_2_POINTS, kCircle2PointsTool, &CDraftaDoc::OnCreateCircle2Points},
+      {ID_ARC, kArc2PointsTool, &CDraftaDoc::OnCreateArc2Points},
+      {ID_ARC_3_POINTS, kArc3PointsTool, &CDraftaDoc::OnCreateArc3Points},
+      {ID_POLYGON, kPolygonTool, &CDraftaDoc::OnCreatePolygon},
+      {ID_STAR, kStarTool, &CDraftaDoc::OnCreateStar},
+      {ID_SKETCHING_TOOL, kSketchTool, &CDraftaDoc::OnSketchingTool},
+      {ID_FREEHAND_CURVE, kFreehandTool, &CDraftaDoc::OnFreehandCurve},
+      {ID_DOUBLE_LINE, kDoubleLineTool, &CDraftaDoc::OnCreateDoubleLine},
+      {ID_ARROW, kArrowTool, &CDraftaDoc::OnCreateArrow},
   };
   for (const auto& c : commands) {
     MapCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });

@@ -8,6 +8,7 @@
 #include "gx/gx.h"
 #include "objects/marker.h"
 #include "objects/modelbrep/breputil.h"
+#include "shell/commandids.h"
 #include "shell/selectionlist.h"
 #include "ui/cmdui.h"
 #include "ui/msgbox.h"
@@ -151,13 +152,13 @@ void CDraftaDoc::MapSolidToolCommands() {
     void (CDraftaDoc::*withKeys)(int);
     void (CDraftaDoc::*plain)();
   } commands[] = {
-      {32897, kCylinderTool, &CDraftaDoc::OnCreateCylinder, nullptr},
-      {32925, kConeTool, &CDraftaDoc::OnCreateCone, nullptr},
-      {32898, kSphereTool, &CDraftaDoc::OnCreateSphere, nullptr},
-      {32927, kToreTool, &CDraftaDoc::OnCreateTore, nullptr},
-      {1503, kEllipsoidTool, &CDraftaDoc::OnCreateEllipsoidPatch, nullptr},
-      {34000, kBoxTool, nullptr, &CDraftaDoc::OnCreateBox},
-      {32944, kBilinearTool, nullptr, &CDraftaDoc::OnCreateBilinearSurface},
+      {ID_CYLINDER, kCylinderTool, &CDraftaDoc::OnCreateCylinder, nullptr},
+      {ID_CONE, kConeTool, &CDraftaDoc::OnCreateCone, nullptr},
+      {ID_SPHERE, kSphereTool, &CDraftaDoc::OnCreateSphere, nullptr},
+      {ID_TORUS, kToreTool, &CDraftaDoc::OnCreateTore, nullptr},
+      {ID_ELLIPSOID_PATCH, kEllipsoidTool, &CDraftaDoc::OnCreateEllipsoidPatch, nullptr},
+      {ID_BOX, kBoxTool, nullptr, &CDraftaDoc::OnCreateBox},
+      {ID_BILINEAR_SURFACE, kBilinearTool, nullptr, &CDraftaDoc::OnCreateBilinearSurface},
   };
   for (const auto& c : commands) {
     MapCommand(c.id, [this, withKeys = c.withKeys, plain = c.plain] {

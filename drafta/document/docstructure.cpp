@@ -16,6 +16,7 @@
 #include "objects/marker.h"
 #include "objects/obbrep.h"
 #include "objects/zone.h"
+#include "shell/commandids.h"
 #include "shell/draftaapp.h"
 #include "shell/programsound.h"
 #include "shell/selectionlist.h"
@@ -152,49 +153,50 @@ void CDraftaDoc::MapStructureCommands() {
     UngroupSelection(*GetSelection());
     PlayCommandSound("SndDegrouper");
   };
-  MapCommand(32876, group);
-  offer(32876, {kObjects, kRelief}, 2, always);
-  MapCommand(32877, ungroup);
-  offer(32877, {kObjects, kRelief}, 1, [this] { return UngroupApplies(*GetSelection()); });
+  MapCommand(ID_GROUP, group);
+  offer(ID_GROUP, {kObjects, kRelief}, 2, always);
+  MapCommand(ID_UNGROUP, ungroup);
+  offer(ID_UNGROUP, {kObjects, kRelief}, 1, [this] { return UngroupApplies(*GetSelection()); });
   // Shift or Control turn combining into grouping.
-  MapCommand(32900, [this, group] {
+  MapCommand(ID_COMBINE, [this, group] {
     if (ShiftOrControlDown()) return group();
     CombineSelection();
     PlayCommandSound("SndCombiner");
   });
-  offer(32900, {kObjects, kRelief, kCam}, 2, always);
-  MapCommand(32901, [this, ungroup] {
+  offer(ID_COMBINE, {kObjects, kRelief, kCam}, 2, always);
+  MapCommand(ID_UNCOMBINE, [this, ungroup] {
     if (ShiftOrControlDown()) return ungroup();
     UncombineSelection();
     PlayCommandSound("SndDecombiner");
   });
-  offer(32901, {kObjects, kRelief, kCam}, 1, always);
+  offer(ID_UNCOMBINE, {kObjects, kRelief, kCam}, 1, always);
 
-  MapCommand(33053, [this] { ReverseContours(); });
-  offer(33053, {kObjects, kRelief}, 1, [this] { return IsSelectionOfCurves() != 0; });
-  MapCommand(32902, [this] { ConvertIntoCurves(); });
-  offer(32902, {kObjects, kRelief}, 1, always);
-  MapCommand(32960, [this] { Envelope(); });
-  offer(32960, {kObjects}, 2, [this] { return HoldsEnvelope(GetSelection()->GetHead()); });
-  MapCommand(32981, [this] { ConvertCurvesToShapes(); });
-  offer(32981, {kObjects}, 1, always);
+  MapCommand(ID_REVERSE_CONTOUR, [this] { ReverseContours(); });
+  offer(ID_REVERSE_CONTOUR, {kObjects, kRelief}, 1, [this] { return IsSelectionOfCurves() != 0; });
+  MapCommand(ID_CONVERT_INTO_CURVES, [this] { ConvertIntoCurves(); });
+  offer(ID_CONVERT_INTO_CURVES, {kObjects, kRelief}, 1, always);
+  MapCommand(ID_ENVELOPE, [this] { Envelope(); });
+  offer(ID_ENVELOPE, {kObjects}, 2, [this] { return HoldsEnvelope(GetSelection()->GetHead()); });
+  MapCommand(ID_CONVERT_INTO_SHAPES, [this] { ConvertCurvesToShapes(); });
+  offer(ID_CONVERT_INTO_SHAPES, {kObjects}, 1, always);
 
-  MapCommand(33054, [this] { RunSegmentationCommand(*this); });
-  offer(33054, {kObjects}, 1, always);
-  MapCommand(33056, [this] { WrapOnSurface(); });
-  offer(33056, {kObjects}, 0, [this] { return WrapApplies(*GetSelection()); });
-  MapCommand(33075, [this] { ReliefFromImage(); });
-  offer(33075, {kObjects}, 1, [this] { return ReliefFromImageApplies(*GetSelection()); });
+  MapCommand(ID_SEGMENTATION, [this] { RunSegmentationCommand(*this); });
+  offer(ID_SEGMENTATION, {kObjects}, 1, always);
+  MapCommand(ID_BASIC_MAPPING, [this] { WrapOnSurface(); });
+  offer(ID_BASIC_MAPPING, {kObjects}, 0, [this] { return WrapApplies(*GetSelection()); });
+  MapCommand(ID_RELIEF_FROM_IMAGE, [this] { ReliefFromImage(); });
+  offer(ID_RELIEF_FROM_IMAGE, {kObjects}, 1, [this] { return ReliefFromImageApplies(*GetSelection()); });
 
   // Surface commands kept as placeholders.
-  for (UINT id : {33059u, 33083u}) {
+  for (UINT id : {ID_SURFACE_WITH_SECTIONS, ID_SURFACE_PLACEHOLDER}) {
     MapCommand(id, [] {});
     MapUpdate(id, [](CCmdUI* ui) { ui->Enable(TRUE); });
   }
-  for (UINT id : {33060u, 33061u, 33062u}) MapUpdate(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  for (UINT id : {ID_REVOLUTION_SURFACE_WITH_SECTIONS, ID_SURFACE_TOOLPATH_ISOPARAMETRIC, ID_SURFACE_TOOLPATH_PARALLEL})
+    MapUpdate(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
 
   // Machining (the command itself belongs to the CAM bridge).
-  MapUpdate(33016, [this](CCmdUI* ui) {
+  MapUpdate(ID_MACHINING, [this](CCmdUI* ui) {
     const bool dravenmark = DocServices().isSimplifiedMode && DocServices().isSimplifiedMode();
     ui->Enable(dravenmark || (GetMode() == kObjects && HasSelection()) || GetMode() == kCam);
   });

@@ -40,7 +40,7 @@ class WaitCursor {
 };
 // Shift or Control held down at this moment.
 bool ShiftOrControlDown();
-// Command 33054: the segmentation dialog with the kept lengths, then SegmentSelection with the
+// Command ID_SEGMENTATION: the segmentation dialog with the kept lengths, then SegmentSelection with the
 // lengths accepted (kept for the next use); nothing on Cancel.
 void RunSegmentationCommand(CDraftaDoc& doc);
 

@@ -16,6 +16,7 @@
 #include "objects/marker.h"
 #include "objects/obdraftareedit.h"
 #include "objects/zone.h"
+#include "shell/commandids.h"
 #include "shell/draftalistdestr.h"
 #include "shell/paramblock.h"
 #include "shell/selectionlist.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr UINT kLabelReverse = 16087;
 constexpr UINT kLabelConvert = 16045;
 constexpr UINT kLabelColour = 16086;
-constexpr UINT kLabelEnvelope = 32960;
+constexpr UINT kLabelEnvelope = ID_ENVELOPE;
 // Circle, ellipse, rectangle.
 constexpr UINT kLabelShapes[3] = {546, 544, 545};
 

@@ -22,6 +22,7 @@
 #include "objects/zone.h"
 #include "relief/dialogs/bracingdlg.h"
 #include "relief/object/vbitmap.h"
+#include "shell/commandids.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
@@ -33,9 +34,9 @@ using namespace docstructure;
 
 namespace {
 
-constexpr UINT kLabelSegmentation = 33054;
-constexpr UINT kLabelWrapping = 33056;
-constexpr UINT kLabelRelief = 33075;
+constexpr UINT kLabelSegmentation = ID_SEGMENTATION;
+constexpr UINT kLabelWrapping = ID_BASIC_MAPPING;
+constexpr UINT kLabelRelief = ID_RELIEF_FROM_IMAGE;
 constexpr UINT kIdsCannotPerform = 59402;
 constexpr UINT kIdsMarkerOffSurface = 59403;
 // The relief made from an image: how deep the cells of colour 0 (black) lie below the material's

@@ -21,6 +21,7 @@
 #include "document/docenums.h"
 #include "document/docfile.h"
 #include "geomclasses/vect.h"
+#include "shell/commandids.h"
 #include "ui/document.h"
 
 class CCalque;
@@ -325,7 +326,7 @@ class CDraftaDoc : public CDocument {
   // one undo step ": Create line text" that cancels the step which only created it, and answers
   // null; otherwise answers the paragraph (doctexttools.cpp).
   CParagraphe* DiscardEmptyText(CParagraphe* paragraph);
-  // Commands "Automatic text" (33103) and "Free text" (33161): start the creation of a text.
+  // Commands "Automatic text" (ID_AUTO_TEXT) and "Free text" (ID_FREE_TEXT): start the creation of a text.
   void OnAutomaticText();
   void OnFreeText();
   // Applies the defined fields of the style to the selected characters of the edited paragraph
@@ -348,8 +349,8 @@ class CDraftaDoc : public CDocument {
   // commands/relief/reliefmode.h; mapped by MapReliefWorkCommands). Each works on the edited relief
   // in relief mode, computes into a work copy and records one undo step; a cancelled dialog or a
   // stopped computation leaves the drawing as it was.
-  // 32933 / 32920: the combination mode and the counts, then canvas tool 700 / 701 over the
-  // selected reliefs; 16123: the procedural texture sheet into a work copy.
+  // ID_LINEAR_TEXTURING / ID_CIRCULAR_TEXTURING: the combination mode and the counts, then canvas tool 700 / 701 over
+  // the selected reliefs; ID_PROCEDURAL_TEXTURING: the procedural texture sheet into a work copy.
   void OnLinearTexturing();
   void OnCircularTexturing();
   void OnProceduralTexturing();
@@ -359,29 +360,29 @@ class CDraftaDoc : public CDocument {
   // nothing.
   void ApplyLinearTexturing(double dx, double dy, int rows, int columns);
   void ApplyCircularTexturing(const CVect3D& centre, const CVect3D& reference, int count, int rotate);
-  // 32998: a flat face (level, through markers or through the curve's points) laid into the
+  // ID_FACET: a flat face (level, through markers or through the curve's points) laid into the
   // edited relief inside the selected shapes.
   void OnFacet();
-  // 33004: a profile swept along paths (or fitted to views) into the edited relief; 33182: a band
+  // ID_CURVES_SWEEPING: a profile swept along paths (or fitted to views) into the edited relief; ID_FLAT_SKIN: a band
   // round the edited relief's outline.
   void OnCurvesSweeping();
   void OnFlatSkin();
-  // 33181: the outline of the edited relief at a series of heights as groups of curves; 32935:
+  // ID_SLICES: the outline of the edited relief at a series of heights as groups of curves; ID_RELIEF_CUT:
   // the part inside the selected curves as a new relief.
   void OnSlices();
   void OnCutRelief();
-  // 33191: the "Fill area" window shown or hidden; its Fill button runs ApplyPatternFill (also
-  // reached as FillWithPattern). 16122: the selected objects drawn into a colour image on the
+  // ID_PATTERN_FILL: the "Fill area" window shown or hidden; its Fill button runs ApplyPatternFill (also
+  // reached as FillWithPattern). ID_COLOR_MAP: the selected objects drawn into a colour image on the
   // edited relief's grid, placed beside it.
   void OnPatternFill();
   void ApplyPatternFill();
   void OnColorMap();
-  // 33073: the realistic renderer (not built: says so at once); 32938: the light of the reliefs'
-  // top view; 33178: the relief as a tool could machine it.
+  // ID_REALISTIC_RENDERING: the realistic renderer (not built: says so at once); ID_LIGHT_DIRECTION: the light of the
+  // reliefs' top view; ID_TEST_FOR_TOOL: the relief as a tool could machine it.
   void OnRealisticRendering();
   void OnLightDirection();
   void OnToolTest();
-  // 32931: the selected relief stamped along the selected curve.
+  // ID_PERLING: the selected relief stamped along the selected curve.
   void OnPerling();
  private:
   void MapReliefWorkCommands();
@@ -391,11 +392,11 @@ class CDraftaDoc : public CDocument {
   // ==== Document commands. Each group maps its commands in its own Map...Commands (private,
   // below), called by the constructor, and declares its operations in its block here.
   // -- Options, general commands, measurement, information and plug-in launches (docgeneral*.cpp)
-  // Command 33090: the options sheet (nothing while the bitmap editor runs).
+  // Command ID_OPTIONS: the options sheet (nothing while the bitmap editor runs).
   void OnOptions();
-  // Command 32886: every listed child of the current layer becomes the selection.
+  // Command ID_SELECT_ALL: every listed child of the current layer becomes the selection.
   void OnSelectAll();
-  // Command 33199: asks for the chordal error, then turns the selection's curves and leaf
+  // Command ID_VECTORIZE_IN_ARCS: asks for the chordal error, then turns the selection's curves and leaf
   // objects into lines and arcs as one undo step ": Vectorisation in arc and segments".
   void OnVectorize();
   // Records, in the open undo step, the replacement of a curve or leaf object by the lines and
@@ -406,13 +407,13 @@ class CDraftaDoc : public CDocument {
   // The chordal error (metres) last entered for the conversion into lines and arcs; below 1e-7
   // (0 at start) the main frame's export precision is used.
   static double VectorizeTolerance;
-  // Command 33037: the information sheet; the working time is brought up to date first.
+  // Command ID_INFORMATION: the information sheet; the working time is brought up to date first.
   void OnInformation();
-  // Command 33000: the variables window over the work plate's table.
+  // Command ID_VARIABLES: the variables window over the work plate's table.
   void OnVariables();
-  // Command 33156: shows or hides the main frame's surface tool bar.
+  // Command ID_SURFACE_TOOLS: shows or hides the main frame's surface tool bar.
   void OnSurfaceToolBar();
-  // Command 32903 (also the selection tool's double click on an image): the bitmap editor over
+  // Command ID_BITMAP_EDITOR (also the selection tool's double click on an image): the bitmap editor over
   // the selected image or relief, or over a new image when nothing is selected; an accepted
   // edit replaces the object (or adds the new image) as one undo step ": Edit bitmap".
   void EditBitmap();
@@ -444,17 +445,17 @@ class CDraftaDoc : public CDocument {
   // Offset of the selected objects by distance (>= 0) with corners 0 round, 1 sharp, 2 chamfered
   // on side 0 outer or 1 inner, as for the boolean operations; undo step ": Offset".
   int OffsetSelection(double distance, int corner, int side, bool keepSources);
-  // Command 33080: the offset dialog with the distance, corner and side kept from the last use.
+  // Command ID_OFFSET: the offset dialog with the distance, corner and side kept from the last use.
   void OnOffset();
 
   // Material, grid and guides (docgeometry_material.cpp).
-  // Command 32828: the material dialog, then EditMaterial.
+  // Command ID_MATERIAL: the material dialog, then EditMaterial.
   void OnEditMaterial();
   // One undo step "Edit material": the material replaced by a copy with these values; with
   // adjustComposition, every group of every layer fitted from the old working box into the new
   // one (uniformly when keepRatio is set); then the active view zooms on the material.
   void EditMaterial(const struct MaterialSettings& settings, bool adjustComposition, bool keepRatio);
-  // Command 32835: the grid dialog, then EditGrid, then the snap palette refreshed.
+  // Command ID_GRID: the grid dialog, then EditGrid, then the snap palette refreshed.
   void OnEditGrid();
   // One undo step "Edit grid": the grid replaced by a copy with these values.
   void EditGrid(const CVect3D& steps, const CVect3D& origin, int active, int visible);
@@ -472,7 +473,7 @@ class CDraftaDoc : public CDocument {
   void ChangeGuide(class CRepere* guide, int kind, double value, const CVect3D& anchor);
   // "Remove all guide": every guide of the container removed (an empty step when there is none).
   void RemoveAllGuides();
-  // Command 32836 (with index 0): the guide dialog showing guide `index`, then the action of the
+  // Command ID_GUIDE_LAYER (with index 0): the guide dialog showing guide `index`, then the action of the
   // button that closed it.
   void EditGuides(int index);
   // Makes p the drawing's origin: the whole work plate moved by -p. Not undoable.
@@ -515,8 +516,8 @@ class CDraftaDoc : public CDocument {
   // The toolpath vector file open on the descriptor, read into a new group appended to the
   // current layer as one undo step; 0 when it gave no group.
   int AppendToolpathGroup(int fd);
-  // Commands 33082 "Flip plan", 32954 "Vertical mirror", 32955 "Horizontal mirror" and 548
-  // "Mirror along axis"; copy: Shift held, atEdge: Ctrl held (see the command map).
+  // Commands ID_FLIP_PLAN "Flip plan", ID_VERTICAL_MIRROR "Vertical mirror", ID_HORIZONTAL_MIRROR "Horizontal mirror"
+  // and ID_MIRROR_ALONG_AXIS "Mirror along axis"; copy: Shift held, atEdge: Ctrl held (see the command map).
   void FlipPlan();
   void MirrorSelection(bool vertical, bool copy, bool atEdge);
   void MirrorAlongAxis(bool copy);
@@ -535,8 +536,8 @@ class CDraftaDoc : public CDocument {
   // The copies are clones of the listed groups, taken oldest selected first. The copy makers
   // answer a new owning list of the copies, newest at the head; the Duplicate... operations add
   // them to the current layer as one undo step and select them after the selected objects.
-  // Commands 32956, 32957, 32958: the duplication tools 23, 24 and 25 (the last two after their
-  // dialogs, whose counts become the tool's two values).
+  // Commands ID_DUPLICATION, ID_LINEAR_DUPLICATION, ID_CIRCULAR_DUPLICATION: the duplication tools 23, 24 and 25 (the
+  // last two after their dialogs, whose counts become the tool's two values).
   void OnDuplication();
   void OnLinearDuplication();
   void OnCircularDuplication();
@@ -558,7 +559,7 @@ class CDraftaDoc : public CDocument {
                                              int count, int rotate);
   void DuplicateLinear(CObList& objects, double dx, double dy, int rows, int columns);
   void DuplicateCircular(CObList& objects, const CVect3D& centre, const CVect3D& anchor, int count, int rotate);
-  // Command 33043: the matrix wizard, then the copies laid out on one or more plates (each plate
+  // Command ID_MULTI_COPY: the matrix wizard, then the copies laid out on one or more plates (each plate
   // after the first on a new layer) in place of the selected objects; with the profile switch
   // MATRIX/NEWMATRIX on, one live multi-copy object per plate.
   void MultiCopy();
@@ -568,7 +569,7 @@ class CDraftaDoc : public CDocument {
   // Edits the live multi-copy object that is the first child of the single selected group with
   // the dialog "Matrix" and replaces it by an updated copy.
   void EditMultiCopy();
-  // Command 33066: copies along the curve selected last (see DuplicateOnCurveSelection).
+  // Command ID_DUPLICATION_ON_CURVE: copies along the curve selected last (see DuplicateOnCurveSelection).
   void DuplicateOnCurve();
   // Selection roles (index 0 the newest): curve, object; curve, marker, object; curve, object B,
   // object A; curve, marker of B, B, marker of A, A. Object A and the markers leave the drawing
@@ -578,7 +579,7 @@ class CDraftaDoc : public CDocument {
   // Q) onto the path at arc length i distance; turned with the path's normal when rotate is on.
   class CDraftaListDestr* MakeCopiesOnContour(class CContour& path, CObDrafta* A, const CVect3D& P, CObDrafta* B,
                                               const CVect3D& Q, double distance, int count, int rotate);
-  // Command 32961: intermediate steps from the object selected first towards the second.
+  // Command ID_BLEND: intermediate steps from the object selected first towards the second.
   void BlendTo();
 
 
@@ -586,19 +587,19 @@ class CDraftaDoc : public CDocument {
   // Objects are taken oldest selected first; removals and appends go to the current layer.
   // Each operation below that changes the drawing is one undo step. docstructure.h holds the
   // settings the segmentation and wrapping commands keep.
-  // Group (32876): the objects' clones in one new group, which becomes the selection; fewer than
+  // Group (ID_GROUP): the objects' clones in one new group, which becomes the selection; fewer than
   // two objects only beep.
   void GroupSelection(CObList& objects);
-  // Ungroup (32877): each object of two children or more gives one group per child (a child
+  // Ungroup (ID_UNGROUP): each object of two children or more gives one group per child (a child
   // group cloned, any other child wrapped in a new group); the pieces become the selection.
   void UngroupSelection(CObList& objects);
-  // Combine (32900): the selected objects melted into one group (MergeIntoGroup), selected.
+  // Combine (ID_COMBINE): the selected objects melted into one group (MergeIntoGroup), selected.
   void CombineSelection();
   // Adds the children of source to target: a curve's contours join target's first curve (made
   // with the curve's attributes when target has none), a solid's faces join target's solid (a
   // copy when it has none), any other child is cloned.
   void MergeIntoGroup(CZone* target, CObDrafta* source);
-  // Uncombine (32901): each object split (SplitObject) into pieces, which become the selection.
+  // Uncombine (ID_UNCOMBINE): each object split (SplitObject) into pieces, which become the selection.
   void UncombineSelection();
   // The pieces of source, each added at the head of out: one group per face of a solid, per
   // contour of a curve (with the curve's attributes), per line of a text; a child group is
@@ -607,12 +608,12 @@ class CDraftaDoc : public CDocument {
   // Moves the contour (a contour of another curve) to the end of the curve, or of the edited
   // curve when curve is null; the contour's curve and group go when it leaves them empty.
   void CombineContourIntoCurve(class CContour* contour, CCourbe* curve);
-  // Reverse contour (33053): every contour of every selected group reversed.
+  // Reverse contour (ID_REVERSE_CONTOUR): every contour of every selected group reversed.
   void ReverseContours();
   // One reversed clone per object, in the list's order; the caller owns the list and what it
   // holds.
   class CDraftaListDestr* MakeReversedCopies(CObList& objects);
-  // Convert into curves (32902): nothing for a selection that holds an image; otherwise
+  // Convert into curves (ID_CONVERT_INTO_CURVES): nothing for a selection that holds an image; otherwise
   // ConvertSelectionIntoCurves and the sound "SndEnCourbe".
   void ConvertIntoCurves();
   // Replaces the objects by their plain pieces (MakeCurveObjects), which become the selection.
@@ -627,10 +628,10 @@ class CDraftaDoc : public CDocument {
   // in point and text modes the group of the layer that holds the edited curve or text; other
   // modes record nothing.
   void SetSelectionColor(DWORD colour);  // a COLORREF
-  // Envelope (32960): the other selected objects mapped from their common box into the area
+  // Envelope (ID_ENVELOPE): the other selected objects mapped from their common box into the area
   // bounded by the four contours of the newest selected object's curve.
   void Envelope();
-  // Convert into circle/ellipse/rectangle (32981): the shape chosen in the conversion dialog.
+  // Convert into circle/ellipse/rectangle (ID_CONVERT_INTO_SHAPES): the shape chosen in the conversion dialog.
   void ConvertCurvesToShapes();
   // The conversion itself: 0 circles, 1 ellipses, 2 rectangles.
   void ConvertSelectionToShapes(int shape);
@@ -638,10 +639,10 @@ class CDraftaDoc : public CDocument {
   // than maxLength whose chords stay within maxChordError (metres); also the first step of
   // the wrapping and of the projection onto surfaces.
   void SegmentSelection(double maxChordError, double maxLength);
-  // Wrapping (33056): the selected curves laid onto the single surface of the solid in the
+  // Wrapping (ID_BASIC_MAPPING): the selected curves laid onto the single surface of the solid in the
   // newest selected group, from the marker of the next one.
   void WrapOnSurface();
-  // Relief from an image (33075): a new group holding a relief made from the selected image.
+  // Relief from an image (ID_RELIEF_FROM_IMAGE): a new group holding a relief made from the selected image.
   void ReliefFromImage();
   // Built with the document's text commands (not in this module): leaves the automatic text mode
   // when value is 0 and the user accepts (uncombining the selection itself, as one undo step,
@@ -650,7 +651,7 @@ class CDraftaDoc : public CDocument {
 
 
   // -- The dial generator command (docdial*.cpp)
-  // Command 33163 "Ruler\Dialer", also the selection tool's double click on a dial: loads the dial
+  // Command ID_RULER_DIALER "Ruler\Dialer", also the selection tool's double click on a dial: loads the dial
   // generator plug-in and runs its wizard on the selection (document/docdial.h); tells the user
   // when the plug-in or its greeting entry is missing.
   void RunDialGenerator();
@@ -716,11 +717,11 @@ class CDraftaDoc : public CDocument {
   void SetSymbol(CObDrafta* symbol);
 
   // -- (tools group: snapping, markers and holes) --
-  // Command 33012 "Create marker(point)": the marker tool (62); with Shift or Ctrl held, first
+  // Command ID_MARKER "Create marker(point)": the marker tool (62); with Shift or Ctrl held, first
   // the "Draw marker" dialog on the look number kept while the program runs, then the look as
   // the tool value and the tool chosen again so that it reads it.
   void OnCreateMarker();
-  // Command 32841 "Create holes for fixation": the "Draw hole" dialog. Positions ticked: one group
+  // Command ID_HOLES_FOR_FIXATION "Create holes for fixation": the "Draw hole" dialog. Positions ticked: one group
   // of holes there, inset by the margins, as one undo step. None ticked: the diameter and depth
   // are kept and the hole tool (63) places holes of that size by clicks.
   void OnDrilling();
@@ -756,20 +757,20 @@ class CDraftaDoc : public CDocument {
   // asking for the tool's parameters where the shape needs them; the command of the tool already
   // current goes back to the mode's default tool. Enabled in the objects and relief modes on an
   // editable layer, checked while their tool is current.
-  void OnCreateRectangle();         // 32852, tool 50
-  void OnCreateRoundedRectangle();  // 32853, tool 51: radius and kind of corners
-  void OnCreateEllipse();           // 32854, tool 52
-  void OnCreateCircle();            // 32855, tool 55
-  void OnCreateCircle3Points();     // 32970, tool 56
-  void OnCreateCircle2Points();     // 32971, tool 57 (the command stays disabled)
-  void OnCreateArc2Points();        // 32972, tool 58
-  void OnCreateArc3Points();        // 32973, tool 59
-  void OnCreatePolygon();           // 32856, tool 53: number of sides
-  void OnCreateStar();              // 32865, tool 54: number of points
-  void OnSketchingTool();           // 32859, tool 61 (no toggle)
-  void OnFreehandCurve();           // 32858, tool 60 (enabled in every mode)
-  void OnCreateDoubleLine();        // 514, tool 67: with Shift or Ctrl, the line's parameters
-  void OnCreateArrow();             // 512, tool 66: kind of arrow
+  void OnCreateRectangle();         // ID_RECTANGLE, tool 50
+  void OnCreateRoundedRectangle();  // ID_ROUNDED_RECTANGLE, tool 51: radius and kind of corners
+  void OnCreateEllipse();           // ID_ELLIPSE, tool 52
+  void OnCreateCircle();            // ID_CIRCLE, tool 55
+  void OnCreateCircle3Points();     // ID_CIRCLE_3_POINTS, tool 56
+  void OnCreateCircle2Points();     // ID_CIRCLE_2_POINTS, tool 57 (the command stays disabled)
+  void OnCreateArc2Points();        // ID_ARC, tool 58
+  void OnCreateArc3Points();        // ID_ARC_3_POINTS, tool 59
+  void OnCreatePolygon();           // ID_POLYGON, tool 53: number of sides
+  void OnCreateStar();              // ID_STAR, tool 54: number of points
+  void OnSketchingTool();           // ID_SKETCHING_TOOL, tool 61 (no toggle)
+  void OnFreehandCurve();           // ID_FREEHAND_CURVE, tool 60 (enabled in every mode)
+  void OnCreateDoubleLine();        // ID_DOUBLE_LINE, tool 67: with Shift or Ctrl, the line's parameters
+  void OnCreateArrow();             // ID_ARROW, tool 66: kind of arrow
   void MapShapeToolCommands();
 
   // -- (tools group: arrow, freehand, digitised curves and double line) --
@@ -829,8 +830,8 @@ class CDraftaDoc : public CDocument {
   // different contours; the lists stay with the caller.
   void RebuildBetweenNodes(CPtrArray& params, CPtrArray& points, CPtrArray& kinds, int side, int mode,
                            int (*progress)(int, int, int));
-  // Commands 32798, 32799, 32801, 557 (tools 36, 38, 39, 44), 32906 (tangential arc) and 32907
-  // (bi-arc), both tool 40.
+  // Commands ID_LINEARIZE, ID_LINEARIZE_IN_ARC, ID_LINEARIZE_IN_CURVE, ID_LINEARIZE_IN_ANGLE (tools 36, 38, 39, 44),
+  // ID_TANGENTIAL_ARC (tangential arc) and ID_BI_ARC (bi-arc), both tool 40.
   void OnNodeTool(int tool);
   void OnTangentArc();
   void OnBiArc();
@@ -869,8 +870,8 @@ class CDraftaDoc : public CDocument {
   // by height along x × y (a negative height hangs it below the base).
   CObDrafta* NewBoxZone(const CVect3D& a, const CVect3D& b, const CVect3D& x, const CVect3D& y, double height);
   void CreateBox(const CVect3D& a, const CVect3D& b, const CVect3D& x, const CVect3D& y, double height);
-  // Commands 32897 cylinder, 32925 cone, 32898 sphere, 32927 tore, 1503 ellipsoid patch, 34000
-  // box and 32944 bilinear surface: back to the mode's default tool when the command's tool is
+  // Commands ID_CYLINDER cylinder, ID_CONE cone, ID_SPHERE sphere, ID_TORUS tore, ID_ELLIPSOID_PATCH ellipsoid patch,
+  // ID_BOX box and ID_BILINEAR_SURFACE bilinear surface: back to the mode's default tool when the command's tool is
   // current; the primitive built from the selected markers when their count fits; else the tool.
   // keys: 1 Shift, 2 Ctrl (the angle range).
   void OnCreateCylinder(int keys);
@@ -921,17 +922,17 @@ class CDraftaDoc : public CDocument {
   // 1 when the list is not empty afterwards.
   int CollectLayerTexts(CObList& list);
   // Text layout commands; each first leaves the automatic text mode of the Dravenmark workspace
-  // (and stops when the user keeps it). 33160: the rectangle-text tool (64), re-framing the
-  // edited text in the Dravenmark workspace. 33104: as 33103. 33093: nothing. 33168 and 33169:
-  // a dialog, then a diagonal or vertical text (or the edited one laid out again) in one undo
-  // step ": Create line text", text mode on it. 33162: the text-on-curve tool (65).
+  // (and stops when the user keeps it). ID_TEXT_INTO_RECTANGLE: the rectangle-text tool (64), re-framing the
+  // edited text in the Dravenmark workspace. ID_COLUMNS_TEXT: as ID_AUTO_TEXT. ID_ARC_TEXT: nothing. ID_DIAGONAL_TEXT and
+  // ID_VERTICAL_TEXT: a dialog, then a diagonal or vertical text (or the edited one laid out again) in one undo step ":
+  // Create line text", text mode on it. ID_TEXT_ON_CURVE: the text-on-curve tool (65).
   void OnTextIntoRectangle();
   void OnColumnsText();
   void OnArcText();
   void OnDiagonalText();
   void OnVerticalText();
   void OnTextOnCurve();
-  // Font edition: 33157 opens a font in the font editing bar and shows it; the bar's buttons
+  // Font edition: ID_FONT_EDITION opens a font in the font editing bar and shows it; the bar's buttons
   // 1196 edit a character (brought into the drawing as curves with its advance guide), 1197 store
   // the first layer's curves as a character, 1199 remove one, 1198 the kerning table, 1200 save,
   // 1201 close.
@@ -1006,10 +1007,11 @@ class CDraftaDoc : public CDocument {
   // contour"; with Ctrl held the "Auto connection" dialog asks for both distances first. 1 when
   // the step was recorded.
   int AutoConnectEditedCurve();
-  // Command handlers and update handlers of the point-editing tool bar: 32962 add point, 32963
-  // remove point, 32964 connect, 32965 disconnect, 32967 continuous point, 32969 start point,
-  // 33069 and 33070 align, 33064 rounded and 33065 chamfered angle; the curve-wide commands 33076
-  // automatic connection, 33196 refine, 33198 explode, 33223 curve simplification. The node-tool
+  // Command handlers and update handlers of the point-editing tool bar: ID_ADD_POINT add point, ID_REMOVE_POINT
+  // remove point, ID_CONNECT_POINTS connect, ID_DISCONNECT_POINT disconnect, ID_CONTINUOUS_POINT continuous point,
+  // ID_START_POINT start point, ID_ALIGN_POINTS_VERTICALLY and ID_ALIGN_POINTS_HORIZONTALLY align, ID_ROUNDED_ANGLE
+  // rounded and ID_CHAMFERED_ANGLE chamfered angle; the curve-wide commands ID_CONNECTION automatic connection,
+  // ID_REFINE_CURVE refine, ID_EXPLODE_CURVE explode, ID_CURVE_SIMPLIFICATION curve simplification. The node-tool
   // buttons and the projections onto guides are mapped with the node tools.
   void OnAddPoint();
   void OnUpdateAddPoint(class CCmdUI* ui);
@@ -1047,30 +1049,30 @@ class CDraftaDoc : public CDocument {
   // step ": Surface" and removes the sources unless Shift is held; Ctrl keeps each section's own
   // width instead of stretching it to its guide. A wrong count of curves or a modelling step that
   // fails is told to the user before anything changes.
-  // 34001: rail, then n >= 4 sections, then their n guides.
+  // ID_SKINNED_SURFACE_1_RAIL: rail, then n >= 4 sections, then their n guides.
   void OnSkinOneRail();
-  // 34002: two rails, then n >= 4 sections, then their n guides.
+  // ID_SKINNED_SURFACE_2_RAILS: two rails, then n >= 4 sections, then their n guides.
   void OnSkinTwoRails();
-  // 32950: n >= 3 sections, then their n guides.
+  // ID_SKINNED_SURFACE: n >= 3 sections, then their n guides.
   void OnSkinSurface();
-  // 32949: trajectory, section, the section's guide.
+  // ID_SWEPT_SURFACE: trajectory, section, the section's guide.
   void OnSweptSurface();
-  // 33058: the boundaries P(u,0), P(u,1), P(0,v), P(1,v).
+  // ID_COONS_SURFACE: the boundaries P(u,0), P(u,1), P(0,v), P(1,v).
   void OnCoonsSurface();
-  // 32941: two curves, then their two guides.
+  // ID_RULED_SURFACE: two curves, then their two guides.
   void OnRuledSurface();
-  // 33057: every selected curve turned about the axis from the first selected marker through the
+  // ID_SURFACE_OF_REVOLUTION: every selected curve turned about the axis from the first selected marker through the
   // second, by the span chosen in the revolution dialog; one surface per curve.
   void OnRevolutionSurface();
-  // 32948: the newest selected surface extended at the edge chosen in the extension dialog.
+  // ID_EXTEND_SURFACE_EDGE: the newest selected surface extended at the edge chosen in the extension dialog.
   void OnExtendSurface();
-  // 34003: the selected surfaces combined into one (": Merge"): the newest selected is the first
+  // ID_MERGE_SURFACES: the selected surfaces combined into one (": Merge"): the newest selected is the first
   // operand (a difference takes the others from it); Ctrl asks the operation.
   void OnMergeSurfaces();
-  // 33201: u and v exchanged on every selected surface.
+  // ID_SWAP_UV: u and v exchanged on every selected surface.
   void OnSwapUV();
-  // 32930, 32934: the selected curves wrapped around the axis of the markers and laid onto the
-  // selected surfaces (mapping*.cpp).
+  // ID_CYLINDRICAL_MAPPING, ID_CONICAL_MAPPING: the selected curves wrapped around the axis of the markers and laid
+  // onto the selected surfaces (mapping*.cpp).
   void OnCylindricalMapping();
   void OnConicalMapping();
   void RunMapping(bool conical);
@@ -1081,20 +1083,20 @@ class CDraftaDoc : public CDocument {
   // ==== end of document commands ====
 
   // -- Workspace commands of the shell (shell/dravenmark.cpp)
-  // Command 33092: closes the colour palette, objects mode with the selection tool, then turns
+  // Command ID_DRAVENMARK_MODE: closes the colour palette, objects mode with the selection tool, then turns
   // the Dravenmark mode and the material-limit switch on and reloads the main tool bar.
   void OnDravenmarkMode();
-  // Command 33100: objects mode with the selection tool; when the Dravenmark mode is on, the
+  // Command ID_SCRIVANE_MODE: objects mode with the selection tool; when the Dravenmark mode is on, the
   // bars are made anew with the mode and the material-limit switch off.
   void OnScrivaneMode();
-  // Commands 33105 and 33106: the shapes and the alignment palettes (shown and docked at the top
-  // in the Dravenmark mode, where the shapes command also goes back to objects mode).
+  // Commands ID_GEOMETRICAL_SHAPES and ID_ALIGNMENT_TOOLS: the shapes and the alignment palettes (shown and docked at
+  // the top in the Dravenmark mode, where the shapes command also goes back to objects mode).
   void OnShapesPalette();
   void OnAlignmentPalette();
 
  // -- Imports, exports, symbols and outside programs (cam/exchange*.cpp, cam/exchange.h)
  public:
-  // Command 32769 "I&mport..." and 32770 "E&xport..." (their update rules in the map).
+  // Command ID_IMPORT "I&mport..." and ID_EXPORT "E&xport..." (their update rules in the map).
   void OnImport();
   void OnExport();
   // One 2D or mesh entry of a plug-in by name (null: export ordinal 1); mode 0: value points to
@@ -1160,9 +1162,9 @@ class CDraftaDoc : public CDocument {
   void OnVectorizeImage();
   void OnPhoto();
 
-  // -- CAM bridge, machining road: command 33016, toolpath list edits, used tools (cam/machining*.cpp)
+  // -- CAM bridge, machining road: command ID_MACHINING, toolpath list edits, used tools (cam/machining*.cpp)
  public:
-  // Command 33016 "Machining...": the CAM module machines its stored toolpaths; any other mode
+  // Command ID_MACHINING "Machining...": the CAM module machines its stored toolpaths; any other mode
   // computes one plotting toolpath of the selection and machines it.
   void OnMachining();
   // Edits of the toolpath list, each one undo step (a label 0 takes 16113).
@@ -1185,9 +1187,9 @@ class CDraftaDoc : public CDocument {
   void MapCamMachiningCommands();
   // -- CAM module: the toolpath windows' toggles and the CAM commands (cam/camwndcommands.cpp)
  public:
-  // Command 584: the tool simulation dialog, then the canvas's simulation tool on or off.
+  // Command ID_TOOL_SIMULATION: the tool simulation dialog, then the canvas's simulation tool on or off.
   void OnToolSimulation();
-  // Command 33185: the colour machining window opened, or closed when open.
+  // Command ID_CAM_COLORS: the colour machining window opened, or closed when open.
   void OnCamColourWindow();
  private:
   void MapCamWindowCommands();
@@ -1215,44 +1217,44 @@ class CDraftaDoc : public CDocument {
   // approximation (commands/relief/relief*.cpp; the frame they share is
   // commands/relief/reliefmode.h)
  public:
-  // 33067 "Relivo tools": relief mode on the selected relief, or on a new relief made from the
+  // ID_RELIEF_TOOLS "Relivo tools": relief mode on the selected relief, or on a new relief made from the
   // selected image (through a curve when one is selected too) or over the selection.
   void OnReliefTools();
-  // 33205: the pending relief, or the relief selected first, becomes the edited one; else 33067.
+  // ID_CHANGE_EDITED_RELIEF: the pending relief, or the relief selected first, becomes the edited one; else ID_RELIEF_TOOLS.
   void OnChangeEditedRelief();
-  // 32867: the photo plug-in's relief viewer.
+  // ID_RELIEF_VIEWER: the photo plug-in's relief viewer.
   void OnReliefViewer();
-  // Filters and height operations: 33071 smoothing (Ctrl: any convolution), 33072 male/female
-  // (Ctrl: heights negated only), 560 die and stamp, 33183 depth dynamic, 32937 erase an area
-  // (Ctrl or Shift: the shapes cut out), 33180 preparation for a finishing tool.
+  // Filters and height operations: ID_SMOOTHING smoothing (Ctrl: any convolution), ID_MALE_FEMALE male/female
+  // (Ctrl: heights negated only), ID_DIE_STAMP die and stamp, ID_ADJUST_DYNAMIC depth dynamic, ID_ERASE_RELIEF_AREA
+  // erase an area (Ctrl or Shift: the shapes cut out), ID_MODIFY_FOR_TOOL preparation for a finishing tool.
   void OnReliefSmoothing();
   void OnReliefMaleFemale();
   void OnReliefDieStamp();
   void OnReliefDynamic();
   void OnReliefEraseArea();
   void OnReliefForTool();
-  // Combining (32914: surfaces, meshes and reliefs of the selection resampled onto the grid; Shift
-  // stitches the surfaces' mesh), laying (33179) and warping (32936: the relief selected first
+  // Combining (ID_COMBINE_SURFACES: surfaces, meshes and reliefs of the selection resampled onto the grid; Shift
+  // stitches the surfaces' mesh), laying (ID_LAY) and warping (ID_WARPING_GRID: the relief selected first
   // into the area of the first four contours, a closed fifth curve as mask).
   void OnCombineSurfaces();
   void OnReliefLay();
   void OnWarpingGrid();
-  // 32921 "Align plan 0": the relief resampled so that the plane of three markers lies flat;
-  // 32997 "Z positioning" (objects mode): the selection moved along z.
+  // ID_ALIGN_PLAN_0 "Align plan 0": the relief resampled so that the plane of three markers lies flat;
+  // ID_Z_POSITIONING "Z positioning" (objects mode): the selection moved along z.
   void OnReliefReferencePlane();
   void OnZPositioning();
-  // 33055 "Parallel projection" (objects mode): onto the surfaces of the selection when it holds
+  // ID_PARALLEL_PROJECTION "Parallel projection" (objects mode): onto the surfaces of the selection when it holds
   // any, else onto the relief of the object selected last. The two builders read the selection
   // from its head: the relief's holder, or each surface holder followed by the objects selected
   // before it (Shift stitches the surfaces' mesh).
   void OnParallelProjection();
   void ProjectOnRelief();
   void ProjectOnSurfaces();
-  // 34004 (objects mode, one relief selected): a NURBS surface fitted to the relief, added beside it.
+  // ID_RELIEF_APPROXIMATION (objects mode, one relief selected): a NURBS surface fitted to the relief, added beside it.
   void OnReliefApproximation();
-  // 33068 "Create section": a section raised out of the selected shapes along a profile; with
+  // ID_CREATE_SECTION "Create section": a section raised out of the selected shapes along a profile; with
   // Ctrl laid across between two rails (first and second selected, the profile third, an
-  // optional mask fourth); with Shift through the selected 3D curves. 33074 "Grey level
+  // optional mask fourth); with Shift through the selected 3D curves. ID_GREY_LEVEL_TEXTURE "Grey level
   // texture": the image selected first as heights, through a profile curve when one is selected.
   void OnReliefSection();
   void MakeSectionWithProfile();

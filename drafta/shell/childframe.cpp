@@ -24,17 +24,17 @@ std::string StringOr(unsigned id, const char* fallback) {
 
 CChildFrame::CChildFrame() {
   for (int i = 0; i < kViewDirections; ++i) m_strViewNames[i] = kViewNames[i];
-  // Status panes read from this frame (the main frame serves 145, 146 and 273 the same way when
-  // its own update handlers are reached).
-  MapUpdate(145, [this](CCmdUI* ui) {
+  // Status panes read from this frame (the main frame serves the coordinates, view name and layer
+  // panes the same way when its own update handlers are reached).
+  MapUpdate(CMainFrame::kPaneCoordinates, [this](CCmdUI* ui) {
     ui->Enable(TRUE);
     ui->SetText(GetCoordinatesText());
   });
-  MapUpdate(146, [this](CCmdUI* ui) {
+  MapUpdate(CMainFrame::kPaneViewName, [this](CCmdUI* ui) {
     ui->Enable(TRUE);
     ui->SetText(GetViewName());
   });
-  MapUpdate(273, [this](CCmdUI* ui) {
+  MapUpdate(CMainFrame::kPaneLayer, [this](CCmdUI* ui) {
     if (g_nDravenmarkMode) return;  // the pane keeps what it showed
     ui->Enable(TRUE);
     ui->SetText(m_strLayer);

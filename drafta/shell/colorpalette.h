@@ -114,7 +114,7 @@ class CColorPalette : public CModelessPalette {
   std::unique_ptr<class ColourListFilter> m_filter;
 };
 
-// Command 33047: nothing in curve point mode; otherwise gives the focus to the palette, or
+// Command ID_COLORS: nothing in curve point mode; otherwise gives the focus to the palette, or
 // creates it (bound to the document) and stores it in the slot; then the document refreshes its
 // selection information, which shows the selection's colours in the palette.
 void OpenColorPalette(CColorPalette*& slot, CDraftaDoc* document);

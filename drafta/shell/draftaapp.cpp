@@ -29,6 +29,7 @@
 #include "objects/travail.h"
 #include "shell/childframe.h"
 #include "shell/commandicons.h"
+#include "shell/commandids.h"
 #include "shell/waitinginput.h"
 #include "shell/calcparam.h"
 #include "shell/colorpalette.h"
@@ -157,21 +158,21 @@ CDraftaApp::CDraftaApp() : CWinApp(nullptr) {
   // The application's commands.
   MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
   MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
-  MapCommand(33084, [this] { OnOpenModel(); });
-  MapUpdate(33084, [](CCmdUI* ui) { ui->Enable(TRUE); });
-  MapCommand(32888, [this] { OnNewFromModel(); });
-  MapUpdate(32888, [](CCmdUI* ui) { ui->Enable(TRUE); });
-  MapCommand(33049, [this] { OnSetupMachines(); });
-  MapUpdate(33049, [](CCmdUI* ui) { ui->Enable(TRUE); });
-  MapCommand(33013, [this] { OnToolsDatabase(); });
-  MapUpdate(33013, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  MapCommand(ID_OPEN_MODEL, [this] { OnOpenModel(); });
+  MapUpdate(ID_OPEN_MODEL, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  MapCommand(ID_NEW_FROM_MODEL, [this] { OnNewFromModel(); });
+  MapUpdate(ID_NEW_FROM_MODEL, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  MapCommand(ID_SETUP_MACHINES, [this] { OnSetupMachines(); });
+  MapUpdate(ID_SETUP_MACHINES, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  MapCommand(ID_TOOLS_DATABASE, [this] { OnToolsDatabase(); });
+  MapUpdate(ID_TOOLS_DATABASE, [](CCmdUI* ui) { ui->Enable(TRUE); });
   MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
   MapCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
   MapUpdate(ID_FILE_PRINT_SETUP, [](CCmdUI* ui) { ui->Enable(TRUE); });
-  MapCommand(33046, [this] { OnFind(); });
-  MapUpdate(33046, [](CCmdUI* ui) { ui->Enable(TRUE); });
-  MapCommand(33063, [this] { OnBravo(); });
-  MapCommand(32771, [this] { OnHelpSearch(); });
+  MapCommand(ID_FIND, [this] { OnFind(); });
+  MapUpdate(ID_FIND, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  MapCommand(ID_BRAVO, [this] { OnBravo(); });
+  MapCommand(ID_HELP_SEARCH, [this] { OnHelpSearch(); });
   MapCommand(ID_HELP_USING, [this] { OnHelpUsing(); });
   for (UINT id : {ID_HELP_INDEX, ID_CONTEXT_HELP, ID_HELP, ID_DEFAULT_HELP})
     MapCommand(id, [this] { WinHelp(0, HELP_CONTENTS); });

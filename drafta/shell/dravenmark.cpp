@@ -1,9 +1,12 @@
-// The shell's document commands: the Dravenmark workspace mode (enter 33092, leave 33100), the
-// shapes and alignment palettes (33105, 33106), the snap palette (33187 to 33190) and the colour
-// palette (33047). They sit in the document's command map, which the frames reach through the
-// active view.
+// The shell's document commands: the Dravenmark workspace mode (enter ID_DRAVENMARK_MODE, leave
+// ID_SCRIVANE_MODE), the shapes and alignment palettes (ID_GEOMETRICAL_SHAPES, ID_ALIGNMENT_TOOLS),
+// the snap palette with its snap position and grid commands (ID_SNAP_PALETTE,
+// ID_PREVIOUS_SNAP_POSITION, ID_NEXT_SNAP_POSITION, ID_GRID_ON_OFF) and the colour palette
+// (ID_COLORS). They sit in the document's command map, which the frames reach through the active
+// view.
 #include "document/draftadoc.h"
 #include "shell/colorpalette.h"
+#include "shell/commandids.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "shell/snappalette.h"
@@ -18,27 +21,27 @@ void AlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
 }  // namespace
 
 void CDraftaDoc::MapShellCommands() {
-  MapCommand(33092, [this] { OnDravenmarkMode(); });
-  MapUpdate(33092, AlwaysEnabled);
-  MapCommand(33100, [this] { OnScrivaneMode(); });
-  MapUpdate(33100, AlwaysEnabled);
-  MapCommand(33105, [this] { OnShapesPalette(); });
-  MapCommand(33106, [this] { OnAlignmentPalette(); });
+  MapCommand(ID_DRAVENMARK_MODE, [this] { OnDravenmarkMode(); });
+  MapUpdate(ID_DRAVENMARK_MODE, AlwaysEnabled);
+  MapCommand(ID_SCRIVANE_MODE, [this] { OnScrivaneMode(); });
+  MapUpdate(ID_SCRIVANE_MODE, AlwaysEnabled);
+  MapCommand(ID_GEOMETRICAL_SHAPES, [this] { OnShapesPalette(); });
+  MapCommand(ID_ALIGNMENT_TOOLS, [this] { OnAlignmentPalette(); });
   // The snap palette lives in the main frame, the colour palette in the application.
-  MapCommand(33187, [this] {
+  MapCommand(ID_SNAP_PALETTE, [this] {
     if (CMainFrame* frame = GetMainFrame()) ToggleSnapPalette(frame->m_pSnapPalette, this);
   });
-  MapCommand(33188, [] {
+  MapCommand(ID_PREVIOUS_SNAP_POSITION, [] {
     if (CMainFrame* frame = GetMainFrame(); frame && frame->m_pSnapPalette) frame->m_pSnapPalette->Previous();
   });
-  MapCommand(33189, [] {
+  MapCommand(ID_NEXT_SNAP_POSITION, [] {
     if (CMainFrame* frame = GetMainFrame(); frame && frame->m_pSnapPalette) frame->m_pSnapPalette->Next();
   });
-  MapCommand(33190, [this] {
+  MapCommand(ID_GRID_ON_OFF, [this] {
     SwitchGrid(this);
     if (CMainFrame* frame = GetMainFrame(); frame && frame->m_pSnapPalette) frame->m_pSnapPalette->Refresh();
   });
-  MapCommand(33047, [this] { OpenColorPalette(ColorPaletteSlot(), this); });
+  MapCommand(ID_COLORS, [this] { OpenColorPalette(ColorPaletteSlot(), this); });
 }
 
 void CDraftaDoc::OnDravenmarkMode() {

@@ -19,6 +19,7 @@
 #include "kxcontrolbarinfo.h"
 #include "kxdialog.h"
 #include "shell/childframe.h"
+#include "shell/commandids.h"
 #include "shell/draftaapp.h"
 #include "shell/palettetoolbar.h"
 #include "shell/snappalette.h"
@@ -61,23 +62,23 @@ struct PaletteSpec {
 const PaletteSpec kPaletteSpecs[] = {
     {CMainFrame::kMainToolBar, 59392, 128, 0, 100, 0, kDockTopShown},
     {CMainFrame::kMainToolPalette, 59396, 161, 0, 2, 0, kFloatThenDockLeftShown},
-    {CMainFrame::kShapesPalette, 59398, 151, 32802, 2, 1, kFloat},
-    {CMainFrame::kPointPalette, 59401, 145, 32800, 2, 2, kFloat},
-    {CMainFrame::kDuplicationPalette, 59400, 154, 32802, 2, 3, kFloat},
-    {CMainFrame::kContourPalette, 59402, 147, 32813, 2, 4, kFloat},
-    {CMainFrame::kCamPalette, 59415, 183, 32803, 2, 5, kFloat},
-    {CMainFrame::kAlignmentPalette, 59403, 155, 32802, 2, 6, kFloat},
-    {CMainFrame::kTransformationPalette, 59404, 153, 32813, 2, 7, kFloat},
-    {CMainFrame::kSurfacePalette, 59405, 164, 32802, 2, 8, kFloat},
-    {CMainFrame::kReliefToolPalette, 59406, 171, 32813, 2, 9, kFloatThenDockLeftHidden},
-    {CMainFrame::kTextPalette, 59399, 167, 32813, 2, 10, kFloat},
-    {CMainFrame::kMeasurementPalette, 59397, 184, 32813, 2, 11, kFloat},
+    {CMainFrame::kShapesPalette, 59398, 151, ID_BAR_LEAVE_POINTS, 2, 1, kFloat},
+    {CMainFrame::kPointPalette, 59401, 145, ID_BAR_ENTER_POINTS, 2, 2, kFloat},
+    {CMainFrame::kDuplicationPalette, 59400, 154, ID_BAR_LEAVE_POINTS, 2, 3, kFloat},
+    {CMainFrame::kContourPalette, 59402, 147, ID_BAR_NOTHING, 2, 4, kFloat},
+    {CMainFrame::kCamPalette, 59415, 183, ID_BAR_CAM_MODE, 2, 5, kFloat},
+    {CMainFrame::kAlignmentPalette, 59403, 155, ID_BAR_LEAVE_POINTS, 2, 6, kFloat},
+    {CMainFrame::kTransformationPalette, 59404, 153, ID_BAR_NOTHING, 2, 7, kFloat},
+    {CMainFrame::kSurfacePalette, 59405, 164, ID_BAR_LEAVE_POINTS, 2, 8, kFloat},
+    {CMainFrame::kReliefToolPalette, 59406, 171, ID_BAR_NOTHING, 2, 9, kFloatThenDockLeftHidden},
+    {CMainFrame::kTextPalette, 59399, 167, ID_BAR_NOTHING, 2, 10, kFloat},
+    {CMainFrame::kMeasurementPalette, 59397, 184, ID_BAR_NOTHING, 2, 11, kFloat},
     // The text dialog bar and the font edition bar (step 12) come here.
-    {CMainFrame::kReliefEffectsPalette, 59410, 185, 32813, 2, 13, kFloat},
-    {CMainFrame::kReliefTexturePalette, 59411, 186, 32813, 2, 14, kFloat},
-    {CMainFrame::kReliefDiePalette, 59412, 187, 32813, 2, 15, kFloat},
-    {CMainFrame::kReliefToolFitPalette, 59413, 188, 32813, 2, 16, kFloat},
-    {CMainFrame::kReliefViewerPalette, 59414, 189, 32813, 2, 17, kFloat},
+    {CMainFrame::kReliefEffectsPalette, 59410, 185, ID_BAR_NOTHING, 2, 13, kFloat},
+    {CMainFrame::kReliefTexturePalette, 59411, 186, ID_BAR_NOTHING, 2, 14, kFloat},
+    {CMainFrame::kReliefDiePalette, 59412, 187, ID_BAR_NOTHING, 2, 15, kFloat},
+    {CMainFrame::kReliefToolFitPalette, 59413, 188, ID_BAR_NOTHING, 2, 16, kFloat},
+    {CMainFrame::kReliefViewerPalette, 59414, 189, ID_BAR_NOTHING, 2, 17, kFloat},
 };
 
 // The least length the docked bars ask of the frame: their first three buttons.
@@ -156,21 +157,21 @@ CMainFrame::CMainFrame() {
     ui->Enable(TRUE);
     ui->SetText(child->GetLayerName());
   });
-  MapCommand(32999, [] {});
-  MapUpdate(261, [](CCmdUI*) {});
+  MapCommand(ID_FRAME_NOTHING, [] {});
+  MapUpdate(ID_FRAME_NOTHING_UPDATE, [](CCmdUI*) {});
   // Tool bar toggles of the document's commands reach the frame when no document handles them.
-  MapCommand(33157, [this] { ToggleFontEditBar(); });
-  MapCommand(1201, [this] { OnFontEditCommand(1201); });
+  MapCommand(ID_FONT_EDITION, [this] { ToggleFontEditBar(); });
+  MapCommand(CFontEditBar::IDC_CLOSE_FONT, [this] { OnFontEditCommand(CFontEditBar::IDC_CLOSE_FONT); });
   MapUpdate(ID_INDICATOR_NUM, [](CCmdUI* ui) { ui->Enable(FALSE); });
   MapUpdate(ID_INDICATOR_REC, [](CCmdUI* ui) { ui->Enable(FALSE); });
   // The Window menu's arrangement of the document windows.
-  MapCommand(kWindowCascade, [this] {
+  MapCommand(ID_WINDOW_CASCADE, [this] {
     if (QMdiArea* area = GetMdiArea()) area->cascadeSubWindows();
   });
-  MapCommand(kWindowTile, [this] {
+  MapCommand(ID_WINDOW_TILE, [this] {
     if (QMdiArea* area = GetMdiArea()) area->tileSubWindows();
   });
-  for (UINT id : {kWindowCascade, kWindowTile})
+  for (UINT id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE})
     MapUpdate(id, [this](CCmdUI* ui) { ui->Enable(GetMdiArea() && !GetMdiArea()->subWindowList().isEmpty()); });
 }
 
@@ -636,5 +637,5 @@ void CMainFrame::OnStatusLButtonUp(POINT frameClient) {
   const QPoint p = sb->mapFrom(GetWidget(), QPoint(frameClient.x, frameClient.y));
   const int index = m_wndStatusBar.HitTest({p.x(), p.y()});
   // A click in the view-name pane opens the view's 3D view dialog.
-  if (index >= 0 && m_wndStatusBar.GetItemID(index) == kPaneViewName) child->SendCommand(32790);
+  if (index >= 0 && m_wndStatusBar.GetItemID(index) == kPaneViewName) child->SendCommand(ID_VIEW_3D);
 }

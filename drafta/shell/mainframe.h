@@ -139,9 +139,6 @@ class CMainFrame : public CMDIFrameWnd {
   static constexpr UINT kPaneViewName = 146;
   static constexpr UINT kPaneMemory = 262;
   static constexpr UINT kPaneLayer = 273;
-  // The Window menu's arrangements of the document windows.
-  static constexpr UINT kWindowCascade = 57650;
-  static constexpr UINT kWindowTile = 57651;
   // Workspace bar sets.
   static constexpr int kBarSets = 3;
   static constexpr const char* kBarStateName = "PaletteBarQuilvar";
@@ -232,7 +229,7 @@ class CMainFrame : public CMDIFrameWnd {
   CWnd* m_pToolpathTypeWnd = nullptr;
   CWnd* m_pToolpathListWnd = nullptr;
   CCamColorWnd* m_pCamColorWnd = nullptr;
-  CSnapPalette* m_pSnapPalette = nullptr;  // the snap palette (commands 33187 to 33190)
+  CSnapPalette* m_pSnapPalette = nullptr;  // the snap palette and its commands
   CWnd* m_pPatternFillWnd = nullptr;
 
  protected:

@@ -13,7 +13,7 @@ void OptionsRebuildPalettes();
 // Whether the bitmap editor of the photo plug-in is running (a flag of the application object
 // that the bitmap-edit command holds for the time of the editor); the options then do nothing.
 int OptionsIsBitmapEditorRunning();
-// Posts the application's exit command (57665) to the main window.
+// Posts the application's exit command (ID_APP_EXIT) to the main window.
 void OptionsPostAppExit();
 // The view preferences of a drawing view (CDraftaView), or null for a view without them.
 CPrefDraftaView* OptionsViewPreferences(CView* view);

@@ -14,6 +14,7 @@
 #include "objects/grille.h"
 #include "objects/travail.h"
 #include "shell/commandicons.h"
+#include "shell/commandids.h"
 #include "shell/undostack.h"
 
 namespace {
@@ -39,7 +40,7 @@ constexpr SnapButton kButtons[12] = {
     {9, 253, "Base point (on one axis)"},
 };
 
-constexpr UINT kEditGridLabel = 32835;
+constexpr UINT kEditGridLabel = ID_GRID;
 constexpr const char kButtonClass[] = "SnapModeButton";
 
 // Virtual-key codes the palette reacts to.

@@ -22,10 +22,10 @@ class CDraftaDoc;
 int SnapButtonToMode(int button);
 int SnapModeToButton(int mode);
 
-// One undo step "Edit grid" (string 32835): the work plate's grid replaced by a copy with these
+// One undo step "Edit grid" (string ID_GRID): the work plate's grid replaced by a copy with these
 // snapping and display flags. False, with nothing recorded, when the document has no grid.
 bool RecordGridFlags(CDraftaDoc* document, int active, int visible);
-// The document's grid switch (command 33190): both flags on become both off, otherwise both on,
+// The document's grid switch (command ID_GRID_ON_OFF): both flags on become both off, otherwise both on,
 // as one "Edit grid" step.
 bool SwitchGrid(CDraftaDoc* document);
 
@@ -78,6 +78,6 @@ class CSnapPalette : public CModelessPalette {
   std::unique_ptr<class SnapPaletteFilter> m_filter;
 };
 
-// Command 33187: creates the palette (visible) bound to the document and stores it in the slot
+// Command ID_SNAP_PALETTE: creates the palette (visible) bound to the document and stores it in the slot
 // when there is none; otherwise hides it when visible, or shows and refreshes it.
 void ToggleSnapPalette(CSnapPalette*& slot, CDraftaDoc* document);

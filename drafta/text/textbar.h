@@ -75,7 +75,7 @@ class CTextBar : public KxDialogBar {
   // Builds the bar from template 468 as a child of the parent frame (which, when given, also
   // counts as the main frame for the commit rule), then runs OnInitDialog. Nonzero on success.
   BOOL Create(CWnd* parent, UINT style, UINT id);
-  // Takes control 33111 as the sector button with its eight pictures (four sectors), then the
+  // Takes control kSectorButtonId as the sector button with its eight pictures (four sectors), then the
   // base's initialisation. Returns 1.
   BOOL OnInitDialog() override;
 
@@ -108,7 +108,7 @@ class CTextBar : public KxDialogBar {
   BOOL FilterKey(QEvent* event);
   // Ctrl+Tab and Ctrl+Shift+Tab switch pages; otherwise FilterKey.
   BOOL PreTranslateMessage(QEvent* event);
-  // The bar's own command: 33111, the sector button.
+  // The bar's own command: kSectorButtonId, the sector button.
   BOOL OnCommand(UINT id, UINT code) override;
   // Shows the page of the sector chosen in the sector button.
   void OnRapido();

@@ -14,62 +14,9 @@
 #include <memory>
 
 #include "text/textbar.h"
+#include "text/textbarids.h"
 
 class CCbFont;
-
-// Control ids of the pages.
-enum : int {
-  IDC_TB_FONT = 33113,
-  IDC_TB_HEIGHT_PIC = 33114,
-  IDC_TB_HEIGHT = 33115,
-  IDC_TB_WIDTH_PIC = 33116,
-  IDC_TB_WIDTH = 33117,
-  IDC_TB_ITALIC_CHECK = 33127,
-  IDC_TB_ITALIC = 33119,
-  IDC_TB_CHARLIST = 33166,
-  IDC_TB_ALIGN_LEFT = 33137,
-  IDC_TB_ALIGN_CENTER = 33138,
-  IDC_TB_ALIGN_RIGHT = 33139,
-  IDC_TB_JUSTIFY = 33140,
-
-  IDC_TB_ROTATION_PIC = 33120,
-  IDC_TB_ROTATION = 33121,
-  IDC_TB_SPACING_CHECK = 33128,
-  IDC_TB_SPACING = 33123,
-  IDC_TB_UNDERLINE = 33126,
-  IDC_TB_UNDERLINE_POS = 33171,
-  IDC_TB_EXPONENT = 33129,
-  IDC_TB_INDEX = 33130,
-  IDC_TB_UPPER = 33131,
-  IDC_TB_SMALL_UPPER = 33132,
-  IDC_TB_LOWER = 33165,
-  IDC_TB_ON_BASELINE = 33153,
-  IDC_TB_UNDER_BASELINE = 33154,
-  IDC_TB_OFFSET = 33170,
-  IDC_TB_RTL = 33143,
-  IDC_TB_SPELLER = 33167,
-  IDC_TB_VARIABLE = 1187,
-
-  IDC_TB_SPACING_FIXED = 33146,
-  IDC_TB_SPACING_PROP = 33147,
-  IDC_TB_SPACING_TYPO = 33148,
-  IDC_TB_LINE_SPACING = 33155,
-  IDC_TB_COMPRESS_LINE = 33150,
-  IDC_TB_COMPRESS_PARA = 33151,
-  IDC_TB_COMPRESS_GLOBAL = 33152,
-  IDC_TB_XPOS_PIC = 33133,
-  IDC_TB_XPOS = 33134,
-  IDC_TB_YPOS_PIC = 33135,
-  IDC_TB_YPOS = 33136,
-  IDC_TB_MAXLEN_PIC = 33141,
-  IDC_TB_MAXLEN = 33142,
-  IDC_TB_COMPRESSION = 33145,
-
-  IDC_TB_STYLE_NAME = 355,
-  IDC_TB_STYLE_APPLY = 522,
-  IDC_TB_STYLE_SAVE = 1207,
-  IDC_TB_STYLE_DELETE = 358,
-};
 
 // Page 0, template 464.
 class CTextFontPage : public CTextBarPage {
@@ -86,7 +33,7 @@ class CTextFontPage : public CTextBarPage {
   // The list of characters in its insert mode, showing the font.
   void OpenCharacterList(int font);
 
-  std::unique_ptr<CCbFont> m_font;  // takes over control 33113
+  std::unique_ptr<CCbFont> m_font;  // takes over control IDC_TB_FONT
 };
 
 // Page 1, template 466.

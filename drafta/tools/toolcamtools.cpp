@@ -19,6 +19,7 @@
 #include "objects/surface.h"
 #include "objects/tcolgr.h"
 #include "relief/object/vbitmap.h"
+#include "shell/commandids.h"
 #include "text/paragraphe.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
@@ -109,7 +110,7 @@ void CDrawCanvas::ReliefTool(int event, int flags) {
         doc.UpdateAllViews(nullptr, 0);
       } else if (picked->IsKindOf(RUNTIME_CLASS(CImage))) {
         doc.Select(group);
-        doc.OnCmdMsg(32903, nullptr);  // "Edit selected bitmap"
+        doc.OnCmdMsg(ID_BITMAP_EDITOR, nullptr);  // "Edit selected bitmap"
       }
       break;
     }

@@ -2,7 +2,7 @@
 // the program sets for them.
 #pragma once
 
-// On while the command that leaves point editing for relief mode (32802) makes tool 5 current
+// On while the command that leaves point editing for relief mode (ID_BAR_LEAVE_POINTS) makes tool 5 current
 // again: the relief tool then keeps the view where it is instead of zooming onto the edited
 // relief. The command sets it around its SetTool and clears it afterwards.
 extern int g_reliefModeResuming;

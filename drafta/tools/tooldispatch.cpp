@@ -8,6 +8,7 @@
 #include "objects/calque.h"
 #include "objects/support.h"
 #include "objects/travail.h"
+#include "shell/commandids.h"
 #include "shell/ruler.h"
 #include "shell/unitvalues.h"
 #include "tools/canvastool.h"
@@ -159,8 +160,8 @@ void CDrawCanvas::DispatchToolEvent(int event, int flags) {
         doc->SetModeCursor();
       }
       if (doc->GetDefaultTool() == 3) {
-        if (m_nLastKey == 107) doc->OnCmdMsg(32962, nullptr);       // "Add point on curve"
-        else if (m_nLastKey == 109) doc->OnCmdMsg(32963, nullptr);  // "Remove point on curve"
+        if (m_nLastKey == 107) doc->OnCmdMsg(ID_ADD_POINT, nullptr);       // "Add point on curve"
+        else if (m_nLastKey == 109) doc->OnCmdMsg(ID_REMOVE_POINT, nullptr);  // "Remove point on curve"
       }
       break;
     }

@@ -22,6 +22,7 @@
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "relief/object/vbitmap.h"
+#include "shell/commandids.h"
 #include "shell/prefview.h"
 #include "shell/selectionlist.h"
 #include "text/paragraphe.h"
@@ -213,7 +214,7 @@ bool EditPictureUnder(CDrawCanvas& canvas, const POINT& point) {
   if (!group) return false;
   CDraftaDoc& doc = *canvas.GetDocument();
   doc.Select(group);
-  doc.OnCmdMsg(32903, nullptr);  // "Edit selected bitmap"
+  doc.OnCmdMsg(ID_BITMAP_EDITOR, nullptr);  // "Edit selected bitmap"
   return true;
 }
 
@@ -333,7 +334,7 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
       if (!group) break;
       if (picked->IsKindOf(RUNTIME_CLASS(CObCadran))) {
         doc.Select(group);
-        doc.OnCmdMsg(33163, nullptr);  // "Ruler\Dialer"
+        doc.OnCmdMsg(ID_RULER_DIALER, nullptr);  // "Ruler\Dialer"
       } else if (picked->IsKindOf(RUNTIME_CLASS(CObMatrix))) {
         doc.Select(group);
         doc.EditMultiCopy();
@@ -341,10 +342,10 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
         doc.Select(group);
       } else if (picked->IsKindOf(RUNTIME_CLASS(CVbitmap))) {
         doc.Select(group);
-        doc.OnCmdMsg(33067, nullptr);  // the relief tools
+        doc.OnCmdMsg(ID_RELIEF_TOOLS, nullptr);  // the relief tools
       } else if (picked->IsKindOf(RUNTIME_CLASS(CImage))) {
         doc.Select(group);
-        doc.OnCmdMsg(32903, nullptr);  // "Edit selected bitmap"
+        doc.OnCmdMsg(ID_BITMAP_EDITOR, nullptr);  // "Edit selected bitmap"
       }
       break;
     }

@@ -226,14 +226,14 @@ void CDraftaView::OnInitialUpdate() {
   OnViewDirection(1);
   m_canvas.ZoomAll();
   // Every new document window enters the program's workspace mode again: the Dravenmark mode
-  // (then the frame is redrawn and asked for command 422) or the ordinary one.
+  // (then the frame is redrawn and asked for command ID_START_PLATE_DIALOG) or the ordinary one.
   if (doc) {
     if (g_nDravenmarkMode) {
       doc->OnDravenmarkMode();
       if (frame) {
         frame->RecalcLayout();
         frame->SendCommand(ID_VIEW_REDRAW);
-        frame->PostCommand(422);
+        frame->PostCommand(ID_START_PLATE_DIALOG);
       }
     } else {
       doc->OnScrivaneMode();

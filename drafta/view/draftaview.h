@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "shell/commandids.h"
 #include "shell/prefview.h"
 #include "ui/document.h"
 #include "view/drawcanvas.h"
@@ -30,33 +31,10 @@ class QPushButton;
 class QScrollBar;
 class QWidget;
 
-// Command ids of the view.
-enum DraftaViewCommand : UINT {
-  ID_VIEW_ZOOMWINDOW = 32781,
-  ID_VIEW_ZOOMALL = 32782,
-  ID_VIEW_ZOOMMATERIAL = 32783,
-  ID_VIEW_ZOOMPREVIOUS = 32784,
-  ID_VIEW_XY = 32785,
-  ID_VIEW_YZ = 32786,
-  ID_VIEW_XZ = 32787,
-  ID_VIEW_ISO = 32789,
-  ID_VIEW_3D = 32790,
-  ID_VIEW_REDRAW = 32793,
-  ID_VIEW_CURSORPOS = 32829,
-  ID_VIEW_FASTREDRAW = 32847,
-  ID_VIEW_SNAPMODE = 32871,
-  ID_VIEW_PREVIEW = 32872,
-  ID_VIEW_ENTER = 32873,
-  ID_VIEW_WIRESENS = 32874,
-  ID_VIEW_FILLCOLOR = 32875,
-  ID_VIEW_ZOOMSELECTION = 32953,
-  ID_VIEW_WIRECOLOR = 33044,
-  ID_VIEW_APPLYPREFS = 33045,
-  ID_VIEW_ENGRAVER = 33052,
-  ID_VIEW_NOTHING = 33217,
-  ID_FILE_PRINT_VIEW = 57607,
-  ID_FILE_PRINT_PREVIEW_VIEW = 57609,
-};
+// The view's print commands: the framework's Print and Print preview, handled by the view. Its
+// other commands (ID_VIEW_...) are in shell/commandids.h.
+inline constexpr UINT ID_FILE_PRINT_VIEW = ID_FILE_PRINT;
+inline constexpr UINT ID_FILE_PRINT_PREVIEW_VIEW = ID_FILE_PRINT_PREVIEW;
 
 // What a printed page needs to know: the printable rectangle in device pixels, the device's
 // pixels per inch and its physical size in millimetres, and the choices of the print dialog.
@@ -148,7 +126,7 @@ class CDraftaView : public CView {
   void OnWireSens();
   void OnWireColor();
   void OnFillColor();
-  // Applies the view preferences (command 33045 and the options sheet).
+  // Applies the view preferences (command ID_VIEW_APPLYPREFS and the options sheet).
   void ApplyPreferences();
   void OnCursorPosition();
   void OnSnapMode();

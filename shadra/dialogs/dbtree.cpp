@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "shadra/resourcedb.h"
+#include "shadra/shadracommandids.h"
 #include "ui/buttonicons.h"
 #include "ui/controls.h"
 #include "ui/msgbox.h"
@@ -608,9 +609,9 @@ CDataBaseTree::DropChoice CDataBaseTree::ChooseDrop(bool moveAllowed) {
 
 void CDataBaseTree::OnMenuCommand(int id) {
   switch (id) {
-    case ID_NEWFOLDER: NewFolder(); break;
-    case ID_NEWLINK: NewLink(); break;
-    case ID_DELETE: Delete(); break;
+    case ID_SHADRA_NEWFOLDER: NewFolder(); break;
+    case ID_SHADRA_NEWLINK: NewLink(); break;
+    case ID_SHADRA_DELETE: Delete(); break;
     default: break;
   }
 }
@@ -664,8 +665,10 @@ void CDataBaseTree::mouseReleaseEvent(QMouseEvent* e) {
       int id;
       const char* text;
       const char* icon;
-    } items[] = {{ID_NEWFOLDER, "New Folder", "folder-new"}, {ID_NEWLINK, "New Link", "insert-link"}, {0, nullptr, nullptr},
-                 {ID_DELETE, "Delete", "edit-delete"}};
+    } items[] = {{ID_SHADRA_NEWFOLDER, "New Folder", "folder-new"},
+                 {ID_SHADRA_NEWLINK, "New Link", "insert-link"},
+                 {0, nullptr, nullptr},
+                 {ID_SHADRA_DELETE, "Delete", "edit-delete"}};
     for (const auto& item : items) {
       if (!item.text) {
         menu.addSeparator();

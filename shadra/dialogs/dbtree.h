@@ -33,7 +33,6 @@ struct CDataBaseEntry {
 class CDataBaseTree : public QTreeWidget {
  public:
   static constexpr const char* kClassName = "ShadraDataBaseTree";
-  enum : int { ID_NEWFOLDER = 32776, ID_NEWLINK = 32778, ID_DELETE = 32779 };
   enum DropChoice : int { DropCancel = 0, DropMove = 1, DropCopy = 2 };
 
   explicit CDataBaseTree(QWidget* parent = nullptr);

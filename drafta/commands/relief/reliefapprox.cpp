@@ -1,4 +1,4 @@
-// Relief approximation by a NURBS surface (34004): the relief's grid of heights fitted within an
+// Relief approximation by a NURBS surface (ID_RELIEF_APPROXIMATION): the relief's grid of heights fitted within an
 // error bound or through a number of control points each way, the surface added beside it.
 #include <algorithm>
 #include <vector>
@@ -91,8 +91,8 @@ void CDraftaDoc::OnReliefApproximation() {
 }
 
 void CDraftaDoc::MapReliefApproximationCommands() {
-  MapCommand(34004, [this] { OnReliefApproximation(); });
-  MapUpdate(34004, [this](CCmdUI* ui) {
+  MapCommand(ID_RELIEF_APPROXIMATION, [this] { OnReliefApproximation(); });
+  MapUpdate(ID_RELIEF_APPROXIMATION, [this](CCmdUI* ui) {
     bool on = surfacecmd::CommonEnable(*this) && GetSelectionCount() == 1;
     if (on) {
       CObDrafta* only = static_cast<CObDrafta*>(GetSelection()->GetHead());

@@ -257,9 +257,9 @@ void CDraftaDoc::OnWarpingGrid() {
 
 void CDraftaDoc::MapReliefCombineCommands() {
   const ReliefCommandEntry commands[] = {
-      {32914, &CDraftaDoc::OnCombineSurfaces, ReliefSelectionNotEmpty},
-      {33179, &CDraftaDoc::OnReliefLay, EverySelectedFirstChildIsRelief},
-      {32936, &CDraftaDoc::OnWarpingGrid, ReliefSelectionNotEmpty},
+      {ID_COMBINE_SURFACES, &CDraftaDoc::OnCombineSurfaces, ReliefSelectionNotEmpty},
+      {ID_LAY, &CDraftaDoc::OnReliefLay, EverySelectedFirstChildIsRelief},
+      {ID_WARPING_GRID, &CDraftaDoc::OnWarpingGrid, ReliefSelectionNotEmpty},
   };
   MapReliefCommandTable(*this, commands, std::size(commands));
 }

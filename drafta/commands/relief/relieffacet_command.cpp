@@ -1,4 +1,4 @@
-// The relief command "Facet" (32998).
+// The relief command "Facet" (ID_FACET).
 #include <memory>
 
 #include "afx/collections.h"

@@ -246,9 +246,12 @@ void CDraftaDoc::OnReliefForTool() {
 
 void CDraftaDoc::MapReliefFilterCommands() {
   const ReliefCommandEntry commands[] = {
-      {33071, &CDraftaDoc::OnReliefSmoothing, nullptr},         {33072, &CDraftaDoc::OnReliefMaleFemale, nullptr},
-      {560, &CDraftaDoc::OnReliefDieStamp, nullptr},            {33183, &CDraftaDoc::OnReliefDynamic, nullptr},
-      {32937, &CDraftaDoc::OnReliefEraseArea, ReliefSelectionNotEmpty}, {33180, &CDraftaDoc::OnReliefForTool, nullptr},
+      {ID_SMOOTHING, &CDraftaDoc::OnReliefSmoothing, nullptr},
+      {ID_MALE_FEMALE, &CDraftaDoc::OnReliefMaleFemale, nullptr},
+      {ID_DIE_STAMP, &CDraftaDoc::OnReliefDieStamp, nullptr},
+      {ID_ADJUST_DYNAMIC, &CDraftaDoc::OnReliefDynamic, nullptr},
+      {ID_ERASE_RELIEF_AREA, &CDraftaDoc::OnReliefEraseArea, ReliefSelectionNotEmpty},
+      {ID_MODIFY_FOR_TOOL, &CDraftaDoc::OnReliefForTool, nullptr},
   };
   MapReliefCommandTable(*this, commands, std::size(commands));
 }

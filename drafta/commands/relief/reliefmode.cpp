@@ -395,20 +395,20 @@ int VbitmapPutCur(const CRilvanExt* record) {
 }
 
 void CDraftaDoc::MapReliefModeCommands() {
-  MapCommand(33067, [this] { OnReliefTools(); });
-  MapUpdate(33067, [this](CCmdUI* ui) {
+  MapCommand(ID_RELIEF_TOOLS, [this] { OnReliefTools(); });
+  MapUpdate(ID_RELIEF_TOOLS, [this](CCmdUI* ui) {
     ui->Enable((GetMode() == kModeObjects || GetMode() == kModeRelief) && IsCurrentLayerEditable());
     ui->SetCheck(GetTool() == kReliefDefaultTool);
   });
-  MapCommand(33205, [this] { OnChangeEditedRelief(); });
-  MapUpdate(33205, [this](CCmdUI* ui) {
+  MapCommand(ID_CHANGE_EDITED_RELIEF, [this] { OnChangeEditedRelief(); });
+  MapUpdate(ID_CHANGE_EDITED_RELIEF, [this](CCmdUI* ui) {
     const int mode = GetMode();
     const bool modeOk = mode == kModeObjects || mode == kModeRelief ||
                         (mode == kModePoints && IsReliefPending() && GetPendingRelief());
     ui->Enable(modeOk && IsCurrentLayerEditable());
   });
-  MapCommand(32867, [this] { OnReliefViewer(); });
-  MapUpdate(32867, [this](CCmdUI* ui) {
+  MapCommand(ID_RELIEF_VIEWER, [this] { OnReliefViewer(); });
+  MapUpdate(ID_RELIEF_VIEWER, [this](CCmdUI* ui) {
     const CDraftaApp* app = GetDraftaApp();
     ui->Enable(GetMode() == kModeRelief && !(app && app->m_hReliefViewer));
   });

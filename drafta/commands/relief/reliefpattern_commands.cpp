@@ -1,5 +1,5 @@
-// The relief commands "Define pattern and fill" (33191, the Fill area window and its Fill
-// button) and "Color map" (16122).
+// The relief commands "Define pattern and fill" (ID_PATTERN_FILL, the Fill area window and its Fill
+// button) and "Color map" (ID_COLOR_MAP).
 #include <QtWidgets/QDialog>
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// The relief command "Perling" (32931).
+// The relief command "Perling" (ID_PERLING).
 #include <algorithm>
 #include <memory>
 #include <vector>

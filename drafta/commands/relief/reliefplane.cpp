@@ -193,8 +193,8 @@ void CDraftaDoc::OnZPositioning() {
 }
 
 void CDraftaDoc::MapReliefPlaneCommands() {
-  const ReliefCommandEntry plane[] = {{32921, &CDraftaDoc::OnReliefReferencePlane, ReliefSelectionNotEmpty}};
+  const ReliefCommandEntry plane[] = {{ID_ALIGN_PLAN_0, &CDraftaDoc::OnReliefReferencePlane, ReliefSelectionNotEmpty}};
   MapReliefCommandTable(*this, plane, std::size(plane));
-  MapCommand(32997, [this] { OnZPositioning(); });
-  MapUpdate(32997, [this](CCmdUI* ui) { ui->Enable(GetMode() == 1 && GetSelectionCount() > 0); });
+  MapCommand(ID_Z_POSITIONING, [this] { OnZPositioning(); });
+  MapUpdate(ID_Z_POSITIONING, [this](CCmdUI* ui) { ui->Enable(GetMode() == 1 && GetSelectionCount() > 0); });
 }

@@ -46,7 +46,7 @@ using namespace reliefcmd;
 
 namespace {
 
-constexpr UINT kLabelParallelProjection = 33055;  // its tip: "Parallel projection"
+constexpr UINT kLabelParallelProjection = ID_PARALLEL_PROJECTION;  // its tip: "Parallel projection"
 constexpr char kProjectionInvalidSelection[] = "Invalide selection !";
 constexpr UINT kTitleParallelBracing = 629;        // "Parallel bracing "
 constexpr UINT kParallelBracingPicture = 1083;
@@ -376,8 +376,8 @@ void CDraftaDoc::OnParallelProjection() {
 }
 
 void CDraftaDoc::MapReliefProjectionCommands() {
-  MapCommand(33055, [this] { OnParallelProjection(); });
-  MapUpdate(33055, [this](CCmdUI* ui) {
+  MapCommand(ID_PARALLEL_PROJECTION, [this] { OnParallelProjection(); });
+  MapUpdate(ID_PARALLEL_PROJECTION, [this](CCmdUI* ui) {
     ui->Enable(GetMode() == 1 && IsCurrentLayerEditable() && GetSelectionCount() > 1);
   });
 }

@@ -1,5 +1,5 @@
-// The relief commands that look at the edited relief: "Realistic view/rendering" (33073), the
-// light direction of the top view (32938) and "Test for a tool" (33178).
+// The relief commands that look at the edited relief: "Realistic view/rendering" (ID_REALISTIC_RENDERING), the
+// light direction of the top view (ID_LIGHT_DIRECTION) and "Test for a tool" (ID_TEST_FOR_TOOL).
 #include <cstdlib>
 #include <memory>
 #include <vector>

@@ -317,8 +317,8 @@ void CDraftaDoc::OnGreyLevelTexture() {
 
 void CDraftaDoc::MapReliefSectionCommands() {
   const ReliefCommandEntry commands[] = {
-      {33068, &CDraftaDoc::OnReliefSection, ReliefSelectionNotEmpty},
-      {33074, &CDraftaDoc::OnGreyLevelTexture,
+      {ID_CREATE_SECTION, &CDraftaDoc::OnReliefSection, ReliefSelectionNotEmpty},
+      {ID_GREY_LEVEL_TEXTURE, &CDraftaDoc::OnGreyLevelTexture,
        [](CDraftaDoc& doc) {
          const std::vector<CObDrafta*> picked = SelectionOldestFirst(doc);
          if (picked.empty() || !FirstImageOf(picked[0])) return false;

@@ -1,4 +1,4 @@
-// The relief commands "Slices" (33181) and "Cut" (32935).
+// The relief commands "Slices" (ID_SLICES) and "Cut" (ID_RELIEF_CUT).
 #include <cstdlib>
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-// The relief commands "Curves sweeping" (33004) and "Flat skin" (33182).
+// The relief commands "Curves sweeping" (ID_CURVES_SWEEPING) and "Flat skin" (ID_FLAT_SKIN).
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -31,30 +31,30 @@ void CDraftaDoc::MapReliefWorkCommands() {
     void (CDraftaDoc::*command)();
     Enable enable;
   } commands[] = {
-      {32933, &CDraftaDoc::OnLinearTexturing, withSelection},
-      {32920, &CDraftaDoc::OnCircularTexturing, withSelection},
-      {16123, &CDraftaDoc::OnProceduralTexturing, always},
-      {32998, &CDraftaDoc::OnFacet, withSelection},
-      {33004, &CDraftaDoc::OnCurvesSweeping, withSelection},
-      {33182, &CDraftaDoc::OnFlatSkin, always},
-      {33181, &CDraftaDoc::OnSlices, always},
-      {32935, &CDraftaDoc::OnCutRelief, withSelection},
-      {33191, &CDraftaDoc::OnPatternFill, always},
-      {16122, &CDraftaDoc::OnColorMap, withSelection},
-      {33073, &CDraftaDoc::OnRealisticRendering, always},
-      {32938, &CDraftaDoc::OnLightDirection, always},
-      {33178, &CDraftaDoc::OnToolTest, always},
-      {32931, &CDraftaDoc::OnPerling, withSelection},
+      {ID_LINEAR_TEXTURING, &CDraftaDoc::OnLinearTexturing, withSelection},
+      {ID_CIRCULAR_TEXTURING, &CDraftaDoc::OnCircularTexturing, withSelection},
+      {ID_PROCEDURAL_TEXTURING, &CDraftaDoc::OnProceduralTexturing, always},
+      {ID_FACET, &CDraftaDoc::OnFacet, withSelection},
+      {ID_CURVES_SWEEPING, &CDraftaDoc::OnCurvesSweeping, withSelection},
+      {ID_FLAT_SKIN, &CDraftaDoc::OnFlatSkin, always},
+      {ID_SLICES, &CDraftaDoc::OnSlices, always},
+      {ID_RELIEF_CUT, &CDraftaDoc::OnCutRelief, withSelection},
+      {ID_PATTERN_FILL, &CDraftaDoc::OnPatternFill, always},
+      {ID_COLOR_MAP, &CDraftaDoc::OnColorMap, withSelection},
+      {ID_REALISTIC_RENDERING, &CDraftaDoc::OnRealisticRendering, always},
+      {ID_LIGHT_DIRECTION, &CDraftaDoc::OnLightDirection, always},
+      {ID_TEST_FOR_TOOL, &CDraftaDoc::OnToolTest, always},
+      {ID_PERLING, &CDraftaDoc::OnPerling, withSelection},
   };
   for (const auto& c : commands) {
     MapCommand(c.id, [this, command = c.command] { (this->*command)(); });
     MapUpdate(c.id, [this, enable = c.enable, id = c.id](CCmdUI* ui) {
       ui->Enable(enable(*this));
       // The texturing commands are checked while their canvas tool runs.
-      if (id == 32933) ui->SetCheck(GetTool() == 700);
-      if (id == 32920) ui->SetCheck(GetTool() == 701);
+      if (id == ID_LINEAR_TEXTURING) ui->SetCheck(GetTool() == 700);
+      if (id == ID_CIRCULAR_TEXTURING) ui->SetCheck(GetTool() == 701);
       // The fill command is checked while its window shows.
-      if (id == 33191) ui->SetCheck(GetFillAreaWidget() && GetFillAreaWidget()->isVisible());
+      if (id == ID_PATTERN_FILL) ui->SetCheck(GetFillAreaWidget() && GetFillAreaWidget()->isVisible());
     });
   }
 }
