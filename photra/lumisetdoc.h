@@ -27,7 +27,9 @@ struct NewImageSettings {
   int height = 100;
   double physicalWidth = 0.001;
   double physicalHeight = 0.001;
-  int kind = 0;  // 0 two colours, 1 256 colours, 2 true colour
+  // The New Image dialog's choice of its radio buttons (0 two colours, 1 256 colours, 2 true
+  // colour), kept as the dialog keeps it; BmpKindOfNewPicture gives its picture kind.
+  int kind = 0;
   int grey = 1;
 };
 NewImageSettings& NewSettings();
@@ -89,10 +91,10 @@ class CLumisetDoc : public CCmdTarget {
   int GetKind() const { return m_kind; }
   CMask& GetMask() { return m_current->GetMask(); }
   Bmp* GetImage() const { return m_current->ImageField(); }
-  int IsImageLoaded() const { return m_current->GetImageLoaded(); }
-  int GetGreyFlag() const { return m_paint.GetGreyFlag(); }
-  int GetMaskShown() const { return m_current->GetMaskShown(); }
-  void SetMaskShown(int shown) { m_current->SetMaskShown(shown); }
+  bool IsImageLoaded() const { return m_current->GetImageLoaded(); }
+  bool GetGreyFlag() const { return m_paint.GetGreyFlag(); }
+  bool GetMaskShown() const { return m_current->GetMaskShown(); }
+  void SetMaskShown(bool shown) { m_current->SetMaskShown(shown); }
   int GetToolFamily() const { return m_current->GetToolFamily(); }
   int GetToolId() const { return m_current->GetToolId(); }
   void SetTool(int family, int id) {
@@ -101,7 +103,7 @@ class CLumisetDoc : public CCmdTarget {
   }
   bool HasUndo() const { return m_current->HasUndo(); }
   const std::string& GetImageName() const { return m_current->GetImageName(); }
-  int GetEditorMode() const;
+  photra::EditorMode GetEditorMode() const;
   CEssaisImpToolDlg* GetEditor() const { return m_editor; }
   CViewKx* GetPane(int index) const { return index ? m_second : m_first; }
   CViewKx* GetActivePane() const { return m_active; }
@@ -113,7 +115,7 @@ class CLumisetDoc : public CCmdTarget {
   // Forwarding.
   void TakeUndoSnapshot() { m_current->TakeUndoSnapshot(); }
   void Undo();
-  void SetGreyFlag(int flag) { m_paint.SetGreyFlag(flag); }
+  void SetGreyFlag(bool grey) { m_paint.SetGreyFlag(grey); }
   void RefreshColourSwatch() { m_paint.RefreshColourSwatch(); }
   void ReloadColours();
   void RefreshColoursFromPalette();

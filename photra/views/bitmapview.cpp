@@ -216,7 +216,7 @@ void CLumisetView::ZoomAt(Point p) {
   const Bmp* image = Image();
   if (!image) return;
   const Point q = ClientToImage(p);
-  m_scalable = 1;
+  m_scalable = true;
   SetScaledImageRect();
   const Point c = ClientSize();
   int x = std::max(0, q.x * m_zoom - c.x / 2);
@@ -266,7 +266,7 @@ void CLumisetView::OnDraw(QPainter& dc) {
 // that painting follows the mouse on large images.
 void CLumisetView::DrawImagePart(QImage& buffer, const QRect& dirty) const {
   const Bmp* image = Image();
-  const int kind = image ? image->GetKind() : 0;
+  const BmpKind kind = image ? image->GetKind() : Bmp::kNone;
   if (!image || kind < Bmp::kOneBit || kind > Bmp::kTrueColour) return;
   const long long W = m_imageRect.right - m_imageRect.left, H = m_imageRect.bottom - m_imageRect.top;
   if (W <= 0 || H <= 0) return;
