@@ -270,7 +270,10 @@ class Bmp {
   // A constructor's buffers: on an allocation failure nothing is left (nor counted).
   void AllocateFirstBuffers();
   void FreeBuffers();
-  void DrawSegmentPoints(int x1, int y1, int x2, int y2, int mode, int value, float fvalue, int size);
+  // What a segment does at each of its points: set the value, invert the pixel (all but the
+  // first), set the float value, or fill a dot of the size.
+  enum class SegmentMode { kSet, kInvert, kValue, kThick };
+  void DrawSegmentPoints(int x1, int y1, int x2, int y2, SegmentMode mode, int value, float fvalue, int size);
   void TakeResult(Bmp* result);
 };
 

@@ -164,9 +164,9 @@ void CLumisetView::ToggleFigure(const Figure& figure) {
   update();
 }
 
-void CLumisetView::XorLine(Point a, Point b) { ToggleFigure(Figure{0, a, b}); }
-void CLumisetView::XorRectangle(Point a, Point b) { ToggleFigure(Figure{1, a, b}); }
-void CLumisetView::XorEllipse(Point a, Point b) { ToggleFigure(Figure{2, a, b}); }
+void CLumisetView::XorLine(Point a, Point b) { ToggleFigure(Figure{FigureKind::kLine, a, b}); }
+void CLumisetView::XorRectangle(Point a, Point b) { ToggleFigure(Figure{FigureKind::kRectangle, a, b}); }
+void CLumisetView::XorEllipse(Point a, Point b) { ToggleFigure(Figure{FigureKind::kEllipse, a, b}); }
 
 // ---- placement and zoom
 
@@ -342,9 +342,9 @@ void CLumisetView::paintEvent(QPaintEvent* event) {
     }
     for (const Figure& f : m_overlay) {
       switch (f.kind) {
-        case 0: dc.drawLine(f.a.x, f.a.y, f.b.x, f.b.y); break;
-        case 1: dc.drawRect(QRect(QPoint(f.a.x, f.a.y), QPoint(f.b.x, f.b.y)).normalized()); break;
-        default:
+        case FigureKind::kLine: dc.drawLine(f.a.x, f.a.y, f.b.x, f.b.y); break;
+        case FigureKind::kRectangle: dc.drawRect(QRect(QPoint(f.a.x, f.a.y), QPoint(f.b.x, f.b.y)).normalized()); break;
+        case FigureKind::kEllipse:
           dc.setBrush(ViewColourOf(photra::kXorGrey));
           dc.drawEllipse(QRect(QPoint(f.a.x, f.a.y), QPoint(f.b.x, f.b.y)).normalized());
           dc.setBrush(Qt::NoBrush);

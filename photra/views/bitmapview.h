@@ -69,8 +69,9 @@ class CLumisetView : public CScrollViewKx, public CImagePane {
   const std::vector<photra::Point>& GetVertices() const { return m_vertices; }
 
   // An exclusive-or figure of the overlay.
+  enum class FigureKind { kLine, kRectangle, kEllipse };
   struct Figure {
-    int kind;  // 0 line, 1 rectangle, 2 ellipse
+    FigureKind kind;
     photra::Point a, b;
     bool operator==(const Figure&) const = default;
   };
