@@ -21,15 +21,15 @@ class QWidget;
 struct CRilvanExt;
 
 namespace photra {
-// What New makes next: reset by every editor window's start, kept between New commands.
+// What New makes next: reset by every editor window's start, kept between New commands. The kind
+// is the New Image dialog's choice of its radio buttons, kept as the dialog keeps it;
+// BmpKindOfNewPicture gives its picture kind.
 struct NewImageSettings {
   int width = 100;
   int height = 100;
   double physicalWidth = 0.001;
   double physicalHeight = 0.001;
-  // The New Image dialog's choice of its radio buttons (0 two colours, 1 256 colours, 2 true
-  // colour), kept as the dialog keeps it; BmpKindOfNewPicture gives its picture kind.
-  int kind = 0;
+  int kind = 0;  // 0 two colours, 1 256 colours, 2 true colour
   int grey = 1;
 };
 NewImageSettings& NewSettings();
