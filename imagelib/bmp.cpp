@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <ostream>
 
 #include "imagelib/bmpfloat.h"
 #include "imagelib/bmpwork.h"
@@ -15,9 +16,11 @@ std::atomic<int> g_liveImages{0};
 
 int Bmp::GetLiveCount() { return g_liveImages.load(); }
 
+std::ostream& operator<<(std::ostream& out, BmpKind kind) { return out << static_cast<int>(kind); }
+
 Bmp::Bmp() : m_work(new Work(0)) { ++g_liveImages; }
 
-Bmp::Bmp(int width, int height, double physicalWidth, double physicalHeight, int kind) : m_kind(kind) {
+Bmp::Bmp(int width, int height, double physicalWidth, double physicalHeight, BmpKind kind) : m_kind(kind) {
   // A size the kind cannot hold makes an empty picture rather than a wrapped or short one.
   if (CanHold(width, height, kind)) {
     m_width = static_cast<uint16_t>(width);
@@ -106,7 +109,7 @@ void Bmp::FreeBuffers() {
   m_work = nullptr;
 }
 
-bool Bmp::ReInit(int width, int height, double physicalWidth, double physicalHeight, int kind) {
+bool Bmp::ReInit(int width, int height, double physicalWidth, double physicalHeight, BmpKind kind) {
   FreeBuffers();
   m_kind = kind;
   const bool fits = CanHold(width, height, kind);

@@ -19,9 +19,11 @@
 #include <cstdint>
 
 #include "imagelib/bmpgeom.h"
+#include "imagelib/bmpkind.h"
 #include "imagelib/bmppalette.h"
 
 class BmpFile;
+enum class BmpStatus;
 class BmpRegionInfo;
 class BmpHistogram;
 template <typename Record>
@@ -47,12 +49,12 @@ class BmpKernel {
 
 class Bmp {
  public:
-  // The kinds an image reports.
-  static constexpr int kNone = 0;
-  static constexpr int kOneBit = 1;
-  static constexpr int kEightBit = 2;
-  static constexpr int kTrueColour = 3;  // 32 bits per pixel
-  static constexpr int kFloat = 4;       // a float height per pixel
+  // The kinds an image reports (imagelib/bmpkind.h), by their short names.
+  static constexpr BmpKind kNone = BmpKind::kNone;
+  static constexpr BmpKind kOneBit = BmpKind::kOneBit;
+  static constexpr BmpKind kEightBit = BmpKind::kEightBit;
+  static constexpr BmpKind kTrueColour = BmpKind::kTrueColour;  // 32 bits per pixel
+  static constexpr BmpKind kFloat = BmpKind::kFloat;            // a float height per pixel
 
   // What a picture can hold. A side is kept in 16 unsigned bits, so at most 65535 pixels; the
   // pixel buffer's length is kept in a 32-bit int, and the packed picture made of it (header and
@@ -69,7 +71,7 @@ class Bmp {
   // side below 1.
   // (Inline, so that the import modules, which do not link the image library, check sizes with
   // the same rule.)
-  static long long BufferLength(long long width, long long height, int kind) {
+  static long long BufferLength(long long width, long long height, BmpKind kind) {
     if (width < 1 || height < 1) return 0;
     switch (kind) {
       case kOneBit: return height * ((width + 31) / 32 * 4);
@@ -80,7 +82,7 @@ class Bmp {
     }
   }
   // True when a picture of the kind (one of the kinds below) can be width x height pixels.
-  static bool CanHold(long long width, long long height, int kind) {
+  static bool CanHold(long long width, long long height, BmpKind kind) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
     const long long bytes = BufferLength(width, height, kind);
     return bytes > 0 && bytes <= kMaxBytes;
@@ -92,7 +94,7 @@ class Bmp {
   static int GetLiveCount();
 
   // One of the kinds above.
-  int GetKind() const { return m_kind; }
+  BmpKind GetKind() const { return m_kind; }
   // Size in pixels.
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
@@ -122,7 +124,7 @@ class Bmp {
 
   // Replaces the buffers for a new size and kind (pixels undefined); the palette stays. A size
   // the kind cannot hold (CanHold) leaves the picture empty and gives false.
-  bool ReInit(int width, int height, double physicalWidth, double physicalHeight, int kind);
+  bool ReInit(int width, int height, double physicalWidth, double physicalHeight, BmpKind kind);
   void ComputeStride();
   // A new image of the same kind and palette; a pixel keeps its size in metres. Pixels
   // undefined; null for kind 0 and for a size past what the kind holds (a size without pixels
@@ -215,7 +217,10 @@ class Bmp {
   void ClearWhereMaskZero(int x, int y, const Bmp& mask);
 
   // ---- files and packed pictures.
-  // A BMP file: a new image, or null after a message box.
+  // A BMP file: a new image, or null with the reason in `status` (imagelib/bmpstatus.h).
+  static Bmp* ReadBmpFile(BmpFile& file, BmpStatus& status);
+  // The same for a command that tells the user at once: null after the reason's message box
+  // (bmpstatus.cpp).
   static Bmp* ReadBmpFile(BmpFile& file);
   // An information or core header, the colour table and the rows: a new image or null;
   // `tooLarge` (may be null) tells whether the size was refused because no picture holds it.
@@ -240,12 +245,12 @@ class Bmp {
  protected:
   Bmp();
   // Width and height in pixels, physical width and height in metres.
-  Bmp(int width, int height, double physicalWidth, double physicalHeight, int kind);
+  Bmp(int width, int height, double physicalWidth, double physicalHeight, BmpKind kind);
   Bmp(const Bmp& other);
 
   struct Work;  // polygon fill work lists and span tables
 
-  int m_kind = kNone;
+  BmpKind m_kind = kNone;
   uint16_t m_width = 0;
   uint16_t m_height = 0;
   double m_physWidth = 0.0;
@@ -265,7 +270,10 @@ class Bmp {
   // A constructor's buffers: on an allocation failure nothing is left (nor counted).
   void AllocateFirstBuffers();
   void FreeBuffers();
-  void DrawSegmentPoints(int x1, int y1, int x2, int y2, int mode, int value, float fvalue, int size);
+  // What a segment does at each of its points: set the value, invert the pixel (all but the
+  // first), set the float value, or fill a dot of the size.
+  enum class SegmentMode { kSet, kInvert, kValue, kThick };
+  void DrawSegmentPoints(int x1, int y1, int x2, int y2, SegmentMode mode, int value, float fvalue, int size);
   void TakeResult(Bmp* result);
 };
 

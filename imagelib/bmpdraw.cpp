@@ -9,8 +9,6 @@
 #include "imagelib/bmpwork.h"
 
 namespace {
-enum SegmentMode { kSet, kInvert, kValue, kThick };
-
 // x of the point where the edge from the outside end (ox, oy) to (ix, iy) meets the boundary
 // row `boundary`, rounded as the line clipping rounds. The rounding term (d shifted right by 1)
 // is -1 for d = -1, which would put the point one step past the far end: the result is kept
@@ -126,7 +124,7 @@ bool Bmp::ClipLine(int& x1, int& y1, int& x2, int& y2) const {
   return true;
 }
 
-void Bmp::DrawSegmentPoints(int x1, int y1, int x2, int y2, int mode, int value, float fvalue, int size) {
+void Bmp::DrawSegmentPoints(int x1, int y1, int x2, int y2, SegmentMode mode, int value, float fvalue, int size) {
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const bool yMajor = dx < dy;
   if (yMajor ? y2 < y1 : x2 < x1) {
@@ -147,36 +145,36 @@ void Bmp::DrawSegmentPoints(int x1, int y1, int x2, int y2, int mode, int value,
       (yMajor ? y : x) += 1;
     }
     switch (mode) {
-      case kSet: SetPixel(x, y, value); break;
-      case kInvert:
+      case SegmentMode::kSet: SetPixel(x, y, value); break;
+      case SegmentMode::kInvert:
         if (i > 0 && IsInside(x, y)) InvertPixel(x, y);
         break;
-      case kValue:
+      case SegmentMode::kValue:
         if (IsInside(x, y)) SetValue(x, y, fvalue);
         break;
-      default: FillDot(x, y, size, value); break;
+      case SegmentMode::kThick: FillDot(x, y, size, value); break;
     }
   }
 }
 
 void Bmp::DrawLine(int x1, int y1, int x2, int y2, int value) {
   if (!ClipLine(x1, y1, x2, y2) || !IsInside(x1, y1) || !IsInside(x2, y2)) return;
-  DrawSegmentPoints(x1, y1, x2, y2, kSet, value, 0.0f, 0);
+  DrawSegmentPoints(x1, y1, x2, y2, SegmentMode::kSet, value, 0.0f, 0);
 }
 
 void Bmp::DrawThickLine(int x1, int y1, int x2, int y2, int size, int value) {
   if (!ClipLine(x1, y1, x2, y2) || !IsInside(x1, y1) || !IsInside(x2, y2)) return;
-  DrawSegmentPoints(x1, y1, x2, y2, kThick, value, 0.0f, size);
+  DrawSegmentPoints(x1, y1, x2, y2, SegmentMode::kThick, value, 0.0f, size);
 }
 
 void Bmp::InvertLine(int x1, int y1, int x2, int y2) {
   if (!ClipLine(x1, y1, x2, y2)) return;
-  DrawSegmentPoints(x1, y1, x2, y2, kInvert, 0, 0.0f, 0);
+  DrawSegmentPoints(x1, y1, x2, y2, SegmentMode::kInvert, 0, 0.0f, 0);
 }
 
 void Bmp::DrawValueLine(int x1, int y1, int x2, int y2, float value) {
   if (!ClipLine(x1, y1, x2, y2)) return;
-  DrawSegmentPoints(x1, y1, x2, y2, kValue, 0, value, 0);
+  DrawSegmentPoints(x1, y1, x2, y2, SegmentMode::kValue, 0, value, 0);
 }
 
 void Bmp::FillCircle(int x1, int y1, int x2, int y2, int value) {

@@ -9,7 +9,7 @@
 #include "imagelib/bmp.h"
 #include "imagelib/bmpfile.h"
 #include "imagelib/bmpfloat.h"
-#include "ui/msgbox.h"
+#include "imagelib/bmpstatus.h"
 
 namespace {
 constexpr int kFileHeaderSize = 14;
@@ -38,14 +38,14 @@ int PelsPerMetre(int pixels, double metres) {
   return v < 2147483647.0 ? static_cast<int>(v) : 0;
 }
 
-int KindOfBitCount(int bits) { return bits == 1 ? Bmp::kOneBit : bits <= 8 ? Bmp::kEightBit : Bmp::kTrueColour; }
+BmpKind KindOfBitCount(int bits) { return bits == 1 ? Bmp::kOneBit : bits <= 8 ? Bmp::kEightBit : Bmp::kTrueColour; }
 
 // Physical length read back: from the pixels per metre, else at 72 dots an inch.
 double LengthOf(int pixels, int pelsPerMetre) {
   return pelsPerMetre > 0 ? static_cast<double>(pixels) / pelsPerMetre : pixels * 0.0254 / 72;
 }
 
-int BitCountOf(int kind) { return kind == Bmp::kOneBit ? 1 : kind == Bmp::kEightBit ? 8 : 24; }
+int BitCountOf(BmpKind kind) { return kind == Bmp::kOneBit ? 1 : kind == Bmp::kEightBit ? 8 : 24; }
 
 // Bytes of one row of a file of the bit count.
 long long FileRowBytes(int width, int bits) {
@@ -222,15 +222,15 @@ Bmp* Bmp::ReadDib(BmpFile& file, bool* tooLarge) {
   return image;
 }
 
-Bmp* Bmp::ReadBmpFile(BmpFile& file) {
+Bmp* Bmp::ReadBmpFile(BmpFile& file, BmpStatus& status) {
   unsigned char h[kFileHeaderSize];
   if (file.Read(h, kFileHeaderSize) != kFileHeaderSize || Get16(h) != kBmpType) {
-    AfxMessageBox("Loading Impossible,Bad File format or type not supported", MB_OK);
+    status = BmpStatus::kNotBmp;
     return nullptr;
   }
   bool tooLarge = false;
   Bmp* image = ReadDib(file, &tooLarge);
-  if (!image) AfxMessageBox(tooLarge ? kTooLargeMessage : "File Open Error", MB_OK);
+  status = image ? BmpStatus::kOk : tooLarge ? BmpStatus::kTooLarge : BmpStatus::kUnreadable;
   return image;
 }
 

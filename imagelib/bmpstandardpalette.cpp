@@ -40,13 +40,13 @@ void BmpSetStandardPalette(BmpPalette& palette) {
 
 namespace {
 // The picture itself, its size checked by the caller.
-Bmp* MakeBlankPicture(int kind, int width, int height, double physicalWidth, double physicalHeight, bool grey) {
+Bmp* MakeBlankPicture(BmpKind kind, int width, int height, double physicalWidth, double physicalHeight, bool grey) {
   Bmp* picture;
-  if (kind == 0) {
+  if (kind == BmpKind::kOneBit) {
     auto* two = new Bmp1(width, height, physicalWidth, physicalHeight);
     if (grey) two->SetBlackWhitePalette();
     picture = two;
-  } else if (kind == 1) {
+  } else if (kind == BmpKind::kEightBit) {
     auto* indexed = new Bmp8(width, height, physicalWidth, physicalHeight);
     // The sized picture's own palette is all black, with nothing to paint.
     if (grey) {
@@ -66,10 +66,17 @@ Bmp* MakeBlankPicture(int kind, int width, int height, double physicalWidth, dou
 }
 }  // namespace
 
-int BmpKindOfNewPicture(int kind) { return kind == 0 ? Bmp::kOneBit : kind == 1 ? Bmp::kEightBit : Bmp::kTrueColour; }
+BmpKind BmpKindOfNewPicture(int choice) {
+  return choice == 0 ? BmpKind::kOneBit : choice == 1 ? BmpKind::kEightBit : BmpKind::kTrueColour;
+}
 
-Bmp* BmpNewBlankPicture(int kind, int width, int height, double physicalWidth, double physicalHeight, bool grey) {
-  if (!Bmp::CanHold(width, height, BmpKindOfNewPicture(kind))) return nullptr;
+Bmp* BmpNewBlankPicture(int choice, int width, int height, double physicalWidth, double physicalHeight, bool grey) {
+  return BmpNewBlankPicture(BmpKindOfNewPicture(choice), width, height, physicalWidth, physicalHeight, grey);
+}
+
+Bmp* BmpNewBlankPicture(BmpKind kind, int width, int height, double physicalWidth, double physicalHeight, bool grey) {
+  if (kind != BmpKind::kOneBit && kind != BmpKind::kEightBit) kind = BmpKind::kTrueColour;
+  if (!Bmp::CanHold(width, height, kind)) return nullptr;
   try {
     return MakeBlankPicture(kind, width, height, physicalWidth, physicalHeight, grey);
   } catch (const std::bad_alloc&) {

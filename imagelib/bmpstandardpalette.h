@@ -1,6 +1,8 @@
 // The palette a new 256-colour picture starts with.
 #pragma once
 
+#include "imagelib/bmpkind.h"
+
 class Bmp;
 class BmpPalette;
 
@@ -11,10 +13,13 @@ class BmpPalette;
 // true-colour picture starts with, so the first colour paints white on the black ground.
 void BmpSetStandardPalette(BmpPalette& palette);
 
-// The picture kind (Bmp::kOneBit ...) of a new picture's kind as below.
-int BmpKindOfNewPicture(int kind);
-// A new picture of the given kind (0 two colours, 1 256 colours, any other true colour), cleared
-// to its first colour: grey or black and white when asked, else the 256-colour one takes the
+// The New Image dialog's choice (its radio buttons: 0 two colours, 1 256 colours, any other
+// true colour) as a picture kind: the one place where the choice's number meets the kind.
+BmpKind BmpKindOfNewPicture(int choice);
+// A new picture of the given kind (two colours, 256 colours, any other true colour), cleared to
+// its first colour: grey or black and white when asked, else the 256-colour one takes the
 // standard palette above. Null for a picture without pixels, for a size the kind cannot hold
 // (Bmp::CanHold) and when the memory cannot take it.
-Bmp* BmpNewBlankPicture(int kind, int width, int height, double physicalWidth, double physicalHeight, bool grey);
+Bmp* BmpNewBlankPicture(BmpKind kind, int width, int height, double physicalWidth, double physicalHeight, bool grey);
+// The same for the New Image dialog's choice (BmpKindOfNewPicture).
+Bmp* BmpNewBlankPicture(int choice, int width, int height, double physicalWidth, double physicalHeight, bool grey);

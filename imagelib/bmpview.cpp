@@ -53,7 +53,7 @@ bool BmpToQImage(const Bmp& image, QImage& picture) {
 Bmp* BmpFromQImage(const QImage& picture) {
   if (picture.isNull()) return nullptr;
   const int w = picture.width(), h = picture.height();
-  const int kind = picture.depth() == 1 ? Bmp::kOneBit : picture.depth() <= 8 ? Bmp::kEightBit : Bmp::kTrueColour;
+  const BmpKind kind = picture.depth() == 1 ? Bmp::kOneBit : picture.depth() <= 8 ? Bmp::kEightBit : Bmp::kTrueColour;
   if (!Bmp::CanHold(w, h, kind)) return nullptr;
   if (picture.depth() == 1) {
     const QImage mono = picture.convertToFormat(QImage::Format_Mono);

@@ -70,7 +70,7 @@ void PhotoFitToPane(int paneWidth, int paneHeight, double width, double height, 
 
 Bmp8* PhotoGreyLevels(const Bmp& source, int w, int h, const PhotoEngraveSettings& settings,
                       void (*progress)(void*, int), void* progressData) {
-  const int kind = source.GetKind();
+  const BmpKind kind = source.GetKind();
   // The 32-bit working copies, of the source and at the new size, must both be pictures.
   if (!Bmp::CanHold(w, h, Bmp::kTrueColour) ||
       !Bmp::CanHold(source.GetWidth(), source.GetHeight(), Bmp::kTrueColour) ||

@@ -168,7 +168,7 @@ int DefaultSource(const std::vector<qv::scan::Device>& devices) {
 // holds: it is no picture either.
 bool ScanTooLarge(const qv::scan::Picture& p) {
   if (p.width <= 0 || p.lines <= 0) return false;
-  const int kind = p.channels == 1 && p.depth == 1 ? Bmp::kOneBit : p.channels == 1 ? Bmp::kEightBit : Bmp::kTrueColour;
+  const BmpKind kind = p.channels == 1 && p.depth == 1 ? Bmp::kOneBit : p.channels == 1 ? Bmp::kEightBit : Bmp::kTrueColour;
   return !Bmp::CanHold(p.width, p.lines, kind);
 }
 

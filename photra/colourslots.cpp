@@ -6,7 +6,7 @@
 
 void CColourSlots::InitFromImage(const Bmp& image) {
   if (image.GetKind() == Bmp::kTrueColour) {
-    m_paletteMode = 0;
+    m_paletteMode = false;
     m_count = 4;
     Push(0, 0, 255);
     Push(255, 0, 0);
@@ -14,7 +14,7 @@ void CColourSlots::InitFromImage(const Bmp& image) {
     Push(0, 0, 0);
     return;
   }
-  m_paletteMode = 1;
+  m_paletteMode = true;
   m_count = 4;
   const BmpPalette& palette = image.GetPalette();
   const int entries = image.GetKind() == Bmp::kEightBit ? 4 : 2;

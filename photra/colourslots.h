@@ -21,7 +21,7 @@ class CColourSlots {
   int GetDrawValue(int slot) const { return m_paletteMode ? GetIndex(slot) : GetColour(slot); }
   void Set(int slot, int index, int red, int green, int blue);
   void SetColour(int slot, int red, int green, int blue);
-  int IsPaletteMode() const { return m_paletteMode; }
+  bool IsPaletteMode() const { return m_paletteMode; }
 
  private:
   uint8_t m_red[4] = {};
@@ -29,5 +29,5 @@ class CColourSlots {
   uint8_t m_blue[4] = {};
   uint8_t m_index[4] = {};
   uint8_t m_count = 0;
-  int m_paletteMode = 0;
+  bool m_paletteMode = false;
 };

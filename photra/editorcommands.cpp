@@ -50,33 +50,59 @@ void CEssaisImpToolDlg::Cut(bool keepInside) {
       if (shape->GetPixel(x, y) == drop) image->SetPixel(x, y, 0);
 }
 
-void CEssaisImpToolDlg::MapEditorCommands() {
-  CLumisetDoc& d = *m_doc;
-  auto image = [&d] { return d.IsImageLoaded() && d.GetImage(); };
-  auto bitmap = [&d] { return d.GetKind() == 0; };
-  auto kind = [&d] { return d.GetImage() ? d.GetImage()->GetKind() : 0; };
-  auto shape = [&d] { return d.GetMask().HasShape(); };
-  auto shown = [&d] { return d.GetMaskShown() != 0; };
-  auto enable = [this](UINT id, std::function<bool()> rule) {
-    MapUpdate(id, [rule](CCmdUI* ui) { ui->Enable(rule()); });
-  };
-  auto afterImageChange = [this, &d] {
-    if (Bmp* i = d.GetImage()) d.GetMask().SetImageSize(i->GetWidth(), i->GetHeight());
-    d.RedrawPanes();
-  };
-  QWidget* const* parent = &m_widget;
+namespace {
+// The conditions the enabling rules of the window's commands are made of.
+struct EditorState {
+  CLumisetDoc* d;
+  bool Image() const { return d->IsImageLoaded() && d->GetImage(); }
+  bool Bitmap() const { return d->GetKind() == 0; }
+  BmpKind Kind() const { return d->GetImage() ? d->GetImage()->GetKind() : BmpKind::kNone; }
+  bool TrueColour() const { return Kind() == BmpKind::kTrueColour; }
+  // Two or 256 colours: a palette picture.
+  bool Indexed() const { return Kind() == BmpKind::kOneBit || Kind() == BmpKind::kEightBit; }
+  // 256 colours or true colour.
+  bool ManyColours() const { return Kind() == BmpKind::kEightBit || Kind() == BmpKind::kTrueColour; }
+  bool Shape() const { return d->GetMask().HasShape(); }
+  bool Shown() const { return d->GetMaskShown(); }
+};
 
-  // ---- file and edit
+void EnableWhen(CCmdTarget& target, UINT id, std::function<bool()> rule) {
+  target.MapUpdate(id, [rule](CCmdUI* ui) { ui->Enable(rule()); });
+}
+
+// After a command that replaced or resized the image: the mask takes the image's size.
+void AfterImageChange(CLumisetDoc& d) {
+  if (Bmp* i = d.GetImage()) d.GetMask().SetImageSize(i->GetWidth(), i->GetHeight());
+  d.RedrawPanes();
+}
+}  // namespace
+
+// The window's command table, group by group.
+void CEssaisImpToolDlg::MapEditorCommands() {
+  MapFileCommands();
+  MapConversionCommands();
+  MapImageDialogCommands();
+  MapMaskToolCommands();
+  MapMaskCommands();
+  MapMaskPlacementCommands();
+  MapPhotoCommands();
+}
+
+// File and edit: new, open, save, print, quit, undo and the clipboard.
+void CEssaisImpToolDlg::MapFileCommands() {
+  CLumisetDoc& d = *m_doc;
+  const EditorState st{m_doc.get()};
+  QWidget* const* parent = &m_widget;
   for (UINT id : {ph::kCmdNew, ph::kCmdNewAlt}) {
     MapCommand(id, [&d] { d.New(); });
-    enable(id, bitmap);
+    EnableWhen(*this, id, [st] { return st.Bitmap(); });
   }
   MapCommand(ph::kCmdOpen, [this, &d] {
     if (m_mode == ph::kModeBitmap) d.LinkColourSwatch(&m_colours, m_swatch, m_widget);
     d.SetEditor(this);
     d.Open();
   });
-  enable(ph::kCmdOpen, [] { return true; });
+  EnableWhen(*this, ph::kCmdOpen, [] { return true; });
   MapCommand(ph::kCmdSave, [&d] {
     // An image without a real path (new, or handed over by the host) is saved through the file
     // dialog, never into a stray file of the current folder.
@@ -86,29 +112,29 @@ void CEssaisImpToolDlg::MapEditorCommands() {
     else
       d.WriteImageFile(name);
   });
-  enable(ph::kCmdSave, image);
+  EnableWhen(*this, ph::kCmdSave, [st] { return st.Image(); });
   MapCommand(ph::kCmdSaveAs, [&d] { d.SaveAs(); });
-  enable(ph::kCmdSaveAs, image);
+  EnableWhen(*this, ph::kCmdSaveAs, [st] { return st.Image(); });
   MapCommand(ph::kCmdImageInfo, [&d, parent] {
     if (PhotraInstalledDialogs().imageInfo) PhotraInstalledDialogs().imageInfo(*parent, *d.GetImage(), d.GetImageName());
   });
-  enable(ph::kCmdImageInfo, [image] { return image() && PhotraInstalledDialogs().imageInfo; });
+  EnableWhen(*this, ph::kCmdImageInfo, [st] { return st.Image() && PhotraInstalledDialogs().imageInfo; });
   MapCommand(ph::kCmdPageSetup, [this] { PhotraPageSetup(*this); });
-  enable(ph::kCmdPageSetup, image);
+  EnableWhen(*this, ph::kCmdPageSetup, [st] { return st.Image(); });
   MapCommand(ph::kCmdPrint, [this] { PhotraPrint(*this); });
-  enable(ph::kCmdPrint, image);
+  EnableWhen(*this, ph::kCmdPrint, [st] { return st.Image(); });
   MapCommand(ph::kCmdQuit, [this] { Quit(); });
-  enable(ph::kCmdQuit, [] { return true; });
-  MapCommand(ph::kCmdUndo, [&d, afterImageChange] {
+  EnableWhen(*this, ph::kCmdQuit, [] { return true; });
+  MapCommand(ph::kCmdUndo, [&d] {
     d.Undo();
-    afterImageChange();
+    AfterImageChange(d);
   });
-  enable(ph::kCmdUndo, [&d] { return d.HasUndo(); });
-  auto copyRule = [this, image, shape] { return image() && shape() && m_mode != ph::kModePhoto; };
+  EnableWhen(*this, ph::kCmdUndo, [&d] { return d.HasUndo(); });
+  auto copyRule = [this, st] { return st.Image() && st.Shape() && m_mode != ph::kModePhoto; };
   MapUpdate(ph::kCmdCopy, [copyRule](CCmdUI* ui) { ui->Enable(copyRule()); });
   MapUpdate(ph::kCmdCut, [copyRule](CCmdUI* ui) { ui->Enable(copyRule()); });
-  MapUpdate(ph::kCmdPaste, [this, image, &d](CCmdUI* ui) {
-    ui->Enable(image() && d.GetClipboard().HasImage() && m_mode != ph::kModePhoto);
+  MapUpdate(ph::kCmdPaste, [this, st, &d](CCmdUI* ui) {
+    ui->Enable(st.Image() && d.GetClipboard().HasImage() && m_mode != ph::kModePhoto);
   });
   // Cut: the part under the mask goes to the clipboard and the mask's area becomes value 0.
   MapCommand(ph::kCmdCut, [this, &d] {
@@ -117,21 +143,27 @@ void CEssaisImpToolDlg::MapEditorCommands() {
     Cut(false);
     d.RedrawPanes();
   });
+}
 
-  // ---- conversions and image commands
-  MapCommand(ph::kCmdGrey8, [&d, afterImageChange] {
+// Conversions between kinds and the whole-image treatments.
+void CEssaisImpToolDlg::MapConversionCommands() {
+  CLumisetDoc& d = *m_doc;
+  const EditorState st{m_doc.get()};
+  QWidget* const* parent = &m_widget;
+  MapCommand(ph::kCmdGrey8, [&d] {
     d.TakeUndoSnapshot();
     Bmp* old = d.GetImage();
     auto* grey = new Bmp8(old->GetWidth(), old->GetHeight(), old->GetPhysicalWidth(), old->GetPhysicalHeight());
     grey->SetFromGrey(*old);
     d.GetPaintContext().SetImage(grey);
     delete old;
-    d.SetGreyFlag(1);
-    afterImageChange();
+    d.SetGreyFlag(true);
+    AfterImageChange(d);
     d.ReloadColours();
   });
-  enable(ph::kCmdGrey8, [this, bitmap, image, kind] { return bitmap() && image() && kind() == 3 && m_mode == ph::kModeBitmap; });
-  MapCommand(ph::kCmdTo32, [&d, afterImageChange] {
+  EnableWhen(*this, ph::kCmdGrey8,
+             [this, st] { return st.Bitmap() && st.Image() && st.TrueColour() && m_mode == ph::kModeBitmap; });
+  MapCommand(ph::kCmdTo32, [&d] {
     Bmp* old = d.GetImage();
     // Four bytes a pixel may be more than a picture holds: the picture then stays as it is.
     if (!Bmp::CanHold(old->GetWidth(), old->GetHeight(), Bmp::kTrueColour)) {
@@ -143,33 +175,34 @@ void CEssaisImpToolDlg::MapEditorCommands() {
     colour->FromPaletteImage(*old);
     d.GetPaintContext().SetImage(colour);
     delete old;
-    afterImageChange();
+    AfterImageChange(d);
     d.ReloadColours();
   });
-  enable(ph::kCmdTo32, [this, bitmap, image, kind] {
-    return bitmap() && image() && (kind() == 1 || kind() == 2) && m_mode == ph::kModeBitmap;
+  EnableWhen(*this, ph::kCmdTo32, [this, st] {
+    return st.Bitmap() && st.Image() && st.Indexed() && m_mode == ph::kModeBitmap;
   });
   MapCommand(ph::kCmdGreyScale, [&d] {
     d.TakeUndoSnapshot();
     d.GetImage()->ToGrey();
-    d.SetGreyFlag(1);
+    d.SetGreyFlag(true);
     d.RedrawPanes();
     d.ReloadColours();
   });
-  enable(ph::kCmdGreyScale, [&d, bitmap, image, kind] { return bitmap() && image() && !d.GetGreyFlag() && (kind() == 2 || kind() == 3); });
+  EnableWhen(*this, ph::kCmdGreyScale,
+             [&d, st] { return st.Bitmap() && st.Image() && !d.GetGreyFlag() && st.ManyColours(); });
   MapCommand(ph::kCmdNegative, [&d] {
     d.TakeUndoSnapshot();
     d.GetImage()->Negative();
     d.RedrawPanes();
   });
-  enable(ph::kCmdNegative, [bitmap, image] { return bitmap() && image(); });
+  EnableWhen(*this, ph::kCmdNegative, [st] { return st.Bitmap() && st.Image(); });
   MapCommand(ph::kCmdHalftone, [&d] {
     d.TakeUndoSnapshot();
     d.GetImage()->ToGrey();
     d.GetImage()->DitherOrdered();
     d.RedrawPanes();
   });
-  enable(ph::kCmdHalftone, [bitmap, image, kind] { return bitmap() && image() && (kind() == 2 || kind() == 3); });
+  EnableWhen(*this, ph::kCmdHalftone, [st] { return st.Bitmap() && st.Image() && st.ManyColours(); });
   MapCommand(ph::kCmdErrorDiffusion, [&d, parent] {
     d.TakeUndoSnapshot();
     d.GetImage()->ToGrey();
@@ -178,23 +211,33 @@ void CEssaisImpToolDlg::MapEditorCommands() {
     d.GetImage()->DitherDiffusion(levels);
     d.RedrawPanes();
   });
-  enable(ph::kCmdErrorDiffusion, [bitmap, image, kind] { return bitmap() && image() && (kind() == 2 || kind() == 3); });
-  auto imageDialog = [this, &d, parent, afterImageChange](UINT id, bool (*PhotraDialogs::*hook)(QWidget*, Bmp&), bool snapshot,
+  EnableWhen(*this, ph::kCmdErrorDiffusion, [st] { return st.Bitmap() && st.Image() && st.ManyColours(); });
+}
+
+// The commands that run an image dialog on the image.
+void CEssaisImpToolDlg::MapImageDialogCommands() {
+  CLumisetDoc& d = *m_doc;
+  const EditorState st{m_doc.get()};
+  QWidget* const* parent = &m_widget;
+  auto imageDialog = [this, &d, parent](UINT id, bool (*PhotraDialogs::*hook)(QWidget*, Bmp&), bool snapshot,
                                                          std::function<bool()> rule) {
-    MapCommand(id, [&d, parent, hook, snapshot, afterImageChange] {
+    MapCommand(id, [&d, parent, hook, snapshot] {
       auto run = PhotraInstalledDialogs().*hook;
       if (!run) return;
       if (snapshot) d.TakeUndoSnapshot();
-      if (run(*parent, *d.GetImage())) d.SetGreyFlag(d.GetImage()->IsGrey());
-      afterImageChange();
+      if (run(*parent, *d.GetImage())) d.SetGreyFlag(d.GetImage()->IsGrey() != 0);
+      AfterImageChange(d);
     });
     MapUpdate(id, [hook, rule](CCmdUI* ui) { ui->Enable(rule() && PhotraInstalledDialogs().*hook); });
   };
-  imageDialog(ph::kCmdCorrectColours, &PhotraDialogs::correctColours, true, [bitmap, image] { return bitmap() && image(); });
-  imageDialog(ph::kCmdColourReduction, &PhotraDialogs::reduceColours, false, [bitmap, image, kind] { return bitmap() && image() && kind() == 3; });
+  imageDialog(ph::kCmdCorrectColours, &PhotraDialogs::correctColours, true, [st] { return st.Bitmap() && st.Image(); });
+  imageDialog(ph::kCmdColourReduction, &PhotraDialogs::reduceColours, false,
+              [st] { return st.Bitmap() && st.Image() && st.TrueColour(); });
   imageDialog(ph::kCmdFilters, &PhotraDialogs::filters, true,
-              [&d, bitmap, image, kind] { return bitmap() && image() && (kind() == 3 || (kind() == 2 && d.GetGreyFlag())); });
-  imageDialog(ph::kCmdDeform, &PhotraDialogs::deform, true, [bitmap, image] { return bitmap() && image(); });
+              [&d, st] {
+                return st.Bitmap() && st.Image() && (st.TrueColour() || (st.Kind() == BmpKind::kEightBit && d.GetGreyFlag()));
+              });
+  imageDialog(ph::kCmdDeform, &PhotraDialogs::deform, true, [st] { return st.Bitmap() && st.Image(); });
   MapCommand(ph::kCmdHistogram, [&d, parent] {
     auto run = PhotraInstalledDialogs().histogram;
     if (!run) return;
@@ -214,11 +257,16 @@ void CEssaisImpToolDlg::MapEditorCommands() {
     }
     d.RedrawPanes();
   });
-  enable(ph::kCmdHistogram, [&d, bitmap, image, kind] {
-    return bitmap() && image() && d.GetGreyFlag() && (kind() == 2 || kind() == 3) && PhotraInstalledDialogs().histogram;
+  EnableWhen(*this, ph::kCmdHistogram, [&d, st] {
+    return st.Bitmap() && st.Image() && d.GetGreyFlag() && st.ManyColours() && PhotraInstalledDialogs().histogram;
   });
+}
 
-  // ---- mask commands
+// The mask tools.
+void CEssaisImpToolDlg::MapMaskToolCommands() {
+  CLumisetDoc& d = *m_doc;
+  const EditorState st{m_doc.get()};
+  QWidget* const* parent = &m_widget;
   struct MaskTool {
     UINT id;
     int tool;
@@ -232,14 +280,14 @@ void CEssaisImpToolDlg::MapEditorCommands() {
                             MaskTool{ph::kCmdTaperH, ph::kToolTaperH, 31036, true},
                             MaskTool{ph::kCmdTaperV, ph::kToolTaperV, 31035, true}}) {
     MapCommand(t.id, [this, t] { SelectMaskTool(t.tool, t.cursor); });
-    MapUpdate(t.id, [&d, t, image, shape, shown](CCmdUI* ui) {
-      ui->Enable((t.needsShape ? shape() : image()) && shown());
+    MapUpdate(t.id, [&d, t, st](CCmdUI* ui) {
+      ui->Enable((t.needsShape ? st.Shape() : st.Image()) && st.Shown());
       ui->SetCheck(d.GetToolFamily() == ph::kFamilyMask && d.GetToolId() == t.tool);
     });
   }
   MapCommand(ph::kCmdMagicWand, [this] { SelectMaskTool(ph::kToolMagicWand, 31037); });
-  MapUpdate(ph::kCmdMagicWand, [&d, image, kind, shown](CCmdUI* ui) {
-    ui->Enable(image() && (kind() == 2 || kind() == 3) && shown());
+  MapUpdate(ph::kCmdMagicWand, [&d, st](CCmdUI* ui) {
+    ui->Enable(st.Image() && st.ManyColours() && st.Shown());
     ui->SetCheck(d.GetToolFamily() == ph::kFamilyMask && d.GetToolId() == ph::kToolMagicWand);
   });
   MapCommand(ph::kCmdPullVertices, [this, &d, parent] {
@@ -252,10 +300,17 @@ void CEssaisImpToolDlg::MapEditorCommands() {
     if (PhotraInstalledDialogs().ngon) PhotraInstalledDialogs().ngon(*parent, mask);
     d.RedrawPanes();
   });
-  MapUpdate(ph::kCmdPullVertices, [&d, shape, shown](CCmdUI* ui) {
-    ui->Enable(shape() && shown());
+  MapUpdate(ph::kCmdPullVertices, [&d, st](CCmdUI* ui) {
+    ui->Enable(st.Shape() && st.Shown());
     ui->SetCheck(d.GetToolFamily() == ph::kFamilyMask && d.GetToolId() == ph::kToolPullVertices);
   });
+}
+
+// The mask's shape, the image it cuts and the cuts.
+void CEssaisImpToolDlg::MapMaskCommands() {
+  CLumisetDoc& d = *m_doc;
+  const EditorState st{m_doc.get()};
+  QWidget* const* parent = &m_widget;
   MapCommand(ph::kCmdChooseMask, [&d, parent] {
     d.SetTool(ph::kFamilyMask, d.GetToolId());
     int choice = -1;
@@ -276,15 +331,15 @@ void CEssaisImpToolDlg::MapEditorCommands() {
     }
     d.RedrawPanes();
   });
-  enable(ph::kCmdChooseMask, [image, shown] { return image() && shown(); });
-  auto shapeShown = [shape, shown] { return shape() && shown(); };
+  EnableWhen(*this, ph::kCmdChooseMask, [st] { return st.Image() && st.Shown(); });
+  auto shapeShown = [st] { return st.Shape() && st.Shown(); };
   MapCommand(ph::kCmdEraseMask, [&d] {
     d.SetTool(ph::kFamilyNone, d.GetToolId());
     d.GetMask().Clear();
     d.RedrawPanes();
   });
-  enable(ph::kCmdEraseMask, shapeShown);
-  MapCommand(ph::kCmdMaskAsImage, [&d, afterImageChange] {
+  EnableWhen(*this, ph::kCmdEraseMask, shapeShown);
+  MapCommand(ph::kCmdMaskAsImage, [&d] {
     Bmp* old = d.GetImage();
     CMask& mask = d.GetMask();
     const Rect r = mask.GetPlacement();
@@ -298,21 +353,28 @@ void CEssaisImpToolDlg::MapEditorCommands() {
     delete old;
     mask.SetImageSize(cut->GetWidth(), cut->GetHeight());
     mask.SetPlacement(Rect{0, 0, r.right - r.left, r.bottom - r.top});
-    afterImageChange();
+    AfterImageChange(d);
   });
-  enable(ph::kCmdMaskAsImage, shapeShown);
+  EnableWhen(*this, ph::kCmdMaskAsImage, shapeShown);
   MapCommand(ph::kCmdCutInside, [this, &d] {
     d.TakeUndoSnapshot();
     Cut(true);
     d.RedrawPanes();
   });
-  enable(ph::kCmdCutInside, shapeShown);
+  EnableWhen(*this, ph::kCmdCutInside, shapeShown);
   MapCommand(ph::kCmdCutOutside, [this, &d] {
     d.TakeUndoSnapshot();
     Cut(false);
     d.RedrawPanes();
   });
-  enable(ph::kCmdCutOutside, shapeShown);
+  EnableWhen(*this, ph::kCmdCutOutside, shapeShown);
+}
+
+// The mask's placement on the image: centred across or down, stretched, shown or hidden.
+void CEssaisImpToolDlg::MapMaskPlacementCommands() {
+  CLumisetDoc& d = *m_doc;
+  const EditorState st{m_doc.get()};
+  auto shapeShown = [st] { return st.Shape() && st.Shown(); };
   MapCommand(ph::kCmdCentreX, [&d] {
     CMask& mask = d.GetMask();
     Rect r = mask.GetPlacement();
@@ -322,7 +384,7 @@ void CEssaisImpToolDlg::MapEditorCommands() {
     mask.SetPlacement(r);
     d.RedrawPanes();
   });
-  enable(ph::kCmdCentreX, shapeShown);
+  EnableWhen(*this, ph::kCmdCentreX, shapeShown);
   MapCommand(ph::kCmdCentreY, [&d] {
     CMask& mask = d.GetMask();
     Rect r = mask.GetPlacement();
@@ -332,33 +394,39 @@ void CEssaisImpToolDlg::MapEditorCommands() {
     mask.SetPlacement(r);
     d.RedrawPanes();
   });
-  enable(ph::kCmdCentreY, shapeShown);
+  EnableWhen(*this, ph::kCmdCentreY, shapeShown);
   MapCommand(ph::kCmdStretchH, [&d] {
     d.GetMask().StretchHorizontally();
     d.RedrawPanes();
   });
-  enable(ph::kCmdStretchH, shapeShown);
+  EnableWhen(*this, ph::kCmdStretchH, shapeShown);
   MapCommand(ph::kCmdStretchV, [&d] {
     d.GetMask().StretchVertically();
     d.RedrawPanes();
   });
-  enable(ph::kCmdStretchV, shapeShown);
+  EnableWhen(*this, ph::kCmdStretchV, shapeShown);
   MapCommand(ph::kCmdShowMask, [&d] {
     d.SetMaskShown(!d.GetMaskShown());
     d.RedrawPanes();
   });
-  enable(ph::kCmdShowMask, shape);
-  MapCommand(ph::kCmdMakeTreatment, [this, &d, shape] {
+  EnableWhen(*this, ph::kCmdShowMask, [st] { return st.Shape(); });
+}
+
+// The photo mode's treatment and its extra tool bar.
+void CEssaisImpToolDlg::MapPhotoCommands() {
+  CLumisetDoc& d = *m_doc;
+  const EditorState st{m_doc.get()};
+  MapCommand(ph::kCmdMakeTreatment, [this, &d, st] {
     d.TakeUndoSnapshot();
-    if (shape()) Cut(true);
+    if (st.Shape()) Cut(true);
     d.GetImage()->DitherDiffusion(2);
     d.RedrawPanes();
   });
-  enable(ph::kCmdMakeTreatment, [this, image] { return m_mode == ph::kModePhoto && image(); });
+  EnableWhen(*this, ph::kCmdMakeTreatment, [this, st] { return m_mode == ph::kModePhoto && st.Image(); });
   MapCommand(ph::kCmdMoreOptions, [this] {
     m_extraShown = !m_extraShown;
     for (auto& [resource, bar] : m_bars)
       if (resource == 193) bar->setVisible(m_extraShown);
   });
-  enable(ph::kCmdMoreOptions, [this] { return m_mode == ph::kModePhoto; });
+  EnableWhen(*this, ph::kCmdMoreOptions, [this] { return m_mode == ph::kModePhoto; });
 }

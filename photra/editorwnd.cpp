@@ -11,8 +11,9 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
-#include <span>
 #include <cstdio>
+#include <ostream>
+#include <span>
 
 #include "imagelib/bmp.h"
 #include "kxresources.h"
@@ -27,6 +28,8 @@
 #include "win/profile.h"
 
 namespace ph = photra;
+
+std::ostream& photra::operator<<(std::ostream& out, EditorMode mode) { return out << static_cast<int>(mode); }
 using photra::Point;
 
 // The window itself: hands its events to the editor object. A closed viewer's window waits for
@@ -114,16 +117,27 @@ struct EditorBarSpec {
 };
 
 const EditorBarSpec kEditorBars[] = {
-    {137, 1, {32848, 32849, 32850, 32838, 32841, 32856}},
-    {157, 1, {32848, 32923, 32925, 32927, 32928, 32929}},
-    {189, 1, {32783, 32784}},
-    {166, 1, {32845, 32821, 32846, 32813, 32830, 32827, 32795, 32782, 32804}},
-    {193, 1, {32876, 32817, 32824, 32826, 32825, 32835, 32836, 32837, 32834, 32843}},
-    {156, 9, {32863, 32873, 32862, 32861, 32786, 32785, 32860, 32869, 32878, 32890, 32879, 32932, 32898, 32917,
-              32880, 32881, 32882, 32883, 32887, 32919, 32918, 32892, 32884, 32885, 32891, 32899, 32804}},
-    {132, 6, {32832, 32845, 32821, 32846, 32876, 32813, 32830, 32827, 32895, 32826, 32825, 32835, 32836, 32837,
-              32834, 32843}},
-    {160, 1, {32902, 32903, 32933, 32934, 32935, 32911, 32937, 32913}},
+    {137, 1, {ph::kCmdZoomArea, ph::kCmdZoomIn1, ph::kCmdZoomOut1, ph::kCmdFullPage1, ph::kCmdScalable1,
+              ph::kCmdNoZoom1}},
+    {157, 1, {ph::kCmdZoomArea, ph::kCmdZoomIn2, ph::kCmdZoomOut2, ph::kCmdFullPage2, ph::kCmdScalable2,
+              ph::kCmdNoZoom2}},
+    {189, 1, {ph::kCmdScrollLock, ph::kCmdScrollUnlock}},
+    {166, 1, {ph::kCmdChooseMask, ph::kCmdPolylineMask, ph::kCmdFreeContour, ph::kCmdMoveMask, ph::kCmdRotateMask,
+              ph::kCmdMaskAsImage, ph::kCmdMakeTreatment, ph::kCmdMoreOptions, ph::kCmdDeform}},
+    {193, 1, {ph::kCmdMagicWand, ph::kCmdCutInside, ph::kCmdCutOutside, ph::kCmdCentreX, ph::kCmdCentreY,
+              ph::kCmdStretchH, ph::kCmdStretchV, ph::kCmdTaperV, ph::kCmdTaperH, ph::kCmdPullVertices}},
+    {156, 9, {ph::kCmdGreyScale, ph::kCmdNegative, ph::kCmdCorrectColours, ph::kCmdHistogram, ph::kCmdHalftone,
+              ph::kCmdErrorDiffusion, ph::kCmdColourReduction, ph::kCmdFilters, ph::kCmdPencil, ph::kCmdLine,
+              ph::kCmdBrush, ph::kCmdStrokeMask, ph::kCmdPaintPolyline, ph::kCmdPaintPolygon, ph::kCmdEmptyRect,
+              ph::kCmdFilledRect, ph::kCmdEmptyEllipse, ph::kCmdFilledEllipse, ph::kCmdFillArea, ph::kCmdFillInsideMask,
+              ph::kCmdFillOutsideMask, ph::kCmdSpray, ph::kCmdSoften, ph::kCmdSharpen, ph::kCmdColourSelection,
+              ph::kCmdEyedropper, ph::kCmdDeform}},
+    {132, 6, {ph::kCmdEraseMask, ph::kCmdChooseMask, ph::kCmdPolylineMask, ph::kCmdFreeContour, ph::kCmdMagicWand,
+              ph::kCmdMoveMask, ph::kCmdRotateMask, ph::kCmdMaskAsImage, ph::kCmdShowMask, ph::kCmdCentreX,
+              ph::kCmdCentreY, ph::kCmdStretchH, ph::kCmdStretchV, ph::kCmdTaperV, ph::kCmdTaperH,
+              ph::kCmdPullVertices}},
+    {160, 1, {ph::kCmdViewer1, ph::kCmdViewer2, ph::kCmdViewer3, ph::kCmdFillHoles, ph::kCmdInclination,
+              ph::kCmdEngrave, ph::kCmdGouge, ph::kCmdChooseTool}},
 };
 
 const EditorBarSpec* EditorBar(int resource) {
@@ -137,17 +151,18 @@ struct EditorMenuEntry {
   const char* text;
 };
 const EditorMenuEntry kEditorMenu[] = {
-    {0, "&File"},        {32775, "&New\tCtrl+N"},        {57601, "&Open...\tCtrl+O"}, {32797, "&Save\tCtrl+S"},
-    {32798, "S&ave as..."}, {32799, "Image &Info"},      {32773, "Set&up Printing ..."}, {32774, "&Printing"},
-    {57665, "&Quit"},    {0, "&Edit"},                   {32803, "&Undo\tCtrl+Z"},    {57635, "&Cut\tCtrl+X"},
-    {57634, "Cop&y\tCtrl+C"}, {57637, "P&aste\tCtrl+V"}, {0, "&Conversion"},          {32800, "Gray level &8bits"},
-    {32802, "&Conversion in 32 bits"},
+    {0, "&File"}, {ph::kCmdNew, "&New\tCtrl+N"}, {ph::kCmdOpen, "&Open...\tCtrl+O"}, {ph::kCmdSave, "&Save\tCtrl+S"},
+    {ph::kCmdSaveAs, "S&ave as..."}, {ph::kCmdImageInfo, "Image &Info"}, {ph::kCmdPageSetup, "Set&up Printing ..."},
+    {ph::kCmdPrint, "&Printing"}, {ph::kCmdQuit, "&Quit"}, {0, "&Edit"}, {ph::kCmdUndo, "&Undo\tCtrl+Z"},
+    {ph::kCmdCut, "&Cut\tCtrl+X"}, {ph::kCmdCopy, "Cop&y\tCtrl+C"}, {ph::kCmdPaste, "P&aste\tCtrl+V"},
+    {0, "&Conversion"}, {ph::kCmdGrey8, "Gray level &8bits"}, {ph::kCmdTo32, "&Conversion in 32 bits"},
 };
 // The relief viewer's own menu: its tools, as on its bar.
 const EditorMenuEntry kViewerMenu[] = {
-    {0, "&Relief"},          {32902, "Position of &camera"}, {32903, "&Light position"},
-    {32933, "&Altitude of a point"}, {32934, "&Fill holes"}, {32935, "Change &inclinaison"},
-    {32911, "&Engrave"},     {32937, "&Gouge"},             {32913, "C&hoose tool..."},
+    {0, "&Relief"}, {ph::kCmdViewer1, "Position of &camera"}, {ph::kCmdViewer2, "&Light position"},
+    {ph::kCmdViewer3, "&Altitude of a point"}, {ph::kCmdFillHoles, "&Fill holes"},
+    {ph::kCmdInclination, "Change &inclinaison"}, {ph::kCmdEngrave, "&Engrave"}, {ph::kCmdGouge, "&Gouge"},
+    {ph::kCmdChooseTool, "C&hoose tool..."},
 };
 
 // Icons of the theme for the commands that have an obvious one; the others get the neutral one.
@@ -405,8 +420,8 @@ void CEssaisImpToolDlg::InitialiseWindow() {
       if (image && image->GetKind() >= Bmp::kOneBit && image->GetKind() <= Bmp::kTrueColour) m_colours.InitFromImage(*image);
       m_doc->RefreshColourSwatch();
     }
-    if (image) m_doc->SetGreyFlag(image->IsGrey());
-    if (CLumisetView* first = m_splitter->GetBitmapPane(false)) first->SetScalable(0);
+    if (image) m_doc->SetGreyFlag(image->IsGrey() != 0);
+    if (CLumisetView* first = m_splitter->GetBitmapPane(false)) first->SetScalable(false);
   } else {
     PhotraRefreshViewer(*this, true);
   }
@@ -607,7 +622,7 @@ void CEssaisImpToolDlg::OnSwatchClick(int x, bool right) {
     if (dialog.DoModal() != IDOK || index >= image->GetPalette().GetCount()) return;
     const BmpColor c = image->GetPalette().GetAt(index);
     m_colours.Set(cell, index, c.GetRed(), c.GetGreen(), c.GetBlue());
-    m_doc->SetGreyFlag(image->IsGrey());
+    m_doc->SetGreyFlag(image->IsGrey() != 0);
     m_doc->RefreshColoursFromPalette();
     m_doc->RedrawPanes();
     return;

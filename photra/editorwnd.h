@@ -33,8 +33,8 @@ class CEssaisImpToolDlg : public CCmdTarget, public CWnd {
   // The editor of a window, or null for another window.
   static CEssaisImpToolDlg* FromWidget(QWidget* window);
 
-  void SetMode(int mode) { m_mode = mode; }
-  int GetMode() const { return m_mode; }
+  void SetMode(photra::EditorMode mode) { m_mode = mode; }
+  photra::EditorMode GetMode() const { return m_mode; }
   // The image the window starts from (taken over), the caller's image pointer that Quit fills,
   // and the caption.
   void SetStartup(Bmp* image, Bmp** callerImage, const std::string& title);
@@ -84,6 +84,14 @@ class CEssaisImpToolDlg : public CCmdTarget, public CWnd {
   void SelectMaskTool(int tool, int cursor);
 
  private:
+  // The groups of the window's command table (editorcommands.cpp).
+  void MapFileCommands();
+  void MapConversionCommands();
+  void MapImageDialogCommands();
+  void MapMaskToolCommands();
+  void MapMaskCommands();
+  void MapMaskPlacementCommands();
+  void MapPhotoCommands();
   bool Build(bool modal);
   void CreateToolBars();
   void InitialiseWindow();
@@ -105,7 +113,7 @@ class CEssaisImpToolDlg : public CCmdTarget, public CWnd {
   std::string m_status;
   Bmp* m_startImage = nullptr;
   Bmp** m_callerImage = nullptr;
-  int m_mode = photra::kModeBitmap;
+  photra::EditorMode m_mode = photra::kModeBitmap;
   int m_minWidth = 0, m_minHeight = 0;
   int m_paneWidth = 0, m_paneHeight = 0;
   int m_modifier = 0;

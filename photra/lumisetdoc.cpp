@@ -9,7 +9,8 @@
 #include "imagelib/bmp.h"
 #include "imagelib/bmpfile.h"
 #include "imagelib/bmpstandardpalette.h"
-#include "imagelib/newimagedlg.h"
+#include "imagelib/bmpstatus.h"
+#include "imagelib/dialogs/newimagedlg.h"
 #include "photra/colourslots.h"
 #include "photra/editorwnd.h"
 #include "photra/photramodule.h"
@@ -42,14 +43,13 @@ std::string DocDefaultAsker(QWidget* parent, bool open, const char* filter, cons
 }
 
 // Reads the image of the file; null for a file that cannot be opened or that the reader refuses.
-// `reported` tells whether the reader has told the user why already (the BMP reader does).
-Bmp* DocReadImage(const std::string& path, bool heights, bool& reported) {
-  reported = false;
+// `status` holds the BMP reader's reason for a refused file, and stays kOk where no reader said why.
+Bmp* DocReadImage(const std::string& path, bool heights, BmpStatus& status) {
+  status = BmpStatus::kOk;
   BmpDiskFile file(path.c_str(), "rb");
   if (!file.IsOpen()) return nullptr;
   if (heights) return Bmp::ReadHeightFile(file);
-  reported = true;
-  return Bmp::ReadBmpFile(file);
+  return Bmp::ReadBmpFile(file, status);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ CLumisetDoc::~CLumisetDoc() {
   if (m_current) m_current->DropUndo();
 }
 
-int CLumisetDoc::GetEditorMode() const { return m_editor ? m_editor->GetMode() : photra::kModeBitmap; }
+photra::EditorMode CLumisetDoc::GetEditorMode() const { return m_editor ? m_editor->GetMode() : photra::kModeBitmap; }
 
 void CLumisetDoc::SetKind(int kind) {
   m_kind = kind;
@@ -113,7 +113,7 @@ void CLumisetDoc::RefreshColoursFromPalette() {
 void CLumisetDoc::ReliefFromHost(const CRilvanExt& record) {
   if (!m_relief || !g_photraReliefHooks.fromHost) return;
   g_photraReliefHooks.fromHost(*m_relief, record);
-  if (m_relief->ImageField()) m_relief->SetImageLoaded(1);
+  if (m_relief->ImageField()) m_relief->SetImageLoaded(true);
   for (CViewKx* pane : {m_first, m_second})
     if (auto* scroll = dynamic_cast<CScrollViewKx*>(pane)) scroll->ScrollToPosition(Point{0, 0});
 }
@@ -121,7 +121,7 @@ void CLumisetDoc::ReliefFromHost(const CRilvanExt& record) {
 void CLumisetDoc::UpdateFromHost(const CRilvanExt& record) {
   if (!m_relief || !g_photraReliefHooks.updateFromHost) return;
   g_photraReliefHooks.updateFromHost(*m_relief, record);
-  if (m_relief->ImageField()) m_relief->SetImageLoaded(1);
+  if (m_relief->ImageField()) m_relief->SetImageLoaded(true);
   for (CViewKx* pane : {m_first, m_second})
     if (auto* scroll = dynamic_cast<CScrollViewKx*>(pane)) scroll->ScrollToPosition(Point{0, 0});
 }
@@ -145,12 +145,12 @@ void CLumisetDoc::SetImage(Bmp* image) {
       m_current->DropUndo();
     }
     m_paint.SetImage(image);
-    m_paint.SetImageLoaded(image ? 1 : 0);
+    m_paint.SetImageLoaded(image != nullptr);
     if (image) m_paint.GetMask().SetImageSize(image->GetWidth(), image->GetHeight());
   } else if (m_relief) {
     if (m_relief->ImageField()) m_current->DropUndo();
     m_relief->SetImage(image);
-    m_relief->SetImageLoaded(image ? 1 : 0);
+    m_relief->SetImageLoaded(image != nullptr);
   } else {
     delete image;
   }
@@ -174,7 +174,7 @@ void CLumisetDoc::FloodFill(Point dib) {
   Bmp* image = m_paint.ImageField();
   if (!image || !image->IsInside(dib.x, dib.y)) return;
   image->FloodFill(dib.x, dib.y, m_paint.CurrentPixelValue(), PhotraShiftHeld());
-  SetGreyFlag(0);
+  SetGreyFlag(false);
 }
 
 namespace photra {
@@ -210,7 +210,8 @@ bool CLumisetDoc::New() {
 
 bool CLumisetDoc::NewImage(const photra::NewImageSettings& s) {
   if (m_kind != 0 || s.width <= 0 || s.height <= 0) return false;
-  Bmp* image = BmpNewBlankPicture(s.kind, s.width, s.height, s.physicalWidth, s.physicalHeight, s.grey != 0);
+  Bmp* image =
+      BmpNewBlankPicture(BmpKindOfNewPicture(s.kind), s.width, s.height, s.physicalWidth, s.physicalHeight, s.grey != 0);
   if (!image) {
     AfxMessageBox(Bmp::kTooLargeMessage, MB_OK | MB_ICONEXCLAMATION);
     return false;
@@ -218,7 +219,7 @@ bool CLumisetDoc::NewImage(const photra::NewImageSettings& s) {
   SetImage(image);
   RedrawPanes();
   SetName("Untitled");
-  SetGreyFlag(image->IsGrey());
+  SetGreyFlag(image->IsGrey() != 0);
   ClearClipboard();
   if (GetEditorMode() == photra::kModeBitmap) ReloadColours();
   RefreshColourSwatch();
@@ -236,18 +237,21 @@ bool CLumisetDoc::Open() {
 bool CLumisetDoc::OpenFile(const std::string& path) {
   const bool heights = m_kind == 1;
   // Read into a new image first: a file the reader refuses leaves the document as it was.
-  bool reported = false;
-  Bmp* image = DocReadImage(path, heights, reported);
+  BmpStatus status = BmpStatus::kOk;
+  Bmp* image = DocReadImage(path, heights, status);
   if (!image) {
-    // One message for one refused file.
-    if (!reported) AfxMessageBox(PhotraString(16400, "The file cannot be read."), MB_OK | MB_ICONEXCLAMATION);
+    // One message for one refused file: the reader's reason, else the editor's own.
+    if (status != BmpStatus::kOk)
+      BmpReportStatus(status);
+    else
+      AfxMessageBox(PhotraString(16400, "The file cannot be read."), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   SetImage(image);
   RedrawPanes();
   SetName(path);
   if (!heights) {
-    SetGreyFlag(image->IsGrey());
+    SetGreyFlag(image->IsGrey() != 0);
     ClearClipboard();
     if (GetEditorMode() == photra::kModeBitmap) ReloadColours();
     RefreshColourSwatch();
@@ -296,42 +300,42 @@ CImagePane* CLumisetDoc::OtherPaneOf(CImagePane* pane) const {
 
 void CLumisetDoc::PlotCurrentAt(CImagePane* pane, Point client) {
   m_current->PlotCurrent(pane, OtherPaneOf(pane), client);
-  SetGreyFlag(0);
+  SetGreyFlag(false);
 }
 
 void CLumisetDoc::PlotColourAt(CImagePane* pane, Point client, int value) {
   m_current->PlotColour(pane, OtherPaneOf(pane), client, value);
-  SetGreyFlag(0);
+  SetGreyFlag(false);
 }
 
 void CLumisetDoc::PencilLineAt(CImagePane* pane, Point a, Point b) {
   m_current->PencilLine(pane, OtherPaneOf(pane), a, b);
-  SetGreyFlag(0);
+  SetGreyFlag(false);
 }
 
 void CLumisetDoc::BrushLineAt(CImagePane* pane, Point a, Point b, int size) {
   m_paint.BrushLine(pane, OtherPaneOf(pane), a, b, size);
-  SetGreyFlag(0);
+  SetGreyFlag(false);
 }
 
 void CLumisetDoc::FillRectangleAt(CImagePane* pane, Point a, Point b) {
   m_paint.FillRectangle(pane, OtherPaneOf(pane), a, b);
-  SetGreyFlag(0);
+  SetGreyFlag(false);
 }
 
 void CLumisetDoc::EmptyRectangleAt(CImagePane* pane, Point a, Point b) {
   m_paint.EmptyRectangle(pane, OtherPaneOf(pane), a, b);
-  SetGreyFlag(0);
+  SetGreyFlag(false);
 }
 
 void CLumisetDoc::EmptyEllipseAt(CImagePane* pane, Point a, Point b) {
   m_paint.EmptyEllipse(pane, OtherPaneOf(pane), a, b);
-  SetGreyFlag(0);
+  SetGreyFlag(false);
 }
 
 void CLumisetDoc::FilledEllipseAt(CImagePane* pane, Point a, Point b) {
   m_paint.FilledEllipse(pane, OtherPaneOf(pane), a, b);
-  SetGreyFlag(0);
+  SetGreyFlag(false);
 }
 
 void CLumisetDoc::ChooseCurrentColour() {

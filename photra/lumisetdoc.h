@@ -21,7 +21,9 @@ class QWidget;
 struct CRilvanExt;
 
 namespace photra {
-// What New makes next: reset by every editor window's start, kept between New commands.
+// What New makes next: reset by every editor window's start, kept between New commands. The kind
+// is the New Image dialog's choice of its radio buttons, kept as the dialog keeps it;
+// BmpKindOfNewPicture gives its picture kind.
 struct NewImageSettings {
   int width = 100;
   int height = 100;
@@ -89,10 +91,10 @@ class CLumisetDoc : public CCmdTarget {
   int GetKind() const { return m_kind; }
   CMask& GetMask() { return m_current->GetMask(); }
   Bmp* GetImage() const { return m_current->ImageField(); }
-  int IsImageLoaded() const { return m_current->GetImageLoaded(); }
-  int GetGreyFlag() const { return m_paint.GetGreyFlag(); }
-  int GetMaskShown() const { return m_current->GetMaskShown(); }
-  void SetMaskShown(int shown) { m_current->SetMaskShown(shown); }
+  bool IsImageLoaded() const { return m_current->GetImageLoaded(); }
+  bool GetGreyFlag() const { return m_paint.GetGreyFlag(); }
+  bool GetMaskShown() const { return m_current->GetMaskShown(); }
+  void SetMaskShown(bool shown) { m_current->SetMaskShown(shown); }
   int GetToolFamily() const { return m_current->GetToolFamily(); }
   int GetToolId() const { return m_current->GetToolId(); }
   void SetTool(int family, int id) {
@@ -101,7 +103,7 @@ class CLumisetDoc : public CCmdTarget {
   }
   bool HasUndo() const { return m_current->HasUndo(); }
   const std::string& GetImageName() const { return m_current->GetImageName(); }
-  int GetEditorMode() const;
+  photra::EditorMode GetEditorMode() const;
   CEssaisImpToolDlg* GetEditor() const { return m_editor; }
   CViewKx* GetPane(int index) const { return index ? m_second : m_first; }
   CViewKx* GetActivePane() const { return m_active; }
@@ -113,7 +115,7 @@ class CLumisetDoc : public CCmdTarget {
   // Forwarding.
   void TakeUndoSnapshot() { m_current->TakeUndoSnapshot(); }
   void Undo();
-  void SetGreyFlag(int flag) { m_paint.SetGreyFlag(flag); }
+  void SetGreyFlag(bool grey) { m_paint.SetGreyFlag(grey); }
   void RefreshColourSwatch() { m_paint.RefreshColourSwatch(); }
   void ReloadColours();
   void RefreshColoursFromPalette();

@@ -3,6 +3,8 @@
 // panes and tool contexts exchange (client, image or DIB pixels, as each call says).
 #pragma once
 
+#include <iosfwd>
+
 #include "imagelib/bmpgeom.h"
 #include "imagelib/bmppoints.h"
 
@@ -135,10 +137,14 @@ enum Command : unsigned {
   kCmdQuit = 57665,
 };
 
-// Modes of the editor window.
-inline constexpr int kModePhoto = 0;
-inline constexpr int kModeBitmap = 1;
-inline constexpr int kModeViewer = 2;
+// Modes of the editor window: the photo treatment (DoGrainor), the bitmap editor (DoBmpEdit) and
+// the relief viewer (CreateRilvanViewer). Each entry sets its own; the mode is stored nowhere.
+enum class EditorMode { kPhoto = 0, kBitmap = 1, kViewer = 2 };
+inline constexpr EditorMode kModePhoto = EditorMode::kPhoto;
+inline constexpr EditorMode kModeBitmap = EditorMode::kBitmap;
+inline constexpr EditorMode kModeViewer = EditorMode::kViewer;
+// The mode's number, for messages and logs.
+std::ostream& operator<<(std::ostream& out, EditorMode mode);
 
 // No-dot marker of the spray; a 32-bit pixel value at or above it is a marked pixel.
 inline constexpr int kNoDot = 0x1000000;

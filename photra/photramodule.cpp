@@ -133,7 +133,7 @@ class PhotraEntryScope {
   qv::ui::ModuleScope m_texts;
 };
 
-int RunModalEditor(int mode, PhotraWindow parent, const char* title, Bmp** image, int unit) {
+int RunModalEditor(photra::EditorMode mode, PhotraWindow parent, const char* title, Bmp** image, int unit) {
   PhotraEntryScope scope(unit);
   if (!image) return -1;
   // The editor works on a copy; the caller's image is replaced only when the user quits with

@@ -146,7 +146,7 @@ void CPaintContext::PickPaletteIndex(int index) {
 
 int CPaintContext::ChooseColour() {
   if (!m_image || !m_colours) return 0;
-  const int kind = m_image->GetKind();
+  const BmpKind kind = m_image->GetKind();
   if (kind == Bmp::kOneBit || kind == Bmp::kEightBit) {
     uint16_t index = static_cast<uint16_t>(m_colours->GetIndex(0));
     CPaletteColourDlg dialog;

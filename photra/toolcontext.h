@@ -60,17 +60,17 @@ class CToolContext {
   virtual void PickPaletteIndex(int index) = 0;
   virtual void AddEyedropperSample(int red, int green, int blue) = 0;
   virtual int ChooseColour() = 0;
-  virtual void SetGreyFlag(int flag) = 0;
+  virtual void SetGreyFlag(bool grey) = 0;
   virtual void SetImage(Bmp* image) = 0;
   virtual void TakeUndoSnapshot() = 0;
   virtual void SwapUndo() = 0;
   virtual Bmp* GetImage() = 0;
   virtual Bmp* GetSecondImage() = 0;
 
-  int GetMaskShown() const { return m_maskShown; }
-  void SetMaskShown(int shown) { m_maskShown = shown; }
-  int GetImageLoaded() const { return m_imageLoaded; }
-  void SetImageLoaded(int loaded) { m_imageLoaded = loaded; }
+  bool GetMaskShown() const { return m_maskShown; }
+  void SetMaskShown(bool shown) { m_maskShown = shown; }
+  bool GetImageLoaded() const { return m_imageLoaded; }
+  void SetImageLoaded(bool loaded) { m_imageLoaded = loaded; }
   CMask& GetMask() { return m_mask; }
   BmpView& GetDrawer() { return m_drawer; }
   const std::string& GetImageName() const { return m_name; }
@@ -85,8 +85,8 @@ class CToolContext {
   bool HasUndo() const { return m_undo != nullptr; }
 
  protected:
-  int m_maskShown = 1;
-  int m_imageLoaded = 0;
+  bool m_maskShown = true;
+  bool m_imageLoaded = false;
   BmpView m_drawer;
   Bmp* m_image = nullptr;  // owned
   Bmp* m_undo = nullptr;   // owned
@@ -116,15 +116,15 @@ class CPaintContext : public CToolContext {
   void PickPaletteIndex(int index) override;
   void AddEyedropperSample(int red, int green, int blue) override;
   int ChooseColour() override;
-  void SetGreyFlag(int flag) override { m_grey = flag; }
+  void SetGreyFlag(bool grey) override { m_grey = grey; }
   void SetImage(Bmp* image) override { m_image = image; }
   void TakeUndoSnapshot() override;
   void SwapUndo() override;
   Bmp* GetImage() override { return m_image; }
   Bmp* GetSecondImage() override { return nullptr; }
 
-  int GetGreyFlag() const { return m_grey; }
-  int GetUndoGreyFlag() const { return m_undoGrey; }
+  bool GetGreyFlag() const { return m_grey; }
+  bool GetUndoGreyFlag() const { return m_undoGrey; }
   CColourSlots* GetColourMemory() const { return m_colours; }
   void SetColourMemory(CColourSlots* colours) { m_colours = colours; }
   // The swatch and the window holding it, repainted whenever the current colour changes.
@@ -162,8 +162,8 @@ class CPaintContext : public CToolContext {
   void ShowPixel(CImagePane* pane, photra::Point image, int colour);
   void Ellipse(CImagePane* pane, CImagePane* other, photra::Point p, photra::Point q, bool filled);
 
-  int m_grey = 0;
-  int m_undoGrey = 0;
+  bool m_grey = false;
+  bool m_undoGrey = false;
   CColourSlots* m_colours = nullptr;
   // Watched: the editor's window and bars may go before the context does.
   QPointer<QWidget> m_swatch;

@@ -8,9 +8,9 @@
 
 #include "curves/courbe.h"
 #include "imagelib/bmp.h"
-#include "imagelib/colorreductiondlg.h"
+#include "imagelib/dialogs/colorreductiondlg.h"
 #include "imagelib/vectorise.h"
-#include "imagelib/vectorizedlg.h"
+#include "imagelib/dialogs/vectorizedlg.h"
 #include "objects/image.h"
 #include "objects/zone.h"
 #include "shell/mainframe.h"

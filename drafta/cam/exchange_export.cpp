@@ -12,7 +12,7 @@
 #include "document/draftadoc.h"
 #include "document/programlog.h"
 #include "geomclasses/boite.h"
-#include "imagelib/scanner3ddlg.h"
+#include "imagelib/dialogs/scanner3ddlg.h"
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "relief/object/vbitmap.h"

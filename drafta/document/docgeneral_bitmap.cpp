@@ -12,7 +12,7 @@
 #include "document/draftadoc.h"
 #include "imagelib/bmp.h"
 #include "imagelib/bmpstandardpalette.h"
-#include "imagelib/newimagedlg.h"
+#include "imagelib/dialogs/newimagedlg.h"
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/support.h"

@@ -8,7 +8,7 @@
 #include "curves/courbe.h"
 #include "curves/exportwriter.h"
 #include "document/draftadoc.h"
-#include "imagelib/vectorizedlg.h"
+#include "imagelib/dialogs/vectorizedlg.h"
 #include "objects/obdraftactn.h"
 #include "objects/obdraftafin.h"
 #include "shell/mainframe.h"

@@ -10,7 +10,7 @@
 #include "document/draftadoc.h"
 #include "geomclasses/bezierc.h"
 #include "geomclasses/bsplines.h"
-#include "imagelib/segmentationdlg.h"
+#include "imagelib/dialogs/segmentationdlg.h"
 #include "nm/iwbrep.h"
 #include "nm/iwbspline.h"
 #include "objects/calque.h"

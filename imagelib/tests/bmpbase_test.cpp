@@ -12,7 +12,8 @@
 
 TEST(BmpLayoutTest, StridePadAndLengthByKind) {
   struct Case {
-    int kind, width, stride, pad, len;  // height 3
+    BmpKind kind;
+    int width, stride, pad, len;  // height 3
   } cases[] = {{Bmp::kOneBit, 9, 4, 2, 12},      {Bmp::kOneBit, 32, 4, 0, 12},   {Bmp::kOneBit, 33, 8, 3, 24},
                {Bmp::kEightBit, 5, 8, 3, 24},    {Bmp::kEightBit, 8, 8, 0, 24},  {Bmp::kTrueColour, 5, 5, 0, 60},
                {Bmp::kFloat, 5, 5, 0, 60}};

@@ -144,7 +144,7 @@ TEST(BmpGeometryTest, DegenerateSizesNeitherDivideByZeroNorOverrun) {
 }
 
 TEST(BmpGeometryTest, RotateByZeroKeepsTheImageAndQuarterTurnsMovePixels) {
-  for (int kind : {Bmp::kEightBit, Bmp::kTrueColour}) {
+  for (BmpKind kind : {Bmp::kEightBit, Bmp::kTrueColour}) {
     std::unique_ptr<Bmp> image;
     if (kind == Bmp::kEightBit)
       image = std::make_unique<Bmp8>(Numbered(6, 4));

@@ -13,6 +13,7 @@
 #include "imagelib/bmp.h"
 #include "imagelib/bmpfile.h"
 #include "imagelib/bmpfloat.h"
+#include "imagelib/bmpstatus.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -288,6 +289,51 @@ TEST(BmpFileTest, FileMessages) {
   EXPECT_EQ(Read(unsupported), nullptr);
   ASSERT_EQ(boxes.Count(), 2u);
   EXPECT_EQ(boxes.Last().text, "File Open Error");
+}
+
+// The reader itself tells the user nothing: it hands the reason back, and the reason's message is
+// the one the reporting reader shows for the same file.
+TEST(BmpFileTest, TheReaderHandsBackTheReasonWithoutABox) {
+  Bytes unsupported = FileHeader(70, 54);
+  unsupported += InfoHeader(2, 2, 16, 8, 0, 0, 0);
+  unsupported += Bytes(8, 0);
+  Bytes tooWide = FileHeader(54, 54);
+  tooWide += InfoHeader(70000, 1, 1, 0, 0, 0, 0);
+  Bmp1 small(3, 2, 0.003, 0.002);
+  small.Clear();
+  const struct Case {
+    const char* what;
+    Bytes bytes;
+    BmpStatus status;
+  } cases[] = {
+      {"not a BMP file", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, BmpStatus::kNotBmp},
+      {"shorter than the file header", {'B', 'M', 0}, BmpStatus::kNotBmp},
+      {"16 bits a pixel", unsupported, BmpStatus::kUnreadable},
+      {"wider than a picture holds", tooWide, BmpStatus::kTooLarge},
+      {"a good file", FileOf(small), BmpStatus::kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      qv::ui::MessageBoxRecorder boxes;
+      BmpMemFile file(c.bytes.data(), c.bytes.size());
+      BmpStatus status = BmpStatus::kTooLarge;
+      std::unique_ptr<Bmp> image(Bmp::ReadBmpFile(file, status));
+      EXPECT_EQ(status, c.status);
+      EXPECT_EQ(image != nullptr, c.status == BmpStatus::kOk);
+      EXPECT_EQ(boxes.Count(), 0u);
+    }
+    qv::ui::MessageBoxRecorder boxes;
+    std::unique_ptr<Bmp> reported(Read(c.bytes));
+    if (c.status == BmpStatus::kOk) {
+      EXPECT_EQ(boxes.Count(), 0u);
+    } else {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Last().text, BmpStatusMessage(c.status));
+      EXPECT_EQ(boxes.Last().type, static_cast<UINT>(MB_OK));
+    }
+  }
+  EXPECT_STREQ(BmpStatusMessage(BmpStatus::kTooLarge), Bmp::kTooLargeMessage);
 }
 
 namespace {

@@ -26,7 +26,7 @@
 
 namespace {
 
-std::unique_ptr<Bmp> MakeOfKind(int kind, int width, int height) {
+std::unique_ptr<Bmp> MakeOfKind(BmpKind kind, int width, int height) {
   switch (kind) {
     case Bmp::kOneBit: return std::make_unique<Bmp1>(width, height, 0.01, 0.01);
     case Bmp::kEightBit: return std::make_unique<Bmp8>(width, height, 0.01, 0.01);
@@ -53,7 +53,8 @@ void ExpectEmpty(const Bmp& image) {
 
 struct SizeCase {
   const char* what;
-  int kind, width, height;
+  BmpKind kind;
+  int width, height;
   bool holds;
 };
 
@@ -126,7 +127,8 @@ TEST(PictureLimitsTest, ConstructorsAndReInitMakeOrRefuseEachSize) {
 TEST(PictureLimitsTest, GeometryRefusesResultsNoPictureHoldsAndKeepsTheImage) {
   struct Case {
     const char* what;
-    int kind, width, height;
+    BmpKind kind;
+    int width, height;
     int op;  // 0 resize, 1 shear x, 2 shear y, 3 rotate, 4 resample
     double a, b;
     bool made;

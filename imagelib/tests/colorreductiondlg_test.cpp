@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "drafta/tests/standins/dialogdriving.h"
-#include "imagelib/colorreductiondlg.h"
+#include "imagelib/dialogs/colorreductiondlg.h"
 #include "ui/dialogfit.h"
 #include "ui/modaltest.h"
 

@@ -17,7 +17,7 @@
 #include "imagelib/bmp.h"
 #include "imagelib/bmppalette.h"
 #include "imagelib/colorreduction.h"
-#include "imagelib/colorreductiondlg.h"
+#include "imagelib/dialogs/colorreductiondlg.h"
 #include "ui/app.h"
 #include "ui/dialogfit.h"
 #include "ui/modaltest.h"

@@ -10,7 +10,7 @@
 #include "drafta/tests/standins/dialogdriving.h"
 #include "imagelib/bmp.h"
 #include "imagelib/bmpstandardpalette.h"
-#include "imagelib/newimagedlg.h"
+#include "imagelib/dialogs/newimagedlg.h"
 #include "shell/unitvalues.h"
 #include "ui/dialogfit.h"
 #include "ui/modaltest.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "drafta/tests/standins/dialogdriving.h"
-#include "imagelib/segmentationdlg.h"
+#include "imagelib/dialogs/segmentationdlg.h"
 #include "shell/unitvalues.h"
 #include "ui/dialogfit.h"
 #include "ui/modaltest.h"

@@ -11,7 +11,7 @@
 
 #include "drafta/cam/editingraster.h"
 #include "drafta/tests/standins/dialogdriving.h"
-#include "imagelib/vectorizedlg.h"
+#include "imagelib/dialogs/vectorizedlg.h"
 #include "shell/unitvalues.h"
 #include "ui/dialogfit.h"
 #include "ui/modaltest.h"

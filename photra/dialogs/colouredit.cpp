@@ -45,13 +45,15 @@ const qv::ui::DialogTemplate kColourTemplate{ColourEditDlgT::IDD, "Color edition
 
 QColor ColourEditQColor(int c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
+enum class ColourEditPart { kDisc, kBar, kSwatch };
+
 // Controls that paint from the dialog and hand clicks back to it.
 class ColourEditControl : public QWidget {
  public:
-  ColourEditControl(QWidget* parent, int kind) : QWidget(parent), m_kind(kind) {
-    if (kind == 0) setFixedSize(ColourEditDlgT::kDiscSide, ColourEditDlgT::kDiscSide);
-    if (kind == 1) setFixedSize(ColourEditDlgT::kDiscSide, 24);
-    if (kind == 2) setFixedSize(60, 24);
+  ColourEditControl(QWidget* parent, ColourEditPart kind) : QWidget(parent), m_kind(kind) {
+    if (kind == ColourEditPart::kDisc) setFixedSize(ColourEditDlgT::kDiscSide, ColourEditDlgT::kDiscSide);
+    if (kind == ColourEditPart::kBar) setFixedSize(ColourEditDlgT::kDiscSide, 24);
+    if (kind == ColourEditPart::kSwatch) setFixedSize(60, 24);
   }
   ColourEditDlgT* owner = nullptr;
   int swatchId = 0;
@@ -60,7 +62,7 @@ class ColourEditControl : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!owner) return;
     QPainter p(this);
-    if (m_kind == 0) {
+    if (m_kind == ColourEditPart::kDisc) {
       p.fillRect(rect(), Qt::white);
       const int r = owner->Radius();
       BmpView(&owner->Disc()).Draw(p, QRect(8, 8, 2 * r, 2 * r));
@@ -70,7 +72,7 @@ class ColourEditControl : public QWidget {
       p.setPen(QPen(QColor(128, 128, 128), 1));
       p.drawLine(width() / 2, height() / 2, mx, my);
       p.drawRect(mx - 4, my - 4, 8, 8);
-    } else if (m_kind == 1) {
+    } else if (m_kind == ColourEditPart::kBar) {
       const int left = 4, w = width() - 8;
       int start = 0;
       for (int i = 0; i < 256; ++i) {
@@ -92,28 +94,28 @@ class ColourEditControl : public QWidget {
   void mousePressEvent(QMouseEvent* event) override {
     if (!owner) return;
     const QPoint at = event->position().toPoint();
-    if (m_kind == 0)
+    if (m_kind == ColourEditPart::kDisc)
       owner->ClickDisc(at.x(), at.y());
-    else if (m_kind == 1 && at.x() >= 3 && at.x() < width() - 2)
+    else if (m_kind == ColourEditPart::kBar && at.x() >= 3 && at.x() < width() - 2)
       owner->ClickBar(at.x(), width());
   }
 
  private:
-  int m_kind;
+  ColourEditPart m_kind;
 };
 
 void RegisterColourEditControls() {
   if (!qv::ui::IsControlClassRegistered(kColourDiscClass))
     qv::ui::RegisterControlClass(kColourDiscClass, [](QWidget* parent, const qv::ui::ControlSpec&) -> QWidget* {
-      return new ColourEditControl(parent, 0);
+      return new ColourEditControl(parent, ColourEditPart::kDisc);
     });
   if (!qv::ui::IsControlClassRegistered(kColourBarClass))
     qv::ui::RegisterControlClass(kColourBarClass, [](QWidget* parent, const qv::ui::ControlSpec&) -> QWidget* {
-      return new ColourEditControl(parent, 1);
+      return new ColourEditControl(parent, ColourEditPart::kBar);
     });
   if (!qv::ui::IsControlClassRegistered(kColourSwatchClass))
     qv::ui::RegisterControlClass(kColourSwatchClass, [](QWidget* parent, const qv::ui::ControlSpec&) -> QWidget* {
-      return new ColourEditControl(parent, 2);
+      return new ColourEditControl(parent, ColourEditPart::kSwatch);
     });
 }
 const bool kColourEditControlsRegistered = (RegisterColourEditControls(), true);

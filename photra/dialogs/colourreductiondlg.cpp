@@ -10,7 +10,7 @@
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmpview.h"
-#include "imagelib/colorreductiondlg.h"
+#include "imagelib/dialogs/colorreductiondlg.h"
 #include "ui/controls.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "imagelib/bmpfile.h"
 #include "imagelib/bmphistogram.h"
+#include "imagelib/bmpstatus.h"
 #include "imagelib/bmpview.h"
 #include "ui/controls.h"
 
@@ -161,9 +162,13 @@ std::string CHistogramDlg::Apply(int method, const char* referencePath) {
       if (!referencePath || !*referencePath) return std::string();
       BmpDiskFile file(referencePath, "rb");
       if (!file.IsOpen()) return "The file cannot be opened.";
-      std::unique_ptr<Bmp> reference(Bmp::ReadBmpFile(file));
-      // The reader has said itself what was wrong with a file that is not a BMP.
-      if (!reference) return std::string();
+      BmpStatus status = BmpStatus::kOk;
+      std::unique_ptr<Bmp> reference(Bmp::ReadBmpFile(file, status));
+      // The reader's reason for a file it refuses, in the reader's own box.
+      if (!reference) {
+        BmpReportStatus(status);
+        return std::string();
+      }
       if (reference->GetKind() != Bmp::kEightBit || !reference->IsGrey()) return kHistogramNotGrey;
       m_working->MatchHistogram(static_cast<const Bmp8&>(*reference).GetHistogram());
       break;

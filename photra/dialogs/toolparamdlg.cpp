@@ -60,13 +60,15 @@ const qv::ui::ControlSpec kToolControls[] = {
 };
 const qv::ui::DialogTemplate kToolTemplate{ToolParamDlgT::IDD, "Tool parametring", kToolControls};
 
+enum class ToolParamPart { kProfile, kFootprint, kSections };
+
 // Paints from the dialog's working copy and hands presses back.
 class ToolParamControl : public QWidget {
  public:
-  ToolParamControl(QWidget* parent, int kind) : QWidget(parent), m_kind(kind) {
-    if (kind == 0) setFixedSize(120, 60);
-    if (kind == 1) setFixedSize(192, 192);
-    if (kind == 2) setFixedSize(150, 30);
+  ToolParamControl(QWidget* parent, ToolParamPart kind) : QWidget(parent), m_kind(kind) {
+    if (kind == ToolParamPart::kProfile) setFixedSize(120, 60);
+    if (kind == ToolParamPart::kFootprint) setFixedSize(192, 192);
+    if (kind == ToolParamPart::kSections) setFixedSize(150, 30);
   }
   ToolParamDlgT* owner = nullptr;
 
@@ -75,7 +77,7 @@ class ToolParamControl : public QWidget {
     if (!owner) return;
     QPainter p(this);
     const CEngravingTool& tool = owner->GetWorkingCopy();
-    if (m_kind == 0) {
+    if (m_kind == ToolParamPart::kProfile) {
       p.fillRect(rect(), Qt::white);
       p.setPen(QPen(Qt::black, 2));
       const int w = width(), h = height();
@@ -93,7 +95,7 @@ class ToolParamControl : public QWidget {
         path.lineTo(w - 4, 8);
       }
       p.drawPath(path);
-    } else if (m_kind == 1) {
+    } else if (m_kind == ToolParamPart::kFootprint) {
       p.fillRect(rect(), Qt::white);
       const Bmp1& f = tool.GetFootprint();
       const int d = tool.GetDiameter(), w = width(), h = height();
@@ -139,26 +141,26 @@ class ToolParamControl : public QWidget {
   void mousePressEvent(QMouseEvent* event) override {
     if (!owner) return;
     const QPoint at = event->position().toPoint();
-    if (m_kind == 1) owner->ClickFootprint(at.x(), at.y(), width(), height());
-    if (m_kind == 2) owner->ClickSection(at.x(), width());
+    if (m_kind == ToolParamPart::kFootprint) owner->ClickFootprint(at.x(), at.y(), width(), height());
+    if (m_kind == ToolParamPart::kSections) owner->ClickSection(at.x(), width());
   }
 
  private:
-  int m_kind;
+  ToolParamPart m_kind;
 };
 
 void RegisterToolParamControls() {
   if (!qv::ui::IsControlClassRegistered(kToolProfileClass))
     qv::ui::RegisterControlClass(kToolProfileClass, [](QWidget* parent, const qv::ui::ControlSpec&) -> QWidget* {
-      return new ToolParamControl(parent, 0);
+      return new ToolParamControl(parent, ToolParamPart::kProfile);
     });
   if (!qv::ui::IsControlClassRegistered(kToolFootprintClass))
     qv::ui::RegisterControlClass(kToolFootprintClass, [](QWidget* parent, const qv::ui::ControlSpec&) -> QWidget* {
-      return new ToolParamControl(parent, 1);
+      return new ToolParamControl(parent, ToolParamPart::kFootprint);
     });
   if (!qv::ui::IsControlClassRegistered(kToolSectionsClass))
     qv::ui::RegisterControlClass(kToolSectionsClass, [](QWidget* parent, const qv::ui::ControlSpec&) -> QWidget* {
-      return new ToolParamControl(parent, 2);
+      return new ToolParamControl(parent, ToolParamPart::kSections);
     });
 }
 const bool kToolParamControlsRegistered = (RegisterToolParamControls(), true);

@@ -635,7 +635,7 @@ std::vector<int> EditorBarsOverTheMenu(QWidget* window) {
 }  // namespace
 
 TEST_F(EditorTest, TheModesBarsStandClearOfTheMenuWithTheirOwnIconsAndTips) {
-  for (int mode : {ph::kModePhoto, ph::kModeBitmap}) {
+  for (ph::EditorMode mode : {ph::kModePhoto, ph::kModeBitmap}) {
     Bmp* image = EditorPicture(10, 10, 0);
     std::vector<int> covering{-2};
     EditorNextModal([&](CEssaisImpToolDlg& e) {

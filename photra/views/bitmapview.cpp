@@ -164,9 +164,9 @@ void CLumisetView::ToggleFigure(const Figure& figure) {
   update();
 }
 
-void CLumisetView::XorLine(Point a, Point b) { ToggleFigure(Figure{0, a, b}); }
-void CLumisetView::XorRectangle(Point a, Point b) { ToggleFigure(Figure{1, a, b}); }
-void CLumisetView::XorEllipse(Point a, Point b) { ToggleFigure(Figure{2, a, b}); }
+void CLumisetView::XorLine(Point a, Point b) { ToggleFigure(Figure{FigureKind::kLine, a, b}); }
+void CLumisetView::XorRectangle(Point a, Point b) { ToggleFigure(Figure{FigureKind::kRectangle, a, b}); }
+void CLumisetView::XorEllipse(Point a, Point b) { ToggleFigure(Figure{FigureKind::kEllipse, a, b}); }
 
 // ---- placement and zoom
 
@@ -216,7 +216,7 @@ void CLumisetView::ZoomAt(Point p) {
   const Bmp* image = Image();
   if (!image) return;
   const Point q = ClientToImage(p);
-  m_scalable = 1;
+  m_scalable = true;
   SetScaledImageRect();
   const Point c = ClientSize();
   int x = std::max(0, q.x * m_zoom - c.x / 2);
@@ -266,7 +266,7 @@ void CLumisetView::OnDraw(QPainter& dc) {
 // that painting follows the mouse on large images.
 void CLumisetView::DrawImagePart(QImage& buffer, const QRect& dirty) const {
   const Bmp* image = Image();
-  const int kind = image ? image->GetKind() : 0;
+  const BmpKind kind = image ? image->GetKind() : Bmp::kNone;
   if (!image || kind < Bmp::kOneBit || kind > Bmp::kTrueColour) return;
   const long long W = m_imageRect.right - m_imageRect.left, H = m_imageRect.bottom - m_imageRect.top;
   if (W <= 0 || H <= 0) return;
@@ -342,9 +342,9 @@ void CLumisetView::paintEvent(QPaintEvent* event) {
     }
     for (const Figure& f : m_overlay) {
       switch (f.kind) {
-        case 0: dc.drawLine(f.a.x, f.a.y, f.b.x, f.b.y); break;
-        case 1: dc.drawRect(QRect(QPoint(f.a.x, f.a.y), QPoint(f.b.x, f.b.y)).normalized()); break;
-        default:
+        case FigureKind::kLine: dc.drawLine(f.a.x, f.a.y, f.b.x, f.b.y); break;
+        case FigureKind::kRectangle: dc.drawRect(QRect(QPoint(f.a.x, f.a.y), QPoint(f.b.x, f.b.y)).normalized()); break;
+        case FigureKind::kEllipse:
           dc.setBrush(ViewColourOf(photra::kXorGrey));
           dc.drawEllipse(QRect(QPoint(f.a.x, f.a.y), QPoint(f.b.x, f.b.y)).normalized());
           dc.setBrush(Qt::NoBrush);

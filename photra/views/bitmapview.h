@@ -59,8 +59,8 @@ class CLumisetView : public CScrollViewKx, public CImagePane {
   void Place();
   int GetZoom() const { return m_zoom; }
   void SetZoom(int zoom) { m_zoom = zoom; }
-  int IsScalable() const { return m_scalable; }
-  void SetScalable(int scalable) { m_scalable = scalable; }
+  bool IsScalable() const { return m_scalable; }
+  void SetScalable(bool scalable) { m_scalable = scalable; }
   const photra::Rect& GetImageRect() const { return m_imageRect; }
   photra::Point GetImageOrigin() const { return m_origin; }
   photra::Point GetAnchor() const { return m_anchor; }
@@ -69,8 +69,9 @@ class CLumisetView : public CScrollViewKx, public CImagePane {
   const std::vector<photra::Point>& GetVertices() const { return m_vertices; }
 
   // An exclusive-or figure of the overlay.
+  enum class FigureKind { kLine, kRectangle, kEllipse };
   struct Figure {
-    int kind;  // 0 line, 1 rectangle, 2 ellipse
+    FigureKind kind;
     photra::Point a, b;
     bool operator==(const Figure&) const = default;
   };
@@ -129,7 +130,7 @@ class CLumisetView : public CScrollViewKx, public CImagePane {
   bool m_tracking = false;
   std::vector<photra::Point> m_vertices;
   photra::Rect m_imageRect{0, 0, 0, 0};
-  int m_scalable = 1;
+  bool m_scalable = true;
   int m_outlineClosed = 1;
   photra::Point m_origin{0, 0};
   int m_zoom = 1;

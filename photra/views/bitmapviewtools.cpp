@@ -77,7 +77,7 @@ void CLumisetView::MapPaneCommands() {
       CLumisetView* v = pane();
       if (!v) return;
       v->m_zoom = 1;
-      v->m_scalable = 0;
+      v->m_scalable = false;
       v->ScrollToPosition(Point{0, 0});
       v->InvalidateImage();
       if (v->m_doc) v->m_doc->RedrawPanes();
@@ -86,7 +86,7 @@ void CLumisetView::MapPaneCommands() {
     MapCommand(ids.scalable, [pane] {
       CLumisetView* v = pane();
       if (!v) return;
-      v->m_scalable = 1;
+      v->m_scalable = true;
       v->ScrollToPosition(Point{0, 0});
       v->update();
     });
@@ -364,7 +364,7 @@ void CLumisetView::PaintRightPress(Point) {
   m_doc->ShowRubberLine(this, m_anchor, m_current);
   if (tool == ph::kToolPaintPolygon) {
     Image()->FillPolygon(m_vertices, m_doc->GetCurrentPixelValue());
-    m_doc->SetGreyFlag(0);
+    m_doc->SetGreyFlag(false);
     InvalidateImage();
   }
   m_tracking = false;
@@ -407,7 +407,7 @@ void CLumisetView::OnTimerTick(int id) {
 void CLumisetView::FillMask(bool inside) {
   m_doc->TakeUndoSnapshot();
   m_doc->FillByMask(inside, m_doc->GetCurrentPixelValue());
-  m_doc->SetGreyFlag(0);
+  m_doc->SetGreyFlag(false);
   if (inside)
     m_doc->RedrawPanes();
   else
@@ -459,6 +459,6 @@ void CLumisetView::PasteFromClipboard() {
       }
       image->SetPixel(ox + x, oy + y, v);
     }
-  m_doc->SetGreyFlag(0);
+  m_doc->SetGreyFlag(false);
   InvalidateImage();
 }

@@ -27,7 +27,7 @@ class CReliefContext : public CToolContext {
   void PickPaletteIndex(int) override {}
   void AddEyedropperSample(int, int, int) override {}
   int ChooseColour() override { return 0; }
-  void SetGreyFlag(int) override {}
+  void SetGreyFlag(bool) override {}
   // A new relief (owned): a zero tool buffer of its size, the default light and camera, both
   // pictures rendered. Another kind of image is refused (deleted).
   void SetImage(Bmp* image) override;

@@ -18,8 +18,8 @@
 #include "dialogdriving.h"
 #include "editing_fixture.h"
 #include "imagelib/colorreduction.h"
-#include "imagelib/colorreductiondlg.h"
-#include "imagelib/vectorizedlg.h"
+#include "imagelib/dialogs/colorreductiondlg.h"
+#include "imagelib/dialogs/vectorizedlg.h"
 #include "objects/image.h"
 
 namespace {

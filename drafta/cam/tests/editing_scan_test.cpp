@@ -22,7 +22,7 @@
 #include "editing_fixture.h"
 #include "imagelib/scan.h"
 #include "imagelib/tests/fakesane/fakesane.h"
-#include "imagelib/vectorizedlg.h"
+#include "imagelib/dialogs/vectorizedlg.h"
 #include "objects/image.h"
 #include "objects/support.h"
 #include "scan/sanesession.h"

@@ -30,7 +30,7 @@
 #include "document/draftadoc.h"
 #include "general_standins.h"
 #include "imagelib/bmp.h"
-#include "imagelib/newimagedlg.h"
+#include "imagelib/dialogs/newimagedlg.h"
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/support.h"
@@ -474,7 +474,7 @@ TEST_F(DocBitmapTest, NewImageKindsAndGreyDocuments) {
   struct Case {
     int type;
     int grey;
-    int kind;
+    BmpKind kind;
     int paletteSize;
     int isGrey;
   };

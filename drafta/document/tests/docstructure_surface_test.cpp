@@ -13,7 +13,7 @@
 #include "document/docstructure.h"
 #include "document/draftadoc.h"
 #include "gx/gx.h"
-#include "imagelib/segmentationdlg.h"
+#include "imagelib/dialogs/segmentationdlg.h"
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/marker.h"

@@ -1,6 +1,6 @@
-#include "imagelib/segmentationdlg.h"
+#include "imagelib/dialogs/segmentationdlg.h"
 
-#include "imagelib/dialogids.h"
+#include "imagelib/dialogs/dialogids.h"
 #include "ui/controls.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "imagelib/colorreductiondlg.h"
+#include "imagelib/dialogs/colorreductiondlg.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -17,7 +17,7 @@
 #include "imagelib/bmp.h"
 #include "imagelib/bmppoints.h"
 #include "imagelib/bmpview.h"
-#include "imagelib/dialogids.h"
+#include "imagelib/dialogs/dialogids.h"
 #include "ui/controls.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "imagelib/scanner3ddlg.h"
+#include "imagelib/dialogs/scanner3ddlg.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 
-#include "imagelib/dialogids.h"
+#include "imagelib/dialogs/dialogids.h"
 #include "kxresources.h"
 #include "ui/controls.h"
 

@@ -1,4 +1,4 @@
-#include "imagelib/photoengravedlg.h"
+#include "imagelib/dialogs/photoengravedlg.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
@@ -19,7 +19,7 @@
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmpview.h"
-#include "imagelib/dialogids.h"
+#include "imagelib/dialogs/dialogids.h"
 #include "imagelib/photoengrave.h"
 #include "kxfocuswatch.h"
 #include "kxresources.h"

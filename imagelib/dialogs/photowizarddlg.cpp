@@ -1,11 +1,11 @@
-#include "imagelib/photowizarddlg.h"
+#include "imagelib/dialogs/photowizarddlg.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
 
-#include "imagelib/dialogids.h"
+#include "imagelib/dialogs/dialogids.h"
 #include "kxresources.h"
 #include "ui/controls.h"
 

@@ -1,4 +1,4 @@
-#include "imagelib/vectorizedlg.h"
+#include "imagelib/dialogs/vectorizedlg.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
@@ -14,7 +14,7 @@
 #include <initializer_list>
 
 #include "drafta/cam/editingraster.h"
-#include "imagelib/dialogids.h"
+#include "imagelib/dialogs/dialogids.h"
 #include "kxfocuswatch.h"
 #include "kxresources.h"
 #include "ui/controls.h"

@@ -1,4 +1,4 @@
-#include "imagelib/newimagedlg.h"
+#include "imagelib/dialogs/newimagedlg.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -11,7 +11,7 @@
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmpstandardpalette.h"
-#include "imagelib/dialogids.h"
+#include "imagelib/dialogs/dialogids.h"
 #include "kxfocuswatch.h"
 #include "kxresources.h"
 #include "ui/controls.h"

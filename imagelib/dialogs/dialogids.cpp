@@ -1,4 +1,4 @@
-#include "imagelib/dialogids.h"
+#include "imagelib/dialogs/dialogids.h"
 
 #include <QtWidgets/QWidget>
 
