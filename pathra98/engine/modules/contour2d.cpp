@@ -18,24 +18,6 @@ void WidenFrom4(double* box, const double* b4, double z) {
   kxmod::BoxWiden(box, b, true);
 }
 
-// Copies the rings recorded in `work` into the output, the last recorded (innermost) first, and
-// empties `work`. The number copied, or -1 on a write failure.
-int CopyRecordedReverse(T_stKxvFile* output, kxmod::WorkFile& work, T_stKxPoint* position, double stepover) {
-  const int n = contour_index_count();
-  int result = 0;
-  if (n > 0) {
-    if (kxv_flush(work.file) != 0 ||
-        kxv_write_recorded_reverse(output, work.file, contour_index_array(), n, position,
-                                   g_kxCalc.r2d ? stepover : -1.0) != 1)
-      result = -1;
-    else
-      result = n;
-  }
-  contour_index_reset();
-  if (!work.Clear()) result = -1;
-  return result;
-}
-
 // The alternative algorithm's file gets the header the module promises: the input's title with
 // the module's tag, the depth of one pass.
 bool CompleteHeader(const char* path, const char* contourPath, double passDepth) {
@@ -132,7 +114,7 @@ int contour2d_offsets(T_stKxvFile* output, T_stContour* tree, int maxCount, doub
     } else {
       WidenFrom4(box, b4, levelZ);
       if (level > largest) largest = level;
-      const int copied = CopyRecordedReverse(output, uc, &reference, stepover);
+      const int copied = kxmod::CopyRecordedReverse(output, uc, &reference, stepover);
       if (copied < 0) failed = true;
       else written += copied;
     }

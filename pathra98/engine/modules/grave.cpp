@@ -15,24 +15,6 @@ bool IsFlatTool(double radius, double angle, double tipWidth, double tipRadius) 
   return (angle <= 1.0 || angle >= 89.0 || tipWidth / 2.0 >= radius) && tipRadius <= 0.0;
 }
 
-// Copies the trajectories recorded in `work` into the output, the last recorded first, and
-// empties `work`. The number copied, or -1 on a write failure.
-int CopyRecordedReverse(T_stKxvFile* output, kxmod::WorkFile& work, T_stKxPoint* position, double stepover) {
-  const int n = contour_index_count();
-  int result = 0;
-  if (n > 0) {
-    if (kxv_flush(work.file) != 0 ||
-        kxv_write_recorded_reverse(output, work.file, contour_index_array(), n, position,
-                                   g_kxCalc.r2d ? stepover : -1.0) != 1)
-      result = -1;
-    else
-      result = n;
-  }
-  contour_index_reset();
-  if (!work.Clear()) result = -1;
-  return result;
-}
-
 // Kernel box (x min, y min, x max, y max) of the offset drivers, into a six-value box.
 void WidenFrom4(double* box, const double* b4) {
   if (b4[0] > b4[2]) return;
@@ -135,7 +117,7 @@ int grave_pass(T_stKxvFile* output, T_stContour* tree, double topZ, double* box,
             else {
               if (level + 1 > M) M = level + 1;
               WidenFrom4(passBox, b4);
-              const int copied = CopyRecordedReverse(output, gra, &reference, S);
+              const int copied = kxmod::CopyRecordedReverse(output, gra, &reference, S);
               if (copied < 0) failed = true;
               else T += copied;
             }
@@ -160,7 +142,7 @@ int grave_pass(T_stKxvFile* output, T_stContour* tree, double topZ, double* box,
       else {
         WidenFrom4(passBox, b4);
         if (level > M) M = level;
-        const int copied = CopyRecordedReverse(output, gra, &reference, S);
+        const int copied = kxmod::CopyRecordedReverse(output, gra, &reference, S);
         if (copied < 0) failed = true;
         else T += copied;
       }

@@ -103,4 +103,22 @@ struct WorkFile {
   }
 };
 
+// Copies the rings recorded in `work` into the output, the last recorded (innermost) first, and
+// empties `work`. The number copied, or -1 on a write failure.
+inline int CopyRecordedReverse(T_stKxvFile* output, WorkFile& work, T_stKxPoint* position, double stepover) {
+  const int n = contour_index_count();
+  int result = 0;
+  if (n > 0) {
+    if (kxv_flush(work.file) != 0 ||
+        kxv_write_recorded_reverse(output, work.file, contour_index_array(), n, position,
+                                   g_kxCalc.r2d ? stepover : -1.0) != 1)
+      result = -1;
+    else
+      result = n;
+  }
+  contour_index_reset();
+  if (!work.Clear()) result = -1;
+  return result;
+}
+
 }  // namespace kxmod
