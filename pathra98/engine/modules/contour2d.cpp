@@ -100,21 +100,26 @@ int contour2d_offsets(T_stKxvFile* output, T_stContour* tree, int maxCount, doub
     contour_init(&one);
     contour_set_only_child(tree->child, &one);
     double b4[4];
-    contour_set_index_recording(1);
-    const int level = kx_offset_regions_to_file(mode == 1 ? output : uc.file, &one, firstOffset, stepover, mode, b4,
-                                                &reference, 0, entry, exit, flatWidth);
-    contour_set_index_recording(0);
+    int level, copied = 0;
+    if (mode == 1) {
+      // The first offset alone: written straight into the output.
+      contour_set_index_recording(1);
+      level = kx_offset_regions_to_file(output, &one, firstOffset, stepover, mode, b4, &reference, 0, entry, exit,
+                                        flatWidth);
+      contour_set_index_recording(0);
+      if (level >= 0) {
+        copied = contour_index_count();
+        contour_index_reset();
+      }
+    } else {
+      level = kxmod::OffsetsReversed(output, uc, &one, firstOffset, stepover, mode, b4, &reference, entry, exit,
+                                     flatWidth, &copied);
+    }
     if (level < 0) {
       failed = true;
-    } else if (mode == 1) {
-      WidenFrom4(box, b4, levelZ);
-      written += contour_index_count();
-      if (level > largest) largest = level;
-      contour_index_reset();
     } else {
       WidenFrom4(box, b4, levelZ);
       if (level > largest) largest = level;
-      const int copied = kxmod::CopyRecordedReverse(output, uc, &reference, stepover);
       if (copied < 0) failed = true;
       else written += copied;
     }

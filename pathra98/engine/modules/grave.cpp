@@ -109,15 +109,14 @@ int grave_pass(T_stKxvFile* output, T_stContour* tree, double topZ, double* box,
           if (r == 1 && W.child) {
             contour_sort_by_element_count(&W);
             g_kxCalc.tap = 0;
-            contour_set_index_recording(1);
             double b4[4];
-            const int level = kx_offset_regions_to_file(gra.file, &W, S, S, seriesMode, b4, &reference, 0, 0, 0, 0.0);
-            contour_set_index_recording(0);
+            int copied = 0;
+            const int level =
+                kxmod::OffsetsReversed(output, gra, &W, S, S, seriesMode, b4, &reference, 0, 0, 0.0, &copied);
             if (level < 0) failed = true;
             else {
               if (level + 1 > M) M = level + 1;
               WidenFrom4(passBox, b4);
-              const int copied = kxmod::CopyRecordedReverse(output, gra, &reference, S);
               if (copied < 0) failed = true;
               else T += copied;
             }
@@ -134,15 +133,13 @@ int grave_pass(T_stKxvFile* output, T_stContour* tree, double topZ, double* box,
         }
       }
     } else {
-      contour_set_index_recording(1);
       double b4[4];
-      const int level = kx_offset_regions_to_file(gra.file, &U, R, S, seriesMode, b4, &reference, 0, 0, 0, 0.0);
-      contour_set_index_recording(0);
+      int copied = 0;
+      const int level = kxmod::OffsetsReversed(output, gra, &U, R, S, seriesMode, b4, &reference, 0, 0, 0.0, &copied);
       if (level < 0) failed = true;
       else {
         WidenFrom4(passBox, b4);
         if (level > M) M = level;
-        const int copied = kxmod::CopyRecordedReverse(output, gra, &reference, S);
         if (copied < 0) failed = true;
         else T += copied;
       }

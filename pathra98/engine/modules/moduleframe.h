@@ -121,4 +121,20 @@ inline int CopyRecordedReverse(T_stKxvFile* output, WorkFile& work, T_stKxPoint*
   return result;
 }
 
+// The offset rings of one region (kx_offset_regions_to_file, their starts recorded) made into
+// `work`, then copied into the output innermost first (CopyRecordedReverse, at the same
+// stepover). The deepest offset level, or -1 when the offsets failed (nothing copied then);
+// *copied the rings copied, or -1 when the copy failed. `box` gets the offsets' kernel box
+// (x min, y min, x max, y max).
+inline int OffsetsReversed(T_stKxvFile* output, WorkFile& work, T_stContour* region, double first, double stepover,
+                           int mode, double* box, T_stKxPoint* position, int leadIn, int leadOut, double leadLength,
+                           int* copied) {
+  contour_set_index_recording(1);
+  const int level = kx_offset_regions_to_file(work.file, region, first, stepover, mode, box, position, 0, leadIn,
+                                              leadOut, leadLength);
+  contour_set_index_recording(0);
+  *copied = level < 0 ? 0 : CopyRecordedReverse(output, work, position, stepover);
+  return level;
+}
+
 }  // namespace kxmod
