@@ -188,11 +188,7 @@ int contour2d_machine_classic(const char* outputPath, const char* contourPath, i
         stopped = true;
         break;
       }
-      T_stKxvHeader scratch;
-      const int loaded = kxv_load_contours(contourPath, i == 0 ? h : &scratch, &tree);
-      if (loaded != 0) {
-        contour_free_descendants(&tree);
-        if (loaded != -177) kx_error(kx_error_text(13), loaded, contourPath);
+      if (!kxmod::LoadLevel(contourPath, i == 0 ? h : nullptr, &tree)) {
         result = 0;
         break;
       }
@@ -235,21 +231,9 @@ int contour2d_machine_classic(const char* outputPath, const char* contourPath, i
     h->machiningWord = static_cast<int16_t>(levels > 1 ? levels : last);
     h->depth = dz;
     h->trajectoryCount = static_cast<int16_t>(total);
-    if (!kxmod::SaveAndClose(out, outputPath)) result = 0;
-    if (stopped) {
-      kxv_remove(outputPath);
-      return KX_ABORTED;
-    }
-    if (total == 0) {
-      kx_error(kx_error_text(18), outputPath);
-      kxv_remove(outputPath);
-      return 0;
-    }
     // A level that failed after others leaves a pocket short of its depth: not a toolpath.
-    if (result != 1) {
-      kxv_remove(outputPath);
-      return 0;
-    }
+    const int end = kxmod::EndLevels(out, outputPath, stopped, total, result);
+    if (end != 1) return end;
     if (zShift != 0.0 && !kxv_move(outputPath, 0.0, 0.0, zShift)) {
       kxv_remove(outputPath);
       return 0;

@@ -199,11 +199,7 @@ int grave_classic(const char* outputPath, const char* geometryPath, int16_t tool
         break;
       }
       contour_free_descendants(&tree);
-      T_stKxvHeader scratch;
-      const int loaded = kxv_load_contours(geometryPath, j == 0 ? h : &scratch, &tree);
-      if (loaded != 0) {
-        contour_free_descendants(&tree);
-        if (loaded != -177) kx_error(kx_error_text(13), loaded, geometryPath);
+      if (!kxmod::LoadLevel(geometryPath, j == 0 ? h : nullptr, &tree)) {
         result = 0;
         break;
       }
@@ -243,21 +239,9 @@ int grave_classic(const char* outputPath, const char* geometryPath, int16_t tool
     h->trajectoryCount = static_cast<int16_t>(total);
     if (j > 1) h->mode = 3;
     contour_free_descendants(&tree);
-    if (!kxmod::SaveAndClose(out, outputPath)) result = 0;
-    if (stopped) {
-      kxv_remove(outputPath);
-      return KX_ABORTED;
-    }
-    if (total == 0) {
-      kx_error(kx_error_text(18), outputPath);
-      kxv_remove(outputPath);
-      return 0;
-    }
     // A pass that failed after others succeeded leaves an incomplete engraving: not a toolpath.
-    if (result != 1) {
-      kxv_remove(outputPath);
-      return 0;
-    }
+    const int end = kxmod::EndLevels(out, outputPath, stopped, total, result);
+    if (end != 1) return end;
     if (vectorise && !kxv_vectorize(outputPath)) result = 0;
     if (result == 1 && surfaceZ != 0.0) result = kxv_move(outputPath, 0.0, 0.0, surfaceZ) ? 1 : 0;
     if (result != 1) kxv_remove(outputPath);

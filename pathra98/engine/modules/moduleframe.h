@@ -137,4 +137,39 @@ inline int OffsetsReversed(T_stKxvFile* output, WorkFile& work, T_stContour* reg
   return level;
 }
 
+// The contours of one level of a run loaded afresh into `tree`, the file's header into `header`
+// (the first level's, which the run then sets up) or, when it is null, into a scratch copy. False
+// when they could not be read: the tree freed, error 13 logged unless the reading was stopped by
+// the user (-177).
+inline bool LoadLevel(const char* path, T_stKxvHeader* header, T_stContour* tree) {
+  T_stKxvHeader scratch;
+  const int loaded = kxv_load_contours(path, header ? header : &scratch, tree);
+  if (loaded == 0) return true;
+  contour_free_descendants(tree);
+  if (loaded != -177) kx_error(kx_error_text(13), loaded, path);
+  return false;
+}
+
+// The end of a run of levels: the output saved and closed (SaveAndClose; a failure fails the
+// run). KX_ABORTED when the user stopped the run, 0 when it wrote nothing (error 18) or failed
+// (a level that failed after others leaves the toolpath short of its depth: not a toolpath), the
+// output removed in both cases; else 1, and the caller finishes the file.
+inline int EndLevels(T_stKxvFile* out, const char* outputPath, bool stopped, int total, int result) {
+  if (!SaveAndClose(out, outputPath)) result = 0;
+  if (stopped) {
+    kxv_remove(outputPath);
+    return KX_ABORTED;
+  }
+  if (total == 0) {
+    kx_error(kx_error_text(18), outputPath);
+    kxv_remove(outputPath);
+    return 0;
+  }
+  if (result != 1) {
+    kxv_remove(outputPath);
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace kxmod
