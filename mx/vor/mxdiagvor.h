@@ -431,6 +431,12 @@ public:
 
   // Merge steps.
   long MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*& crossed, long& code, StepFn step);
+  // The crossing tests of MarcheFusion's walk by the kinds of the two darts (vormerge.cpp).
+  static constexpr long kMemeBrin = -1;
+  long CroiseDroites(BrinVor* C, BrinVor* S, const GxVector2& P1, const GxVector2& A1, const GxVector2& r1,
+                     GxVector2& point, BrinVor*& crossed);
+  long CroiseDroiteParabole(BrinVor* C, BrinVor* S, long code, GxVector2& point, BrinVor*& crossed);
+  long CroiseParaboles(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*& crossed);
   void ClasseCandidats(BrinVor* C, BrinVor* S, long code, GxVector2* w, long count, long* flags);
   bool MemeBissectrice(const BrinVor* a, const BrinVor* b);
   BrinVor* MajTopoFusion(BrinVor* C, BrinVor** H, long count, long code, bool* flag, StepFn droite,

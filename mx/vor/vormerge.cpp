@@ -166,6 +166,86 @@ static void AffineSommet(BrinVor* const* darts, long count, BrinVor* S, double e
   p = q;
 }
 
+// The walk's crossing tests, one per kind of the pair (chain dart C, walked dart S): the result
+// as the walk reads it (0 no crossing, else the kind of the crossing on the pieces) with the point
+// and the dart crossed, or kMemeBrin when S lies on C's own bisector or parabola (the walk ends
+// there). Inline in MarcheFusion, whose loop they are part of.
+
+// Two straight bisectors: C's line (from P1 towards A1, r1 its unit direction) against S's.
+__attribute__((always_inline)) inline long mxDiagVor::CroiseDroites(BrinVor* C, BrinVor* S, const GxVector2& P1,
+                                                                     const GxVector2& A1, const GxVector2& r1,
+                                                                     GxVector2& point, BrinVor*& crossed) {
+  GxVector2 w[4] = {vNone(), vNone(), vNone(), vNone()};
+  long count = 0, flags[4] = {0, 0, 0, 0};
+  long result;
+  const GxVector2 P2 = S->GetPoint1();
+  const GxVector2 dS = VectDir(S);
+  const GxVector2 u2 = dS / Len2(dS);
+  if (MemeBissectrice(C, S)) return kMemeBrin;
+  const GxVector2 B2 = P2 + u2 * boxDiag;
+  result = IntersecDroitesDir(&P1, &A1, r1, &P2, &B2, &point);
+  if (result && (!DansBoite(point) || !DansZonesBrins(C, S, point))) result = 0;
+  if (result) {
+    w[0] = point;
+    count = 1;
+    ClasseCandidats(C, S, 11, w, count, flags);
+    result = flags[0];
+    if (result)
+      crossed = S;
+    else
+      point = vNone();
+  } else {
+    point = vNone();
+  }
+  return result;
+}
+
+// A straight bisector and a parabola (code 12: C straight, 21: S straight).
+__attribute__((always_inline)) inline long mxDiagVor::CroiseDroiteParabole(BrinVor* C, BrinVor* S, long code,
+                                                                            GxVector2& point, BrinVor*& crossed) {
+  GxVector2 w[4] = {vNone(), vNone(), vNone(), vNone()};
+  long count = 0, flags[4] = {0, 0, 0, 0};
+  const long result = code == 12 ? StraightParabolicCrossing(C, S, w, &count) : StraightParabolicCrossing(S, C, w, &count);
+  if (!result) return result;
+  if (code == 21) SnapDepart(C, S, VectDir(S), w, count);
+  ClasseCandidats(C, S, code, w, count, flags);
+  const long f0 = flags[0], f1 = count > 1 ? flags[1] : 0;
+  if (!f0 && !f1) return 0;
+  long pick;
+  if (f0 && f1) {
+    const long r = ComparePtsBrin(C, w[0], w[1]);
+    pick = r == 1 ? 1 : 0;
+  } else {
+    pick = f0 ? 0 : 1;
+  }
+  point = w[pick];
+  crossed = S;
+  return flags[pick];
+}
+
+// Two parabolas: of the crossings on both pieces, the first along C (one inside both pieces
+// before one at an end).
+__attribute__((always_inline)) inline long mxDiagVor::CroiseParaboles(BrinVor* C, BrinVor* S, GxVector2& point,
+                                                                       BrinVor*& crossed) {
+  GxVector2 w[4] = {vNone(), vNone(), vNone(), vNone()};
+  long count = 0, flags[4] = {0, 0, 0, 0};
+  if (SameParabola(C, S)) return kMemeBrin;
+  const long result = ParabolicCrossing(C, S, w, &count);
+  if (!result) return result;
+  ClasseCandidats(C, S, 22, w, count, flags);
+  long ch = -1;
+  for (long i = 0; i < count && ch < 0; ++i)
+    if (flags[i] == 1) ch = i;
+  for (long i = 0; i < count && ch < 0; ++i)
+    if (flags[i]) ch = i;
+  if (ch < 0) return 0;
+  for (long i = 1; i < count; ++i)
+    if (flags[i] && ComparePtsBrin(C, w[ch], w[i]) == 1) ch = i;
+  point = w[ch];
+  crossed = S;
+  return flags[ch];
+}
+
 long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*& crossed, long& code, StepFn step) {
   if (!S) return 0;
   MemoScope memo(*this);
@@ -257,8 +337,6 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
     }
     const bool straightS = kept ? kept->droit : S->IsDroite();
     code = base + (straightS ? 1 : 2);
-    GxVector2 w[4] = {vNone(), vNone(), vNone(), vNone()};
-    long count = 0, flags[4] = {0, 0, 0, 0};
     point = vNone();
     crossed = nullptr;
     // Darts the full test could cross at no point are passed over (SansCroisement); the same
@@ -268,80 +346,17 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
         enBloc || (code != 11 && !(code == 22 && SameParabola(C, S)) && SansCroisement(C, straightC, S, straightS, kept));
     ++gVorSauts.visites;
     if (saute) ++gVorSauts.sautes;
-    if (!saute || gVorSauts.verif) switch (code) {
-      case 11: {
-        const GxVector2 P2 = S->GetPoint1();
-        const GxVector2 dS = VectDir(S);
-        const GxVector2 u2 = dS / Len2(dS);
-        if (MemeBissectrice(C, S)) {
-          if (saute) ++gVorSauts.refutes;
-          crossed = S;
-          return 2;
-        }
-        const GxVector2 B2 = P2 + u2 * boxDiag;
-        result = IntersecDroitesDir(&P1, &A1, r1, &P2, &B2, &point);
-        if (result && (!DansBoite(point) || !DansZonesBrins(C, S, point))) result = 0;
-        if (result) {
-          w[0] = point;
-          count = 1;
-          ClasseCandidats(C, S, 11, w, count, flags);
-          result = flags[0];
-          if (result)
-            crossed = S;
-          else
-            point = vNone();
-        } else {
-          point = vNone();
-        }
-        break;
+    if (!saute || gVorSauts.verif) {
+      switch (code) {
+        case 11: result = CroiseDroites(C, S, P1, A1, r1, point, crossed); break;
+        case 12:
+        case 21: result = CroiseDroiteParabole(C, S, code, point, crossed); break;
+        default: result = CroiseParaboles(C, S, point, crossed); break;
       }
-      case 12:
-      case 21: {
-        result = code == 12 ? StraightParabolicCrossing(C, S, w, &count) : StraightParabolicCrossing(S, C, w, &count);
-        if (!result) break;
-        if (code == 21) SnapDepart(C, S, VectDir(S), w, count);
-        ClasseCandidats(C, S, code, w, count, flags);
-        const long f0 = flags[0], f1 = count > 1 ? flags[1] : 0;
-        if (!f0 && !f1) {
-          result = 0;
-          break;
-        }
-        long pick;
-        if (f0 && f1) {
-          const long r = ComparePtsBrin(C, w[0], w[1]);
-          pick = r == 1 ? 1 : 0;
-        } else {
-          pick = f0 ? 0 : 1;
-        }
-        point = w[pick];
+      if (result == kMemeBrin) {
+        if (saute) ++gVorSauts.refutes;
         crossed = S;
-        result = flags[pick];
-        break;
-      }
-      default: {
-        if (SameParabola(C, S)) {
-          if (saute) ++gVorSauts.refutes;
-          crossed = S;
-          return 2;
-        }
-        result = ParabolicCrossing(C, S, w, &count);
-        if (!result) break;
-        ClasseCandidats(C, S, 22, w, count, flags);
-        long ch = -1;
-        for (long i = 0; i < count && ch < 0; ++i)
-          if (flags[i] == 1) ch = i;
-        for (long i = 0; i < count && ch < 0; ++i)
-          if (flags[i]) ch = i;
-        if (ch < 0) {
-          result = 0;
-          break;
-        }
-        for (long i = 1; i < count; ++i)
-          if (flags[i] && ComparePtsBrin(C, w[ch], w[i]) == 1) ch = i;
-        point = w[ch];
-        crossed = S;
-        result = flags[ch];
-        break;
+        return 2;
       }
     }
     if (saute && result != 0) ++gVorSauts.refutes;

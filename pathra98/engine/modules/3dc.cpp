@@ -112,11 +112,7 @@ int contour3d_machine(const char* outputPath, const char* contourPath, int16_t t
         stopped = true;
         break;
       }
-      T_stKxvHeader scratch;
-      const int loaded = kxv_load_contours(contourPath, levels == 0 ? h : &scratch, &tree);
-      if (loaded != 0) {
-        contour_free_descendants(&tree);
-        if (loaded != -177) kx_error(kx_error_text(13), loaded, contourPath);
+      if (!kxmod::LoadLevel(contourPath, levels == 0 ? h : nullptr, &tree)) {
         result = 0;
         break;
       }
@@ -158,19 +154,10 @@ int contour3d_machine(const char* outputPath, const char* contourPath, int16_t t
     h->depth = dz;
     h->machiningWord = static_cast<int16_t>(levels);
     h->trajectoryCount = static_cast<int16_t>(total);
-    if (!kxmod::SaveAndClose(out, outputPath)) result = 0;
-    if (stopped) {
-      kxv_remove(outputPath);
-      return KX_ABORTED;
-    }
-    if (total == 0) {
-      kx_error(kx_error_text(18), outputPath);
-      kxv_remove(outputPath);
-      return 0;
-    }
     // A level that failed after others leaves walls short of their depth: not a toolpath.
-    if (result != 1 || !kxv_vectorize(outputPath) ||
-        (zShift != 0.0 && !kxv_move(outputPath, 0.0, 0.0, zShift))) {
+    const int end = kxmod::EndLevels(out, outputPath, stopped, total, result);
+    if (end != 1) return end;
+    if (!kxv_vectorize(outputPath) || (zShift != 0.0 && !kxv_move(outputPath, 0.0, 0.0, zShift))) {
       kxv_remove(outputPath);
       return 0;
     }

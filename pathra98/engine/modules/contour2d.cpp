@@ -18,24 +18,6 @@ void WidenFrom4(double* box, const double* b4, double z) {
   kxmod::BoxWiden(box, b, true);
 }
 
-// Copies the rings recorded in `work` into the output, the last recorded (innermost) first, and
-// empties `work`. The number copied, or -1 on a write failure.
-int CopyRecordedReverse(T_stKxvFile* output, kxmod::WorkFile& work, T_stKxPoint* position, double stepover) {
-  const int n = contour_index_count();
-  int result = 0;
-  if (n > 0) {
-    if (kxv_flush(work.file) != 0 ||
-        kxv_write_recorded_reverse(output, work.file, contour_index_array(), n, position,
-                                   g_kxCalc.r2d ? stepover : -1.0) != 1)
-      result = -1;
-    else
-      result = n;
-  }
-  contour_index_reset();
-  if (!work.Clear()) result = -1;
-  return result;
-}
-
 // The alternative algorithm's file gets the header the module promises: the input's title with
 // the module's tag, the depth of one pass.
 bool CompleteHeader(const char* path, const char* contourPath, double passDepth) {
@@ -118,21 +100,26 @@ int contour2d_offsets(T_stKxvFile* output, T_stContour* tree, int maxCount, doub
     contour_init(&one);
     contour_set_only_child(tree->child, &one);
     double b4[4];
-    contour_set_index_recording(1);
-    const int level = kx_offset_regions_to_file(mode == 1 ? output : uc.file, &one, firstOffset, stepover, mode, b4,
-                                                &reference, 0, entry, exit, flatWidth);
-    contour_set_index_recording(0);
+    int level, copied = 0;
+    if (mode == 1) {
+      // The first offset alone: written straight into the output.
+      contour_set_index_recording(1);
+      level = kx_offset_regions_to_file(output, &one, firstOffset, stepover, mode, b4, &reference, 0, entry, exit,
+                                        flatWidth);
+      contour_set_index_recording(0);
+      if (level >= 0) {
+        copied = contour_index_count();
+        contour_index_reset();
+      }
+    } else {
+      level = kxmod::OffsetsReversed(output, uc, &one, firstOffset, stepover, mode, b4, &reference, entry, exit,
+                                     flatWidth, &copied);
+    }
     if (level < 0) {
       failed = true;
-    } else if (mode == 1) {
-      WidenFrom4(box, b4, levelZ);
-      written += contour_index_count();
-      if (level > largest) largest = level;
-      contour_index_reset();
     } else {
       WidenFrom4(box, b4, levelZ);
       if (level > largest) largest = level;
-      const int copied = CopyRecordedReverse(output, uc, &reference, stepover);
       if (copied < 0) failed = true;
       else written += copied;
     }
@@ -201,11 +188,7 @@ int contour2d_machine_classic(const char* outputPath, const char* contourPath, i
         stopped = true;
         break;
       }
-      T_stKxvHeader scratch;
-      const int loaded = kxv_load_contours(contourPath, i == 0 ? h : &scratch, &tree);
-      if (loaded != 0) {
-        contour_free_descendants(&tree);
-        if (loaded != -177) kx_error(kx_error_text(13), loaded, contourPath);
+      if (!kxmod::LoadLevel(contourPath, i == 0 ? h : nullptr, &tree)) {
         result = 0;
         break;
       }
@@ -248,21 +231,9 @@ int contour2d_machine_classic(const char* outputPath, const char* contourPath, i
     h->machiningWord = static_cast<int16_t>(levels > 1 ? levels : last);
     h->depth = dz;
     h->trajectoryCount = static_cast<int16_t>(total);
-    if (!kxmod::SaveAndClose(out, outputPath)) result = 0;
-    if (stopped) {
-      kxv_remove(outputPath);
-      return KX_ABORTED;
-    }
-    if (total == 0) {
-      kx_error(kx_error_text(18), outputPath);
-      kxv_remove(outputPath);
-      return 0;
-    }
     // A level that failed after others leaves a pocket short of its depth: not a toolpath.
-    if (result != 1) {
-      kxv_remove(outputPath);
-      return 0;
-    }
+    const int end = kxmod::EndLevels(out, outputPath, stopped, total, result);
+    if (end != 1) return end;
     if (zShift != 0.0 && !kxv_move(outputPath, 0.0, 0.0, zShift)) {
       kxv_remove(outputPath);
       return 0;

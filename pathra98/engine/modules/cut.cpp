@@ -411,11 +411,7 @@ int cut_compute(const char* outputPath, const char* geometryPath, const T_stCutP
       if (sloped && s.tangential) s.taper = slope * (step - top);
       T_stContour tree;
       contour_init(&tree);
-      T_stKxvHeader scratch;
-      const int loaded = kxv_load_contours(input, &scratch, &tree);
-      if (loaded != 0) {
-        contour_free_descendants(&tree);
-        if (loaded != -177) kx_error(kx_error_text(13), loaded, input);
+      if (!kxmod::LoadLevel(input, nullptr, &tree)) {
         result = 0;
         break;
       }
@@ -476,16 +472,8 @@ int cut_compute(const char* outputPath, const char* geometryPath, const T_stCutP
     h->depth = step;
     h->machiningWord = static_cast<int16_t>(k);
     h->trajectoryCount = static_cast<int16_t>(total);
-    if (!kxmod::SaveAndClose(out, outputPath)) result = 0;
-    if (stopped) {
-      kxv_remove(outputPath);
-      return KX_ABORTED;
-    }
-    if (total == 0 || result != 1) {
-      if (total == 0) kx_error(kx_error_text(18), outputPath);
-      kxv_remove(outputPath);
-      return 0;
-    }
+    const int end = kxmod::EndLevels(out, outputPath, stopped, total, result);
+    if (end != 1) return end;
     // A Z shift that fails leaves the cut at the wrong height: no toolpath then.
     if (p->surfaceZ != 0.0 && !kxv_move(outputPath, 0.0, 0.0, p->surfaceZ)) {
       kxv_remove(outputPath);

@@ -15,24 +15,6 @@ bool IsFlatTool(double radius, double angle, double tipWidth, double tipRadius) 
   return (angle <= 1.0 || angle >= 89.0 || tipWidth / 2.0 >= radius) && tipRadius <= 0.0;
 }
 
-// Copies the trajectories recorded in `work` into the output, the last recorded first, and
-// empties `work`. The number copied, or -1 on a write failure.
-int CopyRecordedReverse(T_stKxvFile* output, kxmod::WorkFile& work, T_stKxPoint* position, double stepover) {
-  const int n = contour_index_count();
-  int result = 0;
-  if (n > 0) {
-    if (kxv_flush(work.file) != 0 ||
-        kxv_write_recorded_reverse(output, work.file, contour_index_array(), n, position,
-                                   g_kxCalc.r2d ? stepover : -1.0) != 1)
-      result = -1;
-    else
-      result = n;
-  }
-  contour_index_reset();
-  if (!work.Clear()) result = -1;
-  return result;
-}
-
 // Kernel box (x min, y min, x max, y max) of the offset drivers, into a six-value box.
 void WidenFrom4(double* box, const double* b4) {
   if (b4[0] > b4[2]) return;
@@ -127,15 +109,14 @@ int grave_pass(T_stKxvFile* output, T_stContour* tree, double topZ, double* box,
           if (r == 1 && W.child) {
             contour_sort_by_element_count(&W);
             g_kxCalc.tap = 0;
-            contour_set_index_recording(1);
             double b4[4];
-            const int level = kx_offset_regions_to_file(gra.file, &W, S, S, seriesMode, b4, &reference, 0, 0, 0, 0.0);
-            contour_set_index_recording(0);
+            int copied = 0;
+            const int level =
+                kxmod::OffsetsReversed(output, gra, &W, S, S, seriesMode, b4, &reference, 0, 0, 0.0, &copied);
             if (level < 0) failed = true;
             else {
               if (level + 1 > M) M = level + 1;
               WidenFrom4(passBox, b4);
-              const int copied = CopyRecordedReverse(output, gra, &reference, S);
               if (copied < 0) failed = true;
               else T += copied;
             }
@@ -152,15 +133,13 @@ int grave_pass(T_stKxvFile* output, T_stContour* tree, double topZ, double* box,
         }
       }
     } else {
-      contour_set_index_recording(1);
       double b4[4];
-      const int level = kx_offset_regions_to_file(gra.file, &U, R, S, seriesMode, b4, &reference, 0, 0, 0, 0.0);
-      contour_set_index_recording(0);
+      int copied = 0;
+      const int level = kxmod::OffsetsReversed(output, gra, &U, R, S, seriesMode, b4, &reference, 0, 0, 0.0, &copied);
       if (level < 0) failed = true;
       else {
         WidenFrom4(passBox, b4);
         if (level > M) M = level;
-        const int copied = CopyRecordedReverse(output, gra, &reference, S);
         if (copied < 0) failed = true;
         else T += copied;
       }
@@ -220,11 +199,7 @@ int grave_classic(const char* outputPath, const char* geometryPath, int16_t tool
         break;
       }
       contour_free_descendants(&tree);
-      T_stKxvHeader scratch;
-      const int loaded = kxv_load_contours(geometryPath, j == 0 ? h : &scratch, &tree);
-      if (loaded != 0) {
-        contour_free_descendants(&tree);
-        if (loaded != -177) kx_error(kx_error_text(13), loaded, geometryPath);
+      if (!kxmod::LoadLevel(geometryPath, j == 0 ? h : nullptr, &tree)) {
         result = 0;
         break;
       }
@@ -264,21 +239,9 @@ int grave_classic(const char* outputPath, const char* geometryPath, int16_t tool
     h->trajectoryCount = static_cast<int16_t>(total);
     if (j > 1) h->mode = 3;
     contour_free_descendants(&tree);
-    if (!kxmod::SaveAndClose(out, outputPath)) result = 0;
-    if (stopped) {
-      kxv_remove(outputPath);
-      return KX_ABORTED;
-    }
-    if (total == 0) {
-      kx_error(kx_error_text(18), outputPath);
-      kxv_remove(outputPath);
-      return 0;
-    }
     // A pass that failed after others succeeded leaves an incomplete engraving: not a toolpath.
-    if (result != 1) {
-      kxv_remove(outputPath);
-      return 0;
-    }
+    const int end = kxmod::EndLevels(out, outputPath, stopped, total, result);
+    if (end != 1) return end;
     if (vectorise && !kxv_vectorize(outputPath)) result = 0;
     if (result == 1 && surfaceZ != 0.0) result = kxv_move(outputPath, 0.0, 0.0, surfaceZ) ? 1 : 0;
     if (result != 1) kxv_remove(outputPath);

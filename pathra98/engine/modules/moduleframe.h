@@ -103,4 +103,73 @@ struct WorkFile {
   }
 };
 
+// Copies the rings recorded in `work` into the output, the last recorded (innermost) first, and
+// empties `work`. The number copied, or -1 on a write failure.
+inline int CopyRecordedReverse(T_stKxvFile* output, WorkFile& work, T_stKxPoint* position, double stepover) {
+  const int n = contour_index_count();
+  int result = 0;
+  if (n > 0) {
+    if (kxv_flush(work.file) != 0 ||
+        kxv_write_recorded_reverse(output, work.file, contour_index_array(), n, position,
+                                   g_kxCalc.r2d ? stepover : -1.0) != 1)
+      result = -1;
+    else
+      result = n;
+  }
+  contour_index_reset();
+  if (!work.Clear()) result = -1;
+  return result;
+}
+
+// The offset rings of one region (kx_offset_regions_to_file, their starts recorded) made into
+// `work`, then copied into the output innermost first (CopyRecordedReverse, at the same
+// stepover). The deepest offset level, or -1 when the offsets failed (nothing copied then);
+// *copied the rings copied, or -1 when the copy failed. `box` gets the offsets' kernel box
+// (x min, y min, x max, y max).
+inline int OffsetsReversed(T_stKxvFile* output, WorkFile& work, T_stContour* region, double first, double stepover,
+                           int mode, double* box, T_stKxPoint* position, int leadIn, int leadOut, double leadLength,
+                           int* copied) {
+  contour_set_index_recording(1);
+  const int level = kx_offset_regions_to_file(work.file, region, first, stepover, mode, box, position, 0, leadIn,
+                                              leadOut, leadLength);
+  contour_set_index_recording(0);
+  *copied = level < 0 ? 0 : CopyRecordedReverse(output, work, position, stepover);
+  return level;
+}
+
+// The contours of one level of a run loaded afresh into `tree`, the file's header into `header`
+// (the first level's, which the run then sets up) or, when it is null, into a scratch copy. False
+// when they could not be read: the tree freed, error 13 logged unless the reading was stopped by
+// the user (-177).
+inline bool LoadLevel(const char* path, T_stKxvHeader* header, T_stContour* tree) {
+  T_stKxvHeader scratch;
+  const int loaded = kxv_load_contours(path, header ? header : &scratch, tree);
+  if (loaded == 0) return true;
+  contour_free_descendants(tree);
+  if (loaded != -177) kx_error(kx_error_text(13), loaded, path);
+  return false;
+}
+
+// The end of a run of levels: the output saved and closed (SaveAndClose; a failure fails the
+// run). KX_ABORTED when the user stopped the run, 0 when it wrote nothing (error 18) or failed
+// (a level that failed after others leaves the toolpath short of its depth: not a toolpath), the
+// output removed in both cases; else 1, and the caller finishes the file.
+inline int EndLevels(T_stKxvFile* out, const char* outputPath, bool stopped, int total, int result) {
+  if (!SaveAndClose(out, outputPath)) result = 0;
+  if (stopped) {
+    kxv_remove(outputPath);
+    return KX_ABORTED;
+  }
+  if (total == 0) {
+    kx_error(kx_error_text(18), outputPath);
+    kxv_remove(outputPath);
+    return 0;
+  }
+  if (result != 1) {
+    kxv_remove(outputPath);
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace kxmod

@@ -164,11 +164,7 @@ int bal_sweep_file(const char* outputPath, const char* inputPath, int toolNumber
       depth = i == n - 1 ? total : depth + step;
       T_stContour tree;
       contour_init(&tree);
-      T_stKxvHeader scratch;
-      const int r = kxv_load_contours(inputPath, i == 0 ? h : &scratch, &tree);
-      if (r != 0) {
-        contour_free_descendants(&tree);
-        if (r != -177) kx_error(kx_error_text(13), r, inputPath);
+      if (!kxmod::LoadLevel(inputPath, i == 0 ? h : nullptr, &tree)) {
         result = 0;
         break;
       }
