@@ -179,19 +179,11 @@ void CDrawCanvas::LineScroll(bool vertical, int direction) {
   if (vertical) {
     // Up adds the world size of the pixel step to y, down subtracts it.
     const double d = (y2 - y1) / size * step * -direction;
-    m_zoom[1] += d;
-    m_zoom[3] += d;
-    m_context.SetWorldWindow(x1, y1 + d, x2, y2 + d, 1);
-    SetVerticalRuler(y1 + d, y2 + d);
-    UpdateVScrollPos();
+    ScrollWindowTo(true, m_zoom[1] + d, m_zoom[3] + d, y1 + d, y2 + d);
   } else {
     // Left subtracts it from x, right adds it.
     const double d = (x2 - x1) / size * step * direction;
-    m_zoom[0] += d;
-    m_zoom[2] += d;
-    m_context.SetWorldWindow(x1 + d, y1, x2 + d, y2, 1);
-    SetHorizontalRuler(x1 + d, x2 + d);
-    UpdateHScrollPos();
+    ScrollWindowTo(false, m_zoom[0] + d, m_zoom[2] + d, x1 + d, x2 + d);
   }
   if (rebuild || !m_dc || step == 0) return;
   // Only the uncovered strip is drawn: the display list, then the marks that fall into it.
@@ -220,6 +212,23 @@ void CDrawCanvas::LineScroll(bool vertical, int direction) {
   ShowPicture();
 }
 
+void CDrawCanvas::ScrollWindowTo(bool vertical, double zoomLow, double zoomHigh, double low, double high) {
+  double x1, y1, x2, y2;
+  m_context.GetWorldWindow(x1, y1, x2, y2);
+  const int axis = vertical ? 1 : 0;
+  m_zoom[axis] = zoomLow;
+  m_zoom[axis + 2] = zoomHigh;
+  if (vertical) {
+    m_context.SetWorldWindow(x1, low, x2, high, 1);
+    SetVerticalRuler(low, high);
+    UpdateVScrollPos();
+  } else {
+    m_context.SetWorldWindow(low, y1, high, y2, 1);
+    SetHorizontalRuler(low, high);
+    UpdateHScrollPos();
+  }
+}
+
 // ---- scroll messages
 
 namespace {
@@ -245,22 +254,14 @@ void CDrawCanvas::OnVScroll(UINT code, UINT pos, QScrollBar*) {
       if (bar.pos > bar.min) {
         m_bDirty = 1;
         Invalidate();
-        m_zoom[1] = y2;
-        m_zoom[3] += h;
-        m_context.SetWorldWindow(x1, y2, x2, y2 + h, 1);
-        SetVerticalRuler(y2, y2 + h);
-        UpdateVScrollPos();
+        ScrollWindowTo(true, y2, m_zoom[3] + h, y2, y2 + h);
       }
       break;
     case SB_PAGEDOWN:
       if (bar.pos < bar.max) {
         m_bDirty = 1;
         Invalidate();
-        m_zoom[1] -= h;
-        m_zoom[3] = y1;
-        m_context.SetWorldWindow(x1, y1 - h, x2, y1, 1);
-        SetVerticalRuler(y1 - h, y1);
-        UpdateVScrollPos();
+        ScrollWindowTo(true, m_zoom[1] - h, y1, y1 - h, y1);
       }
       break;
     case SB_THUMBTRACK:
@@ -277,11 +278,7 @@ void CDrawCanvas::OnVScroll(UINT code, UINT pos, QScrollBar*) {
       m_bDirty = 1;
       Invalidate();
       const double zh = m_zoom[3] - m_zoom[1];
-      m_zoom[1] = c - zh / 2;
-      m_zoom[3] = c + zh / 2;
-      m_context.SetWorldWindow(x1, c - h / 2, x2, c + h / 2, 1);
-      SetVerticalRuler(c - h / 2, c + h / 2);
-      UpdateVScrollPos();
+      ScrollWindowTo(true, c - zh / 2, c + zh / 2, c - h / 2, c + h / 2);
       break;
     }
     default:
@@ -307,22 +304,14 @@ void CDrawCanvas::OnHScroll(UINT code, UINT pos, QScrollBar*) {
       if (bar.pos > bar.min) {
         m_bDirty = 1;
         Invalidate();
-        m_zoom[0] -= w;
-        m_zoom[2] = x1;
-        m_context.SetWorldWindow(x1 - w, y1, x1, y2, 1);
-        SetHorizontalRuler(x1 - w, x1);
-        UpdateHScrollPos();
+        ScrollWindowTo(false, m_zoom[0] - w, x1, x1 - w, x1);
       }
       break;
     case SB_PAGERIGHT:
       if (bar.pos < bar.max) {
         m_bDirty = 1;
         Invalidate();
-        m_zoom[0] = x2;
-        m_zoom[2] += w;
-        m_context.SetWorldWindow(x2, y1, x2 + w, y2, 1);
-        SetHorizontalRuler(x2, x2 + w);
-        UpdateHScrollPos();
+        ScrollWindowTo(false, x2, m_zoom[2] + w, x2, x2 + w);
       }
       break;
     case SB_THUMBTRACK:
@@ -339,11 +328,7 @@ void CDrawCanvas::OnHScroll(UINT code, UINT pos, QScrollBar*) {
       m_bDirty = 1;
       Invalidate();
       const double zw = m_zoom[2] - m_zoom[0];
-      m_zoom[0] = c - zw / 2;
-      m_zoom[2] = c + zw / 2;
-      m_context.SetWorldWindow(c - w / 2, y1, c + w / 2, y2, 1);
-      SetHorizontalRuler(c - w / 2, c + w / 2);
-      UpdateHScrollPos();
+      ScrollWindowTo(false, c - zw / 2, c + zw / 2, c - w / 2, c + w / 2);
       break;
     }
     default:
