@@ -231,104 +231,64 @@ void CDrawCanvas::ScrollWindowTo(bool vertical, double zoomLow, double zoomHigh,
 
 // ---- scroll messages
 
-namespace {
-struct BarState {
-  int pos, min, max;
-};
-}  // namespace
-
 void CDrawCanvas::OnVScroll(UINT code, UINT pos, QScrollBar*) {
   if (!m_vbar) return;
-  const BarState bar{m_vbar->value(), m_vbar->minimum(), m_vbar->maximum()};
-  double x1, y1, x2, y2;
-  m_context.GetWorldWindow(x1, y1, x2, y2);
-  const double h = y2 - y1;
-  switch (code) {
-    case SB_LINEUP:
-      if (bar.pos > bar.min) LineScroll(true, -1);
-      break;
-    case SB_LINEDOWN:
-      if (bar.pos < bar.max) LineScroll(true, 1);
-      break;
-    case SB_PAGEUP:
-      if (bar.pos > bar.min) {
-        m_bDirty = 1;
-        Invalidate();
-        ScrollWindowTo(true, y2, m_zoom[3] + h, y2, y2 + h);
-      }
-      break;
-    case SB_PAGEDOWN:
-      if (bar.pos < bar.max) {
-        m_bDirty = 1;
-        Invalidate();
-        ScrollWindowTo(true, m_zoom[1] - h, y1, y1 - h, y1);
-      }
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      if (!m_pRoot) break;
-      double bx0, by0, bx1, by1;
-      if (!ProjectedBounds(bx0, by0, bx1, by1)) break;
-      const double c = ScrollThumbCentre(int(pos), by0, by1, bar.max, bar.min);
-      if (code == SB_THUMBTRACK) {
-        SetVerticalRuler(c - h / 2, c + h / 2);
-        UpdateVScrollPos();
-        break;
-      }
-      m_bDirty = 1;
-      Invalidate();
-      const double zh = m_zoom[3] - m_zoom[1];
-      ScrollWindowTo(true, c - zh / 2, c + zh / 2, c - h / 2, c + h / 2);
-      break;
-    }
-    default:
-      break;
-  }
+  ScrollAxis(true, code, int(pos), m_vbar->value(), m_vbar->minimum(), m_vbar->maximum());
 }
 
 void CDrawCanvas::OnHScroll(UINT code, UINT pos, QScrollBar*) {
   if (!m_pView) return;
-  BarState bar{m_pView->GetScrollPosOf(0), 0, 0};
-  m_pView->GetScrollRangeOf(0, bar.min, bar.max);
+  const int at = m_pView->GetScrollPosOf(0);
+  int min = 0, max = 0;
+  m_pView->GetScrollRangeOf(0, min, max);
+  ScrollAxis(false, code, int(pos), at, min, max);
+}
+
+void CDrawCanvas::ScrollAxis(bool vertical, UINT code, int pos, int at, int min, int max) {
   double x1, y1, x2, y2;
   m_context.GetWorldWindow(x1, y1, x2, y2);
-  const double w = x2 - x1;
+  const double low = vertical ? y1 : x1, high = vertical ? y2 : x2;
+  const double size = high - low;
+  const int axis = vertical ? 1 : 0;
   switch (code) {
-    case SB_LINELEFT:
-      if (bar.pos > bar.min) LineScroll(false, -1);
+    case SB_LINEUP:  // and SB_LINELEFT
+      if (at > min) LineScroll(vertical, -1);
       break;
-    case SB_LINERIGHT:
-      if (bar.pos < bar.max) LineScroll(false, 1);
+    case SB_LINEDOWN:  // and SB_LINERIGHT
+      if (at < max) LineScroll(vertical, 1);
       break;
-    case SB_PAGELEFT:
-      if (bar.pos > bar.min) {
-        m_bDirty = 1;
-        Invalidate();
-        ScrollWindowTo(false, m_zoom[0] - w, x1, x1 - w, x1);
-      }
+    case SB_PAGEUP:  // and SB_PAGELEFT
+    case SB_PAGEDOWN: {
+      const bool towardsMin = code == SB_PAGEUP;
+      if (towardsMin ? at <= min : at >= max) break;
+      m_bDirty = 1;
+      Invalidate();
+      // The bar's minimum end shows the top of the drawing (the highest y) but its left (the lowest x).
+      if (towardsMin == vertical) ScrollWindowTo(vertical, high, m_zoom[axis + 2] + size, high, high + size);
+      else ScrollWindowTo(vertical, m_zoom[axis] - size, low, low - size, low);
       break;
-    case SB_PAGERIGHT:
-      if (bar.pos < bar.max) {
-        m_bDirty = 1;
-        Invalidate();
-        ScrollWindowTo(false, x2, m_zoom[2] + w, x2, x2 + w);
-      }
-      break;
+    }
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       if (!m_pRoot) break;
       double bx0, by0, bx1, by1;
       if (!ProjectedBounds(bx0, by0, bx1, by1)) break;
-      const double c = ScrollThumbCentre(int(pos), bx0, bx1, bar.min, bar.max);
+      const double c =
+          vertical ? ScrollThumbCentre(pos, by0, by1, max, min) : ScrollThumbCentre(pos, bx0, bx1, min, max);
       if (code == SB_THUMBTRACK) {
-        SetHorizontalRuler(c - w / 2, c + w / 2);
-        UpdateHScrollPos();
+        if (vertical) {
+          SetVerticalRuler(c - size / 2, c + size / 2);
+          UpdateVScrollPos();
+        } else {
+          SetHorizontalRuler(c - size / 2, c + size / 2);
+          UpdateHScrollPos();
+        }
         break;
       }
       m_bDirty = 1;
       Invalidate();
-      const double zw = m_zoom[2] - m_zoom[0];
-      ScrollWindowTo(false, c - zw / 2, c + zw / 2, c - w / 2, c + w / 2);
+      const double zoomSize = m_zoom[axis + 2] - m_zoom[axis];
+      ScrollWindowTo(vertical, c - zoomSize / 2, c + zoomSize / 2, c - size / 2, c + size / 2);
       break;
     }
     default:
