@@ -102,16 +102,24 @@ double MaterialUnitFactor(CTravail* root) {
   const double f = UnitFactor(GetCurrentUnit());
   return f > 0 && std::isfinite(f) ? f : 1.0;
 }
+
+// What both rulers are set from: the material's metres per display unit (made the current unit)
+// and the canvas's client and window rectangles. False without a drawing or with an empty
+// rectangle: the rulers then stay as they are.
+bool RulerFrame(const CDrawCanvas& canvas, double& f, RECT& client, RECT& window) {
+  if (!canvas.GetRoot()) return false;
+  f = MaterialUnitFactor(canvas.GetRoot());
+  canvas.GetClientRect(client);
+  if (client.right - client.left <= 0 || client.bottom - client.top <= 0) return false;
+  canvas.GetWindowRect(window);
+  return window.right - window.left > 0 && window.bottom - window.top > 0;
+}
 }  // namespace
 
 void CDrawCanvas::SetHorizontalRuler(double x0, double x1) {
-  if (!m_pRoot) return;
-  const double f = MaterialUnitFactor(m_pRoot);
+  double f = 1.0;
   RECT client, window;
-  GetClientRect(client);
-  if (client.right - client.left <= 0 || client.bottom - client.top <= 0) return;
-  GetWindowRect(window);
-  if (window.right - window.left <= 0 || window.bottom - window.top <= 0) return;
+  if (!RulerFrame(*this, f, client, window)) return;
   const double extent = (x1 / f - x0 / f) * (window.right - window.left) / (client.right - client.left);
   if (CViewRuler* ruler = m_pView ? m_pView->GetHRuler() : nullptr) {
     ruler->SetOriginX(x0 / f);
@@ -120,13 +128,9 @@ void CDrawCanvas::SetHorizontalRuler(double x0, double x1) {
 }
 
 void CDrawCanvas::SetVerticalRuler(double y0, double y1) {
-  if (!m_pRoot) return;
-  const double f = MaterialUnitFactor(m_pRoot);
+  double f = 1.0;
   RECT client, window;
-  GetClientRect(client);
-  if (client.right - client.left <= 0 || client.bottom - client.top <= 0) return;
-  GetWindowRect(window);
-  if (window.right - window.left <= 0 || window.bottom - window.top <= 0) return;
+  if (!RulerFrame(*this, f, client, window)) return;
   // The vertical ruler reaches down past the canvas by the arrow of a vertical scroll bar.
   const int arrow = QApplication::instance() ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
   window.bottom += arrow - 1;
