@@ -284,6 +284,17 @@ int ParseList(const char* text, T* values, int count, F one) {
   return read;
 }
 
+// The count values, each as `one` writes it, separated by commas.
+template <class T, class F>
+CString FormatList(const T* values, int count, F one) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i) text += ',';
+    text += one(values[i]);
+  }
+  return CString(std::move(text));
+}
+
 }  // namespace
 
 int MacParseDoubles(const char* text, double* values, int count) {
@@ -311,19 +322,9 @@ int MacParseInts(const char* text, int* values, int count) {
 }
 
 CString MacFormatDoubles(const double* values, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    if (i) text += ',';
-    text += qv::FormatC("%lf", values[i]);
-  }
-  return CString(std::move(text));
+  return FormatList(values, count, [](double v) { return qv::FormatC("%lf", v); });
 }
 
 CString MacFormatInts(const int* values, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    if (i) text += ',';
-    text += qv::FormatC("%d", values[i]);
-  }
-  return CString(std::move(text));
+  return FormatList(values, count, [](int v) { return qv::FormatC("%d", v); });
 }

@@ -113,6 +113,17 @@ unsigned long ToolpathColour(const PreviewSource& source, Pcr* pcr, int index) {
   return tool >= 0 ? ColorToolGetRefColor(static_cast<short>(tool)) : kFallbackColours[index % 8];
 }
 
+// The device corners of the rectangle {x0, y0, x1, y1} moved by (ox, oy): (x0, y0), (x1, y0),
+// (x1, y1), (x0, y1).
+void RectangleCorners(const CTraceButton& canvas, const double (&r)[4], double ox, double oy, POINT* out) {
+  const double corners[4][2] = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}};
+  for (int i = 0; i < 4; ++i) {
+    int x, y;
+    canvas.WorldToDevice(CVect3D(corners[i][0] + ox, corners[i][1] + oy, 0), x, y);
+    out[i] = {x, y};
+  }
+}
+
 }  // namespace
 
 PreviewSource PreviewSource::Library() {
@@ -289,13 +300,7 @@ int CMachiningPreviewDlg::layerCount() const {
 void CMachiningPreviewDlg::drawLayer(int k, double ox, double oy) {
   CDC* dc = m_canvas->GetDrawDC();
   POINT plate[4];
-  const double corners[4][2] = {{m_plate[0], m_plate[1]}, {m_plate[2], m_plate[1]}, {m_plate[2], m_plate[3]},
-                                {m_plate[0], m_plate[3]}};
-  for (int i = 0; i < 4; ++i) {
-    int x, y;
-    m_canvas->WorldToDevice(CVect3D(corners[i][0] + ox, corners[i][1] + oy, 0), x, y);
-    plate[i] = {x, y};
-  }
+  RectangleCorners(*m_canvas, m_plate, ox, oy, plate);
   CBrush white(RGB(255, 255, 255));
   CPen black(PS_SOLID, 0, RGB(0, 0, 0));
   CBrush* oldBrush = dc->SelectObject(&white);
@@ -313,13 +318,7 @@ void CMachiningPreviewDlg::drawLayer(int k, double ox, double oy) {
                      number);
   }
   POINT box[5];
-  const double pc[4][2] = {{m_paths[0], m_paths[1]}, {m_paths[2], m_paths[1]}, {m_paths[2], m_paths[3]},
-                           {m_paths[0], m_paths[3]}};
-  for (int i = 0; i < 4; ++i) {
-    int x, y;
-    m_canvas->WorldToDevice(CVect3D(pc[i][0] + ox, pc[i][1] + oy, 0), x, y);
-    box[i] = {x, y};
-  }
+  RectangleCorners(*m_canvas, m_paths, ox, oy, box);
   box[4] = box[0];
   CPen dotted(PS_DOT, 0, RGB(255, 0, 0));
   dc->SelectObject(&dotted);

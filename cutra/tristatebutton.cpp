@@ -30,20 +30,17 @@ BOOL CTriStateButton::LoadBitmaps(UINT state0, UINT state1, UINT state2) {
   const QImage first = KxFindBitmapResource(state0);
   if (first.isNull()) return FALSE;
   m_bitmaps[0] = KxDialog::CvtSysColor(first);
+  // The other two pictures are optional (id 0); one that is named but missing fails the load and
+  // leaves its state without a picture.
   bool ok = true;
-  if (state1) {
-    const QImage second = KxFindBitmapResource(state1);
-    if (second.isNull())
+  const UINT others[2] = {state1, state2};
+  for (int i = 0; i < 2; ++i) {
+    if (!others[i]) continue;
+    const QImage picture = KxFindBitmapResource(others[i]);
+    if (picture.isNull())
       ok = false;
     else
-      m_bitmaps[1] = KxDialog::CvtSysColor(second);
-  }
-  if (state2) {
-    const QImage third = KxFindBitmapResource(state2);
-    if (third.isNull())
-      ok = false;
-    else
-      m_bitmaps[2] = KxDialog::CvtSysColor(third);
+      m_bitmaps[i + 1] = KxDialog::CvtSysColor(picture);
   }
   return ok ? TRUE : FALSE;
 }

@@ -83,11 +83,7 @@ void CBezierS::Evaluate(double u, double v, CVect4D* point, CVect3D* tangentU, C
 
 void CBezierS::Evaluate(double u, double v, CVect4D* point, CVect3D* tangentU, CVect3D* tangentV,
                         CVect3D* normal) const {
-  CVect3D tu, tv;
-  Evaluate(u, v, point, &tu, &tv);
-  if (tangentU) *tangentU = tu;
-  if (tangentV) *tangentV = tv;
-  if (normal) *normal = tu ^ tv;
+  EvaluateWithNormal(*this, u, v, point, tangentU, tangentV, normal);
 }
 
 void CBezierS::Normal(double u, double v, CVect3D* normal) const { Evaluate(u, v, nullptr, nullptr, nullptr, normal); }

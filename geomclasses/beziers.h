@@ -76,3 +76,15 @@ class CBezierS : public CObject {
   int m_pv;
   CVect4D* m_poles;
 };
+
+// The point and both tangents of a patch or B-spline surface from its own evaluation, and
+// normal = tangentU x tangentV (not normalised); any output may be null.
+template <class Surface>
+void EvaluateWithNormal(const Surface& surface, double u, double v, CVect4D* point, CVect3D* tangentU,
+                        CVect3D* tangentV, CVect3D* normal) {
+  CVect3D tu, tv;
+  surface.Evaluate(u, v, point, &tu, &tv);
+  if (tangentU) *tangentU = tu;
+  if (tangentV) *tangentV = tv;
+  if (normal) *normal = tu ^ tv;
+}

@@ -264,11 +264,7 @@ void CBSplineS::Evaluate(double u, double v, CVect4D* point, CVect3D* tangentU, 
 
 void CBSplineS::Evaluate(double u, double v, CVect4D* point, CVect3D* tangentU, CVect3D* tangentV,
                          CVect3D* normal) const {
-  CVect3D tu, tv;
-  Evaluate(u, v, point, &tu, &tv);
-  if (tangentU) *tangentU = tu;
-  if (tangentV) *tangentV = tv;
-  if (normal) *normal = tu ^ tv;
+  EvaluateWithNormal(*this, u, v, point, tangentU, tangentV, normal);
 }
 
 void CBSplineS::Normal(double u, double v, CVect3D* normal) const {

@@ -271,31 +271,36 @@ ShadraHostResources::ShadraHostResources(ShadraResourceBases& bases, Img** image
 
 // ---- material maps
 
+namespace {
+
+// The picture of an image entry as a `Picture` (image type `kind`): the entry's own image when it
+// has that type, else a copy made by `convert` and kept in `converted`. The entry stays loaded
+// while the maps last (`handles`). Null when the entry or its image is missing or the copy fails.
+template <class Picture, int kind, Picture* (*convert)(const Img&)>
+Picture* ImageAs(CResourceDataBase& images, const std::string& entry, std::vector<ShResourceHandle>& handles,
+                 std::vector<std::unique_ptr<Img>>& converted) {
+  ShResourceHandle h = images.FindOrLoad(entry);
+  if (!h) return nullptr;
+  Img* image = static_cast<CImageResource*>(h.Get())->Image();
+  if (!image) return nullptr;
+  handles.push_back(h);
+  if (image->GetType() == kind) return static_cast<Picture*>(image);
+  Picture* picture = convert(*image);
+  if (picture) converted.emplace_back(picture);
+  return picture;
+}
+
+}  // namespace
+
 ShResourceMaps::ShResourceMaps(ShadraResourceBases& bases) : m_bases(bases) {}
 ShResourceMaps::~ShResourceMaps() = default;
 
 Img256Grey* ShResourceMaps::Grey(const std::string& imageEntry) {
-  ShResourceHandle h = m_bases.images.FindOrLoad(imageEntry);
-  if (!h) return nullptr;
-  Img* image = static_cast<CImageResource*>(h.Get())->Image();
-  if (!image) return nullptr;
-  m_handles.push_back(h);
-  if (image->GetType() == 1) return static_cast<Img256Grey*>(image);
-  Img256Grey* grey = ImgToGrey(*image);
-  if (grey) m_converted.emplace_back(grey);
-  return grey;
+  return ImageAs<Img256Grey, 1, ImgToGrey>(m_bases.images, imageEntry, m_handles, m_converted);
 }
 
 ImgTrueColor* ShResourceMaps::Colour(const std::string& imageEntry) {
-  ShResourceHandle h = m_bases.images.FindOrLoad(imageEntry);
-  if (!h) return nullptr;
-  Img* image = static_cast<CImageResource*>(h.Get())->Image();
-  if (!image) return nullptr;
-  m_handles.push_back(h);
-  if (image->GetType() == 2) return static_cast<ImgTrueColor*>(image);
-  ImgTrueColor* colour = ImgToTrueColor(*image);
-  if (colour) m_converted.emplace_back(colour);
-  return colour;
+  return ImageAs<ImgTrueColor, 2, ImgToTrueColor>(m_bases.images, imageEntry, m_handles, m_converted);
 }
 
 ZmVectoriel* ShResourceMaps::Bump(const std::string& bumpMapEntry) {

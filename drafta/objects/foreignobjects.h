@@ -59,6 +59,18 @@ struct ForeignObjectHooks {
   CObDrafta* (*convertToSolid)(CObDrafta* surface) = nullptr;
 };
 
+// The axis scaling and rotation hooks of a class `T` whose ScaleAxes and Rotate take the hooks'
+// arguments; with `withTransform`, the matrix transform hook through its Transform too.
+template <class T, bool withTransform = false>
+void SetMotionHooks(ForeignObjectHooks& h) {
+  h.scaleAxes = [](CObDrafta* ob, double sx, double sy, double sz, const CVect3D& centre) {
+    static_cast<T*>(ob)->ScaleAxes(sx, sy, sz, centre);
+  };
+  h.rotate = [](CObDrafta* ob, double angle, const CVect3D& centre) { static_cast<T*>(ob)->Rotate(angle, centre); };
+  if constexpr (withTransform)
+    h.transform = [](CObDrafta* ob, const CMat4x4& m) { static_cast<T*>(ob)->Transform(m); };
+}
+
 // Installs the hooks of a class (a copy is kept); a default-made record removes them.
 void SetForeignObjectHooks(ForeignKind kind, const ForeignObjectHooks& hooks);
 const ForeignObjectHooks& GetForeignObjectHooks(ForeignKind kind);

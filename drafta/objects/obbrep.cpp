@@ -27,13 +27,7 @@ constexpr long kColourAttribute = 100;
 struct SolidHooks {
   SolidHooks() {
     ForeignObjectHooks h;
-    h.scaleAxes = [](CObDrafta* ob, double sx, double sy, double sz, const CVect3D& centre) {
-      static_cast<CObBrep*>(ob)->ScaleAxes(sx, sy, sz, centre);
-    };
-    h.rotate = [](CObDrafta* ob, double angle, const CVect3D& centre) {
-      static_cast<CObBrep*>(ob)->Rotate(angle, centre);
-    };
-    h.transform = [](CObDrafta* ob, const CMat4x4& m) { static_cast<CObBrep*>(ob)->Transform(m); };
+    SetMotionHooks<CObBrep, true>(h);
     SetForeignObjectHooks(ForeignKind::kSolid, h);
   }
 };

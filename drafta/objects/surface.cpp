@@ -28,13 +28,7 @@ CVect4D Weighted(double x, double y, double z, double w) { return CVect4D(x * w,
 struct SurfaceHooks {
   SurfaceHooks() {
     ForeignObjectHooks h;
-    h.scaleAxes = [](CObDrafta* ob, double sx, double sy, double sz, const CVect3D& centre) {
-      static_cast<CSurface*>(ob)->ScaleAxes(sx, sy, sz, centre);
-    };
-    h.rotate = [](CObDrafta* ob, double angle, const CVect3D& centre) {
-      static_cast<CSurface*>(ob)->Rotate(angle, centre);
-    };
-    h.transform = [](CObDrafta* ob, const CMat4x4& m) { static_cast<CSurface*>(ob)->Transform(m); };
+    SetMotionHooks<CSurface, true>(h);
     h.convertToSolid = [](CObDrafta* ob) -> CObDrafta* {
       CObBrep* solid = nullptr;
       return SurfaceToBrepObject(static_cast<CSurface*>(ob), &solid) ? solid : nullptr;

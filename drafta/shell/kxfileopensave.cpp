@@ -379,6 +379,15 @@ void ShowDocumentPreview(CDialog* window, const char* path) {
 namespace {
 constexpr DWORD kOpenFlags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+
+// The export and variable-file dialogs: centred over the owner, titled with the text of their
+// template's title static.
+void CentreWithTemplateTitle(CKXFileOpenSave& dialog) {
+  dialog.CenterOverOwner();
+  CString title;
+  dialog.GetDlgItemText(IDC_KXFILE_TITLE, title);
+  dialog.SetDialogTitle(title);
+}
 }  // namespace
 
 CKXFileDialog::CKXFileDialog(const char* filter, CWnd* parent)
@@ -426,19 +435,9 @@ CKXImportFileDialog::CKXImportFileDialog(const char* filter, CWnd* parent)
 CKXExportFileDialog::CKXExportFileDialog(const char* filter, CWnd* parent)
     : CKXFileOpenSave(FALSE, nullptr, nullptr, kSaveFlags, filter, parent, IDD) {}
 
-void CKXExportFileDialog::OnInitDone() {
-  CenterOverOwner();
-  CString title;
-  GetDlgItemText(IDC_KXFILE_TITLE, title);
-  SetDialogTitle(title);
-}
+void CKXExportFileDialog::OnInitDone() { CentreWithTemplateTitle(*this); }
 
 CKXVariableFileDialog::CKXVariableFileDialog(const char* filter, CWnd* parent)
     : CKXFileOpenSave(TRUE, nullptr, nullptr, kOpenFlags, filter, parent, IDD) {}
 
-void CKXVariableFileDialog::OnInitDone() {
-  CenterOverOwner();
-  CString title;
-  GetDlgItemText(IDC_KXFILE_TITLE, title);
-  SetDialogTitle(title);
-}
+void CKXVariableFileDialog::OnInitDone() { CentreWithTemplateTitle(*this); }

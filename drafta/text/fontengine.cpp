@@ -221,6 +221,12 @@ void FontListAdd(CFontEngine* record) {
   if (g_current && g_currentIndex >= static_cast<int>(at)) ++g_currentIndex;
 }
 
+int FontListAddNew(CFontEngine* record) {
+  const int before = FontGetCount();
+  FontListAdd(record);
+  return FontGetCount() > before ? 1 : 0;
+}
+
 int FontGetCount() { return g_fontCount; }
 
 unsigned FontRegistryGeneration() { return g_generation; }

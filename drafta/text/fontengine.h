@@ -151,6 +151,8 @@ void FontsExit();
 // it over, or deletes it when a record of the same kind and the same name (without regard to case)
 // is already listed.
 void FontListAdd(CFontEngine* record);
+// FontListAdd, answering 1 when the record was listed and 0 when it was not (a duplicate).
+int FontListAddNew(CFontEngine* record);
 int FontGetCount();
 // Changes whenever the list changes (filled, emptied, a record added): what was found out about the
 // record at an index under one value holds while the value stays.

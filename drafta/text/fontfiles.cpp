@@ -53,6 +53,12 @@ std::vector<std::string> FontFolderFiles(const char* folder, const char* pattern
   return files;
 }
 
+int FontAddFolderFiles(const char* folder, const char* pattern, int (*add)(const char* path)) {
+  int added = 0;
+  for (const std::string& file : FontFolderFiles(folder, pattern)) added += add(file.c_str());
+  return added;
+}
+
 bool FontPathFits(const char* path) {
   return path && std::strlen(path) < sizeof(CFontFileEngine::path);
 }

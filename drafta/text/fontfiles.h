@@ -12,6 +12,10 @@ int FontNameMatches(const char* name, const char* pattern);
 // The full paths (folder + "/" + name) of the regular files of the folder whose names match the
 // pattern, in name order; empty when the folder cannot be listed.
 std::vector<std::string> FontFolderFiles(const char* folder, const char* pattern);
+// Hands each of those files, in name order, to a family's reader (`add`: 1 when it listed the
+// file's font); the number of fonts listed. The sorted walk keeps the surviving duplicate the same
+// from one start to the next.
+int FontAddFolderFiles(const char* folder, const char* pattern, int (*add)(const char* path));
 // Whether the path fits a font record's path (259 bytes): a longer one, cut, would name another
 // file, and its font is not listed.
 bool FontPathFits(const char* path);

@@ -454,16 +454,11 @@ int FontAddKxfFile(const char* filePath) {
   f.reset();
   KxfUnscrambleBytes(block.data(), kKxfNameUnits * 2, h.key);
   record->SetName(FontNameFromUtf16(block.data(), kKxfNameUnits).c_str());
-  const int before = FontGetCount();
-  FontListAdd(record.release());
-  return FontGetCount() > before ? 1 : 0;
+  return FontListAddNew(record.release());
 }
 
 int FontScanFolder(const char* folder, const char* pattern) {
-  // A sorted walk keeps the surviving duplicate the same from one start to the next.
-  int added = 0;
-  for (const std::string& file : FontFolderFiles(folder, pattern)) added += FontAddKxfFile(file.c_str());
-  return added;
+  return FontAddFolderFiles(folder, pattern, FontAddKxfFile);
 }
 
 int FontsInitKxf(const char* folder) {

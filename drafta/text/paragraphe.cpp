@@ -34,12 +34,7 @@ CCourbe* CloneCurve(CCourbe* source, CParagraphe* owner) {
 struct ParagraphHooks {
   ParagraphHooks() {
     ForeignObjectHooks h;
-    h.scaleAxes = [](CObDrafta* ob, double sx, double sy, double sz, const CVect3D& centre) {
-      static_cast<CParagraphe*>(ob)->ScaleAxes(sx, sy, sz, centre);
-    };
-    h.rotate = [](CObDrafta* ob, double angle, const CVect3D& centre) {
-      static_cast<CParagraphe*>(ob)->Rotate(angle, centre);
-    };
+    SetMotionHooks<CParagraphe>(h);
     // ApplyVariables lays the text out again whatever the caller asks.
     h.showRow = [](CObDrafta* ob, CVariable& table, int row, int) {
       static_cast<CParagraphe*>(ob)->ApplyVariables(table, row);

@@ -322,6 +322,12 @@ struct CGdiFontEngine::State {
   void Measure(const char* name) {
     if (!measured) MeasureFirst(name);
   }
+  // The em size once measured, 1 for a font without one: the divisor of the script, strikeout
+  // and underline values.
+  double MeasuredEm(const char* name) {
+    Measure(name);
+    return em > 0 ? em : 1;
+  }
   void MeasureFirst(const char* name) {
     measured = true;
     singleLine = std::strstr(name, "(KX Open)") != nullptr;
@@ -535,29 +541,25 @@ void CGdiFontEngine::GetCharRange(int* first, int* last) {
 int CGdiFontEngine::HasGlyph(int) { return 1; }
 
 void CGdiFontEngine::GetSubscript(double* scale, double* shift) {
-  m->Measure(name);
-  double em = m->em > 0 ? m->em : 1;
+  const double em = m->MeasuredEm(name);
   *scale = m->subSize / em;
   *shift = -m->subOffset / em;
 }
 
 void CGdiFontEngine::GetSuperscript(double* scale, double* shift) {
-  m->Measure(name);
-  double em = m->em > 0 ? m->em : 1;
+  const double em = m->MeasuredEm(name);
   *scale = m->supSize / em;
   *shift = m->supOffset / em;
 }
 
 void CGdiFontEngine::GetStrikeout(double* position, double* thickness) {
-  m->Measure(name);
-  double em = m->em > 0 ? m->em : 1;
+  const double em = m->MeasuredEm(name);
   *position = m->strikePos / em;
   *thickness = m->strikeSize / em;
 }
 
 void CGdiFontEngine::GetUnderline(double* position, double* thickness) {
-  m->Measure(name);
-  double em = m->em > 0 ? m->em : 1;
+  const double em = m->MeasuredEm(name);
   *position = m->underPos / em;
   *thickness = m->underSize / em;
 }
@@ -823,9 +825,7 @@ struct Alias {
 };
 
 int AddRecord(const TtListedFont& f) {
-  int before = FontGetCount();
-  FontListAdd(new CGdiFontEngine(f.name.c_str(), f.file.c_str(), f.index));
-  return FontGetCount() - before;
+  return FontListAddNew(new CGdiFontEngine(f.name.c_str(), f.file.c_str(), f.index));
 }
 
 // The installed styles in the order they are listed: every scalable TrueType style by its full

@@ -53,6 +53,20 @@ void ScaleDefined(double& v, double f) {
   if (v != kTxtUndefined) v *= f;
 }
 
+// The paragraphs' positions, lengths and fixed line spacings and the frame, by ax across and ay
+// up (both already made positive).
+void ScaleLayout(CObList& paraList, CTxtAttrBlock& block, double ax, double ay) {
+  for (POSITION pos = paraList.GetHeadPosition(); pos;) {
+    CTxtAttrPara& p = *static_cast<CTxtAttrPara*>(paraList.GetNext(pos));
+    ScaleDefined(p.xPos, ax);
+    ScaleDefined(p.maxLength, ax);
+    ScaleDefined(p.yPos, ay);
+    if (p.flags.lineSpacingMode == 0) ScaleDefined(p.lineSpacing, ay);
+  }
+  ScaleDefined(block.frameHeight, ay);
+  ScaleDefined(block.frameWidth, ax);
+}
+
 }  // namespace
 
 CTxtContent::CTxtContent() {
@@ -324,15 +338,7 @@ void CTxtContent::Scale(double f) {
   if (!Usable(f)) return;
   const double a = std::fabs(f);
   for (POSITION pos = charList.GetHeadPosition(); pos;) static_cast<CTxtAttrChar*>(charList.GetNext(pos))->height *= a;
-  for (POSITION pos = paraList.GetHeadPosition(); pos;) {
-    CTxtAttrPara& p = *static_cast<CTxtAttrPara*>(paraList.GetNext(pos));
-    ScaleDefined(p.xPos, a);
-    ScaleDefined(p.yPos, a);
-    ScaleDefined(p.maxLength, a);
-    if (p.flags.lineSpacingMode == 0) ScaleDefined(p.lineSpacing, a);
-  }
-  ScaleDefined(block.frameHeight, a);
-  ScaleDefined(block.frameWidth, a);
+  ScaleLayout(paraList, block, a, a);
 }
 
 void CTxtContent::ScaleXY(double fx, double fy) {
@@ -345,13 +351,5 @@ void CTxtContent::ScaleXY(double fx, double fy) {
     c.height *= ay;
     c.width *= aw;
   }
-  for (POSITION pos = paraList.GetHeadPosition(); pos;) {
-    CTxtAttrPara& p = *static_cast<CTxtAttrPara*>(paraList.GetNext(pos));
-    ScaleDefined(p.xPos, ax);
-    ScaleDefined(p.maxLength, ax);
-    ScaleDefined(p.yPos, ay);
-    if (p.flags.lineSpacingMode == 0) ScaleDefined(p.lineSpacing, ay);
-  }
-  ScaleDefined(block.frameHeight, ay);
-  ScaleDefined(block.frameWidth, ax);
+  ScaleLayout(paraList, block, ax, ay);
 }

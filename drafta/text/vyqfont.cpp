@@ -629,15 +629,11 @@ int FontAddVyqFile(const char* path) {
   auto* record = new CVyqFontEngine;
   record->SetPath(path);
   record->SetName(NameFromBlock(header + kNameOffset, header[kKeyOffset]).c_str());
-  const int before = FontGetCount();
-  FontListAdd(record);
-  return FontGetCount() > before ? 1 : 0;
+  return FontListAddNew(record);
 }
 
 int FontsScanVyq(const char* folder, const char* pattern) {
-  int added = 0;
-  for (const std::string& file : FontFolderFiles(folder, pattern)) added += FontAddVyqFile(file.c_str());
-  return added;
+  return FontAddFolderFiles(folder, pattern, FontAddVyqFile);
 }
 
 int FontsInitVyq(const char* folder) {

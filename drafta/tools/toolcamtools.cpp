@@ -95,13 +95,8 @@ void CDrawCanvas::ReliefTool(int event, int flags) {
     case kToolEventMove: FollowSelectionPress(*this, g_reliefPress, event, flags); break;
 
     case kToolEventDoubleClick: {
-      CObDrafta* picked = nullptr;
-      m_context.PickObjectOnLines(cursor.device, &picked);
-      if (!picked) {
-        EditPictureUnder(*this, cursor.device);
-        break;
-      }
-      if (EditPickedGuide(doc, picked)) break;
+      CObDrafta* picked = PickDoubleClicked(*this, cursor.device);
+      if (!picked) break;
       CObDrafta* group = GroupOnCurrentLayer(*this, picked);
       if (!group) break;
       if (picked->IsKindOf(RUNTIME_CLASS(CVbitmap))) {

@@ -218,6 +218,16 @@ bool EditPictureUnder(CDrawCanvas& canvas, const POINT& point) {
   return true;
 }
 
+CObDrafta* PickDoubleClicked(CDrawCanvas& canvas, const POINT& point) {
+  CObDrafta* picked = nullptr;
+  canvas.GetDrawContext().PickObjectOnLines(point, &picked);
+  if (!picked) {
+    EditPictureUnder(canvas, point);
+    return nullptr;
+  }
+  return EditPickedGuide(*canvas.GetDocument(), picked) ? nullptr : picked;
+}
+
 void NudgeSelection(CDrawCanvas& canvas) {
   CDraftaDoc& doc = *canvas.GetDocument();
   CDraftaView* view = canvas.GetView();
@@ -313,13 +323,8 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
       break;
 
     case kToolEventDoubleClick: {
-      CObDrafta* picked = nullptr;
-      m_context.PickObjectOnLines(cursor.device, &picked);
-      if (!picked) {
-        EditPictureUnder(*this, cursor.device);
-        break;
-      }
-      if (EditPickedGuide(doc, picked)) break;
+      CObDrafta* picked = PickDoubleClicked(*this, cursor.device);
+      if (!picked) break;
       CObDrafta* group = GroupOnCurrentLayer(*this, picked);
       if (picked->IsKindOf(RUNTIME_CLASS(CParagraphe))) {
         CObDrafta* parent = picked->GetParent();

@@ -63,5 +63,9 @@ CObDrafta* GroupOnCurrentLayer(CDrawCanvas& canvas, CObDrafta* picked);
 // on it; false when there is none. A picture is picked on its outline like any object, but it
 // shows its whole area: a double click anywhere on it is meant for it.
 bool EditPictureUnder(CDrawCanvas& canvas, const POINT& point);
+// The double click of the selecting tools: the object picked on a displayed line under the device
+// point. Off every line the picture under the point is edited (EditPictureUnder), and a guide
+// opens its dialog (EditPickedGuide): null then, the click is handled.
+CObDrafta* PickDoubleClicked(CDrawCanvas& canvas, const POINT& point);
 // The arrow keys (37 to 40) move a non-empty selection by the view's arrow step.
 void NudgeSelection(CDrawCanvas& canvas);

@@ -205,38 +205,37 @@ void CDrawCanvas::EnterEllipseOrCircle(int flags, const CVect3D& S, CVect3D& E, 
   if (!doc) return;
   const double surfaceZ = shapetools::UseMaterialUnit(*this);
   const ShapeMemory& m = TheShapeMemory();
+  const int shape = ellipse ? kEllipse : kCircle;
   double x = m.RefPoint.x, y = m.RefPoint.y, width = m.Width, height = m.Height;
   if (doc->GetToolStep() == 100) {
     if (flags & kToolFlagCtrl) ApplySquare(S, E);
-    const Placement p = Place(ellipse ? kEllipse : kCircle, S, E, flags);
+    const Placement p = Place(shape, S, E, flags);
     x = p.x0;
     y = p.y0;
     width = ellipse ? p.x1 - p.x0 : (flags & kToolFlagShift ? (E.x - S.x) / 2 : E.x - S.x);
     height = ellipse ? p.y1 - p.y0 : (flags & kToolFlagShift ? (E.y - S.y) / 2 : E.y - S.y);
   }
+  // The ellipse dialog gives two corners, the circle dialog the centre and a point of the circle.
+  Placement p;
+  double z;
   if (ellipse) {
     CEllipseDlg dlg;
     if (RunSizeDialog(dlg, x, y, width, height, surfaceZ) != IDOK) return;
-    doc->EndTemporaryTool();
-    const Placement p{dlg.m_x0, dlg.m_y0, dlg.m_x1, dlg.m_y1};
-    if (!HasExtent(kEllipse, p)) {
-      MessageBeep(0);
-      return;
-    }
-    doc->CreateEllipse(p.x0, p.y0, p.x1, p.y1, dlg.m_z);
-    RememberDrawn(kEllipse, p);
-    return;
+    p = {dlg.m_x0, dlg.m_y0, dlg.m_x1, dlg.m_y1};
+    z = dlg.m_z;
+  } else {
+    CCircleDlg dlg;
+    if (RunSizeDialog(dlg, x, y, width, height, surfaceZ) != IDOK) return;
+    p = {dlg.m_cx, dlg.m_cy, dlg.m_px, dlg.m_cy};
+    z = dlg.m_z;
   }
-  CCircleDlg dlg;
-  if (RunSizeDialog(dlg, x, y, width, height, surfaceZ) != IDOK) return;
   doc->EndTemporaryTool();
-  const Placement p{dlg.m_cx, dlg.m_cy, dlg.m_px, dlg.m_cy};
-  if (!HasExtent(kCircle, p)) {
+  if (!HasExtent(shape, p)) {
     MessageBeep(0);
     return;
   }
-  doc->CreateCircle(p.x0, p.y0, p.x1, p.y1, dlg.m_z);
-  RememberDrawn(kCircle, p);
+  CreateShape(doc, shape, p, z);
+  RememberDrawn(shape, p);
 }
 
 void CDrawCanvas::EnterPolygon(int flags, const CVect3D& S, const CVect3D& E) {

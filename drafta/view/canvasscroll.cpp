@@ -102,16 +102,24 @@ double MaterialUnitFactor(CTravail* root) {
   const double f = UnitFactor(GetCurrentUnit());
   return f > 0 && std::isfinite(f) ? f : 1.0;
 }
+
+// What both rulers are set from: the material's metres per display unit (made the current unit)
+// and the canvas's client and window rectangles. False without a drawing or with an empty
+// rectangle: the rulers then stay as they are.
+bool RulerFrame(const CDrawCanvas& canvas, double& f, RECT& client, RECT& window) {
+  if (!canvas.GetRoot()) return false;
+  f = MaterialUnitFactor(canvas.GetRoot());
+  canvas.GetClientRect(client);
+  if (client.right - client.left <= 0 || client.bottom - client.top <= 0) return false;
+  canvas.GetWindowRect(window);
+  return window.right - window.left > 0 && window.bottom - window.top > 0;
+}
 }  // namespace
 
 void CDrawCanvas::SetHorizontalRuler(double x0, double x1) {
-  if (!m_pRoot) return;
-  const double f = MaterialUnitFactor(m_pRoot);
+  double f = 1.0;
   RECT client, window;
-  GetClientRect(client);
-  if (client.right - client.left <= 0 || client.bottom - client.top <= 0) return;
-  GetWindowRect(window);
-  if (window.right - window.left <= 0 || window.bottom - window.top <= 0) return;
+  if (!RulerFrame(*this, f, client, window)) return;
   const double extent = (x1 / f - x0 / f) * (window.right - window.left) / (client.right - client.left);
   if (CViewRuler* ruler = m_pView ? m_pView->GetHRuler() : nullptr) {
     ruler->SetOriginX(x0 / f);
@@ -120,13 +128,9 @@ void CDrawCanvas::SetHorizontalRuler(double x0, double x1) {
 }
 
 void CDrawCanvas::SetVerticalRuler(double y0, double y1) {
-  if (!m_pRoot) return;
-  const double f = MaterialUnitFactor(m_pRoot);
+  double f = 1.0;
   RECT client, window;
-  GetClientRect(client);
-  if (client.right - client.left <= 0 || client.bottom - client.top <= 0) return;
-  GetWindowRect(window);
-  if (window.right - window.left <= 0 || window.bottom - window.top <= 0) return;
+  if (!RulerFrame(*this, f, client, window)) return;
   // The vertical ruler reaches down past the canvas by the arrow of a vertical scroll bar.
   const int arrow = QApplication::instance() ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
   window.bottom += arrow - 1;
@@ -179,19 +183,11 @@ void CDrawCanvas::LineScroll(bool vertical, int direction) {
   if (vertical) {
     // Up adds the world size of the pixel step to y, down subtracts it.
     const double d = (y2 - y1) / size * step * -direction;
-    m_zoom[1] += d;
-    m_zoom[3] += d;
-    m_context.SetWorldWindow(x1, y1 + d, x2, y2 + d, 1);
-    SetVerticalRuler(y1 + d, y2 + d);
-    UpdateVScrollPos();
+    ScrollWindowTo(true, m_zoom[1] + d, m_zoom[3] + d, y1 + d, y2 + d);
   } else {
     // Left subtracts it from x, right adds it.
     const double d = (x2 - x1) / size * step * direction;
-    m_zoom[0] += d;
-    m_zoom[2] += d;
-    m_context.SetWorldWindow(x1 + d, y1, x2 + d, y2, 1);
-    SetHorizontalRuler(x1 + d, x2 + d);
-    UpdateHScrollPos();
+    ScrollWindowTo(false, m_zoom[0] + d, m_zoom[2] + d, x1 + d, x2 + d);
   }
   if (rebuild || !m_dc || step == 0) return;
   // Only the uncovered strip is drawn: the display list, then the marks that fall into it.
@@ -220,130 +216,83 @@ void CDrawCanvas::LineScroll(bool vertical, int direction) {
   ShowPicture();
 }
 
-// ---- scroll messages
+void CDrawCanvas::ScrollWindowTo(bool vertical, double zoomLow, double zoomHigh, double low, double high) {
+  double x1, y1, x2, y2;
+  m_context.GetWorldWindow(x1, y1, x2, y2);
+  const int axis = vertical ? 1 : 0;
+  m_zoom[axis] = zoomLow;
+  m_zoom[axis + 2] = zoomHigh;
+  if (vertical) {
+    m_context.SetWorldWindow(x1, low, x2, high, 1);
+    SetVerticalRuler(low, high);
+    UpdateVScrollPos();
+  } else {
+    m_context.SetWorldWindow(low, y1, high, y2, 1);
+    SetHorizontalRuler(low, high);
+    UpdateHScrollPos();
+  }
+}
 
-namespace {
-struct BarState {
-  int pos, min, max;
-};
-}  // namespace
+// ---- scroll messages
 
 void CDrawCanvas::OnVScroll(UINT code, UINT pos, QScrollBar*) {
   if (!m_vbar) return;
-  const BarState bar{m_vbar->value(), m_vbar->minimum(), m_vbar->maximum()};
-  double x1, y1, x2, y2;
-  m_context.GetWorldWindow(x1, y1, x2, y2);
-  const double h = y2 - y1;
-  switch (code) {
-    case SB_LINEUP:
-      if (bar.pos > bar.min) LineScroll(true, -1);
-      break;
-    case SB_LINEDOWN:
-      if (bar.pos < bar.max) LineScroll(true, 1);
-      break;
-    case SB_PAGEUP:
-      if (bar.pos > bar.min) {
-        m_bDirty = 1;
-        Invalidate();
-        m_zoom[1] = y2;
-        m_zoom[3] += h;
-        m_context.SetWorldWindow(x1, y2, x2, y2 + h, 1);
-        SetVerticalRuler(y2, y2 + h);
-        UpdateVScrollPos();
-      }
-      break;
-    case SB_PAGEDOWN:
-      if (bar.pos < bar.max) {
-        m_bDirty = 1;
-        Invalidate();
-        m_zoom[1] -= h;
-        m_zoom[3] = y1;
-        m_context.SetWorldWindow(x1, y1 - h, x2, y1, 1);
-        SetVerticalRuler(y1 - h, y1);
-        UpdateVScrollPos();
-      }
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      if (!m_pRoot) break;
-      double bx0, by0, bx1, by1;
-      if (!ProjectedBounds(bx0, by0, bx1, by1)) break;
-      const double c = ScrollThumbCentre(int(pos), by0, by1, bar.max, bar.min);
-      if (code == SB_THUMBTRACK) {
-        SetVerticalRuler(c - h / 2, c + h / 2);
-        UpdateVScrollPos();
-        break;
-      }
-      m_bDirty = 1;
-      Invalidate();
-      const double zh = m_zoom[3] - m_zoom[1];
-      m_zoom[1] = c - zh / 2;
-      m_zoom[3] = c + zh / 2;
-      m_context.SetWorldWindow(x1, c - h / 2, x2, c + h / 2, 1);
-      SetVerticalRuler(c - h / 2, c + h / 2);
-      UpdateVScrollPos();
-      break;
-    }
-    default:
-      break;
-  }
+  ScrollAxis(true, code, int(pos), m_vbar->value(), m_vbar->minimum(), m_vbar->maximum());
 }
 
 void CDrawCanvas::OnHScroll(UINT code, UINT pos, QScrollBar*) {
   if (!m_pView) return;
-  BarState bar{m_pView->GetScrollPosOf(0), 0, 0};
-  m_pView->GetScrollRangeOf(0, bar.min, bar.max);
+  const int at = m_pView->GetScrollPosOf(0);
+  int min = 0, max = 0;
+  m_pView->GetScrollRangeOf(0, min, max);
+  ScrollAxis(false, code, int(pos), at, min, max);
+}
+
+void CDrawCanvas::ScrollAxis(bool vertical, UINT code, int pos, int at, int min, int max) {
   double x1, y1, x2, y2;
   m_context.GetWorldWindow(x1, y1, x2, y2);
-  const double w = x2 - x1;
+  const double low = vertical ? y1 : x1, high = vertical ? y2 : x2;
+  const double size = high - low;
+  const int axis = vertical ? 1 : 0;
   switch (code) {
-    case SB_LINELEFT:
-      if (bar.pos > bar.min) LineScroll(false, -1);
+    case SB_LINEUP:  // and SB_LINELEFT
+      if (at > min) LineScroll(vertical, -1);
       break;
-    case SB_LINERIGHT:
-      if (bar.pos < bar.max) LineScroll(false, 1);
+    case SB_LINEDOWN:  // and SB_LINERIGHT
+      if (at < max) LineScroll(vertical, 1);
       break;
-    case SB_PAGELEFT:
-      if (bar.pos > bar.min) {
-        m_bDirty = 1;
-        Invalidate();
-        m_zoom[0] -= w;
-        m_zoom[2] = x1;
-        m_context.SetWorldWindow(x1 - w, y1, x1, y2, 1);
-        SetHorizontalRuler(x1 - w, x1);
-        UpdateHScrollPos();
-      }
+    case SB_PAGEUP:  // and SB_PAGELEFT
+    case SB_PAGEDOWN: {
+      const bool towardsMin = code == SB_PAGEUP;
+      if (towardsMin ? at <= min : at >= max) break;
+      m_bDirty = 1;
+      Invalidate();
+      // The bar's minimum end shows the top of the drawing (the highest y) but its left (the lowest x).
+      if (towardsMin == vertical) ScrollWindowTo(vertical, high, m_zoom[axis + 2] + size, high, high + size);
+      else ScrollWindowTo(vertical, m_zoom[axis] - size, low, low - size, low);
       break;
-    case SB_PAGERIGHT:
-      if (bar.pos < bar.max) {
-        m_bDirty = 1;
-        Invalidate();
-        m_zoom[0] = x2;
-        m_zoom[2] += w;
-        m_context.SetWorldWindow(x2, y1, x2 + w, y2, 1);
-        SetHorizontalRuler(x2, x2 + w);
-        UpdateHScrollPos();
-      }
-      break;
+    }
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       if (!m_pRoot) break;
       double bx0, by0, bx1, by1;
       if (!ProjectedBounds(bx0, by0, bx1, by1)) break;
-      const double c = ScrollThumbCentre(int(pos), bx0, bx1, bar.min, bar.max);
+      const double c =
+          vertical ? ScrollThumbCentre(pos, by0, by1, max, min) : ScrollThumbCentre(pos, bx0, bx1, min, max);
       if (code == SB_THUMBTRACK) {
-        SetHorizontalRuler(c - w / 2, c + w / 2);
-        UpdateHScrollPos();
+        if (vertical) {
+          SetVerticalRuler(c - size / 2, c + size / 2);
+          UpdateVScrollPos();
+        } else {
+          SetHorizontalRuler(c - size / 2, c + size / 2);
+          UpdateHScrollPos();
+        }
         break;
       }
       m_bDirty = 1;
       Invalidate();
-      const double zw = m_zoom[2] - m_zoom[0];
-      m_zoom[0] = c - zw / 2;
-      m_zoom[2] = c + zw / 2;
-      m_context.SetWorldWindow(c - w / 2, y1, c + w / 2, y2, 1);
-      SetHorizontalRuler(c - w / 2, c + w / 2);
-      UpdateHScrollPos();
+      const double zoomSize = m_zoom[axis + 2] - m_zoom[axis];
+      ScrollWindowTo(vertical, c - zoomSize / 2, c + zoomSize / 2, c - size / 2, c + size / 2);
       break;
     }
     default:

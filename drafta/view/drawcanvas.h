@@ -452,6 +452,11 @@ class CDrawCanvas {
   void ZoomToWidened(const CCube3D& box, bool checkSize);
   // The line scroll of one axis (canvasscroll.cpp).
   void LineScroll(bool vertical, int direction);
+  // One axis of the world window becomes [low, high], the other kept; the zoom record's span on
+  // that axis becomes [zoomLow, zoomHigh]; that axis's ruler and thumb follow.
+  void ScrollWindowTo(bool vertical, double zoomLow, double zoomHigh, double low, double high);
+  // A scroll message of one axis (its code and thumb position) on a bar at `at` within [min, max].
+  void ScrollAxis(bool vertical, UINT code, int pos, int at, int min, int max);
   void ScrollPixels(int dx, int dy);
   void ApplyActionToList(CUndoAction* action);
   void EraseToolPaths(CObDrafta* container);

@@ -329,6 +329,12 @@ bool OutputHpglArc(HpglArc a) {
   return EmitHpglSegment(a.sweep <= 0 ? HpglKind::clockwise : HpglKind::counterClockwise, &a);
 }
 
+// The arc commands draw with the pen down: lowered first when it is up, and left down.
+bool DrawHpglArc(const HpglArc& a) {
+  if (!g_hpgl.down && !LowerHpglPen()) return false;
+  return OutputHpglArc(a);
+}
+
 // ---- the commands
 
 void HpglInitialise() {
@@ -414,8 +420,7 @@ bool HpglArcBySweep(int command) {
   a.sy = s.y;
   a.radius = std::hypot(a.sx - a.cx, a.sy - a.cy);
   CompleteHpglArcBySweep(a);
-  if (!s.down && !LowerHpglPen()) return false;
-  return OutputHpglArc(a);
+  return DrawHpglArc(a);
 }
 
 bool HpglArcToPoint(int command) {
@@ -437,8 +442,7 @@ bool HpglArcToPoint(int command) {
   a.sy = s.y;
   a.radius = std::hypot(a.sx - a.cx, a.sy - a.cy);
   CompleteHpglArcByEnd(a, command == kAH);
-  if (!s.down && !LowerHpglPen()) return false;
-  return OutputHpglArc(a);
+  return DrawHpglArc(a);
 }
 
 bool HpglArcByRadius(int command) {
@@ -477,8 +481,7 @@ bool HpglArcByRadius(int command) {
     a.cy = my + hs * dx / d;
     CompleteHpglArcByEnd(a, clockwise);
   }
-  if (!s.down && !LowerHpglPen()) return false;
-  return OutputHpglArc(a);
+  return DrawHpglArc(a);
 }
 
 bool HpglCircle() {

@@ -55,13 +55,3 @@ bool GenerateVinyl(CCutterParamPcr* record, const CString& geometry, const CStri
                    CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
 bool GenerateIntaglio(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
-
-// A driver as the generation entry calls it: the record taken as the kind's class (false when
-// it is not of that class).
-template <class Record, bool (*Driver)(Record*, const CString&, const CString&, CStringArray&, CPcrToolArray&,
-                                       CWnd*, CD3toD2*)>
-bool PcrDispatch(PcrDriverCall& call) {
-  Record* record = dynamic_cast<Record*>(call.record);
-  if (!record || !call.geometryFile || !call.paths || !call.usedTools) return false;
-  return Driver(record, *call.geometryFile, call.base, *call.paths, *call.usedTools, call.view, call.projection);
-}

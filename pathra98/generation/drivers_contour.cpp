@@ -36,6 +36,24 @@ void RelivoToolAndHeights(T_stRelivonParam& b, const ToolValues& t, const CPcrPa
   b.lift = kStart[2] - p.ZSurf * 1000.0;
 }
 
+// The relief module's run for a record of class `Record`: the frame around it and the block's
+// tool and heights, then `fill` sets the kind's own fields (from the record, its passes and the
+// tool). False when the record is not of that class or there is no relief.
+template <class Record, class Fill>
+bool RunRelivo(CParamPcr* base, CVbitmap* relief, const CString& geometry, const CString& outputBase,
+               CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection, Fill fill) {
+  Record* record = dynamic_cast<Record*>(base);
+  if (!record || !relief) return false;
+  const CPcrPasses& p = record->GetPasses();
+  return Frame(record, geometry, outputBase, produced, tools, view, projection,
+               [&](const char* out, const ToolValues& t) {
+                 T_stRelivonParam b;
+                 RelivoToolAndHeights(b, t, p);
+                 fill(b, *record, p, t);
+                 return relivon_machine(out, geometry, relief, &b);
+               });
+}
+
 }  // namespace
 
 int ContouringMaxCount(const CPcrPasses& p) { return p.Limit_NbMaxCtr ? p.NbMaxCtr : 0; }
@@ -66,52 +84,42 @@ bool GenerateFinishing(C1OPSParamPcr* record, const CString& geometry, const CSt
 
 bool GenerateRelivo(CParamPcr* base, CVbitmap* relief, const CString& geometry, const CString& outputBase,
                     CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
-  CMRilvanParamPcr* record = dynamic_cast<CMRilvanParamPcr*>(base);
-  if (!record || !relief) return false;
-  const CPcrPasses& p = record->GetPasses();
   // The module's lengths (toolpath file's millimetres) come back in the block; the frame reads
   // them from the file as for every kind.
-  return Frame(record, geometry, outputBase, produced, tools, view, projection,
-               [&](const char* out, const ToolValues& t) {
-                 T_stRelivonParam b;
-                 RelivoToolAndHeights(b, t, p);
-                 b.passDepth = record->ProfPasse * 1000.0;
-                 b.allowance = record->AllowanceZ * 1000.0;
-                 b.stepover = p.LargeurPasse * 1000.0;
-                 b.strategy = record->ModePcr;
-                 b.sweepAngle = record->Angle * 180.0 / kPi;
-                 b.fromInside = record->FromIntToExt;
-                 b.millingDirection = record->Eating;
-                 return relivon_machine(out, geometry, relief, &b);
-               });
+  return RunRelivo<CMRilvanParamPcr>(
+      base, relief, geometry, outputBase, produced, tools, view, projection,
+      [](T_stRelivonParam& b, const CMRilvanParamPcr& record, const CPcrPasses& p, const ToolValues&) {
+        b.passDepth = record.ProfPasse * 1000.0;
+        b.allowance = record.AllowanceZ * 1000.0;
+        b.stepover = p.LargeurPasse * 1000.0;
+        b.strategy = record.ModePcr;
+        b.sweepAngle = record.Angle * 180.0 / kPi;
+        b.fromInside = record.FromIntToExt;
+        b.millingDirection = record.Eating;
+      });
 }
 
 bool GenerateRelivoLaser(CParamPcr* base, CVbitmap* relief, const CString& geometry, const CString& outputBase,
                          CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
-  CMRilvanParamPcrLaser* record = dynamic_cast<CMRilvanParamPcrLaser*>(base);
-  if (!record || !relief) return false;
-  const CPcrPasses& p = record->GetPasses();
   // The beam sweeps the relief in flat slices one pass depth apart, each slice swept several
   // times at turning angles; the allowance is a fraction of the beam's diameter.
-  return Frame(record, geometry, outputBase, produced, tools, view, projection,
-               [&](const char* out, const ToolValues& t) {
-                 T_stRelivonParam b;
-                 RelivoToolAndHeights(b, t, p);
-                 b.passDepth = p.HauteurPasse * 1000.0;
-                 b.allowance = 2.0 * t.radius * record->AllowanceZ;
-                 b.stepover = std::fabs(p.LargeurPasse) * 1000.0;
-                 b.strategy = 0;
-                 b.sweepAngle = record->Angle * 180.0 / kPi;
-                 b.angleIncrement = record->Adelta * 180.0 / kPi;
-                 b.sweepCount = record->NBRepInSlice;
-                 b.linkOnRelief = 0;
-                 b.forceSlicing = 1;
-                 b.slicing[0] = 0;
-                 b.slicing[1] = record->Hb == 0 ? 1 : 0;
-                 b.slicing[2] = record->MulFic;
-                 b.secondaryIsExtension = 1;
-                 return relivon_machine(out, geometry, relief, &b);
-               });
+  return RunRelivo<CMRilvanParamPcrLaser>(
+      base, relief, geometry, outputBase, produced, tools, view, projection,
+      [](T_stRelivonParam& b, const CMRilvanParamPcrLaser& record, const CPcrPasses& p, const ToolValues& t) {
+        b.passDepth = p.HauteurPasse * 1000.0;
+        b.allowance = 2.0 * t.radius * record.AllowanceZ;
+        b.stepover = std::fabs(p.LargeurPasse) * 1000.0;
+        b.strategy = 0;
+        b.sweepAngle = record.Angle * 180.0 / kPi;
+        b.angleIncrement = record.Adelta * 180.0 / kPi;
+        b.sweepCount = record.NBRepInSlice;
+        b.linkOnRelief = 0;
+        b.forceSlicing = 1;
+        b.slicing[0] = 0;
+        b.slicing[1] = record.Hb == 0 ? 1 : 0;
+        b.slicing[2] = record.MulFic;
+        b.secondaryIsExtension = 1;
+      });
 }
 
 MillingTool MillingToolValues(const TOutil& tool, double passDepth) {

@@ -15,11 +15,11 @@
 #include "pathra98engine.h"
 #include "records/oneoprecords.h"
 
-namespace {
+using pcrdriver::Dispatch;
+using pcrdriver::kPi;
+using pcrdriver::kStart;
 
-const double kPi = 3.141592653589793;
-// The start point of every computation, the plug-in's zero point.
-const double kStart[3] = {0.0, 0.0, 0.0};
+namespace {
 
 double Degrees(double radians) { return radians * 180.0 / kPi; }
 
@@ -111,10 +111,10 @@ namespace {
 
 struct Registration {
   Registration() {
-    PcrRegisterDriver(kPcrDrilling, PcrDispatch<CBoringParamPcr, GenerateDrilling>);
-    PcrRegisterDriver(kPcrSweeping, PcrDispatch<CSweepingParamPcr, GenerateSweeping>);
-    PcrRegisterDriver(kPcrLaser, PcrDispatch<CLaserParamPcr, GenerateLaser>);
-    PcrRegisterDriver(kPcrLaserEngrave, PcrDispatch<CLaserParamPcr3D, GenerateLaserEngrave>);
+    PcrRegisterDriver(kPcrDrilling, Dispatch<CBoringParamPcr, GenerateDrilling>);
+    PcrRegisterDriver(kPcrSweeping, Dispatch<CSweepingParamPcr, GenerateSweeping>);
+    PcrRegisterDriver(kPcrLaser, Dispatch<CLaserParamPcr, GenerateLaser>);
+    PcrRegisterDriver(kPcrLaserEngrave, Dispatch<CLaserParamPcr3D, GenerateLaserEngrave>);
   }
 } g_registration;
 

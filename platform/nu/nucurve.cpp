@@ -62,23 +62,6 @@ long nu::FindSpan(long n, int p, double t, const double* U) {
   return lo;
 }
 
-void nu::BasisFuns(long span, double t, int p, const double* U, double* N) {
-  double left[32], right[32];
-  N[0] = 1;
-  for (int j = 1; j <= p; ++j) {
-    left[j] = t - U[span + 1 - j];
-    right[j] = U[span + j] - t;
-    double saved = 0;
-    for (int r = 0; r < j; ++r) {
-      const double den = right[r + 1] + left[j - r];
-      const double tmp = den != 0 ? N[r] / den : 0;
-      N[r] = saved + right[r + 1] * tmp;
-      saved = left[j - r] * tmp;
-    }
-    N[j] = saved;
-  }
-}
-
 std::vector<double> nu::ChordParameters(const double* Q, long count, int dim) {
   std::vector<double> t(std::size_t(count), 0.0);
   double total = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nu/nu.h"
+#include "nurbs/nubasis.h"
 
 namespace nu {
 // Zeroed memory on the stack, freed when the stack closes; null on failure.
@@ -26,7 +27,7 @@ bool Solve(std::vector<double>& A, std::vector<double>& B, long n, long k);
 // The knot span of t among control points 0..n of degree p, and the p + 1 basis functions that
 // do not vanish there.
 long FindSpan(long n, int p, double t, const double* U);
-void BasisFuns(long span, double t, int p, const double* U, double* N);
+inline void BasisFuns(long span, double t, int p, const double* U, double* N) { NuBasisFunctions(span, t, p, U, N); }
 // Parameters of count points of dim coordinates by chord length over [0, 1].
 std::vector<double> ChordParameters(const double* Q, long count, int dim);
 // Clamped knots of control points 0..n of degree p for a fit at the parameters t: averaged

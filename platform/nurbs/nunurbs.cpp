@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nubasis.h"
+
 NuNurbsCurveArray::~NuNurbsCurveArray() { clear(); }
 
 void NuNurbsCurveArray::clear() {
@@ -25,23 +27,6 @@ int findSpan(int n, int p, double u, const NuDoubleVector& U) {
   return mid;
 }
 
-void basisFuns(int i, double u, int p, const NuDoubleVector& U, double* N) {
-  double left[8], right[8];
-  N[0] = 1.0;
-  for (int j = 1; j <= p; ++j) {
-    left[j] = u - U[size_t(i + 1 - j)];
-    right[j] = U[size_t(i + j)] - u;
-    double saved = 0.0;
-    for (int r = 0; r < j; ++r) {
-      const double den = right[r + 1] + left[j - r];
-      const double temp = den != 0.0 ? N[r] / den : 0.0;
-      N[r] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    N[j] = saved;
-  }
-}
-
 double dist(const NuPoint& a, const NuPoint& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
@@ -52,7 +37,7 @@ NuPoint NuNurbsCurve::eval(double u) const {
   if (n < 0) return NuPoint();
   const int span = findSpan(n, deg, u, U);
   double N[8];
-  basisFuns(span, u, deg, U, N);
+  NuBasisFunctions(span, u, deg, U.data(), N);
   NuPoint c(0, 0, 0, 0);
   for (int j = 0; j <= deg; ++j) {
     const NuPoint& q = P[size_t(span - deg + j)];
@@ -115,7 +100,7 @@ bool NuNurbsCurve::fit(const NuPointVector& q, const NuDoubleVector& ub, int m, 
   double N[8];
   for (int k = 1; k < n; ++k) {
     const int span = findSpan(h, p, ub[size_t(k)], knots);
-    basisFuns(span, ub[size_t(k)], p, knots, N);
+    NuBasisFunctions(span, ub[size_t(k)], p, knots.data(), N);
     double Rk[3] = {q[size_t(k)].x, q[size_t(k)].y, q[size_t(k)].z};
     for (int j = 0; j <= p; ++j) {
       const int idx = span - p + j;

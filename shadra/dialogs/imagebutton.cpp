@@ -2,12 +2,7 @@
 
 #include <QtGui/QPainter>
 
-#include <memory>
-
 #include "imagedbdlg.h"
-#include "imagelib/renderimage.h"
-#include "relief/grid/zmvectoriel.h"
-#include "shadra/imgconvert.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 
@@ -35,15 +30,7 @@ void CImageButton::SetDataBase(CResourceDataBase* base, bool heightMaps) {
 
 void CImageButton::SetResource(const ShResourceHandle& resource) {
   m_shown = resource;
-  m_picture = QImage();
-  if (m_shown && m_heightMap) {
-    if (ZmVectoriel* map = static_cast<CZmVectoResource*>(m_shown.Get())->Map()) {
-      std::unique_ptr<Img256Grey> grey(HeightsToGrey(*map));
-      if (grey) m_picture = ShRenderImagePicture(*grey);
-    }
-  } else if (m_shown) {
-    if (Img* image = static_cast<CImageResource*>(m_shown.Get())->Image()) m_picture = ShRenderImagePicture(*image);
-  }
+  m_picture = ShResourcePicture(m_shown, m_heightMap);
   update();
 }
 

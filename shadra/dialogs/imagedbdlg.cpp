@@ -5,6 +5,7 @@
 #include <QtWidgets/QWidget>
 
 #include <cmath>
+#include <memory>
 
 #include "dbtree.h"
 #include "imagelib/renderimage.h"
@@ -89,6 +90,18 @@ QImage ShRenderImagePicture(const Img& image) {
   return out;
 }
 
+QImage ShResourcePicture(const ShResourceHandle& resource, bool heightMap) {
+  if (!resource) return QImage();
+  if (heightMap) {
+    ZmVectoriel* map = static_cast<CZmVectoResource*>(resource.Get())->Map();
+    if (!map) return QImage();
+    std::unique_ptr<Img256Grey> grey(HeightsToGrey(*map));
+    return grey ? ShRenderImagePicture(*grey) : QImage();
+  }
+  Img* image = static_cast<CImageResource*>(resource.Get())->Image();
+  return image ? ShRenderImagePicture(*image) : QImage();
+}
+
 void ShPaintImageFace(QPainter& painter, const QRect& frame, const QImage* picture) {
   painter.fillRect(frame, QColor(192, 192, 192));
   painter.setPen(Qt::black);
@@ -164,14 +177,7 @@ void CImageDBLDlg::OnSelectionChanged() {
   m_picture = QImage();
   if (e.kind == CDataBaseEntry::File || e.kind == CDataBaseEntry::Registered) {
     m_shown = m_base.FindOrLoad(e.entry);
-    if (m_shown && m_heightMap) {
-      if (ZmVectoriel* map = static_cast<CZmVectoResource*>(m_shown.Get())->Map()) {
-        std::unique_ptr<Img256Grey> grey(HeightsToGrey(*map));
-        if (grey) m_picture = ShRenderImagePicture(*grey);
-      }
-    } else if (m_shown) {
-      if (Img* image = static_cast<CImageResource*>(m_shown.Get())->Image()) m_picture = ShRenderImagePicture(*image);
-    }
+    m_picture = ShResourcePicture(m_shown, m_heightMap);
   } else {
     m_shown = ShResourceHandle();
   }

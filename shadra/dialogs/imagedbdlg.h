@@ -26,6 +26,9 @@ class AppProfile;
 QRect ShLetterbox(const QRect& frame, int pictureWidth, int pictureHeight);
 // A rendering image as it is shown: its first row at the bottom; null for an empty image.
 QImage ShRenderImagePicture(const Img& image);
+// The picture shown for a resource of the data base: a height map (`heightMap`) through its grey
+// picture, else its image; null for no resource or one without contents.
+QImage ShResourcePicture(const ShResourceHandle& resource, bool heightMap);
 // The light grey face in a black frame, and the picture (when not null) letterboxed and framed.
 void ShPaintImageFace(QPainter& painter, const QRect& frame, const QImage* picture);
 
