@@ -50,7 +50,9 @@ NuPoint NuNurbsCurve::eval(double u) const {
 }
 
 void NuNurbsCurve::makeLine(const NuPoint& p0, const NuPoint& p1, int degree) {
-  deg = std::max(1, degree);
+  // Evaluation keeps the basis functions of one span on the stack (eight of them), so the degree
+  // stays within 7, as for the fit.
+  deg = std::max(1, std::min(degree, 7));
   P.clear();
   U.clear();
   const NuPoint a(p0.x / p0.w, p0.y / p0.w, p0.z / p0.w), b(p1.x / p1.w, p1.y / p1.w, p1.z / p1.w);

@@ -27,7 +27,7 @@ public:
   // bound holds; when a least-squares fit cannot reach it, the polyline through the points,
   // raised to the degree, is used (it passes through every point).
   void globalApproxErrBnd3(const NuPointVector& points, int degree, double error);
-  // The straight line from p0 to p1 as a curve of the degree (1: two control points).
+  // The straight line from p0 to p1 as a curve of the degree (1: two control points; at most 7).
   void makeLine(const NuPoint& p0, const NuPoint& p1, int degree);
   // The Bezier segments of the curve, in curve order, each with degree + 1 control points.
   int decompose(NuNurbsCurveArray& out) const;

@@ -59,4 +59,13 @@ TEST(NuNurbsCurve, FewPointsAndLines) {
   ASSERT_EQ(line.decompose(segs), 1);
   ASSERT_EQ(segs[0].controlPoints().size(), 2u);
   EXPECT_EQ(segs[0].controlPoints()[1].z, 6.0);
+
+  // A degree beyond what evaluation holds is brought down to 7; the line stays the same line.
+  NuNurbsCurve high;
+  high.makeLine(NuPoint(0, 0, 0), NuPoint(10, 20, 30), 12);
+  EXPECT_EQ(high.degree(), 7);
+  const NuPoint mid = high.eval(0.5);
+  EXPECT_NEAR(mid.x, 5.0, 1e-12);
+  EXPECT_NEAR(mid.y, 10.0, 1e-12);
+  EXPECT_NEAR(mid.z, 15.0, 1e-12);
 }
