@@ -1,6 +1,7 @@
 // The template expansion engine's text and writers: the bounded text an expansion appends to,
-// and the writers at a cursor that print the words and numbers of a line. Private to
-// usiengine.cpp, whose line and batch writers inline them: they stay in its translation unit.
+// and the writers at a cursor that print the words and numbers of a line. Private to the engine's
+// sources (usiengine*.cpp), whose line and batch writers inline them: every function here is
+// inline, the header being part of each of them.
 #pragma once
 
 #include <bit>
@@ -13,7 +14,7 @@
 
 #include "usicontext.h"
 
-namespace {
+namespace usi_engine_detail {
 
 // Appends to a bounded text; once something did not fit, `ok` stays false and nothing more is
 // added. The text is always terminated, but may hold zero bytes before `pos`.
@@ -141,7 +142,7 @@ inline void CopyShort(char* to, const char* from, int n) {
 // zeros after the point removed unless keepZeros is 1, and the bare point too unless keepPoint
 // is 1. Only a point followed by digits to the end of the text counts (an exponent stays whole).
 // The text is the `n` characters of s, terminated.
-int NumberRules(char* s, int n, int keepPoint, int keepZeros) {
+inline int NumberRules(char* s, int n, int keepPoint, int keepZeros) {
   const char* dot = nullptr;
   bool digitsToEnd = true;
   for (int i = n - 1; i >= 0; --i) {
@@ -175,7 +176,7 @@ struct PlainFormat {
   int prec;
 };
 
-bool SplitPlain(const char* format, PlainFormat* p) {
+inline bool SplitPlain(const char* format, PlainFormat* p) {
   const char* pc = nullptr;
   const char* q = format;
   for (; *q; ++q) {
@@ -252,7 +253,7 @@ struct FormatMemo {
 
 // The split of `format` (null when it is not plain), through the memo when there is one; a format
 // with a memo lies in an array of at least eight bytes.
-const PlainFormat* SplitOf(const char* format, FormatMemo* memo, PlainFormat* split) {
+inline const PlainFormat* SplitOf(const char* format, FormatMemo* memo, PlainFormat* split) {
   if (!memo) return SplitPlain(format, split) ? split : nullptr;
   uint64_t bytes;
   std::memcpy(&bytes, format, sizeof bytes);
@@ -408,7 +409,7 @@ inline int RoundedDigitCount(double s) {
   return n;
 }
 
-int FixedDigits(char* out, double v, int prec) {
+inline int FixedDigits(char* out, double v, int prec) {
   unsigned long long r;
   return RoundedFixed(v, prec, &r) ? SignedDigits(out, r, std::signbit(v), prec) : -1;
 }
@@ -567,7 +568,7 @@ constexpr int kLineNumberRoom = 64;
 // A real word: prefix (by the line's state), number, suffix; room kWordRoom. With a memo, a
 // value printed again with the same flags (a depth, a feed) is written from the text kept the
 // second time it came; a value that changes from line to line is only noted.
-char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, FormatMemo* memo) {
+inline char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, FormatMemo* memo) {
   out = CopyWord(out, Prefix(f, started));
   const uint64_t bits = std::bit_cast<uint64_t>(v);
   if (memo && memo->Repeats(f->format, bits, f->keepPoint, f->keepZeros)) {
@@ -589,7 +590,7 @@ char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, Forma
 // axis of increment factor mti = 10^a, a <= prec: 10^(prec - a). The machine position
 // v = count / mti lies within 2^-53 of it relatively, far below half a unit of the last decimal,
 // so the rounded value is the count itself, scaled. 0 for any other factor.
-double GridScale(int prec, double mti) {
+inline double GridScale(int prec, double mti) {
   static constexpr double kPow10[8] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
   if (prec < 1 || prec > 7) return 0;
   for (int a = 0; a <= prec; ++a)
@@ -625,7 +626,7 @@ inline char* GridNumber(char* out, const UsiWordFormat* f, double v, double coun
 
 // Counts up the decimal digits [first, last] by `step` (0 to 9); false when the number needs
 // one more digit (the digits are then spoilt).
-bool CountUp(char* first, char* last, int step) {
+inline bool CountUp(char* first, char* last, int step) {
   for (char* p = last; step; --p) {
     if (p < first) return false;
     const int d = *p - '0' + step;
@@ -697,20 +698,20 @@ inline char* WriteCounted(char* out, const char* format, int v, FormatMemo* memo
 }
 
 // A real with its format and flags only; room kNumberRoom.
-char* WriteBare(char* out, const UsiWordFormat* f, double v, FormatMemo* memo) {
+inline char* WriteBare(char* out, const UsiWordFormat* f, double v, FormatMemo* memo) {
   const int n = PrintReal(out, kNumberRoom, f->format, v, f->keepPoint, f->keepZeros, memo);
   return n < 0 ? nullptr : out + n;
 }
 
 // An integer word: prefix and number; room kUsiWordSize + kNumberRoom.
-char* WriteInt(char* out, const UsiWordFormat* f, int v, bool started) {
+inline char* WriteInt(char* out, const UsiWordFormat* f, int v, bool started) {
   out = CopyWord(out, Prefix(f, started));
   const int n = PrintNumber(out, kNumberRoom, f->format, v);
   return n < 0 ? nullptr : out + n;
 }
 
 // Keeps name and extension of a path ("<<" names stay whole).
-const char* FileNamePart(const char* path) {
+inline const char* FileNamePart(const char* path) {
   if (path[0] == '<' && path[1] == '<') return path;
   const char* base = path;
   for (const char* p = path; *p; ++p)
@@ -718,4 +719,4 @@ const char* FileNamePart(const char* path) {
   return base;
 }
 
-}  // namespace
+}  // namespace usi_engine_detail
