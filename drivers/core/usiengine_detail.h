@@ -120,7 +120,7 @@ int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered);
 // An expansion goes into the output buffer in place when the buffer has room for the most it can
 // write (a file or port output): the bytes count once they are complete, so a failed expansion
 // leaves nothing behind. Else it goes through a copy.
-inline int Commit(UsiContext* c, bool inPlace, char* buf, int n, bool numbered, int extraLines) {
+static inline int Commit(UsiContext* c, bool inPlace, char* buf, int n, bool numbered, int extraLines) {
   if (inPlace)
     c->outLen += n;
   else if (!Emit(c, buf, n))
