@@ -555,8 +555,7 @@ public:
   bool BlocSansCroisement(BrinVor* C, bool straightC, const MemoMarche& m, long first, long n,
                           const BlocMarche& b, uintptr_t c1, uintptr_t c2);
   // The memo's steps of MarcheFusion's walk (vormerge.cpp).
-  bool PasseBloc(BrinVor* C, bool straightC, const MemoMarche& mm, uintptr_t c1, uintptr_t c2, long& idx,
-                 long& steps, long& enBlocJusque, BrinVor*& S);
+  long BlocPasse(BrinVor* C, bool straightC, const MemoMarche& mm, long idx, uintptr_t c1, uintptr_t c2);
   void VerifiePas(BrinVor* S, const PasMarche& kept);
   BrinVor* PasSuivant(BrinVor* S, StepFn step, long idx, MemoMarche*& mm, MemoMarche*& differe, BrinVor** premiers,
                       long& nPremiers);

@@ -249,33 +249,18 @@ __attribute__((always_inline)) inline long mxDiagVor::CroiseParaboles(BrinVor* C
 // The memo's steps of MarcheFusion's walk, inline in it like the crossing tests.
 
 // At S's place idx among the darts met from this start: the longest run that starts there and ends
-// before the last dart met, when the chain dart cannot cross it (BlocSansCroisement). True when
-// the run was passed over (S and idx then past it); while verifying, the run is walked, up to
-// enBlocJusque.
-__attribute__((always_inline)) inline bool mxDiagVor::PasseBloc(BrinVor* C, bool straightC, const MemoMarche& mm,
-                                                                 uintptr_t c1, uintptr_t c2, long& idx, long& steps,
-                                                                 long& enBlocJusque, BrinVor*& S) {
+// before the last dart met, when the chain dart cannot cross it (BlocSansCroisement); its length,
+// 0 when there is none.
+__attribute__((always_inline)) inline long mxDiagVor::BlocPasse(BrinVor* C, bool straightC, const MemoMarche& mm,
+                                                                 long idx, uintptr_t c1, uintptr_t c2) {
   const long np = long(mm.pas.size());
-  long n = 0;
   if (idx % kSuperMarche == 0 && idx + kSuperMarche < np &&
       BlocSansCroisement(C, straightC, mm, idx, kSuperMarche, mm.supers[size_t(idx / kSuperMarche)], c1, c2))
-    n = kSuperMarche;
-  else if (idx % kBlocMarche == 0 && idx + kBlocMarche < np &&
-           BlocSansCroisement(C, straightC, mm, idx, kBlocMarche, mm.blocs[size_t(idx / kBlocMarche)], c1, c2))
-    n = kBlocMarche;
-  if (n == 0) return false;
-  ++gVorSauts.blocs;
-  gVorSauts.enBloc += n;
-  if (!gVorSauts.verif) {
-    gVorSauts.visites += n;
-    gVorSauts.sautes += n;
-    idx += n;
-    steps += n - 1;
-    S = mm.pas[size_t(idx)].d;
-    return true;
-  }
-  enBlocJusque = idx + n;
-  return false;
+    return kSuperMarche;
+  if (idx % kBlocMarche == 0 && idx + kBlocMarche < np &&
+      BlocSansCroisement(C, straightC, mm, idx, kBlocMarche, mm.blocs[size_t(idx / kBlocMarche)], c1, c2))
+    return kBlocMarche;
+  return 0;
 }
 
 // While verifying: the dart and its box kept when S was met are those of the map.
@@ -376,7 +361,21 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
       echec = true;
       return 0;
     }
-    if (mm && idx >= enBlocJusque && PasseBloc(C, straightC, *mm, c1, c2, idx, steps, enBlocJusque, S)) continue;
+    if (mm && idx >= enBlocJusque) {
+      if (const long n = BlocPasse(C, straightC, *mm, idx, c1, c2)) {
+        ++gVorSauts.blocs;
+        gVorSauts.enBloc += n;
+        if (!gVorSauts.verif) {
+          gVorSauts.visites += n;
+          gVorSauts.sautes += n;
+          idx += n;
+          steps += n - 1;
+          S = mm->pas[size_t(idx)].d;
+          continue;
+        }
+        enBlocJusque = idx + n;
+      }
+    }
     const bool enBloc = idx < enBlocJusque;
     // What was kept of S when it was met: its kind and box.
     const PasMarche* kept = mm ? &mm->pas[size_t(idx)] : nullptr;
