@@ -143,7 +143,7 @@ static inline void CopyShort(char* to, const char* from, int n) {
 // zeros after the point removed unless keepZeros is 1, and the bare point too unless keepPoint
 // is 1. Only a point followed by digits to the end of the text counts (an exponent stays whole).
 // The text is the `n` characters of s, terminated.
-static int NumberRules(char* s, int n, int keepPoint, int keepZeros) {
+[[maybe_unused]] static int NumberRules(char* s, int n, int keepPoint, int keepZeros) {
   const char* dot = nullptr;
   bool digitsToEnd = true;
   for (int i = n - 1; i >= 0; --i) {
@@ -177,7 +177,7 @@ struct PlainFormat {
   int prec;
 };
 
-static bool SplitPlain(const char* format, PlainFormat* p) {
+[[maybe_unused]] static bool SplitPlain(const char* format, PlainFormat* p) {
   const char* pc = nullptr;
   const char* q = format;
   for (; *q; ++q) {
@@ -254,7 +254,7 @@ struct FormatMemo {
 
 // The split of `format` (null when it is not plain), through the memo when there is one; a format
 // with a memo lies in an array of at least eight bytes.
-static const PlainFormat* SplitOf(const char* format, FormatMemo* memo, PlainFormat* split) {
+[[maybe_unused]] static const PlainFormat* SplitOf(const char* format, FormatMemo* memo, PlainFormat* split) {
   if (!memo) return SplitPlain(format, split) ? split : nullptr;
   uint64_t bytes;
   std::memcpy(&bytes, format, sizeof bytes);
@@ -360,7 +360,7 @@ static inline char* PutDigits(char* p, uint64_t digits, int count, int prec) {
 // v (with a sign when negative or -0) and its point, straight into `out`: the text printf gives
 // once v is rounded to `prec` decimals and scaled by 10^prec. Most values fit 32 bits, whose
 // arithmetic is cheaper.
-[[gnu::noinline]] static int SignedDigitsWide(char* out, unsigned long long v, bool negative, int prec) {
+[[gnu::noinline, maybe_unused]] static int SignedDigitsWide(char* out, unsigned long long v, bool negative, int prec) {
   const bool narrow = v <= 0xFFFFFFFFULL;
   const int digits = narrow ? DigitCount(static_cast<unsigned>(v)) : DigitCount(v);
   const int n = (negative ? 1 : 0) + (digits > prec ? digits : prec + 1) + (prec > 0 ? 1 : 0);
@@ -410,7 +410,7 @@ static inline int RoundedDigitCount(double s) {
   return n;
 }
 
-static int FixedDigits(char* out, double v, int prec) {
+[[maybe_unused]] static int FixedDigits(char* out, double v, int prec) {
   unsigned long long r;
   return RoundedFixed(v, prec, &r) ? SignedDigits(out, r, std::signbit(v), prec) : -1;
 }
@@ -548,8 +548,8 @@ static inline char* FixedWord(char* out, const PlainFormat* p, double value, int
 }
 
 // printf of one real and the number rules.
-[[gnu::noinline]] static int PrintRealGeneral(char* out, int size, const char* format, double value, int keepPoint,
-                                              int keepZeros, FormatMemo* memo) {
+[[gnu::noinline, maybe_unused]] static int PrintRealGeneral(char* out, int size, const char* format, double value,
+                                                            int keepPoint, int keepZeros, FormatMemo* memo) {
   const int n = PrintNumber(out, size, format, value, memo);
   return n < 0 ? -1 : NumberRules(out, n, keepPoint, keepZeros);
 }
@@ -572,7 +572,7 @@ constexpr int kLineNumberRoom = 64;
 // A real word: prefix (by the line's state), number, suffix; room kWordRoom. With a memo, a
 // value printed again with the same flags (a depth, a feed) is written from the text kept the
 // second time it came; a value that changes from line to line is only noted.
-static char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, FormatMemo* memo) {
+[[maybe_unused]] static char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, FormatMemo* memo) {
   out = CopyWord(out, Prefix(f, started));
   const uint64_t bits = std::bit_cast<uint64_t>(v);
   if (memo && memo->Repeats(f->format, bits, f->keepPoint, f->keepZeros)) {
@@ -594,7 +594,7 @@ static char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started
 // axis of increment factor mti = 10^a, a <= prec: 10^(prec - a). The machine position
 // v = count / mti lies within 2^-53 of it relatively, far below half a unit of the last decimal,
 // so the rounded value is the count itself, scaled. 0 for any other factor.
-static double GridScale(int prec, double mti) {
+[[maybe_unused]] static double GridScale(int prec, double mti) {
   static constexpr double kPow10[8] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
   if (prec < 1 || prec > 7) return 0;
   for (int a = 0; a <= prec; ++a)
@@ -631,7 +631,7 @@ static inline char* GridNumber(char* out, const UsiWordFormat* f, double v, doub
 
 // Counts up the decimal digits [first, last] by `step` (0 to 9); false when the number needs
 // one more digit (the digits are then spoilt).
-static bool CountUp(char* first, char* last, int step) {
+[[maybe_unused]] static bool CountUp(char* first, char* last, int step) {
   for (char* p = last; step; --p) {
     if (p < first) return false;
     const int d = *p - '0' + step;
@@ -644,7 +644,7 @@ static bool CountUp(char* first, char* last, int step) {
 // An integer through its memo (a line number: the same format line after line); room
 // kLineNumberRoom. The last text is written again for the same value; for one at most 9 above
 // it, with its digits counted up.
-[[gnu::noinline]] static char* WriteCountedOther(char* out, const char* format, int v, FormatMemo* memo) {
+[[gnu::noinline, maybe_unused]] static char* WriteCountedOther(char* out, const char* format, int v, FormatMemo* memo) {
   const uint64_t value = static_cast<uint64_t>(static_cast<int64_t>(v));
   if (memo->length >= 0 && memo->Holds(format)) {
     const int64_t last = static_cast<int64_t>(memo->value);
@@ -673,7 +673,7 @@ static bool CountUp(char* first, char* last, int step) {
 // The next number after one ending in nines (the digits of a plain integer format are all
 // digits): its last run of nines becomes zeros, the digit before it counts up; a number that
 // needs one more digit goes the general way.
-[[gnu::noinline]] static char* WriteCountedCarry(char* out, const char* format, int v, FormatMemo* memo,
+[[gnu::noinline, maybe_unused]] static char* WriteCountedCarry(char* out, const char* format, int v, FormatMemo* memo,
                                                  int lastDigit) {
   int d = lastDigit;
   while (d > memo->split.headLen && memo->text[d] == '9') --d;
@@ -704,20 +704,20 @@ static inline char* WriteCounted(char* out, const char* format, int v, FormatMem
 }
 
 // A real with its format and flags only; room kNumberRoom.
-static char* WriteBare(char* out, const UsiWordFormat* f, double v, FormatMemo* memo) {
+[[maybe_unused]] static char* WriteBare(char* out, const UsiWordFormat* f, double v, FormatMemo* memo) {
   const int n = PrintReal(out, kNumberRoom, f->format, v, f->keepPoint, f->keepZeros, memo);
   return n < 0 ? nullptr : out + n;
 }
 
 // An integer word: prefix and number; room kUsiWordSize + kNumberRoom.
-static char* WriteInt(char* out, const UsiWordFormat* f, int v, bool started) {
+[[maybe_unused]] static char* WriteInt(char* out, const UsiWordFormat* f, int v, bool started) {
   out = CopyWord(out, Prefix(f, started));
   const int n = PrintNumber(out, kNumberRoom, f->format, v);
   return n < 0 ? nullptr : out + n;
 }
 
 // Keeps name and extension of a path ("<<" names stay whole).
-static const char* FileNamePart(const char* path) {
+[[maybe_unused]] static const char* FileNamePart(const char* path) {
   if (path[0] == '<' && path[1] == '<') return path;
   const char* base = path;
   for (const char* p = path; *p; ++p)
