@@ -1,6 +1,8 @@
 // The template expansion engine's text and writers: the bounded text an expansion appends to,
-// and the writers at a cursor that print the words and numbers of a line. Private to
-// usiengine.cpp, whose line and batch writers inline them: they stay in its translation unit.
+// and the writers at a cursor that print the words and numbers of a line. Private to the engine's
+// sources (usiengine*.cpp), whose line and batch writers inline them. The types are shared (a
+// compiled template holds them); every function is static, each source's own, so that the
+// compiler treats it as it treats the source's file-local functions when it inlines.
 #pragma once
 
 #include <bit>
@@ -13,7 +15,7 @@
 
 #include "usicontext.h"
 
-namespace {
+namespace usi_engine_detail {
 
 // Appends to a bounded text; once something did not fit, `ok` stays false and nothing more is
 // added. The text is always terminated, but may hold zero bytes before `pos`.
@@ -90,7 +92,7 @@ struct Text {
 // kUsiWordSize bytes), its first sixteen bytes copied at once; room kUsiWordSize. Its length is
 // counted byte by byte: the count follows the branches the processor foresees (a word's length
 // rarely changes), so the next text on the line need not wait for it.
-inline char* CopyWord(char* out, const char* word) {
+static inline char* CopyWord(char* out, const char* word) {
   static_assert(kUsiWordSize >= 16, "word texts are read sixteen bytes at a time");
   std::memcpy(out, word, 16);
   int n = 0;
@@ -108,7 +110,7 @@ struct WordCache {
 };
 
 // CopyWord, the length taken from the cache while the word's first sixteen bytes stay.
-inline char* CopyWordKnown(char* out, const char* word, WordCache* w) {
+static inline char* CopyWordKnown(char* out, const char* word, WordCache* w) {
   uint64_t lo, hi;
   std::memcpy(&lo, word, 8);
   std::memcpy(&hi, word + 8, 8);
@@ -123,7 +125,7 @@ inline char* CopyWordKnown(char* out, const char* word, WordCache* w) {
 
 // Copies a short text of known length (a number, the literal parts of a format, often empty)
 // without a library call: eight bytes at a time while they last, then byte by byte.
-inline void CopyShort(char* to, const char* from, int n) {
+static inline void CopyShort(char* to, const char* from, int n) {
   for (; n >= 8; n -= 8, to += 8, from += 8) __builtin_memcpy(to, from, 8);
   switch (n) {
     case 7: to[6] = from[6]; [[fallthrough]];
@@ -141,7 +143,7 @@ inline void CopyShort(char* to, const char* from, int n) {
 // zeros after the point removed unless keepZeros is 1, and the bare point too unless keepPoint
 // is 1. Only a point followed by digits to the end of the text counts (an exponent stays whole).
 // The text is the `n` characters of s, terminated.
-int NumberRules(char* s, int n, int keepPoint, int keepZeros) {
+[[maybe_unused]] static int NumberRules(char* s, int n, int keepPoint, int keepZeros) {
   const char* dot = nullptr;
   bool digitsToEnd = true;
   for (int i = n - 1; i >= 0; --i) {
@@ -175,7 +177,7 @@ struct PlainFormat {
   int prec;
 };
 
-bool SplitPlain(const char* format, PlainFormat* p) {
+[[maybe_unused]] static bool SplitPlain(const char* format, PlainFormat* p) {
   const char* pc = nullptr;
   const char* q = format;
   for (; *q; ++q) {
@@ -252,7 +254,7 @@ struct FormatMemo {
 
 // The split of `format` (null when it is not plain), through the memo when there is one; a format
 // with a memo lies in an array of at least eight bytes.
-const PlainFormat* SplitOf(const char* format, FormatMemo* memo, PlainFormat* split) {
+[[maybe_unused]] static const PlainFormat* SplitOf(const char* format, FormatMemo* memo, PlainFormat* split) {
   if (!memo) return SplitPlain(format, split) ? split : nullptr;
   uint64_t bytes;
   std::memcpy(&bytes, format, sizeof bytes);
@@ -275,7 +277,7 @@ constexpr char kPairs[] =
 
 // Writes the two last digits of v before `p`.
 template <typename U>
-char* PairBack(char* p, U v) {
+static char* PairBack(char* p, U v) {
   const unsigned k = static_cast<unsigned>(v % 100) * 2;
   p -= 2;
   p[0] = kPairs[k];
@@ -287,7 +289,7 @@ char* PairBack(char* p, U v) {
 // prec is 0) and at least one digit before the point; gives the first character written. Two
 // digits a step: the chain of divisions is half as long.
 template <typename U>
-char* DigitsBack(char* p, U v, int prec) {
+static char* DigitsBack(char* p, U v, int prec) {
   int i = prec;
   for (; i >= 2; i -= 2, v /= 100) p = PairBack(p, v);
   if (i) {
@@ -303,7 +305,7 @@ char* DigitsBack(char* p, U v, int prec) {
 
 // The count of decimal digits of v (1 for 0).
 template <typename U>
-int DigitCount(U v) {
+static int DigitCount(U v) {
   int n = 1;
   for (; v >= 10000; v /= 10000) n += 4;
   if (v >= 100) {
@@ -320,7 +322,7 @@ constexpr bool kDigitWords = std::endian::native == std::endian::little;
 
 // The eight decimal digits of v < 10^8 as byte values 0 to 9, the most significant first in
 // memory order: two digit pairs of four-digit halves, all at once in one word.
-inline uint64_t EightDigits(uint32_t v) {
+static inline uint64_t EightDigits(uint32_t v) {
   const uint64_t halves = (v / 10000) | (static_cast<uint64_t>(v % 10000) << 32);
   const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;  // each half / 100
   const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
@@ -330,7 +332,7 @@ inline uint64_t EightDigits(uint32_t v) {
 
 // The count of decimal digits of v < 10^8 (1 for 0): from the place of its highest bit, one
 // more when it reaches the next power of ten.
-inline int DigitCount8(uint32_t v) {
+static inline int DigitCount8(uint32_t v) {
   static constexpr uint32_t kPow10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
   const int t = ((32 - __builtin_clz(v | 1)) * 1233) >> 12;  // 1233 / 4096: log10(2)
   return t + ((v | 1) >= kPow10[t]);
@@ -339,7 +341,7 @@ inline int DigitCount8(uint32_t v) {
 // The `count` digits of a number below 10^8 (`digits`, its EightDigits) with a point before its
 // `prec` last ones (prec up to 7) and one digit before the point at least; gives the cursor after
 // them, having written 17 bytes at most.
-inline char* PutDigits(char* p, uint64_t digits, int count, int prec) {
+static inline char* PutDigits(char* p, uint64_t digits, int count, int prec) {
   int lead = 8 - count;
   if (lead > 7 - prec) lead = 7 - prec;
   const uint64_t ascii = digits + 0x3030303030303030ULL;
@@ -358,7 +360,7 @@ inline char* PutDigits(char* p, uint64_t digits, int count, int prec) {
 // v (with a sign when negative or -0) and its point, straight into `out`: the text printf gives
 // once v is rounded to `prec` decimals and scaled by 10^prec. Most values fit 32 bits, whose
 // arithmetic is cheaper.
-[[gnu::noinline]] int SignedDigitsWide(char* out, unsigned long long v, bool negative, int prec) {
+[[gnu::noinline, maybe_unused]] static int SignedDigitsWide(char* out, unsigned long long v, bool negative, int prec) {
   const bool narrow = v <= 0xFFFFFFFFULL;
   const int digits = narrow ? DigitCount(static_cast<unsigned>(v)) : DigitCount(v);
   const int n = (negative ? 1 : 0) + (digits > prec ? digits : prec + 1) + (prec > 0 ? 1 : 0);
@@ -368,7 +370,7 @@ inline char* PutDigits(char* p, uint64_t digits, int count, int prec) {
   return n;
 }
 
-inline int SignedDigits(char* out, unsigned long long v, bool negative, int prec) {
+static inline int SignedDigits(char* out, unsigned long long v, bool negative, int prec) {
   if (!kDigitWords || v >= 100000000 || prec > 7) return SignedDigitsWide(out, v, negative, prec);
   char* p = out;
   if (negative) *p++ = '-';
@@ -378,7 +380,7 @@ inline int SignedDigits(char* out, unsigned long long v, bool negative, int prec
 
 // |v| rounded to `prec` decimals as printf rounds it, times 10^prec; false where this shortcut
 // cannot be sure (large values, values next to a rounding tie, not finite).
-inline bool RoundedFixed(double v, int prec, unsigned long long* r, double* scaled = nullptr) {
+static inline bool RoundedFixed(double v, int prec, unsigned long long* r, double* scaled = nullptr) {
   static constexpr double kPow10[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   if (!std::isfinite(v)) return false;
   const double s = std::fabs(v) * kPow10[prec];
@@ -397,7 +399,7 @@ inline bool RoundedFixed(double v, int prec, unsigned long long* r, double* scal
 // rounded: the value reaches 10^k exactly when s is above 10^k - 0.5 (a tie never comes here).
 // Compared as bits (s is not negative, so they order as it does): the length of the text need
 // not wait for the rounding.
-inline int RoundedDigitCount(double s) {
+static inline int RoundedDigitCount(double s) {
   static constexpr uint64_t kBelow[7] = {
       std::bit_cast<uint64_t>(9.5),     std::bit_cast<uint64_t>(99.5),     std::bit_cast<uint64_t>(999.5),
       std::bit_cast<uint64_t>(9999.5),  std::bit_cast<uint64_t>(99999.5),  std::bit_cast<uint64_t>(999999.5),
@@ -408,13 +410,13 @@ inline int RoundedDigitCount(double s) {
   return n;
 }
 
-int FixedDigits(char* out, double v, int prec) {
+[[maybe_unused]] static int FixedDigits(char* out, double v, int prec) {
   unsigned long long r;
   return RoundedFixed(v, prec, &r) ? SignedDigits(out, r, std::signbit(v), prec) : -1;
 }
 
 template <typename T>
-[[gnu::noinline]] int PrintByPrintf(char* out, int size, const char* format, T value) {
+[[gnu::noinline]] static int PrintByPrintf(char* out, int size, const char* format, T value) {
   const int n = std::snprintf(out, static_cast<size_t>(size - 1), format, value);
   if (n < 0 || n > size - 2) return -1;  // a number cut short would be a wrong number
   return n;
@@ -423,7 +425,7 @@ template <typename T>
 // printf of one number (the format was checked at set-up) into out of `size` bytes, at most
 // size - 2 characters (room for a point); gives the length, or -1 when it does not fit.
 template <typename T>
-inline int PrintNumber(char* out, int size, const char* format, T value, FormatMemo* memo = nullptr) {
+static inline int PrintNumber(char* out, int size, const char* format, T value, FormatMemo* memo = nullptr) {
   PlainFormat split;
   const PlainFormat* p = SplitOf(format, memo, &split);
   if (p && (p->conv == 'f') == std::is_floating_point_v<T>) {
@@ -467,7 +469,8 @@ constexpr ThousandTable kThousand;
 // `negative`, the bare point after it when `barePoint` and no decimal is kept. Its length in
 // *length, the decimals kept in *prec. Made in a register, the text is stored once, never read
 // back from bytes stored piece by piece (a load that waits until they reach the cache).
-inline uint64_t ThreeDecimalsWord(uint32_t r, bool negative, int keepZeros, bool barePoint, int* length, int* prec) {
+static inline uint64_t ThreeDecimalsWord(uint32_t r, bool negative, int keepZeros, bool barePoint, int* length,
+                                         int* prec) {
   const uint32_t whole = r / 1000;
   const uint32_t frac = kThousand.e[r - whole * 1000];
   const int count = 1 + (whole >= 10) + (whole >= 100);
@@ -491,7 +494,7 @@ inline uint64_t ThreeDecimalsWord(uint32_t r, bool negative, int keepZeros, bool
 }
 
 // The same digits at q (eight bytes written): gives the cursor after them.
-inline char* ThreeDecimals(char* q, uint32_t r, int keepZeros, int* prec) {
+static inline char* ThreeDecimals(char* q, uint32_t r, int keepZeros, int* prec) {
   int n;
   const uint64_t w = ThreeDecimalsWord(r, false, keepZeros, false, &n, prec);
   std::memcpy(q, &w, 8);
@@ -501,12 +504,14 @@ inline char* ThreeDecimals(char* q, uint32_t r, int keepZeros, int* prec) {
 // The common real word, "%.Nf" (N above 0) with nothing after the number, into out with room for
 // the format's text and 32 bytes: the number rules act on the rounded digits themselves (trailing
 // zeros of the decimals, then the bare point). Null where the general printing is needed.
-inline bool FixedWordFormat(const PlainFormat* p) { return p && p->conv == 'f' && p->prec > 0 && p->tailLen == 0; }
+static inline bool FixedWordFormat(const PlainFormat* p) {
+  return p && p->conv == 'f' && p->prec > 0 && p->tailLen == 0;
+}
 
 // The text of FixedWord once the value is rounded: r its magnitude scaled by 10^prec, `scaled`
 // the magnitude before the rounding (or r itself).
-inline char* FixedText(char* out, const PlainFormat* p, unsigned long long r, double scaled, bool negative,
-                       int keepPoint, int keepZeros) {
+static inline char* FixedText(char* out, const PlainFormat* p, unsigned long long r, double scaled, bool negative,
+                              int keepPoint, int keepZeros) {
   CopyShort(out, p->head, p->headLen);
   char* q = out + p->headLen;
   if (negative) *q++ = '-';
@@ -535,7 +540,7 @@ inline char* FixedText(char* out, const PlainFormat* p, unsigned long long r, do
   return q;
 }
 
-inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPoint, int keepZeros) {
+static inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPoint, int keepZeros) {
   unsigned long long r;
   double scaled;
   if (!FixedWordFormat(p) || !RoundedFixed(value, p->prec, &r, &scaled)) return nullptr;
@@ -543,14 +548,14 @@ inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPo
 }
 
 // printf of one real and the number rules.
-[[gnu::noinline]] int PrintRealGeneral(char* out, int size, const char* format, double value, int keepPoint,
-                                       int keepZeros, FormatMemo* memo) {
+[[gnu::noinline, maybe_unused]] static int PrintRealGeneral(char* out, int size, const char* format, double value,
+                                                            int keepPoint, int keepZeros, FormatMemo* memo) {
   const int n = PrintNumber(out, size, format, value, memo);
   return n < 0 ? -1 : NumberRules(out, n, keepPoint, keepZeros);
 }
 
-inline int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros,
-                     FormatMemo* memo = nullptr) {
+static inline int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros,
+                            FormatMemo* memo = nullptr) {
   PlainFormat split;
   const PlainFormat* p = SplitOf(format, memo, &split);
   if (p && p->headLen + 32 <= size - 2)
@@ -567,7 +572,7 @@ constexpr int kLineNumberRoom = 64;
 // A real word: prefix (by the line's state), number, suffix; room kWordRoom. With a memo, a
 // value printed again with the same flags (a depth, a feed) is written from the text kept the
 // second time it came; a value that changes from line to line is only noted.
-char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, FormatMemo* memo) {
+[[maybe_unused]] static char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, FormatMemo* memo) {
   out = CopyWord(out, Prefix(f, started));
   const uint64_t bits = std::bit_cast<uint64_t>(v);
   if (memo && memo->Repeats(f->format, bits, f->keepPoint, f->keepZeros)) {
@@ -589,7 +594,7 @@ char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, Forma
 // axis of increment factor mti = 10^a, a <= prec: 10^(prec - a). The machine position
 // v = count / mti lies within 2^-53 of it relatively, far below half a unit of the last decimal,
 // so the rounded value is the count itself, scaled. 0 for any other factor.
-double GridScale(int prec, double mti) {
+[[maybe_unused]] static double GridScale(int prec, double mti) {
   static constexpr double kPow10[8] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
   if (prec < 1 || prec > 7) return 0;
   for (int a = 0; a <= prec; ++a)
@@ -600,7 +605,8 @@ double GridScale(int prec, double mti) {
 // The number of an axis position v = count / mti just snapped (count its grid count, mti the
 // axis's increment factor) through the piece's memo of its format, as WriteReal prints it: from
 // the count. Null where the memo does not hold the format or the format has no such shortcut.
-inline char* GridNumber(char* out, const UsiWordFormat* f, double v, double count, double mti, FormatMemo* memo) {
+static inline char* GridNumber(char* out, const UsiWordFormat* f, double v, double count, double mti,
+                               FormatMemo* memo) {
   if (!memo->plain || !memo->Holds(f->format)) return nullptr;
   const PlainFormat* p = &memo->split;
   if (!memo->gridKnown || memo->gridMti != mti) {
@@ -625,7 +631,7 @@ inline char* GridNumber(char* out, const UsiWordFormat* f, double v, double coun
 
 // Counts up the decimal digits [first, last] by `step` (0 to 9); false when the number needs
 // one more digit (the digits are then spoilt).
-bool CountUp(char* first, char* last, int step) {
+[[maybe_unused]] static bool CountUp(char* first, char* last, int step) {
   for (char* p = last; step; --p) {
     if (p < first) return false;
     const int d = *p - '0' + step;
@@ -638,7 +644,7 @@ bool CountUp(char* first, char* last, int step) {
 // An integer through its memo (a line number: the same format line after line); room
 // kLineNumberRoom. The last text is written again for the same value; for one at most 9 above
 // it, with its digits counted up.
-[[gnu::noinline]] char* WriteCountedOther(char* out, const char* format, int v, FormatMemo* memo) {
+[[gnu::noinline, maybe_unused]] static char* WriteCountedOther(char* out, const char* format, int v, FormatMemo* memo) {
   const uint64_t value = static_cast<uint64_t>(static_cast<int64_t>(v));
   if (memo->length >= 0 && memo->Holds(format)) {
     const int64_t last = static_cast<int64_t>(memo->value);
@@ -667,7 +673,8 @@ bool CountUp(char* first, char* last, int step) {
 // The next number after one ending in nines (the digits of a plain integer format are all
 // digits): its last run of nines becomes zeros, the digit before it counts up; a number that
 // needs one more digit goes the general way.
-[[gnu::noinline]] char* WriteCountedCarry(char* out, const char* format, int v, FormatMemo* memo, int lastDigit) {
+[[gnu::noinline, maybe_unused]] static char* WriteCountedCarry(char* out, const char* format, int v, FormatMemo* memo,
+                                                 int lastDigit) {
   int d = lastDigit;
   while (d > memo->split.headLen && memo->text[d] == '9') --d;
   if (memo->text[d] < '0' || memo->text[d] >= '9') return WriteCountedOther(out, format, v, memo);
@@ -679,7 +686,7 @@ bool CountUp(char* first, char* last, int step) {
   return out + memo->length;
 }
 
-inline char* WriteCounted(char* out, const char* format, int v, FormatMemo* memo) {
+static inline char* WriteCounted(char* out, const char* format, int v, FormatMemo* memo) {
   const int lastDigit = memo->length - memo->split.tailLen - 1;
   if (memo->length >= 0 && memo->plain && memo->split.conv != 'f' && static_cast<int64_t>(memo->value) >= 0 &&
       static_cast<int64_t>(v) == static_cast<int64_t>(memo->value) + 1 && lastDigit >= memo->split.headLen &&
@@ -697,20 +704,20 @@ inline char* WriteCounted(char* out, const char* format, int v, FormatMemo* memo
 }
 
 // A real with its format and flags only; room kNumberRoom.
-char* WriteBare(char* out, const UsiWordFormat* f, double v, FormatMemo* memo) {
+[[maybe_unused]] static char* WriteBare(char* out, const UsiWordFormat* f, double v, FormatMemo* memo) {
   const int n = PrintReal(out, kNumberRoom, f->format, v, f->keepPoint, f->keepZeros, memo);
   return n < 0 ? nullptr : out + n;
 }
 
 // An integer word: prefix and number; room kUsiWordSize + kNumberRoom.
-char* WriteInt(char* out, const UsiWordFormat* f, int v, bool started) {
+[[maybe_unused]] static char* WriteInt(char* out, const UsiWordFormat* f, int v, bool started) {
   out = CopyWord(out, Prefix(f, started));
   const int n = PrintNumber(out, kNumberRoom, f->format, v);
   return n < 0 ? nullptr : out + n;
 }
 
 // Keeps name and extension of a path ("<<" names stay whole).
-const char* FileNamePart(const char* path) {
+[[maybe_unused]] static const char* FileNamePart(const char* path) {
   if (path[0] == '<' && path[1] == '<') return path;
   const char* base = path;
   for (const char* p = path; *p; ++p)
@@ -718,4 +725,4 @@ const char* FileNamePart(const char* path) {
   return base;
 }
 
-}  // namespace
+}  // namespace usi_engine_detail

@@ -554,6 +554,11 @@ public:
   void AjoutePas(MemoMarche& m, BrinVor* d);
   bool BlocSansCroisement(BrinVor* C, bool straightC, const MemoMarche& m, long first, long n,
                           const BlocMarche& b, uintptr_t c1, uintptr_t c2);
+  // The memo's steps of MarcheFusion's walk (vormerge.cpp).
+  long BlocPasse(BrinVor* C, bool straightC, const MemoMarche& mm, long idx, uintptr_t c1, uintptr_t c2);
+  void VerifiePas(BrinVor* S, const PasMarche& kept);
+  BrinVor* PasSuivant(BrinVor* S, StepFn step, long idx, MemoMarche*& mm, MemoMarche*& differe, BrinVor** premiers,
+                      long& nPremiers);
   long FiltreCandidats(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
   bool FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, double& p);
   // The frame of B, remembered (as the focus and directrix are) for the chain dart, asked at

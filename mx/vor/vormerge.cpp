@@ -246,6 +246,66 @@ __attribute__((always_inline)) inline long mxDiagVor::CroiseParaboles(BrinVor* C
   return flags[ch];
 }
 
+// The memo's steps of MarcheFusion's walk, inline in it like the crossing tests.
+
+// At S's place idx among the darts met from this start: the longest run that starts there and ends
+// before the last dart met, when the chain dart cannot cross it (BlocSansCroisement); its length,
+// 0 when there is none.
+__attribute__((always_inline)) inline long mxDiagVor::BlocPasse(BrinVor* C, bool straightC, const MemoMarche& mm,
+                                                                 long idx, uintptr_t c1, uintptr_t c2) {
+  const long np = long(mm.pas.size());
+  if (idx % kSuperMarche == 0 && idx + kSuperMarche < np &&
+      BlocSansCroisement(C, straightC, mm, idx, kSuperMarche, mm.supers[size_t(idx / kSuperMarche)], c1, c2))
+    return kSuperMarche;
+  if (idx % kBlocMarche == 0 && idx + kBlocMarche < np &&
+      BlocSansCroisement(C, straightC, mm, idx, kBlocMarche, mm.blocs[size_t(idx / kBlocMarche)], c1, c2))
+    return kBlocMarche;
+  return 0;
+}
+
+// While verifying: the dart and its box kept when S was met are those of the map.
+__attribute__((always_inline)) inline void mxDiagVor::VerifiePas(BrinVor* S, const PasMarche& kept) {
+  GxVector2 lo(0, 0), hi(0, 0);
+  const bool b = BoiteSaut(S, S->IsDroite(), lo, hi);
+  if (kept.d != S || kept.droit != S->IsDroite() || b != kept.boite || (b && !(lo == kept.lo && hi == kept.hi)))
+    ++gVorSauts.refutes;
+}
+
+// The dart after S, at place idx: met before from this start, the same dart, unless verifying
+// finds otherwise (the memo is then dropped); else the step's, kept in the memo, or among the
+// first darts of a walk from a new start until it is longer than a run (the memo then starts).
+__attribute__((always_inline)) inline BrinVor* mxDiagVor::PasSuivant(BrinVor* S, StepFn step, long idx,
+                                                                      MemoMarche*& mm, MemoMarche*& differe,
+                                                                      BrinVor** premiers, long& nPremiers) {
+  BrinVor* next;
+  if (mm && idx + 1 < long(mm->pas.size())) {
+    next = mm->pas[size_t(idx + 1)].d;
+    if (gVorSauts.verif) {
+      BrinVor* real = step(S);
+      if (real != next) {
+        ++gVorSauts.refutes;
+        next = real;
+        mm->Reset();
+        mm = nullptr;
+      }
+    }
+  } else {
+    next = step(S);
+    if (mm) {
+      AjoutePas(*mm, next);
+    } else if (differe) {
+      premiers[nPremiers++] = next;
+      if (nPremiers == kBlocMarche + 1) {
+        differe->start = premiers[0];
+        for (long i = 0; i < nPremiers; ++i) AjoutePas(*differe, premiers[i]);
+        mm = differe;
+        differe = nullptr;
+      }
+    }
+  }
+  return next;
+}
+
 long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*& crossed, long& code, StepFn step) {
   if (!S) return 0;
   MemoScope memo(*this);
@@ -302,16 +362,7 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
       return 0;
     }
     if (mm && idx >= enBlocJusque) {
-      // The longest run that starts here and ends before the last dart met.
-      const long np = long(mm->pas.size());
-      long n = 0;
-      if (idx % kSuperMarche == 0 && idx + kSuperMarche < np &&
-          BlocSansCroisement(C, straightC, *mm, idx, kSuperMarche, mm->supers[size_t(idx / kSuperMarche)], c1, c2))
-        n = kSuperMarche;
-      else if (idx % kBlocMarche == 0 && idx + kBlocMarche < np &&
-               BlocSansCroisement(C, straightC, *mm, idx, kBlocMarche, mm->blocs[size_t(idx / kBlocMarche)], c1, c2))
-        n = kBlocMarche;
-      if (n > 0) {
+      if (const long n = BlocPasse(C, straightC, *mm, idx, c1, c2)) {
         ++gVorSauts.blocs;
         gVorSauts.enBloc += n;
         if (!gVorSauts.verif) {
@@ -328,13 +379,7 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
     const bool enBloc = idx < enBlocJusque;
     // What was kept of S when it was met: its kind and box.
     const PasMarche* kept = mm ? &mm->pas[size_t(idx)] : nullptr;
-    if (kept && gVorSauts.verif) {
-      // The dart and its box are those of the map.
-      GxVector2 lo(0, 0), hi(0, 0);
-      const bool b = BoiteSaut(S, S->IsDroite(), lo, hi);
-      if (kept->d != S || kept->droit != S->IsDroite() || b != kept->boite || (b && !(lo == kept->lo && hi == kept->hi)))
-        ++gVorSauts.refutes;
-    }
+    if (kept && gVorSauts.verif) VerifiePas(S, *kept);
     const bool straightS = kept ? kept->droit : S->IsDroite();
     code = base + (straightS ? 1 : 2);
     point = vNone();
@@ -381,33 +426,7 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
       // A border dead end is examined even while the bridge is pending: it can be the first dart
       // the chain crosses on the earlier pockets' side (a pocket near a corner of the bounding
       // contour, whose wall's cell ends in one long dead end), and it ends the walk anyway.
-      BrinVor* next;
-      if (mm && idx + 1 < long(mm->pas.size())) {
-        // Met before from this start: the same dart, unless verifying finds otherwise.
-        next = mm->pas[size_t(idx + 1)].d;
-        if (gVorSauts.verif) {
-          BrinVor* real = step(S);
-          if (real != next) {
-            ++gVorSauts.refutes;
-            next = real;
-            mm->Reset();
-            mm = nullptr;
-          }
-        }
-      } else {
-        next = step(S);
-        if (mm) {
-          AjoutePas(*mm, next);
-        } else if (differe) {
-          premiers[nPremiers++] = next;
-          if (nPremiers == kBlocMarche + 1) {
-            differe->start = premiers[0];
-            for (long i = 0; i < nPremiers; ++i) AjoutePas(*differe, premiers[i]);
-            mm = differe;
-            differe = nullptr;
-          }
-        }
-      }
+      BrinVor* const next = PasSuivant(S, step, idx, mm, differe, premiers, nPremiers);
       ++idx;
       S = next;
       if (S == brinPont1) {
