@@ -34,8 +34,6 @@
 using namespace exchange;
 
 namespace {
-constexpr int kObjectsMode = 1;
-constexpr int kReliefMode = 4;
 constexpr int kSymbolTool = 80;
 
 // `logMark`: the program log's mark taken when the export began; what the modelling code
@@ -196,7 +194,7 @@ void CDraftaDoc::OnExport() {
   int index = s.exportFilterIndex + 1;
   std::string path;
   const std::string folder = qv::GetProfileString("Path", "Export", "");
-  if (GetMode() == kReliefMode) {
+  if (GetMode() == kModeRelief) {
     if (!Prompts().saveFile(DocString(319, ReliefExportFilterString().c_str()), folder, index, path)) return;
     s.exportFilterIndex = index - 1;
     qv::WriteProfileString("Path", "Export", FolderOf(path).c_str());
@@ -250,15 +248,15 @@ void CDraftaDoc::OnExport() {
 }
 
 void CDraftaDoc::MapExchangeCommands() {
-  auto editable = [this] { return GetMode() == kObjectsMode && IsCurrentLayerEditable(); };
+  auto editable = [this] { return GetMode() == kModeObjects && IsCurrentLayerEditable(); };
 
   MapCommand(ID_IMPORT, [this] { OnImport(); });
   MapUpdate(ID_IMPORT, [this](CCmdUI* ui) {
-    ui->Enable((GetMode() == kObjectsMode || GetMode() == kReliefMode) && IsCurrentLayerEditable());
+    ui->Enable((GetMode() == kModeObjects || GetMode() == kModeRelief) && IsCurrentLayerEditable());
   });
   MapCommand(ID_EXPORT, [this] { OnExport(); });
   MapUpdate(ID_EXPORT, [this](CCmdUI* ui) {
-    ui->Enable((GetMode() == kObjectsMode && HasSelection()) || GetMode() == kReliefMode);
+    ui->Enable((GetMode() == kModeObjects && HasSelection()) || GetMode() == kModeRelief);
   });
 
   // The symbol and connector libraries: the chosen file becomes the symbol the tool places.

@@ -24,8 +24,6 @@ namespace {
 constexpr int kMarkerTool = 62;
 constexpr int kHoleTool = 63;
 constexpr int kCreateHoleStep = 16108;  // ": Create hole"
-constexpr int kObjectsMode = 1;
-constexpr int kReliefMode = 4;
 
 // The remembered hole radius (the same value as the rectangle commands' corner radius) and
 // depth, in the parameter block.
@@ -109,9 +107,9 @@ void CDraftaDoc::MapMarkerCommands() {
   MapCommand(ID_MARKER, [this] { OnCreateMarker(); });
   MapUpdate(ID_MARKER, [this](CCmdUI* ui) {
     ui->SetCheck(GetTool() == kMarkerTool ? 1 : 0);
-    ui->Enable((GetMode() == kObjectsMode || GetMode() == kReliefMode) && IsCurrentLayerEditable());
+    ui->Enable((GetMode() == kModeObjects || GetMode() == kModeRelief) && IsCurrentLayerEditable());
   });
   MapCommand(ID_HOLES_FOR_FIXATION, [this] { OnDrilling(); });
   MapUpdate(ID_HOLES_FOR_FIXATION,
-            [this](CCmdUI* ui) { ui->Enable(GetMode() == kObjectsMode && IsCurrentLayerEditable()); });
+            [this](CCmdUI* ui) { ui->Enable(GetMode() == kModeObjects && IsCurrentLayerEditable()); });
 }

@@ -118,7 +118,6 @@ void StoreMultiCopySettings(const MultiCopySettings& s, ParameterBlock& b) {
 
 namespace {
 
-constexpr int kObjectsMode = 1;
 constexpr double kTwoPi = 6.28318530717958647692;
 
 // The anchor's circle: radius and starting angle seen from the centre.
@@ -139,7 +138,7 @@ struct Circle {
 void CDraftaDoc::MapDuplicationCommands() {
   auto objectsTool = [this](int tool) {
     return [this, tool](CCmdUI* ui) {
-      ui->Enable(GetMode() == kObjectsMode && HasSelection() && IsCurrentLayerEditable());
+      ui->Enable(GetMode() == kModeObjects && HasSelection() && IsCurrentLayerEditable());
       ui->SetCheck(GetTool() == tool);
     };
   };
@@ -152,16 +151,16 @@ void CDraftaDoc::MapDuplicationCommands() {
   MapCommand(ID_MULTI_COPY, [this] { MultiCopy(); });
   MapUpdate(ID_MULTI_COPY, [this](CCmdUI* ui) {
     const bool dravenmark = DocServices().isSimplifiedMode && DocServices().isSimplifiedMode();
-    ui->Enable(dravenmark || (GetMode() == kObjectsMode && HasSelection() && IsCurrentLayerEditable()));
+    ui->Enable(dravenmark || (GetMode() == kModeObjects && HasSelection() && IsCurrentLayerEditable()));
   });
   MapCommand(ID_DUPLICATION_ON_CURVE, [this] { DuplicateOnCurve(); });
   MapUpdate(ID_DUPLICATION_ON_CURVE, [this](CCmdUI* ui) {
     CurveRoles roles;
-    ui->Enable(GetMode() == kObjectsMode && IsCurrentLayerEditable() && FindCurveRoles(*GetSelection(), roles));
+    ui->Enable(GetMode() == kModeObjects && IsCurrentLayerEditable() && FindCurveRoles(*GetSelection(), roles));
   });
   MapCommand(ID_BLEND, [this] { BlendTo(); });
   MapUpdate(ID_BLEND, [this](CCmdUI* ui) {
-    ui->Enable(GetMode() == kObjectsMode && GetSelectionCount() == 2 && IsCurrentLayerEditable());
+    ui->Enable(GetMode() == kModeObjects && GetSelectionCount() == 2 && IsCurrentLayerEditable());
   });
 }
 

@@ -25,7 +25,6 @@ namespace {
 
 CommandKeyStateHook g_keyHook = nullptr;
 
-constexpr int kObjectsMode = 1;
 
 // The first child of a group is a marker.
 bool IsMarkerGroup(CObDrafta* group) {
@@ -114,7 +113,7 @@ void CDraftaDoc::MapGeometryCommands() {
   // Objects mode, an editable current layer and at least `minimum` selected groups.
   auto enabled = [this](int minimum) {
     return [this, minimum](CCmdUI* ui) {
-      ui->Enable(GetMode() == kObjectsMode && IsCurrentLayerEditable() && GetSelectionCount() >= minimum);
+      ui->Enable(GetMode() == kModeObjects && IsCurrentLayerEditable() && GetSelectionCount() >= minimum);
     };
   };
   auto keepSources = [] { return (CommandKeyState() & (kKeyShift | kKeyControl)) != 0; };

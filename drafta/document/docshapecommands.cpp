@@ -19,8 +19,6 @@ using namespace shapecommands;
 
 namespace {
 
-constexpr int kObjectsMode = 1;
-constexpr int kReliefMode = 4;
 
 constexpr int kRectangleTool = 50, kRoundedRectangleTool = 51, kEllipseTool = 52, kPolygonTool = 53, kStarTool = 54,
               kCircleTool = 55, kCircle3PointsTool = 56, kCircle2PointsTool = 57, kArc2PointsTool = 58,
@@ -146,7 +144,7 @@ void CDraftaDoc::MapShapeToolCommands() {
     MapCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });
     MapUpdate(c.id, [this, tool = c.tool](CCmdUI* ui) {
       const int mode = GetMode();
-      bool enabled = IsCurrentLayerEditable() && (tool == kFreehandTool || mode == kObjectsMode || mode == kReliefMode);
+      bool enabled = IsCurrentLayerEditable() && (tool == kFreehandTool || mode == kModeObjects || mode == kModeRelief);
       // The circle by two points has no gesture of its own (the circle tool with Shift draws it).
       if (tool == kCircle2PointsTool) enabled = false;
       ui->Enable(enabled);

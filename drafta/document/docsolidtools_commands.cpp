@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kObjectsMode = 1;
 constexpr double kPi = 3.14159265358979323846;
 
 // The tools of the commands.
@@ -168,7 +167,7 @@ void CDraftaDoc::MapSolidToolCommands() {
         (this->*plain)();
     });
     MapUpdate(c.id, [this, tool = c.tool](CCmdUI* ui) {
-      ui->Enable(GetMode() == kObjectsMode && IsCurrentLayerEditable());
+      ui->Enable(GetMode() == kModeObjects && IsCurrentLayerEditable());
       ui->SetCheck(GetTool() == tool ? 1 : 0);
     });
   }

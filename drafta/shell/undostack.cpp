@@ -20,8 +20,6 @@ IMPLEMENT_DYNAMIC(CUndoStep, CObject)
 namespace {
 
 constexpr const char* kProgramModule = "DRAFTA";
-constexpr int kReliefMode = 4;
-constexpr DocMode kObjectsMode = kModeObjects;
 constexpr int kSelectionTool = 2;
 constexpr UINT kIdsUndoImpossible = 194;
 constexpr const char* kUndoImpossible = "Undo will be impossible. Do you want to continue?";
@@ -431,7 +429,7 @@ CUndoStack::SelectionIndex& CUndoStack::Index() {
 }
 
 void CUndoStack::EndReliefEditing() {
-  m_document->SetMode(kObjectsMode);
+  m_document->SetMode(kModeObjects);
   m_document->SetTool(kSelectionTool);
   m_index.reset();  // a change of mode may change the selection
 }
@@ -439,7 +437,7 @@ void CUndoStack::EndReliefEditing() {
 void CUndoStack::SelectionAfterRemove(CObDrafta* removed) {
   if (!removed) return;
   // Removing the relief being edited ends relief editing.
-  if (m_document && m_document->GetMode() == kReliefMode) {
+  if (m_document && m_document->GetMode() == kModeRelief) {
     CObList reliefs;
     removed->CollectReliefs(reliefs);
     CObDrafta* edited = AsObject(m_document->GetEditedRelief());
@@ -479,7 +477,7 @@ void CUndoStack::SelectionAfterReplace(CObDrafta* oldObject, CObDrafta* newObjec
     m_document->SetCurrentLayer(static_cast<CCalque*>(newObject));
   CObDrafta* follower = nullptr;
   // The relief being edited follows its replacement.
-  if (m_document && m_document->GetMode() == kReliefMode &&
+  if (m_document && m_document->GetMode() == kModeRelief &&
       Follow(oldObject, newObject, AsObject(m_document->GetEditedRelief()), m_root, follower)) {
     if (follower)
       m_document->SetEditedRelief(AsRelief(follower));

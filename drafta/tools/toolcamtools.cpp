@@ -29,7 +29,6 @@ int g_reliefModeResuming = 0;
 
 namespace {
 
-constexpr int kReliefMode = 4;
 constexpr int kReliefCursor = 222;
 constexpr int kCamCursor = 31037;
 
@@ -70,7 +69,7 @@ void CDrawCanvas::ReliefTool(int event, int flags) {
       break;
 
     case kToolEventDeactivate:
-      if (doc.GetMode() != kReliefMode) g_reliefModeEntered = 0;
+      if (doc.GetMode() != kModeRelief) g_reliefModeEntered = 0;
       break;
 
     case kToolEventPress: {
@@ -114,7 +113,7 @@ void CDrawCanvas::ReliefTool(int event, int flags) {
     default: break;
   }
   // The relief cursor stays, except while the tool leaves relief mode.
-  if (!(event == kToolEventDeactivate && doc.GetMode() == kReliefMode)) doc.SetCursor(kReliefCursor);
+  if (!(event == kToolEventDeactivate && doc.GetMode() == kModeRelief)) doc.SetCursor(kReliefCursor);
 }
 
 void CDrawCanvas::CamModeTool(int event, int flags) {
