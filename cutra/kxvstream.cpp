@@ -272,9 +272,6 @@ bool Pcr::WaitForProducer(long position) {
   }
 }
 
-// The next record of the file: one decoded ahead, decoding the next ones where the file's
-// read-ahead holds them, else one read by itself into `own` (kxv_read_record's result; `before`
-// is the position before that read). The record is used where it lies, not copied.
 // The records next in the file's read-ahead decoded into m_ahead (none when the read-ahead holds
 // no whole record: the file must be read).
 inline void Pcr::DecodeAhead() {
@@ -285,6 +282,9 @@ inline void Pcr::DecodeAhead() {
   m_aheadCount = m_ahead ? kxv_read_records(m_file, m_ahead.get(), kAhead) : 0;
 }
 
+// The next record of the file: one decoded ahead, decoding the next ones where the file's
+// read-ahead holds them, else one read by itself into `own` (kxv_read_record's result; `before`
+// is the position before that read). The record is used where it lies, not copied.
 inline int Pcr::ReadRecord(const T_stKxvRecord** record, T_stKxvRecord* own, long* before) {
   if (m_aheadNext == m_aheadCount) {
     DecodeAhead();
