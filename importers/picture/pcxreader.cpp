@@ -47,6 +47,14 @@ bool ReadPcx(const unsigned char* data, size_t size, Picture& picture, std::stri
                                         : nullptr;
   const size_t end = palette256 ? size - 769 : size;
   const size_t stride = size_t{planes} * lineBytes;
+  const bool coded = data[2] == 1;
+  // The lines must be there before the picture is allocated for them: a coded run of two bytes
+  // gives at most 63 bytes, a byte by itself one.
+  const unsigned long long held = end - 128;
+  if ((coded ? held / 2 * 63 + held % 2 : held) < static_cast<unsigned long long>(stride) * height) {
+    error = "The PCX file is damaged: its pixels end early.";
+    return false;
+  }
   std::vector<unsigned char> line(stride);
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);
@@ -55,7 +63,6 @@ bool ReadPcx(const unsigned char* data, size_t size, Picture& picture, std::stri
   // Some writers put the screen's size in pixels there; a resolution under 10 or over 10000 is none.
   picture.xDpi = xDpi >= 10 && xDpi <= 10000 ? xDpi : 72;
   picture.yDpi = yDpi >= 10 && yDpi <= 10000 ? yDpi : 72;
-  const bool coded = data[2] == 1;
   size_t at = 128;
   unsigned run = 0;
   unsigned char value = 0;
