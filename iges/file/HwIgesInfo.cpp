@@ -48,15 +48,17 @@ long HwIgesWritingAid::WriteData(unsigned& de) {
 // ---- Associativities and properties ---------------------------------------------------------
 
 namespace {
-long ReadPointers(HwFFDIterator& it, HwStdVector<unsigned>& out) {
+// A count, then that many integers (pointers, levels, members), appended to out.
+template <class T>
+long ReadCountedIntegers(HwFFDIterator& it, HwStdVector<T>& out) {
   int n = it.GetUnsignedInteger(0);
   HW_TRY(kUnit, it++);
   for (int k = 0; k < n; ++k) {
     // The count comes from the file: it cannot ask for more values than the entity has.
     if (it.AtEnd()) return HwFail(kHwCountOutOfRange, kUnit);
-    int pointer = it.GetPointer(0);
+    int value = it.GetInteger(0);
     HW_TRY(kUnit, it++);
-    out.push_back(static_cast<unsigned>(pointer));
+    out.push_back(static_cast<T>(value));
     if (out.InError()) return HwFail(kHwOutOfMemory, kUnit);
   }
   return kHwOk;
@@ -65,8 +67,8 @@ long ReadPointers(HwFFDIterator& it, HwStdVector<unsigned>& out) {
 
 long HwIgesAITEPAHandler::ScanParameterData(unsigned de, HwFFDIterator& iterator) {
   HwIgesAITEPAInfo info;
-  HW_TRY(kUnit, ReadPointers(iterator, info.m_associativities));
-  HW_TRY(kUnit, ReadPointers(iterator, info.m_properties));
+  HW_TRY(kUnit, ReadCountedIntegers(iterator, info.m_associativities));
+  HW_TRY(kUnit, ReadCountedIntegers(iterator, info.m_properties));
   if (info.m_associativities.size() == 0 && info.m_properties.size() == 0) return kHwOk;
   if (m_map.find(de) != m_map.end()) return HwFail(kHwFailure, kUnit);
   HwIgesAITEPAInfo& stored = m_map[de];
@@ -109,16 +111,7 @@ long HwIgesLookupLevel(const HwIgesFile& file, int level, HwStdVector<int>& leve
   if (!file.ParametersPresent(de)) return HwFail(kHwFailure, kUnit);
   HwFFDIterator it(file.GetParameters(de));
   HW_TRY(kUnit, it++);
-  int n = it.GetUnsignedInteger(0);
-  HW_TRY(kUnit, it++);
-  for (int k = 0; k < n; ++k) {
-    if (it.AtEnd()) return HwFail(kHwCountOutOfRange, kUnit);
-    int value = it.GetInteger(0);
-    HW_TRY(kUnit, it++);
-    levels.push_back(value);
-    if (levels.InError()) return HwFail(kHwOutOfMemory, kUnit);
-  }
-  return kHwOk;
+  return ReadCountedIntegers(it, levels);
 }
 
 long HwIgesLookupColorDefinition(const HwIgesFile& file, int de, HwStdString& name, double& red, double& green,
@@ -155,15 +148,7 @@ long HwIgesGroupIndex::CreateIndex(const HwIgesFile& file) {
     }
     HwFFDIterator it(file.GetParameters(p->first));
     HW_TRY(kUnit, it++);
-    int n = it.GetUnsignedInteger(0);
-    HW_TRY(kUnit, it++);
-    for (int k = 0; k < n; ++k) {
-      if (it.AtEnd()) return HwFail(kHwCountOutOfRange, kUnit);
-      int member = it.GetInteger(0);
-      HW_TRY(kUnit, it++);
-      members->push_back(static_cast<unsigned>(member));
-      if (members->InError()) return HwFail(kHwOutOfMemory, kUnit);
-    }
+    HW_TRY(kUnit, ReadCountedIntegers(it, *members));
   }
   return kHwOk;
 }

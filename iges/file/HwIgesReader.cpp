@@ -24,15 +24,15 @@ long HwIgesFileReader::Read() {
   text += m_path;
   HW_TRY(kUnit, m_logger.Send(HwMsgInfo, text));
   long st = ReadInternal();
-  if (st == kHwOk && m_damaged) st = 2014;
+  if (st == kHwOk && m_damaged) st = kHwFileDamaged;
   if (st == kHwOk) {
     HW_TRY(kUnit, m_logger.Send(HwMsgInfo, "File completely read"));
     m_target.Swap(m_file);
     return kHwOk;
   }
-  if (st >= 2010 && st <= 2013) {
+  if (st >= kHwEndedInStart && st <= kHwEndedInParameters) {
     HW_TRY(kUnit, m_logger.SendWithReason(HwMsgError, "Incomplete file read", st));
-  } else if (st == 2014) {
+  } else if (st == kHwFileDamaged) {
     HW_TRY(kUnit, m_logger.SendWithReason(HwMsgError, "File not read", st));
   }
   return HwFail(st, kUnit);
@@ -89,7 +89,7 @@ long HwIgesFileReader::ReadNextValidLine(HwIgesSectionNumber section) {
   for (;;) {
     long st = m_reader.ReadLine(m_line);
     if (st != kHwOk) return HwFail(st, kUnit);
-    if (m_line.size() == 0 && m_reader.EndOfFile()) return 2010 + section;
+    if (m_line.size() == 0 && m_reader.EndOfFile()) return static_cast<long>(kHwEndedInStart) + section;
     if (ValidateLine()) {
       switch (GetLineSection()) {
         case 'S':
@@ -116,7 +116,7 @@ long HwIgesFileReader::ReadNextValidLine(HwIgesSectionNumber section) {
 long HwIgesFileReader::ReadToStartSection() {
   if (m_reader.EndOfFile()) return HwFail(kHwReadError, kUnit);
   long st = ReadNextValidLine(HwIgesStart);
-  if (st == 2010) {
+  if (st == kHwEndedInStart) {
     HW_TRY(kUnit, m_logger.Send(HwMsgError, "File is not an IGES file"));
     return HwFail(kHwNotIges, kUnit);
   }
@@ -215,7 +215,7 @@ long HwIgesFileReader::ReadGlobalSection() {
       HW_TRY(kUnit, FindDelimiters(text));
       HwFreeFormattedData values;
       long st = ParseIgesFFDString(text, m_parameterDelimiter, m_recordDelimiter, values);
-      if (st == 2021) return HwFail(kHwGlobalGarbled, kUnit);
+      if (st == kHwCountOutOfRange) return HwFail(kHwGlobalGarbled, kUnit);
       HW_TRY(kUnit, st);
       HwIgesGlobalSection global(values);
       HW_TRY(kUnit, global.IsOkay());
@@ -316,13 +316,13 @@ long HwIgesFileReader::ReadParameterEntry() {
     if (read != kHwOk) break;
     if (WeHadToSkip() && checks) HW_TRY(kUnit, gap());
   }
-  if (read != kHwOk && read != 2013) return HwFail(read, kUnit);
+  if (read != kHwOk && read != kHwEndedInParameters) return HwFail(read, kUnit);
   if (expectLast && lines != lineCount)
     HW_TRY(kUnit, SendDE(HwMsgWarning, "Parameter line count is incorrect for DE %d", de));
   if (checks) {
     HwFreeFormattedData values;
     long st = ParseIgesFFDString(text, m_parameterDelimiter, m_recordDelimiter, values);
-    if (st == 2021) {
+    if (st == kHwCountOutOfRange) {
       HW_TRY(kUnit, DamagedDE("Parameter data for DE %d holds a number out of range.  Discarding.", de));
     } else {
       HW_TRY(kUnit, st);

@@ -103,7 +103,7 @@ long HwNlibIges::ProcessIwStatus(unsigned de, long status) {
     std::snprintf(text, sizeof text, "Error creating entity %u (no directory info available)", de);
   }
   m_logger.SendWithReason(HwMsgError, text, status);
-  if (status == 1002) {
+  if (status == kHwOutOfMemory) {
     m_logger.Send(HwMsgError, "Cannot continue when out of memory.  Aborting processing");
     return kHwOutOfMemory;
   }
@@ -194,7 +194,7 @@ long HwNlibIges::ScanForAssociatedData(unsigned de, HwFFDIterator& iterator) {
     std::snprintf(text, sizeof text, "Problem reading associated data, entity %u (no directory info available)", de);
   }
   m_logger.SendWithReason(HwMsgWarning, text, status);
-  if (status == 1002) {
+  if (status == kHwOutOfMemory) {
     m_logger.Send(HwMsgError, "Cannot continue when out of memory.  Aborting processing");
     return kHwOutOfMemory;
   }

@@ -83,7 +83,7 @@ long HwNlibIgesProcessor::Process142(HwFFDIterator& it) {
     bool isPoint = false;
     const long status = m_owner.GetCurve(de, curve, isPoint);
     if (status == kHwOk && isPoint) return HwFail(kHwFailure, kProcessorUnit);
-    if (status != kHwOk && status != 1001) return HwFail(status, kProcessorUnit);
+    if (status != kHwOk && status != kHwFailure) return HwFail(status, kProcessorUnit);
     if (status != kHwOk) curve = nullptr;
     return kHwOk;
   };

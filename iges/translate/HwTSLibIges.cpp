@@ -369,7 +369,7 @@ long TsiWriteSolid(const HwTSLibToNlibObject& converter, HwNlibIgesCreator& crea
     made.objects.push_back(solid->GetOuterShell());
     for (const HwNlibVoidShell& v : solid->GetVoidShells()) made.objects.push_back(v.first);
     made.objects.push_back(solid);
-    if (made.objects.IsOkay() != kHwOk && status == kHwOk) status = 1002;
+    if (made.objects.IsOkay() != kHwOk && status == kHwOk) status = kHwOutOfMemory;
   }
   HW_TRY(kTsiUnit, status);
   return creator.WriteBrep(components, solid);

@@ -284,7 +284,7 @@ long HwNlibObjectToTSLib::ConvertSurface(const HwNlibSurface* surface, IwBrep*& 
   status = brep->CreateFaceFromSurface(made, made->GetNaturalUVDomain(), face);  // the solid takes the surface
   if (status != IW_SUCCESS) {
     delete brep;
-    return HwFail(status == 1001 ? 2202 : status, kTsnUnit);
+    return HwFail(status == kHwFailure ? kHwNoFace : status, kTsnUnit);
   }
   result = brep;
   return kHwOk;

@@ -295,7 +295,7 @@ long CreateUVTrimCurves(const IwFace* face) {
   if (!face) return HwFail(kHwFailure, kUnit);
   // The kernel makes the curves in place on the face; the face stays the same face.
   const long status = const_cast<IwFace*>(face)->CreateTrimCurves(0);
-  if (status == 1001) return HwFail(kHwProjectionFailed, kUnit);
+  if (status == kHwFailure) return HwFail(kHwProjectionFailed, kUnit);
   return status == kHwOk ? status : HwFail(status, kUnit);
 }
 

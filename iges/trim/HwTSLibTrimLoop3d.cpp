@@ -141,8 +141,8 @@ long HwTSLibTrimLoop3d::FindModelCurveDistanceToSurface(const IwBSplineCurve& cu
     distance = rough;
     return kHwOk;
   }
-  if ((status = m_context.Send(HwMsgInfo,
-                               "    Rough distance greater than double tolerance.  Getting dropped distance.")) != 1000)
+  if ((status = m_context.Send(
+           HwMsgInfo, "    Rough distance greater than double tolerance.  Getting dropped distance.")) != kHwOk)
     return status;
   const IwBSplineSurface* surface = m_surface->GetSurface();
   IwTA<IwBSplineCurve*> dropped;
@@ -150,7 +150,7 @@ long HwTSLibTrimLoop3d::FindModelCurveDistanceToSurface(const IwBSplineCurve& cu
   status = surface->DropCurve(m_context.GetContext(), surface->GetNaturalUVDomain(), curve, t, 2 * rough, dropped,
                               distances);
   for (unsigned i = 0; i < dropped.GetSize(); ++i) delete dropped[i];
-  if (status == 1001) return HwFail(kHwProjectionFailed, kTrimLoop3dUnit);
+  if (status == kHwFailure) return HwFail(kHwProjectionFailed, kTrimLoop3dUnit);
   if (status != kHwOk) return HwFail(status, kTrimLoop3dUnit);
   if (distances.GetSize() == 0) return HwFail(kHwProjectionFailed, kTrimLoop3dUnit);
   distance = distances[0];
