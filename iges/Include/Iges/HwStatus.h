@@ -7,11 +7,12 @@
 // precise status instead (e.g. 2202 for a face the kernel would not make). The geometry kernel's
 // statuses (platform/nm) share these numbers, IW_SUCCESS being kHwOk, and pass up as they are.
 //
-// A failure is reported once, where it is found, with HwFail(status, unit): it passes the
-// status, the source unit's name and the line to iwos_ErrorMessage, the one place to stop at
-// when following a failure, and returns the status, so that `return HwFail(kHwFailure, kUnit);`
+// A failure is reported where it is found, with HwFail(status, unit): it passes the status,
+// the source unit's name and the line to iwos_ErrorMessage, the one place to stop at when
+// following a failure, and returns the status, so that `return HwFail(kHwFailure, kUnit);`
 // both reports and returns. HW_TRY(unit, expr) returns from the calling function with the
-// status of expr, reported the same way, unless it is kHwOk. Each source names its unit in a
+// status of expr unless it is kHwOk, and reports it again at that line, so that the reports
+// of one failure trace the path it took up the calls. Each source names its unit in a
 // file-local constant (kUnit or similar). Fatal faults of the library's own logic (hw_assert,
 // hw_failure) report kHwAssertFailure and end the program; they are never a file's fault.
 #pragma once
