@@ -21,7 +21,7 @@ namespace surfacecmd {
 void TellWrongCount() { AfxMessageBox(kWrongCount, MB_OK); }
 void TellUnable() { AfxMessageBox(kUnable, MB_OK | MB_ICONEXCLAMATION); }
 
-bool CommonEnable(CDraftaDoc& doc) { return doc.GetMode() == 1 && doc.IsCurrentLayerEditable(); }
+bool CommonEnable(CDraftaDoc& doc) { return doc.GetMode() == kModeObjects && doc.IsCurrentLayerEditable(); }
 
 std::vector<CObDrafta*> SelectedObjects(CDraftaDoc& doc) {
   CSelectionList* selection = doc.GetSelection();

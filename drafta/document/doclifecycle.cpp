@@ -157,7 +157,7 @@ std::string KeptCopyLine(const std::string& path) {
 }  // namespace
 
 void CDraftaDoc::OnCloseDocument() {
-  HideToolPathWindows(m_nMode == 6);
+  HideToolPathWindows(m_nMode == kModeCam);
   CDocument::OnCloseDocument();  // may delete the document
 }
 

@@ -88,7 +88,7 @@ CDraftaDoc::~CDraftaDoc() {
   m_pRichFrame = nullptr;
   if (auto hook = DocServices().destroyColorDialog) hook();
   ForgetToolPathDocument(this);
-  if (m_nMode == 4)
+  if (m_nMode == kModeRelief)
     if (auto hook = DocServices().closeReliefViewer) hook();
   crash::State& protection = crash::GetState();
   // Only the document the crash protection works for owns the crash copy: a document that never
@@ -204,7 +204,7 @@ int CDraftaDoc::HasSelection() const { return !GetSelection()->IsEmpty(); }
 int CDraftaDoc::GetSelectionCount() const { return static_cast<int>(GetSelection()->GetCount()); }
 
 int CDraftaDoc::GetTextSelectionLength() const {
-  return m_nMode == 3 ? std::abs(m_nTextEnd - m_nTextStart) : 0;
+  return m_nMode == kModeText ? std::abs(m_nTextEnd - m_nTextStart) : 0;
 }
 
 namespace {
@@ -232,17 +232,17 @@ bool IsParagraph(CObDrafta* ob) { return IsForeignKind(ob, ForeignKind::kParagra
 }  // namespace
 
 CCourbe* CDraftaDoc::GetSelectedCurve() const {
-  if (m_nMode != 1 && m_nMode != 4) return nullptr;
+  if (m_nMode != kModeObjects && m_nMode != kModeRelief) return nullptr;
   return static_cast<CCourbe*>(SingleChildOfKind(GetSelection(), IsCurve));
 }
 
 CParagraphe* CDraftaDoc::GetSelectedParagraph() const {
-  if (m_nMode != 1) return nullptr;
+  if (m_nMode != kModeObjects) return nullptr;
   return reinterpret_cast<CParagraphe*>(SingleChildOfKind(GetSelection(), IsParagraph));
 }
 
 int CDraftaDoc::IsSelectionOfCurves() const {
-  if (m_nMode != 1 && m_nMode != 4) return 0;
+  if (m_nMode != kModeObjects && m_nMode != kModeRelief) return 0;
   CSelectionList* selection = GetSelection();
   for (POSITION pos = selection->GetHeadPosition(); pos;) {
     CObject* entry = selection->GetNext(pos);

@@ -362,7 +362,7 @@ void CColorPalette::BeforeDestroy() {
 }
 
 void OpenColorPalette(CColorPalette*& slot, CDraftaDoc* document) {
-  if (document && document->GetMode() == 2) return;
+  if (document && document->GetMode() == kModePoints) return;
   if (slot && slot->GetWidget()) {
     slot->GetWidget()->show();
     slot->GetWidget()->activateWindow();

@@ -229,7 +229,7 @@ void CLayerBar::OnTabSelected(int index) {
   if (!layer) return;
   const int mode = m_document->GetMode();
   m_document->Select(nullptr);
-  const bool keepMode = mode == 4 || mode == 6;
+  const bool keepMode = mode == kModeRelief || mode == kModeCam;
   if (!keepMode) m_document->SetMode(kModeObjects);
   m_document->SetCurrentLayer(layer);
   ApplyVisibility(index);

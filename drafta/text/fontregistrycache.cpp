@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +80,8 @@ bool TtFontListRead(const std::string& file, const std::string& key, std::vector
   for (TtListedFont& f : read) {
     uint32_t index = 0;
     if (!r.Text(&f.name, kMaxText) || !r.Text(&f.file, kMaxText) || !r.U32(&index)) return false;
-    if (f.name.empty() || f.file.empty()) return false;
+    // A face index is never negative: a larger stored one would come back as one.
+    if (f.name.empty() || f.file.empty() || index > static_cast<uint32_t>(INT_MAX)) return false;
     f.index = static_cast<int>(index);
   }
   if (r.left != 0) return false;
@@ -94,7 +96,8 @@ bool TtFontListWrite(const std::string& file, const std::string& key, const std:
   AppendText(bytes, key);
   AppendU32(bytes, static_cast<uint32_t>(list.size()));
   for (const TtListedFont& f : list) {
-    if (f.name.empty() || f.file.empty() || f.name.size() > kMaxText || f.file.size() > kMaxText) return false;
+    if (f.name.empty() || f.file.empty() || f.name.size() > kMaxText || f.file.size() > kMaxText || f.index < 0)
+      return false;
     AppendText(bytes, f.name);
     AppendText(bytes, f.file);
     AppendU32(bytes, static_cast<uint32_t>(f.index));

@@ -333,7 +333,7 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
         bool holdsParagraph = false;
         for (int i = 0, n = group->GetChildCount(); i < n && !holdsParagraph; ++i)
           holdsParagraph = group->GetChild(i) && group->GetChild(i)->IsKindOf(RUNTIME_CLASS(CParagraphe));
-        if (holdsParagraph && doc.GetMode() != 3) doc.EnterTextMode();
+        if (holdsParagraph && doc.GetMode() != kModeText) doc.EnterTextMode();
         break;
       }
       if (!group) break;

@@ -407,7 +407,7 @@ void CDraftaView::OnViewDirection(int direction) {
 
 void CDraftaView::SavePreferences() {
   auto* doc = dynamic_cast<CDraftaDoc*>(GetDocument());
-  if (doc && (doc->GetMode() == 4 || doc->GetMode() == 6)) return;
+  if (doc && (doc->GetMode() == kModeRelief || doc->GetMode() == kModeCam)) return;
   m_pref.SaveProfile();
 }
 

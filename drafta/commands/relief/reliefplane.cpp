@@ -196,5 +196,5 @@ void CDraftaDoc::MapReliefPlaneCommands() {
   const ReliefCommandEntry plane[] = {{ID_ALIGN_PLAN_0, &CDraftaDoc::OnReliefReferencePlane, ReliefSelectionNotEmpty}};
   MapReliefCommandTable(*this, plane, std::size(plane));
   MapCommand(ID_Z_POSITIONING, [this] { OnZPositioning(); });
-  MapUpdate(ID_Z_POSITIONING, [this](CCmdUI* ui) { ui->Enable(GetMode() == 1 && GetSelectionCount() > 0); });
+  MapUpdate(ID_Z_POSITIONING, [this](CCmdUI* ui) { ui->Enable(GetMode() == kModeObjects && GetSelectionCount() > 0); });
 }

@@ -378,6 +378,6 @@ void CDraftaDoc::OnParallelProjection() {
 void CDraftaDoc::MapReliefProjectionCommands() {
   MapCommand(ID_PARALLEL_PROJECTION, [this] { OnParallelProjection(); });
   MapUpdate(ID_PARALLEL_PROJECTION, [this](CCmdUI* ui) {
-    ui->Enable(GetMode() == 1 && IsCurrentLayerEditable() && GetSelectionCount() > 1);
+    ui->Enable(GetMode() == kModeObjects && IsCurrentLayerEditable() && GetSelectionCount() > 1);
   });
 }

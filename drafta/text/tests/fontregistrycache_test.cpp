@@ -192,6 +192,25 @@ TEST_F(FontListCache, DamagedOrForeignFilesAreNotReadAndAStartReplacesThem) {
   EXPECT_EQ(read[0].name, "DejaVu Sans");
 }
 
+TEST_F(FontListCache, AStoredFaceIndexBeyondAnIntIsNotRead) {
+  const std::string file = (dir / "list.cache").string();
+  ASSERT_TRUE(TtFontListWrite(file, "key", {{"Alpha", "/fonts/a.ttf", 0x10002}}));
+  std::string whole;
+  {
+    std::ifstream in(file, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GE(whole.size(), 4u);
+  // The record's last byte is the index's highest: 0xFF010002 would be read as a negative index.
+  whole.back() = static_cast<char>(0xFF);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
+  std::vector<TtListedFont> read = {{"untouched", "x", 0}};
+  EXPECT_FALSE(TtFontListRead(file, "key", &read));
+  EXPECT_EQ(read.size(), 1u);
+  // Nor is a negative index written.
+  EXPECT_FALSE(TtFontListWrite(file, "key", {{"Alpha", "/fonts/a.ttf", -1}}));
+}
+
 TEST_F(FontListCache, WithoutACacheFolderTheFontsAreListedAllTheSame) {
   if (!fs::exists(kSans)) GTEST_SKIP() << "DejaVu Sans is not installed";
   Install(kSans);
