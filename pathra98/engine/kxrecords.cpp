@@ -351,19 +351,10 @@ void contour_take_over(T_stContour* source, T_stContour* destination) {
 }
 
 void contour_adopt_children(T_stContour* destination, T_stContour* source) {
-  T_stContour* first = source->child;
-  if (!first) return;
-  for (T_stContour* k = first; k; k = k->next) k->parent = destination;
-  source->child = nullptr;
+  if (!source->child) return;
   T_stContour* last = destination->child;
-  if (!last) {
-    destination->child = first;
-    first->prev = nullptr;
-    return;
-  }
-  while (last->next) last = last->next;
-  last->next = first;
-  first->prev = last;
+  while (last && last->next) last = last->next;
+  contour_adopt_children_after(destination, last, source);
 }
 
 T_stContour* contour_adopt_children_after(T_stContour* destination, T_stContour* last, T_stContour* source) {
