@@ -609,6 +609,22 @@ int contour_copy_as_child(T_stContour* dr, const T_stContour* s) {
   return 1;
 }
 
+T_stContour* contour_copy_region_as_child(T_stContour* dr, const T_stContour* s) {
+  contour_copy_as_child(dr, s);
+  T_stContour* copy = dr->child;
+  while (copy->next) copy = copy->next;
+  // Each island copied after the one before (a frame holds thousands of them).
+  T_stContour* last = nullptr;
+  for (const T_stContour* k = s->child; k; k = k->next) {
+    T_stContour* n = contour_new();
+    if (last) contour_insert_after(last, n);
+    else contour_add_first_child(copy, n);
+    contour_copy(n, k);
+    last = n;
+  }
+  return copy;
+}
+
 void contour_copy_subtree(T_stContour* dr, const T_stContour* s) {
   T_stContour* n = contour_new_last_child(dr);
   contour_copy(n, s);
