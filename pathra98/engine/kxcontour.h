@@ -155,6 +155,9 @@ void contour_insert_start(T_stContour* c);
 void contour_copy(T_stContour* destination, const T_stContour* source);
 int contour_copy_tree_two_levels(T_stContour* destinationRoot, const T_stContour* sourceRoot);
 int contour_copy_as_child(T_stContour* destinationRoot, const T_stContour* source);
+// A copy of `source` (a region) with its islands, in their order, as the last child of
+// `destinationRoot`; answers the copy.
+T_stContour* contour_copy_region_as_child(T_stContour* destinationRoot, const T_stContour* source);
 // A copy of `source` with every level below it as the last child of `destinationRoot`.
 void contour_copy_subtree(T_stContour* destinationRoot, const T_stContour* source);
 

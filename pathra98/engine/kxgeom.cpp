@@ -15,8 +15,6 @@ const double kTwoPi = 2.0 * kPi;
 
 inline double eps0() { return g_kxEps.Eps0; }
 
-// kx_length2 where the compiler can see it: element updates run it for every element, often.
-inline double length2(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 }  // namespace
 
@@ -78,7 +76,7 @@ void element_geometry(const T_stElement* e, T_stKxPoint* start, T_stKxPoint* end
 }
 
 void arc_set_radius_from_centre(T_stElement* e) {
-  if (e->arc) e->arc->radius = length2(e->x - e->arc->cx, e->y - e->arc->cy);
+  if (e->arc) e->arc->radius = kx_length2(e->x - e->arc->cx, e->y - e->arc->cy);
 }
 
 double element_tangent_angle(int atEnd, const T_stElement* e) {
@@ -114,14 +112,14 @@ void element_point_beside_end(const T_stElement* e, T_stKxPoint* out, double x) 
   const T_stKxPoint end = element_point(e);
   if (e->type == KX_LINE) {
     const T_stKxPoint s = element_start_point(e);
-    const double len = length2(end.x - s.x, end.y - s.y);
+    const double len = kx_length2(end.x - s.x, end.y - s.y);
     if (len == 0.0) return;
     out->x = end.x + x * (-(end.y - s.y)) / len;
     out->y = end.y + x * (end.x - s.x) / len;
     out->z = end.z;
   } else if (element_is_arc(e) && e->arc) {
     const double dx = end.x - e->arc->cx, dy = end.y - e->arc->cy;
-    const double len = length2(dx, dy);
+    const double len = kx_length2(dx, dy);
     if (len == 0.0) return;
     const double k = e->type == KX_ARC_CW ? x : -x;
     out->x = end.x + k * dx / len;
@@ -150,14 +148,14 @@ void contour_start_xy(const T_stContour* c, double* x, double* y) {
 double element_arc_radius(const T_stElement* e) {
   if (!e->arc) return 0.0;
   if (e->arc->radius != 0.0) return std::fabs(e->arc->radius);
-  return length2(e->x - e->arc->cx, e->y - e->arc->cy);
+  return kx_length2(e->x - e->arc->cx, e->y - e->arc->cy);
 }
 
 double element_line_unit(T_stElement* l, double* ux, double* uy) {
   const T_stKxPoint s = element_start_point(l);
   double len = l->length;
   if (len < eps0()) {
-    len = length2(l->x - s.x, l->y - s.y);
+    len = kx_length2(l->x - s.x, l->y - s.y);
     l->length = len;
   }
   if (len == 0.0) {
@@ -194,7 +192,7 @@ int circle_line_crossing(const T_stElement* arc, T_stElement* line, T_stKxPoint*
   const T_stKxPoint s = element_start_point(line);
   double len = line->length;
   if (len < eps0()) {
-    len = length2(line->x - s.x, line->y - s.y);
+    len = kx_length2(line->x - s.x, line->y - s.y);
     line->length = len;
   }
   if (len == 0.0) return 0;
@@ -233,7 +231,7 @@ int circle_circle_crossing(const T_stElement* a1, const T_stElement* a2, T_stKxP
   const double R = element_arc_radius(big), r = element_arc_radius(small);
   const double c1x = big->arc->cx, c1y = big->arc->cy;
   const double dx = small->arc->cx - c1x, dy = small->arc->cy - c1y;
-  const double D = length2(dx, dy);
+  const double D = kx_length2(dx, dy);
   const double z = a1->z;
   if (R - r - eps0() > D || D > R + r + eps0()) return 0;
   if (D < eps0() && R - r < eps0()) {
@@ -257,7 +255,7 @@ int circle_circle_crossing(const T_stElement* a1, const T_stElement* a2, T_stKxP
 // Element and contour geometry.
 
 double kx_dist3(const T_stKxPoint* a, const T_stKxPoint* b) { return kx_length3(b->x - a->x, b->y - a->y, b->z - a->z); }
-double kx_dist2(const T_stKxPoint* a, const T_stKxPoint* b) { return length2(b->x - a->x, b->y - a->y); }
+double kx_dist2(const T_stKxPoint* a, const T_stKxPoint* b) { return kx_length2(b->x - a->x, b->y - a->y); }
 
 double kx_vertex_angle(const T_stKxPoint* a, const T_stKxPoint* v, const T_stKxPoint* b, double scale) {
   const double ax = a->x - v->x, ay = a->y - v->y, bx = b->x - v->x, by = b->y - v->y;
@@ -281,7 +279,7 @@ int kx_arc_is_flat(double radius, double chord, double tolerance) {
 int element_mid_point(double* x, double* y, const T_stElement* e) {
   const T_stKxPoint s = element_start_point(e);
   const double dx = e->x - s.x, dy = e->y - s.y;
-  const double chord = length2(dx, dy);
+  const double chord = kx_length2(dx, dy);
   if (element_is_start(e) || chord < eps0()) {
     *x = e->x;
     *y = e->y;
@@ -307,7 +305,7 @@ void arc_recentre(T_stElement* e, double r) {
   if (!e->arc) return;
   const T_stKxPoint p = element_start_point(e);
   const double dx = e->x - p.x, dy = e->y - p.y;
-  const double b = length2(dx, dy);
+  const double b = kx_length2(dx, dy);
   if (b == 0.0 || b / 2.0 > r) return;
   const double h = std::sqrt((r - b / 2.0) * (r + b / 2.0));
   const double c1x = p.x + dx / 2.0 - h * dy / b, c1y = p.y + dy / 2.0 + h * dx / b;
@@ -358,13 +356,13 @@ void element_update(T_stElement* e) {
     e->length = 0.0;
   } else if (e->type == KX_LINE) {
     const T_stKxPoint s = element_start_point(e);
-    const double len = length2(e->x - s.x, e->y - s.y);
+    const double len = kx_length2(e->x - s.x, e->y - s.y);
     if (std::fabs(len - e->length) > eps0()) e->length = len;
   } else if (element_is_arc(e) && e->arc) {
     const T_stKxPoint s = element_start_point(e);
-    double d = length2(s.x - e->arc->cx, s.y - e->arc->cy);
+    double d = kx_length2(s.x - e->arc->cx, s.y - e->arc->cy);
     if (std::fabs(std::fabs(e->arc->radius) - d) < eps0()) d = std::fabs(e->arc->radius);
-    const double g = length2(e->x - e->arc->cx, e->y - e->arc->cy);
+    const double g = kx_length2(e->x - e->arc->cx, e->y - e->arc->cy);
     if (d != g) {
       d = (d + g) / 2.0;
       arc_recentre(e, d);
@@ -514,7 +512,7 @@ void element_direction_data(T_stElement* e) {
   a->endAngle = ea;
   a->sweep = sweep;
   double r = std::fabs(a->radius);
-  if (r == 0.0) r = length2(ex, ey);
+  if (r == 0.0) r = kx_length2(ex, ey);
   if (r != 0.0) {
     a->ux0 = sx / r;
     a->uy0 = sy / r;
@@ -559,7 +557,7 @@ double element_corner_angle(T_stElement* e) {
   double nv[2];
   element_start_tangent(n, nv);
   const double sx = ax + nv[0], sy = ay + nv[1];
-  const double sl = length2(sx, sy);
+  const double sl = kx_length2(sx, sy);
   if (sl != 0.0) {
     e->bx = -sy / sl;
     e->by = sx / sl;
@@ -630,7 +628,7 @@ void kx_point_along(double x, double y, double dx, double dy, double distance, d
 int element_left_normal(const T_stElement* e, const T_stKxPoint* p, double* ox, double* oy) {
   if (element_is_start(e)) {
     const double dx = p->x - e->x, dy = p->y - e->y;
-    const double len = length2(dx, dy);
+    const double len = kx_length2(dx, dy);
     if (len < eps0()) {
       *ox = dx;
       *oy = dy;
@@ -643,7 +641,7 @@ int element_left_normal(const T_stElement* e, const T_stKxPoint* p, double* ox, 
   if (e->type == KX_LINE) {
     const T_stKxPoint s = element_start_point(e);
     const double dx = e->x - s.x, dy = e->y - s.y;
-    const double len = length2(dx, dy);
+    const double len = kx_length2(dx, dy);
     if (len == 0.0) {
       *ox = *oy = 0.0;
       return 0;
@@ -654,12 +652,12 @@ int element_left_normal(const T_stElement* e, const T_stKxPoint* p, double* ox, 
   }
   if (!element_is_arc(e) || !e->arc) return 0;
   double dx = p->x - e->arc->cx, dy = p->y - e->arc->cy;
-  double len = length2(dx, dy);
+  double len = kx_length2(dx, dy);
   int result = 1;
   if (len < eps0()) {
     dx = e->x - e->arc->cx;
     dy = e->y - e->arc->cy;
-    len = length2(dx, dy);
+    len = kx_length2(dx, dy);
     result = 0;
     if (len == 0.0) {
       *ox = *oy = 0.0;
@@ -883,7 +881,7 @@ T_stElement* addArc(T_stContour* c, int type, double x, double y, double z, doub
   e->arc->cy = cy;
   e->arc->cz = cz;
   if (radius == 0.0) {
-    const double d = length2(x - cx, y - cy);
+    const double d = kx_length2(x - cx, y - cy);
     radius = type == KX_ARC_CW ? d : -d;
   }
   e->arc->radius = radius;
@@ -934,7 +932,7 @@ T_stElement* contour_add_copy(T_stContour* c, const T_stElement* e) {
 
 void element_complete_arc(T_stElement* e) {
   if (!element_is_arc(e) || !e->arc) return;
-  const double d = length2(e->x - e->arc->cx, e->y - e->arc->cy);
+  const double d = kx_length2(e->x - e->arc->cx, e->y - e->arc->cy);
   e->arc->radius = e->type == KX_ARC_CW ? d : -d;
   element_direction_data(e);
 }

@@ -45,14 +45,6 @@ void setVTool(T_stToolProfile* t, double d, double w) {
   t->radius2 = d * d;
 }
 
-// A copy of a contour with its islands as the only child of `root`.
-void copyRegion(T_stContour* root, const T_stContour* c) {
-  contour_copy_as_child(root, c);
-  T_stContour* copy = root->child;
-  while (copy->next) copy = copy->next;
-  for (const T_stContour* k = c->child; k; k = k->next) contour_copy_as_child(copy, k);
-}
-
 void markBand(T_stElement* e, double low, double high) {
   if (e->z <= low) {
     e->flags &= ~(0x800u | 0x1000u);
@@ -168,7 +160,7 @@ int offset_level(T_stContour* out, T_stContour* in, T_stContour* nextInput, doub
     contour_init(&work);
     contour_init(&r);
     contour_init(&s);
-    copyRegion(&work, c);
+    contour_copy_region_as_child(&work, c);
     contour_and_children_set_z(work.child, cut);
     int before = 0;
     double sx = 0.0, sy = 0.0;

@@ -41,23 +41,6 @@ void drawTree(T_stContour* root, int pen) {
   kx_draw_tree(root);
 }
 
-// A copy of a contour with its islands as the last child of `root`.
-T_stContour* copyRegion(T_stContour* root, const T_stContour* c) {
-  contour_copy_as_child(root, c);
-  T_stContour* copy = root->child;
-  while (copy->next) copy = copy->next;
-  // Each island copied after the one before (a frame holds thousands of them).
-  T_stContour* last = nullptr;
-  for (const T_stContour* k = c->child; k; k = k->next) {
-    T_stContour* n = contour_new();
-    if (last) contour_insert_after(last, n);
-    else contour_add_first_child(copy, n);
-    contour_copy(n, k);
-    last = n;
-  }
-  return copy;
-}
-
 // Writes the contours of a tree with their approach and exit moves, without group separators;
 // 0, or the write error (logged).
 int writeWithLeads(T_stKxvFile* file, T_stContour* tree, double length, int in, int out) {
@@ -191,7 +174,7 @@ int kx_offset_v_regions(T_stKxvFile* file, T_stContour* tree, T_stContour* resul
     contour_init(&depths);
     contour_init(&kept);
     contour_set_only_child(c, &source);
-    copyRegion(&work, c);
+    contour_copy_region_as_child(&work, c);
     int produced = kx_offset_tree(nullptr, &work, &r, &s, d, 0, 1);
     T_stContourList* list = dump && produced == 1 ? contour_list_of_tree(&r) : nullptr;
     contour_flatten(&r);
@@ -312,7 +295,7 @@ int pocket_offset_passes(T_stKxvFile* file, T_stContour* tree, double d, double*
     contour_set_only_child(c, &source);
     if (noFrame && !tree->child) c->tag = -1;
     const bool frameHere = !noFrame && c->tag == -1;
-    copyRegion(&work, c);
+    contour_copy_region_as_child(&work, c);
     kx_offset_tree(nullptr, &work, &r, &s, d, 0, 1);
     contour_flatten(&r);
     if (frameHere) contour_tree_remove_frame(&r);

@@ -351,19 +351,10 @@ void contour_take_over(T_stContour* source, T_stContour* destination) {
 }
 
 void contour_adopt_children(T_stContour* destination, T_stContour* source) {
-  T_stContour* first = source->child;
-  if (!first) return;
-  for (T_stContour* k = first; k; k = k->next) k->parent = destination;
-  source->child = nullptr;
+  if (!source->child) return;
   T_stContour* last = destination->child;
-  if (!last) {
-    destination->child = first;
-    first->prev = nullptr;
-    return;
-  }
-  while (last->next) last = last->next;
-  last->next = first;
-  first->prev = last;
+  while (last && last->next) last = last->next;
+  contour_adopt_children_after(destination, last, source);
 }
 
 T_stContour* contour_adopt_children_after(T_stContour* destination, T_stContour* last, T_stContour* source) {
@@ -616,6 +607,22 @@ int contour_copy_as_child(T_stContour* dr, const T_stContour* s) {
   if (!s) return 0;
   contour_copy(contour_new_last_child(dr), s);
   return 1;
+}
+
+T_stContour* contour_copy_region_as_child(T_stContour* dr, const T_stContour* s) {
+  contour_copy_as_child(dr, s);
+  T_stContour* copy = dr->child;
+  while (copy->next) copy = copy->next;
+  // Each island copied after the one before (a frame holds thousands of them).
+  T_stContour* last = nullptr;
+  for (const T_stContour* k = s->child; k; k = k->next) {
+    T_stContour* n = contour_new();
+    if (last) contour_insert_after(last, n);
+    else contour_add_first_child(copy, n);
+    contour_copy(n, k);
+    last = n;
+  }
+  return copy;
 }
 
 void contour_copy_subtree(T_stContour* dr, const T_stContour* s) {

@@ -9,6 +9,7 @@
 // records (one type byte and a payload of doubles) up to the end of the file. Little-endian,
 // packed; the header is converted field by field, never dumped as a struct.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -140,8 +141,9 @@ struct T_stKxArcInfo {
   double length;
 };
 
-double kx_length3(double dx, double dy, double dz);
-double kx_length2(double dx, double dy);
+// Inline: element updates and the crossing tests run them for every element.
+inline double kx_length3(double dx, double dy, double dz) { return std::sqrt(dx * dx + dy * dy + dz * dz); }
+inline double kx_length2(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 double kx_cross(double a, double b, double c, double d);
 double kx_dot(double a, double b, double c, double d);
 double kx_unit(double x0, double y0, double x1, double y1, double* ux, double* uy);

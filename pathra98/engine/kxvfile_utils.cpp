@@ -297,8 +297,6 @@ int kxv_get_lengths(const char* path, double* cutting, double* rapid) {
 // ---------------------------------------------------------------------------------------------
 // Planar and arc helpers.
 
-double kx_length3(double dx, double dy, double dz) { return std::sqrt(dx * dx + dy * dy + dz * dz); }
-double kx_length2(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 double kx_cross(double a, double b, double c, double d) { return a * d - b * c; }
 double kx_dot(double a, double b, double c, double d) { return a * c + b * d; }
 
