@@ -1,5 +1,7 @@
 #include "relief/compute/zmrowkernels.h"
 
+#include "gx/gxemptyheight.h"
+
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
 #define QV_ZM_ROW_CLONES __attribute__((target_clones("avx2", "default")))
 #else
@@ -78,7 +80,7 @@ QV_ZM_ROW_CLONES void ZmRowRange(float* lo, float* hi, const float* in, long lon
   for (int r = 0; r < rows; ++r, in += stride)
     for (int x = 0; x < n; ++x) {
       const float v = in[x];
-      const float up = v == 1e30f ? -1e30f : v;
+      const float up = v == kEmptyHeight ? -kEmptyHeight : v;  // an empty cell raises no highest
       lo[x] = v < lo[x] ? v : lo[x];
       hi[x] = up > hi[x] ? up : hi[x];
     }
