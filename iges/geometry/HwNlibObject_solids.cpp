@@ -84,10 +84,10 @@ long HwNlibSolidComponents::MakeLoop(unsigned loop, HwNlibTrimLoop*& result) con
   if (loop >= m_loops.size()) return HwFail(kHwFailure, kUnit);
   HwNlibCompositeCurve* model = new (std::nothrow) HwNlibCompositeCurve;
   HwNlibCompositeCurve* uv = new (std::nothrow) HwNlibCompositeCurve;
-  const auto fail = [&](long status, std::source_location where = std::source_location::current()) {
+  const auto fail = [&](long status, unsigned long line = __builtin_LINE()) {
     delete model;
     delete uv;
-    return HwFail(status, kUnit, where);
+    return HwFail(status, kUnit, line);
   };
   if (!model || !uv) return fail(kHwOutOfMemory);
   bool complete = true;

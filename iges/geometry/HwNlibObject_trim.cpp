@@ -233,10 +233,10 @@ long HwNlibTrimmedSurface::MakeNaturalOuterTrimLoop(HwNlibTrimLoop*& loop, doubl
   HW_TRY(kUnit, m_surface->GetParameterRange(uA, uB, vA, vB));
   HwNlibCompositeCurve* uv = new (std::nothrow) HwNlibCompositeCurve;
   HwNlibCompositeCurve* model = new (std::nothrow) HwNlibCompositeCurve;
-  const auto fail = [&](long status, std::source_location where = std::source_location::current()) {
+  const auto fail = [&](long status, unsigned long line = __builtin_LINE()) {
     delete uv;
     delete model;
-    return HwFail(status, kUnit, where);
+    return HwFail(status, kUnit, line);
   };
   if (!uv || !model) return fail(kHwOutOfMemory);
   const double corners[5][2] = {{uA, vA}, {uB, vA}, {uB, vB}, {uA, vB}, {uA, vA}};

@@ -353,10 +353,10 @@ long HwTSLibToNlibObject::ConvertLoopRecord(const IwBrepData& data, unsigned loo
     delete parameter;
     return HwFail(kHwOutOfMemory, kTsnUnit);
   }
-  auto fail = [&](long status, std::source_location where = std::source_location::current()) {
+  auto fail = [&](long status, unsigned long line = __builtin_LINE()) {
     delete model;
     delete parameter;
-    return HwFail(status, kTsnUnit, where);
+    return HwFail(status, kTsnUnit, line);
   };
   for (long k = 0; k < record.useCount; ++k) {
     const unsigned u = unsigned(record.firstUse + (reverse ? record.useCount - 1 - k : k));

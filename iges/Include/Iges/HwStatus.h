@@ -17,8 +17,6 @@
 // hw_failure) report kHwAssertFailure and end the program; they are never a file's fault.
 #pragma once
 
-#include <source_location>
-
 // Every failure path passes its status here first; it does nothing, and serves as the one place
 // to stop at when following a failure.
 void iwos_ErrorMessage(long status, const char* file, unsigned long line, const char* text);
@@ -66,9 +64,10 @@ enum HwStatus : long {
   kHwInfiniteSurface = 2326,
 };
 
-// Reports a failure found at the caller's line of `unit` and returns its status.
-inline long HwFail(long status, const char* unit, std::source_location where = std::source_location::current()) {
-  iwos_ErrorMessage(status, unit, static_cast<unsigned long>(where.line()), nullptr);
+// Reports a failure found at the caller's line of `unit` and returns its status. The line is the
+// compiler's builtin (g++ and clang++ alike), which a default argument takes at the call.
+inline long HwFail(long status, const char* unit, unsigned long line = __builtin_LINE()) {
+  iwos_ErrorMessage(status, unit, line, nullptr);
   return status;
 }
 
