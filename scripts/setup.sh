@@ -16,6 +16,7 @@ PACKAGES=(
   hp2xx unrtf python3-ezdxf admesh ghostscript poppler-utils povray
   potrace libpotrace-dev libocct-data-exchange-dev plasma-workspace-wallpapers libopencv-dev
   linuxcnc-uspace breeze-icon-theme libqt6svg6 libsane-dev openbox clang-format
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -4,6 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
+# The tree builds with both compilers: the clang++ 14 build goes to a folder of its own and its
+# tests are not run (QV_CLANG_BUILD=0 leaves it out).
+if [ "${QV_CLANG_BUILD:-1}" != 0 ]; then
+  CC=clang-14 CXX=clang++-14 BUILD_DIR="${BUILD_DIR:-build}-clang" bash scripts/build.sh
+fi
 export QT_QPA_PLATFORM=offscreen
 BUILD=${BUILD_DIR:-build}
 # The computing tests share one processor slot per processor and one more, for the time they
