@@ -29,18 +29,23 @@ constexpr size_t kBufferCount = 32;
 // as much as writing the file's bytes.
 constexpr size_t kKeptBuffers = 16;
 
+// The kept buffers go with the library: the main program unloads it after each machining run,
+// and a pool that outlived it would be lost with them, up to kKeptBuffers megabytes a run. A file
+// finished after that (while the program ends) frees its buffers instead of keeping them.
 struct BufferPool {
   std::mutex m;
   std::vector<std::unique_ptr<char[]>> kept;
+  ~BufferPool() { gone.store(true); }
+  static inline std::atomic<bool> gone{false};
 };
 
-// Never destroyed: a file finished while the program ends still gives its buffers back.
 BufferPool& Pool() {
-  static BufferPool* pool = new BufferPool;
-  return *pool;
+  static BufferPool pool;
+  return pool;
 }
 
 std::unique_ptr<char[]> TakeBuffer() {
+  if (BufferPool::gone.load()) return std::unique_ptr<char[]>(new (std::nothrow) char[kBufferSize]);
   BufferPool& pool = Pool();
   {
     std::lock_guard<std::mutex> lock(pool.m);
@@ -54,7 +59,7 @@ std::unique_ptr<char[]> TakeBuffer() {
 }
 
 void KeepBuffer(std::unique_ptr<char[]> buffer) {
-  if (!buffer) return;
+  if (!buffer || BufferPool::gone.load()) return;
   BufferPool& pool = Pool();
   std::lock_guard<std::mutex> lock(pool.m);
   if (pool.kept.size() < kKeptBuffers) pool.kept.push_back(std::move(buffer));
