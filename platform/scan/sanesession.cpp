@@ -11,9 +11,43 @@
 #include <thread>
 #include <type_traits>
 
+#ifdef QV_SANITIZE_ADDRESS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qv::scan {
 
 namespace {
+
+// What the library allocates for itself while it is called: in a leak-checked build, not counted
+// as this program's leaks. The library keeps state that its exit does not free, and it is
+// unloaded after each scan (it reads its configuration folder only at its first start), so its
+// allocations could not even be named for a suppression at the end.
+class LibraryAllocations {
+ public:
+#ifdef QV_SANITIZE_ADDRESS
+  LibraryAllocations() { __lsan_disable(); }
+  ~LibraryAllocations() { __lsan_enable(); }
+#else
+  LibraryAllocations() {}
+#endif
+  LibraryAllocations(const LibraryAllocations&) = delete;
+  LibraryAllocations& operator=(const LibraryAllocations&) = delete;
+};
+
+// The program's own code called back while the library's allocations are not counted (the idle
+// calls of a long read): counted again.
+class ProgramAllocations {
+ public:
+#ifdef QV_SANITIZE_ADDRESS
+  ProgramAllocations() { __lsan_enable(); }
+  ~ProgramAllocations() { __lsan_disable(); }
+#else
+  ProgramAllocations() {}
+#endif
+  ProgramAllocations(const ProgramAllocations&) = delete;
+  ProgramAllocations& operator=(const ProgramAllocations&) = delete;
+};
 
 std::string& LibraryNameStore() {
   static std::string name = "libsane.so.1";
@@ -120,6 +154,7 @@ bool Session::Unload() {
 }
 
 bool Session::Init() {
+  const LibraryAllocations library;
   if (!m_library) return false;
   if (m_initialised) return true;
   SANE_Int version = 0;
@@ -128,6 +163,7 @@ bool Session::Init() {
 }
 
 bool Session::Exit() {
+  const LibraryAllocations library;
   if (!m_initialised) return true;
   m_api->exit();
   m_initialised = false;
@@ -135,6 +171,7 @@ bool Session::Exit() {
 }
 
 bool Session::GetDevices(std::vector<Device>& devices) {
+  const LibraryAllocations library;
   devices.clear();
   if (!m_initialised) return false;
   const SANE_Device** list = nullptr;
@@ -148,6 +185,7 @@ bool Session::GetDevices(std::vector<Device>& devices) {
 }
 
 bool Session::Open(const std::string& deviceName) {
+  const LibraryAllocations library;
   if (!m_initialised || m_device) return false;
   SANE_Handle handle = nullptr;
   if (m_api->open(deviceName.c_str(), &handle) != SANE_STATUS_GOOD || !handle) return false;
@@ -156,6 +194,7 @@ bool Session::Open(const std::string& deviceName) {
 }
 
 bool Session::Close() {
+  const LibraryAllocations library;
   if (!m_device) return true;
   m_api->close(m_device);
   m_device = nullptr;
@@ -248,6 +287,7 @@ bool SetNumber(Describe describe, Control control, SANE_Handle device, const cha
 }  // namespace
 
 bool Session::GetSettings(Settings& settings) {
+  const LibraryAllocations library;
   settings = Settings();
   if (!m_device) return false;
   const Api& api = *m_api;
@@ -279,6 +319,7 @@ bool Session::GetSettings(Settings& settings) {
 }
 
 bool Session::ApplySettings(const Settings& settings) {
+  const LibraryAllocations library;
   if (!m_device) return false;
   const Api& api = *m_api;
   bool ok = true;
@@ -314,6 +355,7 @@ bool Session::ApplySettings(const Settings& settings) {
 }
 
 bool Session::GetResolution(double& x, double& y) {
+  const LibraryAllocations library;
   if (!m_device) return false;
   auto number = [this](const char* name, double& value) {
     return NumberOption(m_api->describe, m_api->control, m_device, name, value);
@@ -324,6 +366,7 @@ bool Session::GetResolution(double& x, double& y) {
 }
 
 bool Session::GetArea(Area& area) {
+  const LibraryAllocations library;
   if (!m_device) return false;
   Area a;
   double* values[4] = {&a.left, &a.top, &a.right, &a.bottom};
@@ -339,6 +382,7 @@ bool Session::GetArea(Area& area) {
 }
 
 ReadResult Session::Read(Picture& picture, void (*idle)(void* context), void* context) {
+  const LibraryAllocations library;
   picture = Picture();
   m_error.clear();
   m_cancel = false;
@@ -407,7 +451,10 @@ ReadResult Session::Read(Picture& picture, void (*idle)(void* context), void* co
         break;
       }
       frame.insert(frame.end(), chunk, chunk + got);
-      if (idle) idle(context);
+      if (idle) {
+        const ProgramAllocations ours;
+        idle(context);
+      }
       if (m_cancel) {
         status = SANE_STATUS_CANCELLED;  // the device stops below (sane_cancel)
         break;
