@@ -341,7 +341,7 @@ TEST(PictureLimitsTest, PhotoFinalSizeRefusesEngravingsTooLargeForTheirWorkingPi
 // (the dialogs catch it), a constructor leaves nothing behind and an image being re-made is left
 // empty, never pointing at a buffer it does not have. Run in a child process whose address space
 // is kept below what the picture needs.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(QV_SANITIZE_ADDRESS) && !defined(QV_SANITIZE_THREAD)
 namespace {
 // The child's part: its exit code says what went wrong (0 when nothing did).
 [[noreturn]] void LimitAllocateWithLittleMemory() {

@@ -8,21 +8,14 @@
 
 #include <IGESControl_Controller.hxx>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_PEER_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define QV_PEER_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef QV_PEER_LEAK_CHECKED
+#ifdef QV_SANITIZE_ADDRESS
 #include <sanitizer/lsan_interface.h>
 #endif
 
 inline void InitPeerDataExchange()
 {
     static const bool ready = [] {
-#ifdef QV_PEER_LEAK_CHECKED
+#ifdef QV_SANITIZE_ADDRESS
         __lsan::ScopedDisabler peerRegistration;
 #endif
         return IGESControl_Controller::Init();
