@@ -238,9 +238,11 @@ function(qv_add_test name)
   add_dependencies(${name} qv_seed_root)
   set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   # Sanitizer builds: the system libraries' own leaks are not reported (the programs a test
-  # starts inherit it).
+  # starts inherit it), and the fault signals reach the program's own handler, which the crash
+  # tests raise on purpose (the sanitizer's checks of every access stay on).
   if(QV_SANITIZE)
     list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitizer/lsan.supp:print_suppressions=0")
+    list(APPEND environment "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0")
   endif()
   # A long program runs as several CTest tests, each a GoogleTest shard of it, so that a parallel
   # run is not held up by one process at its end.

@@ -331,8 +331,10 @@ TEST(ReliefViewer, TheReliefToolsHaveTheirMenuEntriesAndButtons) {
     return nullptr;
   };
   auto button = [&](UINT id) -> QAction* {
-    for (auto* tools : window->findChildren<CToolBarTips*>())
-      if (tools->GetResource() == 160)
+    // The bars have no meta-object of their own: findChildren<CToolBarTips*> would hand back
+    // every widget.
+    for (QWidget* child : window->findChildren<QWidget*>())
+      if (auto* tools = dynamic_cast<CToolBarTips*>(child); tools && tools->GetResource() == 160)
         for (QToolButton* b : tools->Buttons())
           if (b->defaultAction() && b->defaultAction()->data().toInt() == static_cast<int>(id)) return b->defaultAction();
     return nullptr;

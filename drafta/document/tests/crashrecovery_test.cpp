@@ -619,7 +619,9 @@ void BeyondTheFile() {
   if (page != MAP_FAILED) (void)page[0];
   raise(SIGBUS);  // not reached when the access faults
 }
-void DivisionByZero() {
+// The division is the fault the test makes: the undefined-behaviour checker of sanitizer builds
+// must let it reach the processor.
+__attribute__((no_sanitize("undefined"))) void DivisionByZero() {
   volatile int zero = 0, one = 1;
   volatile int q = one / zero;
   (void)q;
