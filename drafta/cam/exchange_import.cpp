@@ -400,7 +400,9 @@ void CDraftaDoc::OnImport() {
   int index = s.importFilterIndex + 1;
   std::string path;
   const std::string folder = qv::GetProfileString("Path", "Import", "");
-  if (!Prompts().openFile(DocString(177, ImportFilterString().c_str()), folder, index, path)) return;
+  // The list is built from the types, not taken from the string table: its picture entry names the
+  // formats the toolkit has installed.
+  if (!Prompts().openFile(ImportFilterString(), folder, index, path)) return;
   s.importFilterIndex = index - 1;
   qv::WriteProfileString("Path", "Import", FolderOf(path).c_str());
 
