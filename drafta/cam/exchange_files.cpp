@@ -486,6 +486,7 @@ int CDraftaDoc::AddImportedGroup(CZone* group, bool select) {
   GetUndoStack()->BeginStep(ID_IMPORT);
   GetUndoStack()->AddAppend(layer, group);
   GetUndoStack()->EndStep();
+  exchange::ShowImported(*this, layer);
   if (select) Select(group);
   return 1;
 }
