@@ -222,9 +222,9 @@ static CObDrafta* PictureUnder(CDrawCanvas& canvas, CObDrafta* object, const POI
   return nullptr;
 }
 
-// The child of the current layer holding the topmost picture under the point (a picture is
-// drawn filled: a click inside it takes it as a click on a line takes a curve); else null.
-static CObDrafta* LayerChildOfPictureUnder(CDrawCanvas& canvas, const POINT& point) {
+CObDrafta* GrabbedOrPictureUnder(CDrawCanvas& canvas, CObDrafta* grabbed, CObDrafta*& picked, const POINT& point) {
+  if (grabbed && IsOnCurrentLayer(canvas, grabbed)) return grabbed;
+  picked = nullptr;
   CObDrafta* layer = canvas.GetCurrentLayer();
   for (int i = layer ? layer->GetChildCount() - 1 : -1; i >= 0; --i)
     if (PictureUnder(canvas, layer->GetChild(i), point)) return layer->GetChild(i);
@@ -317,13 +317,8 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
         GrabGuide(doc, picked);
         break;
       }
-      CObDrafta* grabbed = GrabbedLayerChild(picked, kGrabbed);
-      if (!grabbed || !IsOnCurrentLayer(*this, grabbed)) {
-        // Nothing near a line: the inside of a picture.
-        picked = nullptr;
-        grabbed = LayerChildOfPictureUnder(*this, cursor.device);
-      }
-      if (grabbed && IsOnCurrentLayer(*this, grabbed)) {
+      CObDrafta* grabbed = GrabbedOrPictureUnder(*this, GrabbedLayerChild(picked, kGrabbed), picked, cursor.device);
+      if (grabbed) {
         if (flags & kToolFlagCtrl) {
           doc.ToggleSelect(grabbed);
           break;
