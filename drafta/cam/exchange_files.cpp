@@ -611,7 +611,10 @@ int CDraftaDoc::MergeDocumentFile(const char* path) {
       for (int c = 0; c < layer->GetChildCount(); ++c) record(same, layer->GetChild(c)->Clone());
     }
   }
-  if (actions) undo->EndStep();
+  if (actions) {
+    undo->EndStep();
+    UpdateAllViews(nullptr, 0, nullptr);  // the whole view drawn again
+  }
   WaitCursor(false);
   return actions ? 1 : 0;
 }

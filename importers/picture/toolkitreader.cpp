@@ -109,7 +109,10 @@ JpegFacts WalkJpeg(const unsigned char* d, size_t n) {
   if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return f;
   size_t at = 2;
   while (at < n) {
-    if (d[at] != 0xFF) return f;
+    if (d[at] != 0xFF) {
+      ++at;  // a stray byte before a marker, which the reader skips (and calls corrupt data)
+      continue;
+    }
     while (at < n && d[at] == 0xFF) ++at;  // fill bytes
     if (at >= n) return f;
     const unsigned marker = d[at++];
@@ -171,20 +174,33 @@ void GatherReaderWarning(QtMsgType type, const QMessageLogContext& context, cons
   if (g_previousHandler) g_previousHandler(type, context, text);
 }
 
-QImage ReadGatheringWarnings(QImageReader& reader, std::string& warning) {
-  g_readerWarnings = &warning;
-  g_previousHandler = qInstallMessageHandler(GatherReaderWarning);
-  QImage image = reader.read();
-  qInstallMessageHandler(g_previousHandler);
-  g_previousHandler = nullptr;
-  g_readerWarnings = nullptr;
-  return image;
-}
+// Gathers those warnings while it lives: around every use of the reader, which reads a part of
+// the file already when it is asked for the picture's size.
+class ReaderWarnings {
+ public:
+  ReaderWarnings() {
+    g_readerWarnings = &first_;
+    g_previousHandler = qInstallMessageHandler(GatherReaderWarning);
+  }
+  ~ReaderWarnings() {
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+    g_readerWarnings = nullptr;
+  }
+  ReaderWarnings(const ReaderWarnings&) = delete;
+  ReaderWarnings& operator=(const ReaderWarnings&) = delete;
+  // The first warning of damaged data, empty when none.
+  const std::string& First() const { return first_; }
+
+ private:
+  std::string first_;
+};
 
 }  // namespace
 
 bool ReadToolkitPicture(const char* path, Picture& picture, std::string& error) {
   picture = Picture();
+  const ReaderWarnings warnings;
   QImageReader reader(QString::fromUtf8(path ? path : ""));
   reader.setAutoTransform(true);
   if (!reader.canRead()) {
@@ -206,9 +222,8 @@ bool ReadToolkitPicture(const char* path, Picture& picture, std::string& error) 
     error = PictureTooLarge();
     return false;
   }
-  std::string warning;
   const bool turned = (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
-  QImage image = jpeg ? ReadGatheringWarnings(reader, warning) : reader.read();
+  QImage image = reader.read();
   if (image.isNull()) {
     error = "The picture cannot be read: " + reader.errorString().toStdString();
     return false;
@@ -217,8 +232,8 @@ bool ReadToolkitPicture(const char* path, Picture& picture, std::string& error) 
     error = PictureTooLarge();
     return false;
   }
-  if (!warning.empty())
-    picture.note = "The JPEG file is damaged (" + warning + "): parts of the picture may be wrong.";
+  if (jpeg && !warnings.First().empty())
+    picture.note = "The JPEG file is damaged (" + warnings.First() + "): parts of the picture may be wrong.";
   image = image.convertToFormat(QImage::Format_ARGB32);
   picture.width = image.width();
   picture.height = image.height();

@@ -196,17 +196,23 @@ TEST_F(PictureImportTest, DamagedJpegIsSaid) {
       EXPECT_NE(messages[0].find("damaged"), std::string::npos) << messages[0];
     }
   }
-  // Cut in its data and closed with an end marker: the reader fills the rest and says it is
-  // corrupt; the picture comes in and the message says so.
+  // Cut in its data and closed with an end marker (the reader fills the rest), or with a stray
+  // byte before a marker (the reader skips it): the reader says the data are corrupt; the picture
+  // comes in and the message says it is damaged.
   const Bytes whole = picturefiles::Read(Path("whole.jpg"));
   Bytes closed(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
   closed.insert(closed.end(), {0xFF, 0xD9});
-  const std::string file = Path("closed.jpg");
-  WriteBytes(file, closed);
-  ASSERT_NE(Import(file, 18), nullptr);
-  const std::vector<std::string> messages = TakeMessages();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("damaged"), std::string::npos) << messages[0];
+  Bytes stray = whole;
+  ASSERT_TRUE(stray[2] == 0xFF && stray[3] == 0xE0);
+  stray.insert(stray.begin() + 4 + (stray[4] << 8 | stray[5]), 0x00);
+  for (const Bytes& damaged : {closed, stray}) {
+    const std::string file = Path("damaged.jpg");
+    WriteBytes(file, damaged);
+    ASSERT_NE(Import(file, 18), nullptr);
+    const std::vector<std::string> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("damaged"), std::string::npos) << messages[0];
+  }
 }
 
 // Every truncation of a PCX and random byte flips give a picture or the module's message, and
