@@ -35,7 +35,7 @@ uint32_t Get32(const unsigned char* p) {
 int PelsPerMetre(int pixels, double metres) {
   if (!(metres > 0)) return 0;
   const double v = std::floor(pixels / metres + 0.5);
-  return v < 2147483647.0 ? static_cast<int>(v) : 0;
+  return v <= 2147483647.0 ? static_cast<int>(v) : 0;
 }
 
 BmpKind KindOfBitCount(int bits) { return bits == 1 ? Bmp::kOneBit : bits <= 8 ? Bmp::kEightBit : Bmp::kTrueColour; }

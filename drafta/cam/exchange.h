@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CCalque;
 class CDraftaDoc;
 class CVbitmap;
 class CWnd;
@@ -198,6 +199,9 @@ bool ReadImportedLayers(const char* path, CObList& layers);
 // one, when there are two or more and a current layer exists, merges into a copy of the current
 // layer that replaces it; every other becomes a new layer "Layer <n>". 0 for an empty list.
 int AddImportedLayers(CDraftaDoc& doc, CObList& layers);
+// Shows what an import added on `layer`: the layer made current, brought into view, the view
+// redrawn whole.
+void ShowImported(CDraftaDoc& doc, CCalque* layer);
 
 // ---- relief height-map file ".kxa"
 

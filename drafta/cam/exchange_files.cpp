@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include <QtGui/QImageReader>
 
 #include "afx/carchive.h"
 #include "afx/cfile.h"
@@ -78,6 +81,8 @@ const char* ExtensionOfContent(const char* path) {
   if (starts("\xD7\xCD\xC6\x9A", 4) || starts("\x01\0\x09\0", 4) || starts("\x02\0\x09\0", 4)) return "wmf";
   if (starts("\xFF\xD8\xFF", 3)) return "jpg";
   if (starts("\x89PNG\r\n\x1A\n", 8)) return "png";
+  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "gif";
+  if (n >= 12 && starts("RIFF", 4) && std::memcmp(h + 8, "WEBP", 4) == 0) return "webp";
   if (n >= 4) {
     int32_t signature;
     std::memcpy(&signature, h, 4);
@@ -125,7 +130,30 @@ bool MatchesPattern(const char* name, const char* pattern, size_t length) {
   return p == end;
 }
 
-bool LibraryInstalled(const char* library) { return library && !qv::ModuleFilePath(library).empty(); }
+// A type's reader is there: the program's own, or its library installed.
+bool ReaderInstalled(const ImportType& type) { return !type.library || !qv::ModuleFilePath(type.library).empty(); }
+
+// The entry of the pictures the toolkit's image readers take (the module JPGIN reads through
+// them): JPEG and PNG, then every other picture format installed (BMP, GIF, TIFF, WebP ...).
+// Drawings the toolkit would only render as pictures (SVG, PDF) are left out.
+const FilterEntry& ToolkitPictures() {
+  static const std::pair<std::string, std::string> texts = [] {
+    std::vector<std::string> suffixes = {"jpg", "jpeg", "png"};
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+      const std::string suffix = format.toLower().toStdString();
+      if (suffix.empty() || suffix == "svg" || suffix == "svgz" || suffix == "pdf") continue;
+      if (std::find(suffixes.begin(), suffixes.end(), suffix) == suffixes.end()) suffixes.push_back(suffix);
+    }
+    std::string shown, patterns;
+    for (const std::string& suffix : suffixes) {
+      shown += (shown.empty() ? "*." : "; *.") + suffix;
+      patterns += (patterns.empty() ? "*." : ";*.") + suffix;
+    }
+    return std::pair{" JPEG, PNG and other pictures (" + shown + ")", patterns};
+  }();
+  static const FilterEntry entry{texts.first.c_str(), texts.second.c_str()};
+  return entry;
+}
 
 }  // namespace
 
@@ -150,7 +178,7 @@ const std::vector<ImportType>& ImportTypes() {
       {{" Cyberwar file (*.cyb; *.cir; *.lin) ", "*.cyb;*.cir;*.lin"}, R::plugin, "SCANIN.DLL", 0, nullptr},
       {{"3D Studio ASCII (*.asc)", "*.asc"}, R::mesh, "SCENIN.DLL", 2, nullptr},
       {{"Relivo (*.kxa)", "*.kxa"}, R::relief, nullptr, 0, nullptr},
-      {{" JPEG and PNG pictures (*.jpg; *.jpeg; *.png)", "*.jpg;*.jpeg;*.png"}, R::ingra, "JPGIN.DLL", 18, nullptr},
+      {ToolkitPictures(), R::ingra, "JPGIN.DLL", 18, nullptr},
       {{" PCX pictures (*.pcx)", "*.pcx"}, R::ingra, "PCXIN.DLL", 19, nullptr},
       {{" IGES curves (*.igs)", "*.igs"}, R::ingra, "IGS2IN.DLL", 6, nullptr},
   };
@@ -236,7 +264,7 @@ int ImportTypeOfFile(const char* path, int chosenType) {
     for (int i : left)
       if (i == chosenType) return i;
     for (int i : left)
-      if (LibraryInstalled(types[size_t(i)].library)) return i;
+      if (ReaderInstalled(types[size_t(i)])) return i;
     return left[0];
   };
   const int byName = typeOfName(path);
@@ -458,6 +486,7 @@ int CDraftaDoc::AddImportedGroup(CZone* group, bool select) {
   GetUndoStack()->BeginStep(ID_IMPORT);
   GetUndoStack()->AddAppend(layer, group);
   GetUndoStack()->EndStep();
+  exchange::ShowImported(*this, layer);
   if (select) Select(group);
   return 1;
 }
@@ -582,7 +611,10 @@ int CDraftaDoc::MergeDocumentFile(const char* path) {
       for (int c = 0; c < layer->GetChildCount(); ++c) record(same, layer->GetChild(c)->Clone());
     }
   }
-  if (actions) undo->EndStep();
+  if (actions) {
+    undo->EndStep();
+    UpdateAllViews(nullptr, 0, nullptr);  // the whole view drawn again
+  }
   WaitCursor(false);
   return actions ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include "afx/exceptions.h"
 #include "cam/exchange.h"
 #include "document/docgeometry.h"
+#include "document/dochints.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "geomclasses/boite.h"
@@ -218,6 +219,7 @@ int CDraftaDoc::ImportIgesFile(const char* path) {
   }
   objects.RemoveAll();
   GetUndoStack()->EndStep();
+  ShowImported(*this, layer);
   return 1;
 }
 
@@ -334,6 +336,14 @@ void NameImportedLayer(const CCalque& listed, CCalque& target, std::set<std::str
 }
 }  // namespace
 
+void ShowImported(CDraftaDoc& doc, CCalque* layer) {
+  if (!layer) return;
+  // What was imported is shown: its layer current (its tab chosen, the other layers hidden unless
+  // all are shown), in view, and the whole view drawn again.
+  doc.SetCurrentLayer(layer);
+  doc.UpdateAllViews(nullptr, kHintShowImported, layer);
+}
+
 int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
   if (layers.IsEmpty()) return 0;
   doc.Select(nullptr);
@@ -348,6 +358,7 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
   }
   const double cx = (work.GetMin().x + work.GetMax().x) / 2, cy = (work.GetMin().y + work.GetMax().y) / 2;
   CObDrafta* picture = nullptr;
+  CCalque* shown = nullptr;  // the layer the view is put on: the picture's, else the first
   int moved = 0;
   CCalque* current = doc.GetCurrentLayer();
   CUndoStack* undo = doc.GetUndoStack();
@@ -372,9 +383,11 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
                          surface - box.GetMin().z);
         child->RefreshBox();
         picture = child;
+        shown = target;
       }
       target->AddChild(child);
     }
+    if (!shown && position == 0) shown = target;
     if (merge)
       undo->AddReplace(root, current, target);
     else
@@ -384,6 +397,7 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
   layers.RemoveAll();
   undo->EndStep();
   root->RefreshBox();
+  ShowImported(doc, shown);
   if (picture && moved == 1) doc.Select(picture);
   return 1;
 }
@@ -400,7 +414,9 @@ void CDraftaDoc::OnImport() {
   int index = s.importFilterIndex + 1;
   std::string path;
   const std::string folder = qv::GetProfileString("Path", "Import", "");
-  if (!Prompts().openFile(DocString(177, ImportFilterString().c_str()), folder, index, path)) return;
+  // The list is built from the types, not taken from the string table: its picture entry names the
+  // formats the toolkit has installed.
+  if (!Prompts().openFile(ImportFilterString(), folder, index, path)) return;
   s.importFilterIndex = index - 1;
   qv::WriteProfileString("Path", "Import", FolderOf(path).c_str());
 

@@ -12,6 +12,8 @@
 // Hint 2 carries an undo action record used as a change notice: a removal (kind 3) or a
 // replacement (kind 1) with the same object in its subject, old and new fields; the view
 // redraws that object's area.
+// Hint 9 carries what an import added (a layer, or a group): the view brings its box into view
+// when the box is not wholly in the view already, and redraws everything.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 
 inline constexpr intptr_t kHintChangeNotice = 2;
 inline constexpr intptr_t kHintSelectionMarks = 3;
+inline constexpr intptr_t kHintShowImported = 9;
 
 // Hint object of hint 3 that names the general marks.
 inline CObject* const kAllMarks = reinterpret_cast<CObject*>(intptr_t(-1));

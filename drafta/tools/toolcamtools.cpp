@@ -80,8 +80,9 @@ void CDrawCanvas::ReliefTool(int event, int flags) {
         GrabGuide(doc, picked);
         break;
       }
-      CObDrafta* grabbed = IsEditedRelief(doc, picked) ? nullptr : GrabbedLayerChild(picked, kReliefGrabbed);
-      if (grabbed && IsOnCurrentLayer(*this, grabbed)) {
+      CObDrafta* grabbed = GrabbedOrPictureUnder(
+          *this, IsEditedRelief(doc, picked) ? nullptr : GrabbedLayerChild(picked, kReliefGrabbed), picked, cursor.device);
+      if (grabbed) {
         if (flags & kToolFlagCtrl) doc.ToggleSelect(grabbed);
         else BeginSelectionDrag(*this, g_reliefPress, grabbed);
         break;
@@ -131,8 +132,8 @@ void CDrawCanvas::CamModeTool(int event, int flags) {
       if (doc.GetToolStep() != 0) break;
       CObDrafta* picked = nullptr;
       m_context.PickObject(cursor.device, &picked);
-      CObDrafta* grabbed = GrabbedLayerChild(picked, kCamGrabbed);
-      if (grabbed && IsOnCurrentLayer(*this, grabbed)) {
+      CObDrafta* grabbed = GrabbedOrPictureUnder(*this, GrabbedLayerChild(picked, kCamGrabbed), picked, cursor.device);
+      if (grabbed) {
         if (flags & kToolFlagCtrl) {
           doc.ToggleSelect(grabbed);
           refresh = true;

@@ -191,6 +191,15 @@ CObDrafta* GroupOnCurrentLayer(CDrawCanvas& canvas, CObDrafta* picked) {
   return child && child->IsKindOf(RUNTIME_CLASS(CZone)) && IsOnCurrentLayer(canvas, child) ? child : nullptr;
 }
 
+// True when the picture's device box holds the point.
+static bool PictureHolds(CDrawCanvas& canvas, CObDrafta* picture, const POINT& point) {
+  picture->RefreshBox();
+  CCube3D box;
+  RECT r;
+  canvas.GetDrawContext().GetDeviceRect(picture->GetBox(box), r);
+  return point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom;
+}
+
 // The group holding alone the topmost picture of the current layer under the point; else null.
 static CObDrafta* PictureGroupUnder(CDrawCanvas& canvas, const POINT& point) {
   CObDrafta* layer = canvas.GetCurrentLayer();
@@ -199,13 +208,26 @@ static CObDrafta* PictureGroupUnder(CDrawCanvas& canvas, const POINT& point) {
     CObDrafta* group = layer->GetChild(i);
     if (!group || !group->IsKindOf(RUNTIME_CLASS(CZone)) || group->GetChildCount() != 1) continue;
     CObDrafta* picture = group->GetChild(0);
-    if (!picture || !picture->IsKindOf(RUNTIME_CLASS(CImage))) continue;
-    picture->RefreshBox();
-    CCube3D box;
-    RECT r;
-    canvas.GetDrawContext().GetDeviceRect(picture->GetBox(box), r);
-    if (point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom) return group;
+    if (picture && picture->IsKindOf(RUNTIME_CLASS(CImage)) && PictureHolds(canvas, picture, point)) return group;
   }
+  return nullptr;
+}
+
+// The topmost picture at any depth of `object` whose device box holds the point; else null.
+static CObDrafta* PictureUnder(CDrawCanvas& canvas, CObDrafta* object, const POINT& point) {
+  if (!object) return nullptr;
+  if (object->IsKindOf(RUNTIME_CLASS(CImage))) return PictureHolds(canvas, object, point) ? object : nullptr;
+  for (int i = object->GetChildCount() - 1; i >= 0; --i)
+    if (CObDrafta* found = PictureUnder(canvas, object->GetChild(i), point)) return found;
+  return nullptr;
+}
+
+CObDrafta* GrabbedOrPictureUnder(CDrawCanvas& canvas, CObDrafta* grabbed, CObDrafta*& picked, const POINT& point) {
+  if (grabbed && IsOnCurrentLayer(canvas, grabbed)) return grabbed;
+  picked = nullptr;
+  CObDrafta* layer = canvas.GetCurrentLayer();
+  for (int i = layer ? layer->GetChildCount() - 1 : -1; i >= 0; --i)
+    if (PictureUnder(canvas, layer->GetChild(i), point)) return layer->GetChild(i);
   return nullptr;
 }
 
@@ -295,13 +317,13 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
         GrabGuide(doc, picked);
         break;
       }
-      CObDrafta* grabbed = GrabbedLayerChild(picked, kGrabbed);
-      if (grabbed && IsOnCurrentLayer(*this, grabbed)) {
+      CObDrafta* grabbed = GrabbedOrPictureUnder(*this, GrabbedLayerChild(picked, kGrabbed), picked, cursor.device);
+      if (grabbed) {
         if (flags & kToolFlagCtrl) {
           doc.ToggleSelect(grabbed);
           break;
         }
-        if (picked->IsKindOf(RUNTIME_CLASS(CObMatrix))) {  // selected, never dragged
+        if (picked && picked->IsKindOf(RUNTIME_CLASS(CObMatrix))) {  // selected, never dragged
           if (!IsInSelection(doc, grabbed)) doc.Select(grabbed);
           break;
         }

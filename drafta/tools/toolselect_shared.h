@@ -33,6 +33,11 @@ struct SelectionPress {
 // The object directly under the layer that a press on `picked` grabs when its class is one of
 // `classes` (a control point stands for that object of its contour); null for other classes.
 CObDrafta* GrabbedLayerChild(CObDrafta* picked, std::span<const CRuntimeClass* const> classes);
+// What a press at the device point grabs on the current layer: `grabbed` (the layer child of the
+// picked object) when it lies there, else the child holding the topmost picture under the point
+// (a picture shows its whole area: a click inside it is meant for it), `picked` then cleared;
+// null when neither.
+CObDrafta* GrabbedOrPictureUnder(CDrawCanvas& canvas, CObDrafta* grabbed, CObDrafta*& picked, const POINT& point);
 // Whether the object lies directly on the canvas's current layer.
 bool IsOnCurrentLayer(CDrawCanvas& canvas, CObDrafta* object);
 bool IsInSelection(CDraftaDoc& doc, CObDrafta* object);

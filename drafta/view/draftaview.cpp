@@ -8,11 +8,14 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <string>
 
 #include "cam/camwindows.h"
 #include "commands/viewpointdlg.h"
+#include "document/dochints.h"
 #include "document/draftadoc.h"
+#include "geomclasses/boite.h"
 #include "objects/calque.h"
 #include "objects/support.h"
 #include "objects/toolpath.h"
@@ -311,8 +314,24 @@ void CDraftaView::OnUpdate(CView*, intptr_t hint, CObject* object) {
     case 6: m_canvas.RedrawObject(dynamic_cast<CObDrafta*>(object)); break;
     case 7: m_canvas.EraseObject(dynamic_cast<CObDrafta*>(object)); break;
     case 8: m_canvas.DrawCurveXor(dynamic_cast<CObDrafta*>(object)); break;
+    case kHintShowImported: ShowImported(dynamic_cast<CObDrafta*>(object)); break;
     default: OnRedraw(); break;
   }
+}
+
+void CDraftaView::ShowImported(CObDrafta* imported) {
+  if (imported) {
+    imported->RefreshBox();
+    CCube3D box;
+    imported->GetBox(box);
+    double x0, y0, x1, y1, w0, h0, w1, h1;
+    m_canvas.GetDrawContext().GetProjectedBox(box, x0, y0, x1, y1);
+    m_canvas.GetDrawContext().GetWorldWindow(w0, h0, w1, h1);
+    const bool inView = x0 >= std::min(w0, w1) && x1 <= std::max(w0, w1) && y0 >= std::min(h0, h1) &&
+                        y1 <= std::max(h0, h1);
+    if (x0 <= x1 && y0 <= y1 && !inView) m_canvas.ZoomToBox(box);
+  }
+  OnRedraw();
 }
 
 // ---- status and layer

@@ -120,6 +120,8 @@ class CDraftaView : public CView {
   void OnZoomMaterial() { m_canvas.ZoomMaterial(); }
   void OnZoomSelection();
   void OnRedraw();
+  // What an import added: brought into view when it is not wholly there, then everything redrawn.
+  void ShowImported(CObDrafta* imported);
   void OnFastRedraw();
   // Directions 1 to 5: the direction with angles 0, zoom all, the child frame's view name.
   void OnViewDirection(int direction);

@@ -161,6 +161,20 @@ TEST(BmpFileTest, ReadAndWriteKeepTheResolution) {
   }
 }
 
+// The largest resolution a file holds is written back as itself; one beyond it, which the file
+// cannot hold, as none.
+TEST(BmpFileTest, TheLargestResolutionIsKept) {
+  for (const auto& [xppm, written] : {std::pair<int32_t, uint32_t>{2147483647, 2147483647u}, {2147483646, 2147483646u}}) {
+    Bytes dib = InfoHeader(1, 1, 32, 4, xppm, 1000, 0);
+    dib += Bytes{1, 2, 3, 4};
+    std::unique_ptr<Bmp> image = FromDib(dib);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(XPelsPerMetreOf(FileOf(*image)), written) << xppm;
+  }
+  Bmp32 beyond(1, 1, 1 / 2147483648.5, 0.001);
+  EXPECT_EQ(XPelsPerMetreOf(FileOf(beyond)), 0u);
+}
+
 TEST(BmpFileTest, RoundTripsKeepPixelsAndPalettes) {
   Bmp1 one(13, 3, 0.013, 0.003);
   one.Clear();

@@ -131,6 +131,13 @@ bool ReadPcx(const unsigned char* data, size_t size, Picture& picture, std::stri
       row[x] = c;
     }
   }
+  // What follows the pixels of 256 colours is their palette, whole: a part of one is a file cut in
+  // its palette, whose colours cannot be told.
+  if (bits == 8 && planes == 1 && !palette256 && at < size) {
+    error = "The PCX file is damaged: its palette of 256 colours is cut short.";
+    picture = Picture();
+    return false;
+  }
   return true;
 }
 

@@ -21,6 +21,8 @@ struct Picture {
   int width = 0, height = 0;
   double xDpi = 72, yDpi = 72;
   std::vector<uint32_t> pixels;
+  // What the file's reading said of a damage the picture was read through, shown with it.
+  std::string note;
 };
 
 // The largest picture a picture object holds: the program's rule for 32-bit pictures

@@ -2,23 +2,61 @@
 // small path and entry-name rules the commands rely on.
 #include <gtest/gtest.h>
 
+#include <QtGui/QImageReader>
+
+#include <algorithm>
+#include <string>
+
 #include "cam/exchange.h"
 #include "ui/stringtable.h"
 
 using namespace exchange;
 
+// The picture entry lists what the toolkit's readers take here: JPEG and PNG first, then every
+// other installed picture format (BMP and GIF at least, which every installation has), no drawing.
+TEST(ExchangeFilters, PictureEntryListsEveryPictureFormatTheToolkitReads) {
+  const auto at = std::find_if(ImportTypes().begin(), ImportTypes().end(),
+                               [](const ImportType& t) { return t.library && std::string(t.library) == "JPGIN.DLL"; });
+  ASSERT_NE(at, ImportTypes().end());
+  const std::string patterns = at->filter.patterns;
+  EXPECT_EQ(patterns.rfind("*.jpg;*.jpeg;*.png;", 0), 0u) << patterns;
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    const std::string pattern = "*." + format.toLower().toStdString();
+    const bool drawing = pattern == "*.svg" || pattern == "*.svgz" || pattern == "*.pdf";
+    EXPECT_EQ((";" + patterns + ";").find(";" + pattern + ";") == std::string::npos, drawing) << pattern;
+  }
+  for (const char* name : {"a.bmp", "a.gif", "a.JPG", "a.png"}) EXPECT_TRUE(MatchesPatterns(name, patterns.c_str()));
+  std::string shown = patterns;
+  for (size_t i = 0; (i = shown.find(';', i)) != std::string::npos; i += 2) shown.replace(i, 1, "; ");
+  EXPECT_EQ(std::string(at->filter.text), " JPEG, PNG and other pictures (" + shown + ")");
+}
+
 TEST(ExchangeFilters, ImportFilterIsEveryImportableFileThenTheTypesInOrder) {
+  const auto pictures = std::find_if(ImportTypes().begin(), ImportTypes().end(), [](const ImportType& t) {
+    return t.library && std::string(t.library) == "JPGIN.DLL";
+  });
+  ASSERT_NE(pictures, ImportTypes().end());
+  std::string all =
+      "*.bmp;*.dib;*.dig;*.dxf;*.eps;*.ai;*.hpg;*.plt;*.igs;*.iso;*.u??;*.stl;*.tif;*.kxd;*.P??;*.0??;*.wmf;*.job;"
+      "*.cyb;*.cir;*.lin;*.asc;*.kxa";
+  // Each pattern once in the first entry: the pictures' own after those of the types before them.
+  const std::string patterns = pictures->filter.patterns;
+  for (size_t at = 0; at < patterns.size();) {
+    const size_t end = std::min(patterns.find(';', at), patterns.size());
+    const std::string one = patterns.substr(at, end - at);
+    if ((";" + all + ";").find(";" + one + ";") == std::string::npos) all += ";" + one;
+    at = end + 1;
+  }
   const std::string expected =
-      " All importable files|*.bmp;*.dib;*.dig;*.dxf;*.eps;*.ai;*.hpg;*.plt;*.igs;*.iso;*.u??;*.stl;*.tif;*.kxd;"
-      "*.P??;*.0??;*.wmf;*.job;*.cyb;*.cir;*.lin;*.asc;*.kxa;*.jpg;*.jpeg;*.png;*.pcx|"
+      " All importable files|" + all + ";*.pcx|"
       " BMP (*.bmp; *.dib)|*.bmp;*.dib| DIG files (*.dig)|*.dig| DXF files (*.dxf) |*.dxf|"
       " DXF 3D face files (*.dxf) |*.dxf| EPS files (*.eps; *.ai) |*.eps;*.ai| HPGL files (*.hpg; *.plt) "
       "|*.hpg;*.plt| IGES files (*.igs) |*.igs| ISO files (*.iso; *.u??) |*.iso;*.u??|"
       " Digitized ISO files (*.iso) |*.iso| Stl (*.stl) |*.stl| TIFF (Ver5.0) files|*.tif|"
       " Tarvelin (*.kxd)|*.kxd| Geometric tool path (*.P??,*.xxx) |*.P??;*.0??| Window Metafile (*.wmf)|*.wmf|"
       " Brenvale\"97\" (*.job)|*.job| Cyberwar file (*.cyb; *.cir; *.lin) |*.cyb;*.cir;*.lin|"
-      "3D Studio ASCII (*.asc)|*.asc|Relivo (*.kxa)|*.kxa| JPEG and PNG pictures (*.jpg; *.jpeg; *.png)|"
-      "*.jpg;*.jpeg;*.png| PCX pictures (*.pcx)|*.pcx| IGES curves (*.igs)|*.igs||";
+      "3D Studio ASCII (*.asc)|*.asc|Relivo (*.kxa)|*.kxa|" + std::string(pictures->filter.text) + "|" + patterns +
+      "| PCX pictures (*.pcx)|*.pcx| IGES curves (*.igs)|*.igs||";
   EXPECT_EQ(ImportFilterString(), expected);
   EXPECT_EQ(ImportFilters().size(), ImportTypes().size());
 }
@@ -41,17 +79,18 @@ TEST(ExchangeFilters, ExportFilterWithFormatsAndExtensions) {
   }
 }
 
-// The dialogs show the string table's texts: they must be the tables above.
+// The dialogs show the string table's texts: they must be the tables above. The import list is
+// built from the types, for its picture entry depends on the installation: the table has none.
 TEST(ExchangeFilters, ShippedStringsMatchTheTables) {
   qv::ui::StringTable table;
   std::string error;
   ASSERT_TRUE(table.Load(qv::ui::LanguageResourcePath(QV_TEST_ROOT, "US", "DRAFTA"), &error)) << error;
-  const std::pair<unsigned, std::string> cases[] = {
-      {177, ImportFilterString()}, {176, ExportFilterString()}, {319, ReliefExportFilterString()}};
+  const std::pair<unsigned, std::string> cases[] = {{176, ExportFilterString()}, {319, ReliefExportFilterString()}};
   for (const auto& [id, text] : cases) {
     ASSERT_NE(table.Find(id), nullptr) << id;
     EXPECT_EQ(*table.Find(id), text) << id;
   }
+  EXPECT_EQ(table.Find(177), nullptr);
 }
 
 TEST(ExchangeFilters, EntryNamesAndPaths) {

@@ -404,6 +404,12 @@ TEST_F(ImportTest, TypesOfFilesByNameAndContent) {
       {"meta", std::string("\xD7\xCD\xC6\x9A\0\0", 6), -1, wmf},
       {"scan.tiff", std::string("II*\0", 4), -1, tiff},
       {"photo.jpe", std::string("\xFF\xD8\xFF\xE0", 4), -1, picture},
+      // The program's own bitmap reader keeps its files; the other pictures the toolkit reads go
+      // to the picture module, under either entry, and by their first bytes.
+      {"photo.bmp", "", -1, bitmap},
+      {"photo.bmp", "", picture, picture},
+      {"photo.gif", "", -1, picture},
+      {"photo", "GIF89a", -1, picture},
       {"drawing.txt", "  0\nSECTION\n  2\nHEADER\n", -1, dxf2d},
       // Neither tells: the caller takes the entry.
       {"notes.txt", "hello", -1, -1},

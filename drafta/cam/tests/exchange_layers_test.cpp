@@ -44,6 +44,23 @@ void WriteLayerList(const std::string& path, std::vector<int> groupsPerLayer) {
   ASSERT_TRUE(StoreLayerList(path.c_str(), layers));
 }
 
+// A grey picture of `width` x 1 pixels, `metres` wide, at the origin, in a group of its own, as
+// the import library builds one; null when it cannot be made.
+CImage* PictureOf(int width, double metres) {
+  std::vector<unsigned char> dib(40 + size_t(width) * 4, 0x80);
+  const int32_t header[] = {40, width, 1};
+  std::memcpy(dib.data(), header, sizeof header);
+  const uint16_t planes = 1, bits = 32;
+  std::memcpy(dib.data() + 12, &planes, 2);
+  std::memcpy(dib.data() + 14, &bits, 2);
+  std::memset(dib.data() + 16, 0, 24);
+  auto image = std::make_unique<CImage>();
+  if (!image->SetDIB(dib.data(), int(dib.size()), 0, 0.001, metres, 0, 0)) return nullptr;
+  auto* group = new CZone;
+  group->AddChild(image.get());
+  return image.release();
+}
+
 class LayerListTest : public ExchangeTest {
  protected:
   std::vector<std::string> LayerNames() {
@@ -75,17 +92,9 @@ TEST_F(LayerListTest, OneLayerBecomesANewLayer) {
 // A picture the library built at the origin lands as a bitmap file does: centred on the work, on
 // its surface, selected.
 TEST_F(LayerListTest, APictureIsCentredOnTheWorkAndSelected) {
-  std::vector<unsigned char> dib(40 + 2 * 1 * 4, 0x80);
-  const int32_t header[] = {40, 2, 1};
-  std::memcpy(dib.data(), header, sizeof header);
-  const uint16_t planes = 1, bits = 32;
-  std::memcpy(dib.data() + 12, &planes, 2);
-  std::memcpy(dib.data() + 14, &bits, 2);
-  std::memset(dib.data() + 16, 0, 24);
-  auto* image = new CImage;
-  ASSERT_TRUE(image->SetDIB(dib.data(), int(dib.size()), 0, 0.001, 0.002, 0, 0));
-  auto* group = new CZone;
-  group->AddChild(image);
+  CImage* image = PictureOf(2, 0.002);
+  ASSERT_NE(image, nullptr);
+  CObDrafta* group = image->GetParent();
   auto* read = new CCalque;
   read->AddChild(group);
   CObList layers;
@@ -103,6 +112,35 @@ TEST_F(LayerListTest, APictureIsCentredOnTheWorkAndSelected) {
   EXPECT_DOUBLE_EQ(z, doc->GetTravail()->GetSupport()->GetSurfaceZ());
   ASSERT_EQ(doc->GetSelectionCount(), 1);
   EXPECT_EQ(doc->GetSelection()->GetHead(), group);
+}
+
+// What is imported is shown: the layer of the picture, else the first layer the import filled,
+// becomes the current one (the view's tab is on it).
+TEST_F(LayerListTest, TheImportedLayerBecomesCurrent) {
+  AddGroup({});
+  ASSERT_EQ(doc->GetCurrentLayer(), layer);
+  CObList one;
+  one.AddTail(LayerOf(2, "Walls"));
+  ASSERT_EQ(exchange::AddImportedLayers(*doc, one), 1);
+  EXPECT_EQ(static_cast<CObDrafta*>(doc->GetCurrentLayer()), doc->GetTravail()->GetChild(1));
+
+  // Several: the first merges into the current layer, which stays the current one.
+  CObList three;
+  for (int groups : {2, 1, 3}) three.AddTail(LayerOf(groups));
+  ASSERT_EQ(exchange::AddImportedLayers(*doc, three), 1);
+  EXPECT_EQ(static_cast<CObDrafta*>(doc->GetCurrentLayer()), doc->GetTravail()->GetChild(1));
+  EXPECT_EQ(doc->GetCurrentLayer()->GetChildCount(), 4);
+
+  // A picture on the second of two layers: its layer.
+  CImage* image = PictureOf(1, 0.001);
+  ASSERT_NE(image, nullptr);
+  auto* pictures = new CCalque;
+  pictures->AddChild(image->GetParent());
+  CObList two;
+  two.AddTail(LayerOf(1));
+  two.AddTail(pictures);
+  ASSERT_EQ(exchange::AddImportedLayers(*doc, two), 1);
+  EXPECT_EQ(static_cast<CObDrafta*>(doc->GetCurrentLayer()), image->GetParent()->GetParent());
 }
 
 TEST_F(LayerListTest, TheFirstOfSeveralMergesIntoTheCurrentLayer) {

@@ -12,8 +12,12 @@
 #include <stdlib.h>
 #include <sys/types.h>
 
+#include <QtGui/QImage>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -331,6 +335,115 @@ class DrivenProgramTest : public ProgramTest {
     if (!b) return false;
     Click(*b);
     return true;
+  }
+
+  // The program started without a drawing, its start-up window sent away: the main window alone.
+  bool StartEmpty() {
+    if (!StartProgram("")) return false;
+    for (int i = 0; i < 50; ++i) {
+      const Probe p = Ask();
+      if (p.answered && p.windows.size() == 1 && MainWindow(p)) return true;
+      Key("Escape");
+      Sleep(200);
+    }
+    return false;
+  }
+
+  // The main window made the active one (a CAM window may hold the keyboard): a click on its title.
+  void ActivateMain() {
+    const Probe p = Ask();
+    if (const ProbeItem* main = MainWindow(p)) Click(main->Cx(), std::max(2, main->y - 10));
+    Sleep(300);
+  }
+  // The message box on top, if any, answered by its button `answer`; its text.
+  std::string AnswerMessage(const char* answer = "OK") {
+    const Probe p = Ask();
+    if (p.modal < 0 || p.Window(p.modal)->cls != "QMessageBox") return std::string();
+    std::string text;
+    for (const ProbeItem& w : p.widgets)
+      if (w.window == p.modal && w.cls == "QLabel") text += w.text + " ";
+    if (const ProbeItem* b = p.Widget(p.modal, "button", answer)) Click(*b);
+    Sleep(400);
+    return text;
+  }
+  // The text of the field of window `title` right of the label `label` (the field whose top is
+  // nearest the label's on its right); empty when none.
+  const ProbeItem* FieldBeside(const Probe& p, int window, const std::string& label) {
+    const ProbeItem* l = p.Widget(window, "", label);
+    if (!l) return nullptr;
+    const ProbeItem* best = nullptr;
+    for (const ProbeItem& w : p.widgets)
+      if (w.window == window && w.kind == "edit" && w.x >= l->x + l->w - 2 && std::abs(w.Cy() - l->Cy()) < 12 &&
+          (!best || w.x < best->x))
+        best = &w;
+    return best;
+  }
+  // Types `value` into the field beside `label` of window `title`.
+  bool SetField(const std::string& title, const std::string& label, const std::string& value) {
+    const Probe p = WaitWindow(title);
+    const ProbeItem* t = p.WindowTitled(title);
+    const ProbeItem* f = t ? FieldBeside(p, t->window, label) : nullptr;
+    if (!f) return false;
+    Click(f->Cx(), f->Cy(), 1, 3);
+    Key("ctrl+a");
+    Type(value);
+    Key("Tab");
+    Sleep(300);
+    return true;
+  }
+
+  // File > Import... of the file `file` (its type the dialog's first).
+  bool Import(const std::filesystem::path& file) {
+    if (!MenuCommand({"File", "Import..."})) return false;
+    const Probe p = WaitWindow("Import");
+    const ProbeItem* t = p.WindowTitled("Import");
+    const ProbeItem* name = t ? p.Widget(t->window, "edit", "fileNameEdit") : nullptr;
+    if (!name) return false;
+    Click(*name);
+    Key("ctrl+a");
+    Type(file.string());
+    Key("Return");
+    return WaitGone("Import");
+  }
+  // The button of the main window's bars whose tool tip is `tip`, clicked.
+  bool ClickBarButton(const std::string& tip) {
+    const Probe p = Ask();
+    const ProbeItem* main = MainWindow(p);
+    const ProbeItem* b = main ? p.Widget(main->window, "button", tip) : nullptr;
+    if (!b) return false;
+    Click(*b);
+    return true;
+  }
+
+  // Where the plate is on the screen, found on a picture of it: the outermost dark pixels of the
+  // row and the column through the middle of the view (objects lie on the plate, the CAM windows
+  // beside it).
+  QRect PlateOnScreen() {
+    Shot("plate-finder.png");
+    QImage image(QString::fromStdString((work_ / "plate-finder.png").string()));
+    if (image.isNull()) return QRect();
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 90; };
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 330; x < 1130; ++x)
+      if (dark(x, 420)) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    const int middle = (left + right) / 2;
+    for (int y = 125; y < 725 && middle > 0; ++y)
+      if (dark(middle, y)) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  }
+  // The message pane of the main window's status bar (the text at its left end).
+  std::string StatusMessage() {
+    const Probe p = Ask();
+    std::string status;
+    for (const ProbeItem& w : p.widgets)
+      if (w.cls == "QLabel" && w.y > 740 && w.x < 10) status = w.text;
+    return status;
   }
 
   static void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -89,6 +89,18 @@ TEST_F(CamModeToolTest, ClicksRefreshOnlyWhenTheSelectionChanges) {
   }
 }
 
+// A click inside a picture, off its outline, selects it for the toolpaths as a click on a curve
+// does, and the creation window hears of it.
+TEST_F(CamModeToolTest, AClickInsideAPictureSelectsIt) {
+  CImage* image = AddImage(0.010, 0.050, 0.045, 0.095);
+  ASSERT_EQ(PickedOnLines(0.020, 0.0575), nullptr);
+  ForgetCounts();
+  Click(0.020, 0.0575);
+  ASSERT_EQ(Selection().GetCount(), 1);
+  EXPECT_TRUE(IsSelected(image->GetParent()));
+  EXPECT_TRUE(Refreshed());
+}
+
 // A rectangle selects what it wholly encloses (Ctrl toggles) on the current layer only; its band
 // follows the cursor from the first pixel.
 TEST_F(CamModeToolTest, RectanglesSelectAndTheBandFollowsAtOnce) {

@@ -28,14 +28,14 @@ class CamToolsTest : public SelectTest {
     AddInGroup(relief, on);
     return relief;
   }
-  // A small picture over the rectangle, in a group on the layer.
-  CImage* AddImage(double x0, double y0, double x1, double y1) {
+  // A small picture over the rectangle, in a group on the layer (or another).
+  CImage* AddImage(double x0, double y0, double x1, double y1, CCalque* on = nullptr) {
     auto* image = new CImage;
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(qRgb(200, 40, 40));
     image->SetBitmap(picture, x0, y0, x1, y1, 0);
     image->RefreshBox();
-    AddInGroup(image, nullptr);
+    AddInGroup(image, on);
     return image;
   }
   void AddInGroup(CObDrafta* object, CCalque* on) {

@@ -203,6 +203,16 @@ TEST_F(ReliefToolTest, DoubleClickInsideAPictureEditsIt) {
   EXPECT_EQ(doc->GetEditedRelief(), edited);
 }
 
+// A click inside a picture, off its outline, selects it as a click on a curve does.
+TEST_F(ReliefToolTest, AClickInsideAPictureSelectsIt) {
+  CImage* image = AddImage(0.010, 0.050, 0.045, 0.095);
+  ASSERT_EQ(PickedOnLines(0.020, 0.0575), nullptr);
+  Click(0.020, 0.0575);
+  ASSERT_EQ(Selection().GetCount(), 1);
+  EXPECT_TRUE(IsSelected(image->GetParent()));
+  EXPECT_EQ(doc->GetEditedRelief(), edited);
+}
+
 // The arrow keys reach the selection tool's nudge: nothing without a selection.
 TEST_F(ReliefToolTest, ArrowKeysNudgeTheSelection) {
   view->GetPreferences().DepArrow = 0.001;

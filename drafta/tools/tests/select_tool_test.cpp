@@ -340,22 +340,28 @@ class SelectPictureTest : public CamToolsTest {
     doc->SetMode(kModeObjects);
     UseTool(2);
   }
+  // A picture in a group of its own on a second layer, which is not the current one.
+  void AddImageOnAnotherLayer(double x0, double y0, double x1, double y1) {
+    auto* second = new CCalque;
+    doc->GetTravail()->AddChild(second);
+    AddImage(x0, y0, x1, y1, second);
+  }
+  // The selection holds `selected` alone, or nothing when it is null.
+  void ExpectSelectedAlone(CObDrafta* selected) {
+    if (selected) {
+      ASSERT_EQ(Selection().GetCount(), 1);
+      EXPECT_TRUE(IsSelected(selected));
+    } else {
+      EXPECT_EQ(Selection().GetCount(), 0);
+    }
+  }
 };
 
 TEST_F(SelectPictureTest, DoubleClickAnywhereOnAPictureOpensTheEditorOnTheTopmostOne) {
   CImage* lower = AddImage(0.010, 0.050, 0.090, 0.090);
   CImage* upper = AddImage(0.060, 0.010, 0.120, 0.045);
   CImage* overlapping = AddImage(0.100, 0.030, 0.140, 0.045);  // drawn over `upper`
-  auto* second = new CCalque;
-  doc->GetTravail()->AddChild(second);
-  auto* elsewhere = new CImage;
-  {
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(qRgb(10, 10, 200));
-    elsewhere->SetBitmap(picture, 0.150, 0.050, 0.190, 0.090, 0);
-    elsewhere->RefreshBox();
-    AddInGroup(elsewhere, second);
-  }
+  AddImageOnAnotherLayer(0.150, 0.050, 0.190, 0.090);
   int editor = 0;
   CountCommand(32903, editor);
 
@@ -380,13 +386,61 @@ TEST_F(SelectPictureTest, DoubleClickAnywhereOnAPictureOpensTheEditorOnTheTopmos
     DoubleClick(c.x, c.y);
     Release(c.x, c.y);
     EXPECT_EQ(editor, c.opened ? 1 : 0);
-    if (c.opened) {
-      ASSERT_EQ(Selection().GetCount(), 1);
-      EXPECT_TRUE(IsSelected(c.opened));
-    } else {
-      EXPECT_EQ(Selection().GetCount(), 0);
-    }
+    ExpectSelectedAlone(c.opened);
   }
+}
+
+// A click inside a picture of the current layer selects the layer's child that holds it, the
+// topmost where pictures overlap, as a click on a line selects a curve; a line near the click
+// goes first; Ctrl toggles; a press inside drags it.
+TEST_F(SelectPictureTest, AClickInsideAPictureSelectsIt) {
+  CImage* lower = AddImage(0.010, 0.050, 0.090, 0.090);
+  CImage* upper = AddImage(0.060, 0.010, 0.120, 0.045);
+  CImage* overlapping = AddImage(0.100, 0.030, 0.140, 0.045);
+  CImage* grouped = AddImage(0.150, 0.010, 0.190, 0.040);
+  auto* curve = new CCourbe;
+  curve->AddRectangle(0.160, 0.020, 0.170, 0.030, 0);
+  curve->RefreshBox();
+  grouped->GetParent()->AddChild(curve);
+  grouped->GetParent()->RefreshBox();
+  CZone* square = AddSquare(0.020, 0.060, 0.030, 0.070);  // drawn over `lower`
+  AddImageOnAnotherLayer(0.150, 0.050, 0.190, 0.090);
+
+  struct Case {
+    const char* what;
+    double x, y;
+    CObDrafta* selected;  // null: the selection stays empty
+  };
+  const Case cases[] = {
+      {"inside, away from the outline", 0.050, 0.080, lower->GetParent()},
+      {"inside the picture drawn last of two", 0.110, 0.040, overlapping->GetParent()},
+      {"inside the picture under it only", 0.070, 0.030, upper->GetParent()},
+      {"inside a picture grouped with a curve", 0.180, 0.035, grouped->GetParent()},
+      {"on a curve's line inside a picture", 0.020, 0.065, square},
+      {"beside every picture", 0.030, 0.020, nullptr},
+      {"inside a picture of another layer", 0.170, 0.070, nullptr},
+  };
+  ASSERT_EQ(PickedOnLines(0.050, 0.080), nullptr) << "the inside point lies off every displayed line";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->Select(nullptr);
+    Click(c.x, c.y);
+    ExpectSelectedAlone(c.selected);
+  }
+  doc->Select(upper->GetParent());
+  Click(0.050, 0.080, MK_CONTROL);
+  EXPECT_EQ(Selection().GetCount(), 2);
+  Click(0.050, 0.080, MK_CONTROL);
+  ASSERT_EQ(Selection().GetCount(), 1);
+  EXPECT_TRUE(IsSelected(upper->GetParent()));
+
+  doc->Select(nullptr);
+  const CCube3D before = BoxOf(lower->GetParent());
+  Drag(0.050, 0.080, 0.060, 0.085);
+  const CCube3D after = BoxOf(layer->GetChild(0));
+  // Moved by the drag, to the canvas's pixels.
+  EXPECT_NEAR(after.GetMin().x - before.GetMin().x, 0.010, 1e-3);
+  EXPECT_NEAR(after.GetMin().y - before.GetMin().y, 0.005, 1e-3);
 }
 
 // Only a group holding the picture alone is what the editor takes: a picture grouped with other

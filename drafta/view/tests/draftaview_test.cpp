@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "document/dochints.h"
 #include "drawcanvastest.h"
 #include "geomclasses/boite.h"
 #include "curves/courbe.h"
@@ -78,6 +79,36 @@ TEST_F(CanvasTest, UpdatesWaitForTheInitialUpdate) {
   Paint();
   view->OnUpdate(nullptr, 99, nullptr);
   EXPECT_EQ(Canvas().IsDirty(), 1);
+}
+
+// What an import added is brought into view when it lies outside the window, and left where it
+// is when it is in view already; either way the view is drawn again whole.
+TEST_F(CanvasTest, AnImportIsShownWhole) {
+  view->OnInitialUpdate();
+  AddDrawing();
+  CTravail* root = doc->GetTravail();
+  CObDrafta* layer = root->GetChild(root->GetChildCount() - 1);
+  ASSERT_NE(layer, nullptr);
+  Canvas().ZoomTo(0.0, 0.0, 0.4, 0.3);
+  double before[4];
+  Context().GetWorldWindow(before[0], before[1], before[2], before[3]);
+  Paint();
+  view->OnUpdate(nullptr, kHintShowImported, layer);
+  EXPECT_EQ(Canvas().IsDirty(), 1);
+  double after[4];
+  Context().GetWorldWindow(after[0], after[1], after[2], after[3]);
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(after[i], before[i]) << i;
+
+  Canvas().ZoomTo(1.0, 1.0, 1.2, 1.15);
+  Paint();
+  view->OnUpdate(nullptr, kHintShowImported, layer);
+  EXPECT_EQ(Canvas().IsDirty(), 1);
+  double x0, y0, x1, y1;
+  Context().GetWorldWindow(x0, y0, x1, y1);
+  EXPECT_LE(std::min(x0, x1), 0.01);
+  EXPECT_GE(std::max(x0, x1), 0.3);
+  EXPECT_LE(std::min(y0, y1), 0.02);
+  EXPECT_GE(std::max(y0, y1), 0.25);
 }
 
 TEST_F(CanvasTest, ViewCommands) {

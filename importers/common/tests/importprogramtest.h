@@ -22,14 +22,7 @@ class ImportProgramTest : public qv::e2e::DrivenProgramTest {
   // The program without a drawing, its machines set up, its start-up window sent away.
   bool StartEmpty() {
     InstallMachineList();
-    if (!StartProgram("")) return false;
-    for (int i = 0; i < 50; ++i) {
-      const qv::e2e::Probe p = Ask();
-      if (p.answered && p.windows.size() == 1 && MainWindow(p)) return true;
-      Key("Escape");
-      Sleep(200);
-    }
-    return false;
+    return DrivenProgramTest::StartEmpty();
   }
 
   // The program with the drawing `drawing`, once its window shows it.

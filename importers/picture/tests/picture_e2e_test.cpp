@@ -28,6 +28,13 @@ const CImage* FirstPicture(CObDrafta* object) {
   return nullptr;
 }
 
+// The text of the import list's entry of the pictures the toolkit reads.
+std::string PictureEntry() {
+  for (const exchange::ImportType& type : exchange::ImportTypes())
+    if (type.library && std::string(type.library) == "JPGIN.DLL") return type.filter.text;
+  return {};
+}
+
 }  // namespace
 
 TEST_F(PictureEndToEnd, PicturesLandAsImageMagickReadsThemAtTheirSize) {
@@ -45,7 +52,7 @@ TEST_F(PictureEndToEnd, PicturesLandAsImageMagickReadsThemAtTheirSize) {
     EXPECT_EQ(message, "") << file;
   }
   for (const std::string& file : {jpeg, png}) {
-    ASSERT_TRUE(Import(file, " JPEG and PNG pictures (*.jpg; *.jpeg; *.png)")) << file << "\n" << Log();
+    ASSERT_TRUE(Import(file, PictureEntry())) << file << "\n" << Log();
     EXPECT_EQ(message, "") << file;
   }
   ASSERT_EQ(SaveAsAndQuit(drawing), 0) << Log();

@@ -61,6 +61,30 @@ TEST_F(PictureImportTest, PcxOfEachDepthMatchesImageMagick) {
   }
 }
 
+// A PCX of 256 colours cut in its closing palette is said to be damaged, wherever the cut falls in
+// the palette; the whole file and one with no palette at all read.
+TEST_F(PictureImportTest, PcxCutInItsPaletteIsDamaged) {
+  const std::vector<std::string> files = picturefiles::PcxOfEachDepth(root->path());
+  ASSERT_EQ(files.size(), 5u);
+  const Bytes whole = picturefiles::Read(files[1]);
+  ASSERT_GT(whole.size(), 128u + 769u);
+  ASSERT_EQ(whole[whole.size() - 769], 0x0C);
+  for (const size_t cut : {size_t{1}, size_t{2}, size_t{300}, size_t{767}, size_t{768}}) {
+    SCOPED_TRACE(cut);
+    const std::string file = Path("cut.pcx");
+    WriteBytes(file, Bytes(whole.begin(), whole.end() - static_cast<long>(cut)));
+    EXPECT_EQ(doc->ImportThroughIngra(file.c_str(), nullptr, nullptr, 19), 0);
+    const std::vector<std::string> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("damaged"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("palette"), std::string::npos) << messages[0];
+  }
+  picture::Picture p;
+  std::string error;
+  EXPECT_TRUE(picture::ReadPcx(whole.data(), whole.size(), p, error)) << error;
+  EXPECT_TRUE(picture::ReadPcx(whole.data(), whole.size() - 769, p, error)) << error;
+}
+
 // JPEG with an orientation turned upright, PNG with transparency over white, both at the
 // resolution the file states.
 TEST_F(PictureImportTest, JpegAndPngLandAtTheirSize) {
@@ -74,6 +98,121 @@ TEST_F(PictureImportTest, JpegAndPngLandAtTheirSize) {
   ASSERT_NE(clear, nullptr);
   picturefiles::ExpectClearPng(*clear);
   EXPECT_TRUE(TakeMessages().empty());
+}
+
+// A JPEG as a camera writes it, with its resolution only in the EXIF block, lands at that
+// resolution: inches or centimetres, either byte order, the unit inches when the block names none,
+// the two resolutions swapped with the sides by a quarter turn; a block that states no usable
+// resolution leaves 72 dots per inch, and a JFIF density comes first.
+TEST_F(PictureImportTest, JpegResolutionFromItsExifBlock) {
+  struct Case {
+    const char* name;
+    picturefiles::ExifFields exif;
+    int width, height;  // as it lands
+    double xDpi, yDpi;
+  };
+  using F = picturefiles::ExifFields;
+  const Case cases[] = {
+      {"inches", F{1, 300, 1, 300, 1, 2, false}, 40, 20, 300, 300},
+      {"centimetres", F{1, 11811, 100, 11811, 100, 3, false}, 40, 20, 299.9994, 299.9994},
+      {"no unit, big-endian", F{1, 240, 1, 120, 1, 0, true}, 40, 20, 240, 120},
+      {"half turn", F{3, 300, 1, 150, 1, 2, false}, 40, 20, 300, 150},
+      {"quarter turn", F{6, 300, 1, 150, 1, 2, true}, 20, 40, 150, 300},
+      {"mirrored quarter turn", F{5, 600, 2, 100, 1, 2, false}, 20, 40, 100, 300},
+      {"no unit of length", F{1, 300, 1, 300, 1, 1, false}, 40, 20, 72, 72},
+      {"no denominator", F{1, 300, 0, 300, 1, 2, false}, 40, 20, 72, 72},
+  };
+  const std::string source = Path("source.png");
+  ASSERT_TRUE(picturefiles::Magick("-size 40x20 gradient:red-blue " + source));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string jpeg = Path("camera.jpg");
+    ASSERT_TRUE(picturefiles::WriteCameraJpeg(jpeg, source, picturefiles::ExifBlock(c.exif)));
+    CImage* image = Import(jpeg, 18);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(image->GetPixelWidth(), c.width);
+    EXPECT_EQ(image->GetPixelHeight(), c.height);
+    EXPECT_NEAR(image->GetWidth(), c.width * 0.0254 / c.xDpi, 1e-9);
+    EXPECT_NEAR(image->GetHeight(), c.height * 0.0254 / c.yDpi, 1e-9);
+  }
+  // A JFIF density of 150 before an EXIF block of 300: the density holds.
+  const std::string both = Path("both.jpg");
+  ASSERT_TRUE(picturefiles::Magick(source + " -density 150 -units PixelsPerInch " + both));
+  Bytes bytes = picturefiles::Read(both);
+  ASSERT_TRUE(bytes.size() > 6 && bytes[3] == 0xE0);
+  const Bytes exif = picturefiles::ExifBlock(F{});
+  bytes.insert(bytes.begin() + 4 + (bytes[4] << 8 | bytes[5]), exif.begin(), exif.end());
+  ASSERT_TRUE(picturefiles::Write(both, bytes));
+  CImage* image = Import(both, 18);
+  ASSERT_NE(image, nullptr);
+  EXPECT_NEAR(image->GetWidth(), 40 * 0.0254 / 150, 1e-9);
+
+  // Every cut of the EXIF block (its segment's length following the cut) and random flips of its
+  // bytes read at some resolution, without a word and without reading outside the block.
+  const Bytes whole = picturefiles::ExifBlock(F{});
+  const std::string jpeg = Path("damaged-exif.jpg");
+  ASSERT_TRUE(picturefiles::Magick(source + " -strip " + jpeg));
+  const Bytes plain = picturefiles::Read(jpeg);
+  std::mt19937 random(5);
+  for (size_t n = 10; n <= whole.size() + 200; ++n) {
+    Bytes block = whole;
+    if (n < whole.size()) {
+      block.resize(n);
+    } else {
+      for (int k = 0; k < 3; ++k) block[10 + random() % (block.size() - 10)] = static_cast<unsigned char>(random());
+    }
+    block[2] = static_cast<unsigned char>((block.size() - 2) >> 8);
+    block[3] = static_cast<unsigned char>(block.size() - 2);
+    ASSERT_TRUE(picturefiles::Write(jpeg, picturefiles::CameraJpeg(plain, block)));
+    picture::Picture p;
+    std::string error;
+    EXPECT_TRUE(picture::ReadToolkitPicture(jpeg.c_str(), p, error)) << n << ": " << error;
+    EXPECT_GT(p.xDpi, 0) << n;
+    EXPECT_TRUE(p.note.empty()) << n;
+  }
+}
+
+// A JPEG cut short, baseline or progressive, wherever the cut falls, is refused as damaged; one
+// whose data stop early before an end marker is read with a message that says it is damaged.
+TEST_F(PictureImportTest, DamagedJpegIsSaid) {
+  const std::string source = Path("source.png");
+  ASSERT_TRUE(picturefiles::Magick("-size 64x48 gradient:white-black -rotate 20 -resize 64x48! " + source));
+  for (const char* options : {"-interlace JPEG", ""}) {
+    SCOPED_TRACE(options);
+    const std::string jpeg = Path("whole.jpg");  // baseline the last
+    ASSERT_TRUE(picturefiles::Magick(source + " " + options + " -quality 90 " + jpeg));
+    const Bytes whole = picturefiles::Read(jpeg);
+    ASSERT_GT(whole.size(), 600u);
+    ASSERT_NE(Import(jpeg, 18), nullptr);
+    EXPECT_TRUE(TakeMessages().empty());
+    for (const size_t keep : {whole.size() - 1, whole.size() - 2, whole.size() - 100, whole.size() / 2, size_t{400}}) {
+      SCOPED_TRACE(keep);
+      const std::string cut = Path("cut.jpg");
+      WriteBytes(cut, Bytes(whole.begin(), whole.begin() + static_cast<long>(keep)));
+      EXPECT_EQ(doc->ImportThroughIngra(cut.c_str(), nullptr, nullptr, 18), 0);
+      const std::vector<std::string> messages = TakeMessages();
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("damaged"), std::string::npos) << messages[0];
+    }
+  }
+  // Cut in its data and closed with an end marker (the reader fills the rest), or with a stray
+  // byte before a marker (the reader skips it): the reader says the data are corrupt; the picture
+  // comes in and the message says it is damaged.
+  const Bytes whole = picturefiles::Read(Path("whole.jpg"));
+  Bytes closed(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+  closed.insert(closed.end(), {0xFF, 0xD9});
+  Bytes stray = whole;
+  ASSERT_TRUE(stray[2] == 0xFF && stray[3] == 0xE0);
+  stray.insert(stray.begin() + 4 + (stray[4] << 8 | stray[5]), 0x00);
+  for (const Bytes& damaged : {closed, stray}) {
+    const std::string file = Path("damaged.jpg");
+    WriteBytes(file, damaged);
+    ASSERT_NE(Import(file, 18), nullptr);
+    const std::vector<std::string> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("damaged"), std::string::npos) << messages[0];
+  }
 }
 
 // Every truncation of a PCX and random byte flips give a picture or the module's message, and

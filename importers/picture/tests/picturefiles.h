@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -137,6 +139,69 @@ inline bool WriteTurnedJpeg(const std::string& jpeg) {
   if (afterJfif > bytes.size()) return false;
   bytes.insert(bytes.begin() + static_cast<long>(afterJfif), std::begin(exif), std::end(exif));
   return Write(jpeg, bytes);
+}
+
+// An EXIF block (its APP1 segment) as cameras write it: a first directory with the orientation,
+// XResolution and YResolution as rationals and, when `unit` is not 0, ResolutionUnit (2 inches, 3
+// centimetres), in either byte order.
+struct ExifFields {
+  unsigned orientation = 1;
+  uint32_t xNumerator = 300, xDenominator = 1, yNumerator = 300, yDenominator = 1;
+  unsigned unit = 2;
+  bool bigEndian = false;
+};
+inline Bytes ExifBlock(const ExifFields& f) {
+  Bytes tiff;
+  auto u16 = [&](unsigned v) {
+    const unsigned char lo = static_cast<unsigned char>(v), hi = static_cast<unsigned char>(v >> 8);
+    tiff.insert(tiff.end(), f.bigEndian ? std::initializer_list<unsigned char>{hi, lo}
+                                        : std::initializer_list<unsigned char>{lo, hi});
+  };
+  auto u32 = [&](uint32_t v) {
+    if (f.bigEndian) {
+      u16(v >> 16);
+      u16(v & 0xFFFF);
+    } else {
+      u16(v & 0xFFFF);
+      u16(v >> 16);
+    }
+  };
+  const unsigned entries = f.unit ? 4 : 3;
+  const uint32_t rationals = 8 + 2 + 12 * entries + 4;
+  tiff.insert(tiff.end(), {f.bigEndian ? 'M' : 'I', f.bigEndian ? 'M' : 'I'});
+  u16(42);
+  u32(8);
+  u16(entries);
+  u16(0x0112), u16(3), u32(1), u16(f.orientation), u16(0);
+  u16(0x011A), u16(5), u32(1), u32(rationals);
+  u16(0x011B), u16(5), u32(1), u32(rationals + 8);
+  if (f.unit) u16(0x0128), u16(3), u32(1), u16(f.unit), u16(0);
+  u32(0);
+  u32(f.xNumerator), u32(f.xDenominator), u32(f.yNumerator), u32(f.yDenominator);
+  const size_t length = 2 + 6 + tiff.size();
+  Bytes app1 = {0xFF, 0xE1, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length),
+                'E', 'x', 'i', 'f', 0, 0};
+  app1.insert(app1.end(), tiff.begin(), tiff.end());
+  return app1;
+}
+
+// A JPEG as a camera writes it: ImageMagick's JPEG `bytes` with its JFIF segment taken out and
+// `exif` in its place, first after the start marker. Empty when `bytes` is no such JPEG.
+inline Bytes CameraJpeg(Bytes bytes, const Bytes& exif) {
+  if (bytes.size() < 6 || bytes[0] != 0xFF || bytes[1] != 0xD8) return {};
+  if (bytes[2] == 0xFF && bytes[3] == 0xE0) {
+    const size_t jfif = size_t{bytes[4]} << 8 | bytes[5];
+    if (4 + jfif > bytes.size()) return {};
+    bytes.erase(bytes.begin() + 2, bytes.begin() + 2 + static_cast<long>(jfif) + 2);
+  }
+  bytes.insert(bytes.begin() + 2, exif.begin(), exif.end());
+  return bytes;
+}
+// The same in a file, from the picture `source` ImageMagick reads. False when it failed.
+inline bool WriteCameraJpeg(const std::string& jpeg, const std::string& source, const Bytes& exif) {
+  if (!Magick(source + " -strip " + jpeg)) return false;
+  const Bytes bytes = CameraJpeg(Read(jpeg), exif);
+  return !bytes.empty() && Write(jpeg, bytes);
 }
 
 // A PNG of 30 x 10 at 100 dots per inch, transparent but for a blue square of 10 at its left.
