@@ -7,6 +7,7 @@
 #include <QtWidgets/QApplication>
 
 #include <csignal>
+#include <exception>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -27,6 +28,7 @@
 #include "relief/dialogs/lightdirectiondlg.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
+#include "photra/bmpedit.h"
 #include "shell/childframe.h"
 #include "shell/commandicons.h"
 #include "shell/commandids.h"
@@ -38,6 +40,7 @@
 #include "shell/helppages.h"
 #include "shell/installservices.h"
 #include "shell/mainframe.h"
+#include "shell/undostack.h"
 #include "shell/paramblock.h"
 #include "shell/snappalette.h"
 #include "shell/startupwnd.h"
@@ -442,8 +445,31 @@ int CDraftaApp::ExitInstance() {
 }
 
 BOOL CDraftaApp::OnIdle(long count) {
-  // The relief viewer of the bitmap editor refreshes itself from its own plug-in.
+  if (count < 1) RefreshReliefViewer();
   return CWinApp::OnIdle(count);
+}
+
+void CDraftaApp::RefreshReliefViewer() {
+  if (!m_hReliefViewer || !m_hReliefModule) return;
+  // The viewer compares the drawing's relief with its copy cell by cell: it is asked only when
+  // the drawing's edited relief or its undo history moved since it was asked last (every change
+  // of a relief is a step).
+  CDraftaDoc* doc = GetCurrentDocument();
+  CUndoStack* undo = doc ? doc->GetUndoStack() : nullptr;
+  const int index = undo ? undo->GetCurrentIndex() : -1;
+  const ReliefViewerStamp stamp{doc, doc ? doc->GetEditedRelief() : nullptr, undo,
+                                undo && index >= 0 ? undo->StepAt(index) : nullptr, index,
+                                undo ? undo->GetStepCount() : 0};
+  if (stamp == m_reliefViewerStamp) return;
+  m_reliefViewerStamp = stamp;
+  auto update =
+      reinterpret_cast<UpdateRilvanViewerProc>(GetProcAddress(m_hReliefModule, kPhotraUpdateViewerEntry));
+  if (!update) return;
+  try {
+    update(m_hReliefViewer);
+  } catch (const std::exception&) {
+    AfxMessageBox("PHOTRA.DLL Exception.");
+  }
 }
 
 BOOL CDraftaApp::PreTranslateMessage(QObject* target, QEvent* event) {
