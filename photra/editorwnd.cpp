@@ -713,6 +713,9 @@ void CEssaisImpToolDlg::RefreshFromHost() {
   CRilvanExt record{};
   VbitmapGetCur(&record);
   if (m_doc->IsHostReliefAsTaken(record)) return;
+  // The drawing edits no relief now (it left relief mode while the viewer stayed open): the
+  // viewer keeps what it shows.
+  if (!record.cells || record.nx <= 0 || record.ny <= 0) return;
   m_refreshing = true;
   bool take = true;
   if (m_doc->HasReliefEdits()) {

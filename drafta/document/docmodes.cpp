@@ -91,7 +91,8 @@ void CDraftaDoc::SetMode(DocMode mode) {
         break;
       }
       case kModeRelief:
-        CloseReliefViewer();
+        // Still the relief's mode: what the viewer hands back goes to the relief in edition.
+        CloseReliefViewer(true);
         if (mode == kModePoints) {
           m_bReturnToRelief = 1;
           m_pReturnRelief = m_pEditedRelief;

@@ -96,9 +96,15 @@ void ShellTrace(const char* line) {
   if (g_shellTrace) g_shellTrace(line);
 }
 
-void CloseReliefViewer() {
-  ShellTrace("relief viewer closed");
+void CloseReliefViewer(bool askFirst) {
   CDraftaApp* app = g_draftaApp;
+  if (askFirst && app && app->m_hReliefViewer) {
+    // Closed as its own close box does: a changed relief is offered back to the drawing first, and
+    // a viewer the user keeps open stays with its plug-in.
+    static_cast<QWidget*>(app->m_hReliefViewer)->close();
+    if (app->m_hReliefViewer) return;
+  }
+  ShellTrace("relief viewer closed");
   if (!app) return;
   // The viewer's window belongs to the bitmap editor plug-in; freeing its library ends it.
   app->m_hReliefViewer = nullptr;

@@ -318,6 +318,38 @@ TEST_F(ReliefViewerTest, ClosingAChangedViewerAsksWhetherTheReliefGoesBack) {
   }
 }
 
+// Leaving relief mode closes the viewer as its close box does: changed, it asks first; Yes hands
+// the relief back to the relief that was in edition, No drops it, Cancel keeps the viewer open.
+TEST_F(ReliefViewerTest, LeavingReliefModeAsksBeforeTheViewersEditsGo) {
+  CZone* a = AddRelief(61, 41, 0, 0, 0.06, 0.04, [](int, int) { return 0.002f; });
+  for (int answer : {IDCANCEL, IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    EditRelief(a);
+    boxes->Clear();
+    QWidget* window = OpenViewer();
+    ASSERT_NE(window, nullptr);
+    EngraveInViewer(window);
+    boxes->Answer(answer);
+    doc->SetMode(kModeObjects);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes->Count(), 1u);
+    EXPECT_NE(boxes->Last().text.find("hand it back to the drawing"), std::string::npos) << boxes->Last().text;
+    const std::vector<float> now = Heights(static_cast<CVbitmap*>(a->GetChild(0)));
+    const bool engraved = *std::min_element(now.begin(), now.end()) < 0.002f;
+    EXPECT_EQ(engraved, answer == IDYES);
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(app.m_hReliefViewer, window) << "the viewer stays";
+      ASSERT_NE(app.m_hReliefModule, nullptr) << "with its plug-in";
+      boxes->Answer(IDNO);
+      window->close();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(app.m_hReliefViewer, nullptr);
+  }
+  Undo();
+  EXPECT_FALSE(doc->GetUndoStack()->CanUndo()) << "one step: the relief handed back";
+}
+
 // The program's idle time refreshes an open viewer from the drawing: a change of the relief in the
 // main window shows in the viewer at once, and what the viewer hands back builds on it.
 TEST_F(ReliefViewerTest, IdleTimeRefreshesTheViewerFromTheDrawing) {
