@@ -96,22 +96,23 @@ void ShellTrace(const char* line) {
   if (g_shellTrace) g_shellTrace(line);
 }
 
-void CloseReliefViewer(bool askFirst) {
+bool CloseReliefViewer(bool askFirst) {
   CDraftaApp* app = g_draftaApp;
   if (askFirst && app && app->m_hReliefViewer) {
     // Closed as its own close box does: a changed relief is offered back to the drawing first, and
     // a viewer the user keeps open stays with its plug-in.
     static_cast<QWidget*>(app->m_hReliefViewer)->close();
-    if (app->m_hReliefViewer) return;
+    if (app->m_hReliefViewer) return false;
   }
   ShellTrace("relief viewer closed");
-  if (!app) return;
+  if (!app) return true;
   // The viewer's window belongs to the bitmap editor plug-in; freeing its library ends it.
   app->m_hReliefViewer = nullptr;
   if (app->m_hReliefModule) {
     FreeLibrary(app->m_hReliefModule);
     app->m_hReliefModule = nullptr;
   }
+  return true;
 }
 
 void* LoadResourceCursor(int resourceId) {

@@ -140,8 +140,8 @@ void ShellTrace(const char* line);
 // Closes the relief viewer: destroys its window and frees the plug-in library that the
 // application holds for it, clearing both (nothing when none is open). With askFirst the viewer
 // closes as by its close box: a relief changed in it is offered back to the drawing, and when the
-// user keeps it open, viewer and plug-in stay.
-void CloseReliefViewer(bool askFirst = false);
+// user keeps it open, viewer and plug-in stay. True when no viewer is open afterwards.
+bool CloseReliefViewer(bool askFirst = false);
 // A cursor handle: a cursor group of the program's resources, or a system cursor by name.
 // Null when the cursor cannot be had.
 void* LoadResourceCursor(int resourceId);

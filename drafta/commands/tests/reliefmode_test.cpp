@@ -350,6 +350,30 @@ TEST_F(ReliefViewerTest, LeavingReliefModeAsksBeforeTheViewersEditsGo) {
   EXPECT_FALSE(doc->GetUndoStack()->CanUndo()) << "one step: the relief handed back";
 }
 
+// Closing the drawing (File > Close, Exit) with the viewer open on changes asks about them before
+// the drawing's own question, which then covers what was handed back; Cancel keeps both open.
+TEST_F(ReliefViewerTest, ClosingTheDrawingAsksAboutTheViewersEditsFirst) {
+  CZone* a = AddRelief(61, 41, 0, 0, 0.06, 0.04, [](int, int) { return 0.002f; });
+  EditRelief(a);
+  doc->SetModifiedFlag(FALSE);
+  QWidget* window = OpenViewer();
+  ASSERT_NE(window, nullptr);
+  EngraveInViewer(window);
+  boxes->Answer(IDCANCEL);
+  EXPECT_FALSE(doc->SaveModified());
+  EXPECT_EQ(app.m_hReliefViewer, window);
+  ASSERT_EQ(boxes->Count(), 1u);
+  boxes->Answer(IDYES);  // the relief goes back
+  boxes->Answer(IDNO);   // the drawing is not saved
+  EXPECT_TRUE(doc->SaveModified());
+  ASSERT_EQ(boxes->Count(), 3u);
+  EXPECT_NE(boxes->Calls()[1].text.find("hand it back to the drawing"), std::string::npos) << boxes->Calls()[1].text;
+  EXPECT_NE(boxes->Calls()[2].text.find("Save changes"), std::string::npos) << boxes->Calls()[2].text;
+  EXPECT_EQ(app.m_hReliefViewer, nullptr);
+  const std::vector<float> now = Heights(static_cast<CVbitmap*>(a->GetChild(0)));
+  EXPECT_LT(*std::min_element(now.begin(), now.end()), 0.002f) << "handed back before the drawing's question";
+}
+
 // The program's idle time refreshes an open viewer from the drawing: a change of the relief in the
 // main window shows in the viewer at once, and what the viewer hands back builds on it.
 TEST_F(ReliefViewerTest, IdleTimeRefreshesTheViewerFromTheDrawing) {
