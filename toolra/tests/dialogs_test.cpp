@@ -210,7 +210,7 @@ TEST_F(Dialogs, ShapePageShowsTheDimensionedPictureOfItsShape) {
   const UINT pictures[kToolShapeCount] = {974, 975, 976, 977, 986, 1000, 994, 996};
   std::vector<QImage> loaded;
   for (UINT id : pictures) {
-    loaded.push_back(KxFindBitmapResource(id).convertToFormat(QImage::Format_ARGB32));
+    loaded.push_back(KxFindModuleBitmapResource("TOOLRA", id).convertToFormat(QImage::Format_ARGB32));
     EXPECT_FALSE(loaded.back().isNull()) << id;
     for (size_t i = 0; i + 1 < loaded.size(); ++i) EXPECT_NE(loaded[i], loaded.back()) << id;
   }
@@ -224,7 +224,7 @@ TEST_F(Dialogs, ShapePageShowsTheDimensionedPictureOfItsShape) {
     };
     // The picture over the page's face (its rounded corners take the colour behind it), scaled.
     auto expected = [&page, &pictures](int shape) {
-      const QImage picture = KxFindBitmapResource(pictures[shape]);
+      const QImage picture = KxFindModuleBitmapResource("TOOLRA", pictures[shape]);
       QImage face(picture.size(), QImage::Format_RGB32);
       QWidget* label = page.GetDlgItemWidget(1024);
       face.fill(label->palette().color(label->backgroundRole()));
