@@ -18,6 +18,8 @@
 #include "shell/installservices.h"
 #include "ui/buttonicons.h"
 #include "ui/dialog.h"
+#include "ui/frame.h"
+#include "ui/winapp.h"
 #include "ui/msgbox.h"
 #include "win/installroot.h"
 
@@ -89,7 +91,10 @@ class HelpWindow : public QWidget {
 QPointer<HelpWindow> g_window;
 
 bool ShowInHelpWindow(const std::string& url) {
+  // Owned by the running modal dialog, else by the main window (it goes with it).
   QWidget* owner = QApplication::activeModalWidget();
+  if (!owner)
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd) owner = app->m_pMainWnd->GetWidget();
   if (!g_window) {
     g_window = new HelpWindow;
     g_window->setAttribute(Qt::WA_DeleteOnClose, false);
