@@ -1,6 +1,7 @@
 #include "shell/draftaapp.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
@@ -469,14 +470,22 @@ void CDraftaApp::RefreshReliefViewer() {
                                 undo ? undo->GetStepCount() : 0};
   if (stamp == m_reliefViewerStamp) return;
   m_reliefViewerStamp = stamp;
-  auto update =
-      reinterpret_cast<UpdateRilvanViewerProc>(GetProcAddress(m_hReliefModule, kPhotraUpdateViewerEntry));
-  if (!update) return;
-  try {
-    update(m_hReliefViewer);
-  } catch (const std::exception&) {
-    AfxMessageBox("PHOTRA.DLL Exception.");
-  }
+  // The refresh may ask the user a question: it runs from the event loop, not from inside the
+  // loop's idle signal.
+  if (m_reliefRefreshPosted) return;
+  m_reliefRefreshPosted = true;
+  QTimer::singleShot(0, qApp, [this] {
+    m_reliefRefreshPosted = false;
+    if (!m_hReliefViewer || !m_hReliefModule) return;
+    auto update =
+        reinterpret_cast<UpdateRilvanViewerProc>(GetProcAddress(m_hReliefModule, kPhotraUpdateViewerEntry));
+    if (!update) return;
+    try {
+      update(m_hReliefViewer);
+    } catch (const std::exception&) {
+      AfxMessageBox("PHOTRA.DLL Exception.");
+    }
+  });
 }
 
 BOOL CDraftaApp::PreTranslateMessage(QObject* target, QEvent* event) {

@@ -96,6 +96,7 @@ class CDraftaApp : public CWinApp {
     bool operator==(const ReliefViewerStamp&) const = default;
   };
   ReliefViewerStamp m_reliefViewerStamp;
+  bool m_reliefRefreshPosted = false;
   std::string m_strLanguageCode;  // the language whose string table was loaded, or "US"
   int m_bInputPending = 0;
   unsigned m_nInputChecks = 0;  // checks since the latch was cleared

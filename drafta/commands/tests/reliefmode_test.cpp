@@ -237,7 +237,9 @@ class ReliefViewerTest : public ReliefModeTest {
     QAction* engrave = ViewerMenuAction(window, 32911);
     ASSERT_NE(engrave, nullptr);
     engrave->trigger();
-    const QPoint from(pane->width() / 3, pane->height() / 2), to(2 * pane->width() / 3, pane->height() / 2);
+    // Laid out, the pane shows the relief from its top left corner, a pixel a cell.
+    QCoreApplication::processEvents();
+    const QPoint from(15, 20), to(45, 20);
     ViewerMouse(pane, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     for (int k = 1; k <= 8; ++k)
       ViewerMouse(pane, QEvent::MouseMove, from + (to - from) * k / 8, Qt::NoButton, Qt::LeftButton);
@@ -247,6 +249,11 @@ class ReliefViewerTest : public ReliefModeTest {
     QAction* quit = ViewerMenuAction(window, 57665);
     ASSERT_NE(quit, nullptr);
     quit->trigger();
+    QCoreApplication::processEvents();
+  }
+  // The program's idle time, and the refresh it posts.
+  void Idle() {
+    app.OnIdle(0);
     QCoreApplication::processEvents();
   }
   // The drawing's own change of the edited relief: one cell raised, as one step.
@@ -381,9 +388,10 @@ TEST_F(ReliefViewerTest, IdleTimeRefreshesTheViewerFromTheDrawing) {
   EditRelief(a);
   QWidget* window = OpenViewer();
   ASSERT_NE(window, nullptr);
+  QCoreApplication::processEvents();  // shown and active: no activation refreshes it from here on
   constexpr int kCell = 5 + 5 * 61;  // far from the engraving
   RaiseCellInDrawing(kCell, 0.003f);
-  app.OnIdle(0);
+  Idle();
   EngraveInViewer(window);
   QuitViewer(window);
   EXPECT_EQ(boxes->Count(), 0u) << boxes->Last().text;
@@ -407,11 +415,11 @@ TEST_F(ReliefViewerTest, AChangeInTheDrawingAsksBeforeItReplacesTheViewersEdits)
     EngraveInViewer(window);
     RaiseCellInDrawing(kCell, 0.003f);
     boxes->Answer(answer);
-    app.OnIdle(0);
+    Idle();
     ASSERT_EQ(boxes->Count(), 1u);
     EXPECT_NE(boxes->Last().text.find("changed in the main window"), std::string::npos) << boxes->Last().text;
     // The next idle pass asks no more: the question was answered.
-    app.OnIdle(0);
+    Idle();
     EXPECT_EQ(boxes->Count(), 1u);
     std::vector<float> now = Heights(Edited());
     const bool engraved = *std::min_element(now.begin(), now.end()) < 0.002f;
