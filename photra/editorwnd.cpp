@@ -16,6 +16,7 @@
 #include <span>
 
 #include "imagelib/bmp.h"
+#include "imagelib/bmpfloat.h"
 #include "kxresources.h"
 #include "photra/colourchoice.h"
 #include "photra/dialogs/palettecolourdlg.h"
@@ -24,7 +25,9 @@
 #include "photra/photramodule.h"
 #include "photra/toolbartips.h"
 #include "photra/views/bitmapview.h"
+#include "shell/draftaapi.h"
 #include "ui/buttonicons.h"
+#include "ui/msgbox.h"
 #include "win/profile.h"
 
 namespace ph = photra;
@@ -458,12 +461,36 @@ void CEssaisImpToolDlg::DestroyWindow() {
   m_widget = nullptr;
 }
 
+namespace {
+
+// The viewer's relief handed back to the drawing; true when the viewer may close: handed back, or
+// refused (the drawing edits no relief of that grid any more) and the user agrees to lose it.
+bool HandBackOrAsk(CLumisetDoc& doc) {
+  if (doc.HandReliefBack()) return true;
+  return AfxMessageBox(PhotraString(16404, "The relief cannot be handed back: the drawing does not edit a relief of "
+                                           "this grid.\nClose the viewer anyway and lose its edits?"),
+                       MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+}  // namespace
+
 void CEssaisImpToolDlg::OnClose() {
-  if (m_mode == ph::kModeViewer) {
-    photra::ForgetViewer(this);
+  if (m_mode != ph::kModeViewer) {
+    if (m_dialog) m_dialog->done(2);
     return;
   }
-  if (m_dialog) m_dialog->done(2);
+  // The viewer edits a copy: a changed copy is handed back only when the user says so, and
+  // Cancel keeps the viewer open on it. A change of the drawing's relief meanwhile is settled
+  // first.
+  RefreshFromHost();
+  if (m_doc->HasReliefEdits()) {
+    const int answer = AfxMessageBox(
+        PhotraString(16403, "The relief was changed in the viewer.\nDo you want to hand it back to the drawing?"),
+        MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer != IDYES && answer != IDNO) return;
+    if (answer == IDYES && !HandBackOrAsk(*m_doc)) return;
+  }
+  photra::ForgetViewer(this);
 }
 
 void CEssaisImpToolDlg::Quit() {
@@ -483,8 +510,10 @@ void CEssaisImpToolDlg::Quit() {
     return;
   }
   // The viewer edits a copy of the host's relief: Quit gives it back (the host makes it one undo
-  // step); the other ways out leave the host's relief as it was.
-  m_doc->HandReliefBack();
+  // step), never over a change of the drawing's relief that the user has not seen; closing asks
+  // first.
+  RefreshFromHost();
+  if (m_doc->HasReliefEdits() && !HandBackOrAsk(*m_doc)) return;
   photra::ForgetViewer(this);
 }
 
@@ -678,5 +707,47 @@ bool CEssaisImpToolDlg::RestoreWindowPlacement() {
 }
 
 void CEssaisImpToolDlg::RefreshFromHost() {
-  PhotraRefreshViewer(*this, false);
+  // A question below runs an event loop, in which the host's idle time or an activation may ask
+  // for a refresh again.
+  if (m_refreshing || !m_doc) return;
+  CRilvanExt record{};
+  VbitmapGetCur(&record);
+  if (m_doc->IsHostReliefAsTaken(record)) return;
+  // The drawing edits no relief now (it left relief mode while the viewer stayed open): the
+  // viewer keeps what it shows.
+  if (!record.cells || record.nx <= 0 || record.ny <= 0) return;
+  m_refreshing = true;
+  bool take = true;
+  if (m_doc->HasReliefEdits()) {
+    // The drawing's relief changed while the viewer holds edits not handed back: the user says
+    // which of the two goes on.
+    const BmpFloat* copy = dynamic_cast<const BmpFloat*>(m_doc->GetReliefContext()->ImageField());
+    const bool sameGrid = copy && record.cells && record.nx == copy->GetWidth() && record.ny == copy->GetHeight();
+    if (sameGrid) {
+      const int answer = AfxMessageBox(
+          PhotraString(16405, "The relief was changed in the main window while the viewer holds edits not handed "
+                              "back.\nYes: hand the viewer's relief back over that change (Undo in the main window "
+                              "takes it back).\nNo: drop the viewer's edits and show the main window's relief."),
+          MB_YESNO | MB_ICONQUESTION);
+      if (answer == IDYES) {
+        // Handed back, the drawing holds the viewer's relief: that is what the copy is measured
+        // against; refused, the copy keeps its edits over the drawing's.
+        if (m_doc->HandReliefBack()) VbitmapGetCur(&record);
+        m_doc->KeepReliefEditsOver(record);
+        take = false;
+      }
+    } else {
+      const int answer = AfxMessageBox(
+          PhotraString(16406, "The relief was changed in the main window to another grid while the viewer holds "
+                              "edits not handed back; they cannot go back to it.\nYes: drop the viewer's edits and "
+                              "show the main window's relief.\nNo: keep the viewer's relief on screen."),
+          MB_YESNO | MB_ICONQUESTION);
+      if (answer != IDYES) {
+        m_doc->KeepReliefEditsOver(record);
+        take = false;
+      }
+    }
+  }
+  if (take && m_doc->UpdateFromHost(record)) m_doc->RedrawPanes();
+  m_refreshing = false;
 }

@@ -55,6 +55,8 @@ class CEssaisImpToolDlg : public CCmdTarget, public CWnd {
   // The state the handlers give a command now.
   bool IsCommandEnabled(UINT id);
   bool IsCommandChecked(UINT id);
+  // Mode 2: takes the host's relief again when it changed; when the viewer holds edits not handed
+  // back, the user says whether they go back over the change or are dropped.
   void RefreshFromHost();
 
   CLumisetDoc& GetDocument() { return *m_doc; }
@@ -121,4 +123,5 @@ class CEssaisImpToolDlg : public CCmdTarget, public CWnd {
   bool m_layoutReady = false;
   bool m_initialised = false;
   bool m_quit = false;
+  bool m_refreshing = false;
 };

@@ -118,12 +118,25 @@ void CLumisetDoc::ReliefFromHost(const CRilvanExt& record) {
     if (auto* scroll = dynamic_cast<CScrollViewKx*>(pane)) scroll->ScrollToPosition(Point{0, 0});
 }
 
-void CLumisetDoc::UpdateFromHost(const CRilvanExt& record) {
-  if (!m_relief || !g_photraReliefHooks.updateFromHost) return;
-  g_photraReliefHooks.updateFromHost(*m_relief, record);
+bool CLumisetDoc::UpdateFromHost(const CRilvanExt& record) {
+  if (!m_relief || !g_photraReliefHooks.updateFromHost) return false;
+  if (!g_photraReliefHooks.updateFromHost(*m_relief, record)) return false;
   if (m_relief->ImageField()) m_relief->SetImageLoaded(true);
   for (CViewKx* pane : {m_first, m_second})
     if (auto* scroll = dynamic_cast<CScrollViewKx*>(pane)) scroll->ScrollToPosition(Point{0, 0});
+  return true;
+}
+
+bool CLumisetDoc::IsHostReliefAsTaken(const CRilvanExt& record) const {
+  return !m_relief || !g_photraReliefHooks.isAsTaken || g_photraReliefHooks.isAsTaken(*m_relief, record);
+}
+
+bool CLumisetDoc::HasReliefEdits() const {
+  return m_relief && g_photraReliefHooks.hasEdits && g_photraReliefHooks.hasEdits(*m_relief);
+}
+
+void CLumisetDoc::KeepReliefEditsOver(const CRilvanExt& record) {
+  if (m_relief && g_photraReliefHooks.keepEditsOver) g_photraReliefHooks.keepEditsOver(*m_relief, record);
 }
 
 bool CLumisetDoc::HandReliefBack() const {

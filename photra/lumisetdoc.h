@@ -48,12 +48,16 @@ PrintSettings& PrintSettingsNow();
 using PhotraReliefContextMaker = CToolContext* (*)(CLumisetDoc& doc);
 void PhotraSetReliefContextMaker(PhotraReliefContextMaker maker);
 // What the relief side does with the host's relief: take it (ReliefFromHost) or refresh from it
-// (UpdateFromHost), re-render, and hand the edited relief back; installed with the relief context.
+// (UpdateFromHost, true when taken again), re-render, hand the edited relief back, and compare the
+// copy with what was taken; installed with the relief context.
 struct PhotraReliefHooks {
   void (*fromHost)(CToolContext& relief, const CRilvanExt& record) = nullptr;
-  void (*updateFromHost)(CToolContext& relief, const CRilvanExt& record) = nullptr;
+  bool (*updateFromHost)(CToolContext& relief, const CRilvanExt& record) = nullptr;
   void (*rerender)(CToolContext& relief) = nullptr;
   bool (*handBack)(const CToolContext& relief) = nullptr;
+  bool (*isAsTaken)(const CToolContext& relief, const CRilvanExt& record) = nullptr;
+  bool (*hasEdits)(const CToolContext& relief) = nullptr;
+  void (*keepEditsOver)(CToolContext& relief, const CRilvanExt& record) = nullptr;
 };
 void PhotraSetReliefHooks(const PhotraReliefHooks& hooks);
 
@@ -120,9 +124,16 @@ class CLumisetDoc : public CCmdTarget {
   void ReloadColours();
   void RefreshColoursFromPalette();
   void ReliefFromHost(const CRilvanExt& record);
-  void UpdateFromHost(const CRilvanExt& record);
+  // True when the host's relief was taken again (it was no longer what the viewer took).
+  bool UpdateFromHost(const CRilvanExt& record);
   // The viewer's relief handed back to the host as one undo step; false when refused.
   bool HandReliefBack() const;
+  // The host's relief is still what the viewer took; the viewer's copy differs from it.
+  bool IsHostReliefAsTaken(const CRilvanExt& record) const;
+  bool HasReliefEdits() const;
+  // The viewer's edits kept over a change of the host's relief: that relief becomes what the copy
+  // is measured against.
+  void KeepReliefEditsOver(const CRilvanExt& record);
   void Rerender();
 
   // The document's own operations.

@@ -284,17 +284,15 @@ ImgColor RxMaterialPhong::GetIlluminationOnDir(const RxRayon& ray, RxScene* scen
     // Snell's law, n1 sin(a1) = n2 sin(a2), with lt the sine of the incidence. A ray travelling
     // along the outward normal leaves the material (material into medium); one travelling against
     // it enters (medium into material) and bends towards the normal in a denser material. Beyond
-    // the critical angle of a ray leaving, the sine is held at 1: the ray runs along the surface.
-    if (c1 >= 0.0) {
-      s = lt * m_index / medium;
-      if (s > 1.0) s = 1.0;
-      t = n * std::sqrt(1.0 - s * s);
+    // the critical angle no ray passes: the light is reflected whole, on the side it came from.
+    const bool leaving = c1 >= 0.0;
+    s = leaving ? lt * m_index / medium : medium * lt / m_index;
+    if (s > 1.0) {
+      t = d - n * (2.0 * c1);
     } else {
-      s = medium * lt / m_index;
-      if (s > 1.0) s = 1.0;
-      t = -n * std::sqrt(1.0 - s * s);
+      t = leaving ? n * std::sqrt(1.0 - s * s) : -n * std::sqrt(1.0 - s * s);
+      if (s > 1e-6) t -= tangential * (s / lt);
     }
-    if (s > 1e-6) t -= tangential * (s / lt);
     RxRayon refracted(point, t);
     refracted.m_origin = refracted.m_origin + refracted.m_direction * 1e-6;
     RxInfoForPreFrame info;

@@ -51,6 +51,7 @@ const qv::ui::ControlSpec kShapeControls[] = {
     {1038, Ctl::Radio, "Discretized shape", "Shape", nullptr, qv::ui::kHidden},
     {1040, Ctl::Radio, "Laser", "Shape"},
     {1041, Ctl::Radio, "Cutter", "Shape"},
+    {1250, Ctl::Picture, nullptr, "Shape", nullptr, qv::ui::kNoLabel},
     {1036, Ctl::Custom, nullptr, "Preview", nullptr, qv::ui::kNoLabel | qv::ui::kGroup, kToolPreviewClass},
     {1024, Ctl::Picture, nullptr, "Dimensions", nullptr, qv::ui::kNoLabel},
     {1015, Ctl::Edit, "&Diameter:", "Dimensions"},
@@ -61,6 +62,7 @@ const qv::ui::ControlSpec kShapeControls[] = {
     {1026, Ctl::Edit, "Tw0:", "Laser"},
     {1028, Ctl::Edit, "Pw1:", "Laser"},
     {1032, Ctl::Edit, "Tw1:", "Laser"},
+    {1029, Ctl::Picture, nullptr, "Cutting", nullptr, qv::ui::kNoLabel},
     {1019, Ctl::Edit, "S&pindle speed:", "Cutting", "RPM"},
     {1020, Ctl::Edit, "Nominal &feed:", "Cutting", "/min"},
     {1021, Ctl::Edit, "P&lunge feed:", "Cutting", "/min"},
@@ -103,6 +105,31 @@ const qv::ui::DialogTemplate kTurretTemplate{138, "Turret", kTurretControls};
 const int kShapeButtons[kToolShapeCount] = {1030, 1033, 1031, 1034, 1035, 1038, 1040, 1041};
 // The dimensioned picture of each shape (control 1024), its dimensions named as the fields below it.
 const UINT kDimensionPictures[kToolShapeCount] = {974, 975, 976, 977, 986, 1000, 994, 996};
+// The picture of each shape: on its button and, small, beside the preview (control 1250). The
+// discretized shape has no button.
+const UINT kShapePictures[kToolShapeCount] = {966, 134, 138, 963, 962, 150, 991, 997};
+// The picture beside the feed and spindle fields (control 1029): a laser's, a cutting tool's, a
+// drag knife's.
+const UINT kFeedPictures[3] = {995, 973, 999};
+
+// The tool database's pictures are numbered as its own: installed in PICTURES/TOOLRA when another
+// module gives the same number to another picture.
+QImage ToolPicture(UINT id) { return KxFindModuleBitmapResource("TOOLRA", id); }
+
+// The picture on the page's face: what it leaves transparent takes the colour behind the control,
+// then it is scaled to the dialog.
+void ShowPicture(KxPropertyPage* page, int control, UINT id) {
+  auto* label = qobject_cast<QLabel*>(page->GetDlgItemWidget(control));
+  if (!label) return;
+  QImage image = ToolPicture(id);
+  if (!image.isNull() && image.hasAlphaChannel()) {
+    QImage face(image.size(), QImage::Format_RGB32);
+    face.fill(label->palette().color(label->backgroundRole()));
+    QPainter(&face).drawImage(0, 0, image);
+    image = face;
+  }
+  label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(KxDialog::AdjustBmp(page, image, 0, 0)));
+}
 
 bool IsShapeButton(UINT id) {
   for (int b : kShapeButtons)
@@ -230,6 +257,7 @@ BOOL CToolShapePage::OnInitDialog() {
   OnFocusOut(GetDlgItemWidget(1020), [this] { OnFeedKillFocus(); });
   OnFocusOut(GetDlgItemWidget(1021), [this] { OnPlungeKillFocus(); });
   OnFocusOut(GetDlgItemWidget(1022), [this] { OnToolNumberKillFocus(); });
+  ShowShapeButtons();
   UpdateData(TRUE);
   LimitShapes();
   RefreshShape();
@@ -298,19 +326,35 @@ void CToolShapePage::ShowShapeFields(int shape) {
   ShowControl(this, 1018, r.tip);
   ShowControl(this, 1017, r.radius);
   for (int id : {1023, 1026, 1028, 1032}) ShowControl(this, id, r.laser);
+  ShowPicture(this, 1029, kFeedPictures[shape == BdO_Laser ? 0 : shape == BdO_Cutter ? 2 : 1]);
 }
 
 void CToolShapePage::RefreshShape() {
-  if (auto* picture = qobject_cast<QLabel*>(GetDlgItemWidget(1024))) {
-    const int shape = m_shape >= 0 && m_shape < kToolShapeCount ? m_shape : 0;
-    const QImage image = KxFindBitmapResource(kDimensionPictures[shape]);
-    picture->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(KxDialog::AdjustBmp(this, image, 0, 0)));
-  }
+  const int shape = m_shape >= 0 && m_shape < kToolShapeCount ? m_shape : 0;
+  ShowPicture(this, 1024, kDimensionPictures[shape]);
   ShowShapeFields(m_shape);
   if (m_shape == BdO_Discretise)
     for (int id : kShapeButtons)
       if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+  ShowPicture(this, 1250, kShapePictures[shape]);
   if (QWidget* preview = GetDlgItemWidget(1036)) preview->update();
+}
+
+void CToolShapePage::ShowShapeButtons() {
+  // Push-like buttons showing the shape's picture, its name beside it and in the tip.
+  for (int shape = 0; shape < kToolShapeCount; ++shape) {
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItemWidget(kShapeButtons[shape]));
+    const QImage picture = ToolPicture(kShapePictures[shape]);
+    if (!button || picture.isNull()) continue;
+    button->setIcon(QIcon(QPixmap::fromImage(picture)));
+    button->setIconSize(picture.size());
+    button->setToolTip(button->text());
+    button->setProperty("qvAutoTip", false);
+    button->setStyleSheet(
+        "QRadioButton { border: 1px solid palette(mid); border-radius: 3px; padding: 2px 6px 2px 2px; }"
+        "QRadioButton:checked { border: 2px solid palette(highlight); background: palette(base); }"
+        "QRadioButton::indicator { width: 0px; height: 0px; }");
+  }
 }
 
 void CToolShapePage::ApplyShapeRules() {

@@ -47,6 +47,7 @@ class CToolShapePage : public KxPropertyPage {
  private:
   BdOTool& Tool();
   void ApplyShapeRules();
+  void ShowShapeButtons();
   void RefreshShape();
   void ShowShapeFields(int shape);
   void LimitShapes();

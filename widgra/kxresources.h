@@ -13,3 +13,7 @@ void KxUnregisterBitmapResource(UINT id);
 // A null image when no library has the resource. Names compare without regard to case.
 QImage KxFindBitmapResource(const char* name);
 QImage KxFindBitmapResource(UINT id);
+// A picture of one module's own numbering (numbers are the module's: another module may use the
+// same number for another picture): PICTURES/<module>/<id>.svg (or .png) of the installation,
+// else the picture of that number as above.
+QImage KxFindModuleBitmapResource(const char* module, UINT id);

@@ -7,6 +7,7 @@
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/zone.h"
+#include "shell/draftaapicurrent.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "shell/undostack.h"
@@ -46,6 +47,11 @@ int CDraftaDoc::GetDefaultTool() const {
     case kModeCam: return 7;
     default: return 2;
   }
+}
+
+BOOL CDraftaDoc::SaveModified() {
+  if (m_nMode == kModeRelief && GetCurrentDocument() == this && !CloseReliefViewer(true)) return FALSE;
+  return CDocument::SaveModified();
 }
 
 void CDraftaDoc::SetMode(DocMode mode) {
@@ -91,7 +97,8 @@ void CDraftaDoc::SetMode(DocMode mode) {
         break;
       }
       case kModeRelief:
-        CloseReliefViewer();
+        // Still the relief's mode: what the viewer hands back goes to the relief in edition.
+        CloseReliefViewer(true);
         if (mode == kModePoints) {
           m_bReturnToRelief = 1;
           m_pReturnRelief = m_pEditedRelief;

@@ -119,6 +119,9 @@ class CDraftaDoc : public CDocument {
   // Closes the drawing: the CAM module's toolpath windows close with it (their open state is
   // kept for the next drawing when the drawing was in the CAM module), then the framework's close.
   void OnCloseDocument() override;
+  // Before the framework's question: a relief viewer open on this drawing's relief closes as by
+  // its close box, offering its changes back; when the user keeps it open, the drawing stays too.
+  BOOL SaveModified() override;
   // Saves (the previous file is kept as "<path>.bak" once the new one is complete) and, on
   // success, deletes the crash copy.
   BOOL OnSaveDocument(const char* path) override;

@@ -1,12 +1,14 @@
 #include "shell/draftaapp.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
 
 #include <csignal>
+#include <exception>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -27,6 +29,7 @@
 #include "relief/dialogs/lightdirectiondlg.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
+#include "photra/bmpedit.h"
 #include "shell/childframe.h"
 #include "shell/commandicons.h"
 #include "shell/commandids.h"
@@ -38,6 +41,7 @@
 #include "shell/helppages.h"
 #include "shell/installservices.h"
 #include "shell/mainframe.h"
+#include "shell/undostack.h"
 #include "shell/paramblock.h"
 #include "shell/snappalette.h"
 #include "shell/startupwnd.h"
@@ -93,16 +97,23 @@ void ShellTrace(const char* line) {
   if (g_shellTrace) g_shellTrace(line);
 }
 
-void CloseReliefViewer() {
-  ShellTrace("relief viewer closed");
+bool CloseReliefViewer(bool askFirst) {
   CDraftaApp* app = g_draftaApp;
-  if (!app) return;
+  if (askFirst && app && app->m_hReliefViewer) {
+    // Closed as its own close box does: a changed relief is offered back to the drawing first, and
+    // a viewer the user keeps open stays with its plug-in.
+    static_cast<QWidget*>(app->m_hReliefViewer)->close();
+    if (app->m_hReliefViewer) return false;
+  }
+  ShellTrace("relief viewer closed");
+  if (!app) return true;
   // The viewer's window belongs to the bitmap editor plug-in; freeing its library ends it.
   app->m_hReliefViewer = nullptr;
   if (app->m_hReliefModule) {
     FreeLibrary(app->m_hReliefModule);
     app->m_hReliefModule = nullptr;
   }
+  return true;
 }
 
 void* LoadResourceCursor(int resourceId) {
@@ -442,8 +453,39 @@ int CDraftaApp::ExitInstance() {
 }
 
 BOOL CDraftaApp::OnIdle(long count) {
-  // The relief viewer of the bitmap editor refreshes itself from its own plug-in.
+  if (count < 1) RefreshReliefViewer();
   return CWinApp::OnIdle(count);
+}
+
+void CDraftaApp::RefreshReliefViewer() {
+  if (!m_hReliefViewer || !m_hReliefModule) return;
+  // The viewer compares the drawing's relief with its copy cell by cell: it is asked only when
+  // the drawing's edited relief or its undo history moved since it was asked last (every change
+  // of a relief is a step).
+  CDraftaDoc* doc = GetCurrentDocument();
+  CUndoStack* undo = doc ? doc->GetUndoStack() : nullptr;
+  const int index = undo ? undo->GetCurrentIndex() : -1;
+  const ReliefViewerStamp stamp{doc, doc ? doc->GetEditedRelief() : nullptr, undo,
+                                undo && index >= 0 ? undo->StepAt(index) : nullptr, index,
+                                undo ? undo->GetStepCount() : 0};
+  if (stamp == m_reliefViewerStamp) return;
+  m_reliefViewerStamp = stamp;
+  // The refresh may ask the user a question: it runs from the event loop, not from inside the
+  // loop's idle signal.
+  if (m_reliefRefreshPosted) return;
+  m_reliefRefreshPosted = true;
+  QTimer::singleShot(0, qApp, [this] {
+    m_reliefRefreshPosted = false;
+    if (!m_hReliefViewer || !m_hReliefModule) return;
+    auto update =
+        reinterpret_cast<UpdateRilvanViewerProc>(GetProcAddress(m_hReliefModule, kPhotraUpdateViewerEntry));
+    if (!update) return;
+    try {
+      update(m_hReliefViewer);
+    } catch (const std::exception&) {
+      AfxMessageBox("PHOTRA.DLL Exception.");
+    }
+  });
 }
 
 BOOL CDraftaApp::PreTranslateMessage(QObject* target, QEvent* event) {

@@ -24,8 +24,10 @@ class CDraftaApp : public CWinApp {
 
   BOOL InitInstance() override;
   int ExitInstance() override;
-  // First idle pass: the relief viewer window gets its idle update; then the framework's.
+  // First idle pass: the relief viewer window refreshes from the drawing's relief when that may
+  // have changed; then the framework's.
   BOOL OnIdle(long count) override;
+  void RefreshReliefViewer();
   // Input reaches the text bar's filter while that bar is visible.
   BOOL PreTranslateMessage(QObject* target, QEvent* event) override;
   // Every help request opens the help's pages (shell/helppages.h): help on help its own page,
@@ -82,6 +84,19 @@ class CDraftaApp : public CWinApp {
   CTextBar* m_pTextBar = nullptr;
   void* m_hReliefViewer = nullptr;  // window of the bitmap editor's relief viewer, when open
   HMODULE m_hReliefModule = nullptr;
+  // What the relief viewer was last refreshed from: the document, its edited relief and its
+  // undo history's place.
+  struct ReliefViewerStamp {
+    const void* doc = nullptr;
+    const void* relief = nullptr;
+    const void* undo = nullptr;
+    const void* step = nullptr;
+    int index = -1;
+    int steps = 0;
+    bool operator==(const ReliefViewerStamp&) const = default;
+  };
+  ReliefViewerStamp m_reliefViewerStamp;
+  bool m_reliefRefreshPosted = false;
   std::string m_strLanguageCode;  // the language whose string table was loaded, or "US"
   int m_bInputPending = 0;
   unsigned m_nInputChecks = 0;  // checks since the latch was cleared
@@ -124,8 +139,10 @@ CColorPalette*& ColorPaletteSlot();
 void SetShellTrace(void (*trace)(const char* line));
 void ShellTrace(const char* line);
 // Closes the relief viewer: destroys its window and frees the plug-in library that the
-// application holds for it, clearing both (nothing when none is open).
-void CloseReliefViewer();
+// application holds for it, clearing both (nothing when none is open). With askFirst the viewer
+// closes as by its close box: a relief changed in it is offered back to the drawing, and when the
+// user keeps it open, viewer and plug-in stay. True when no viewer is open afterwards.
+bool CloseReliefViewer(bool askFirst = false);
 // A cursor handle: a cursor group of the program's resources, or a system cursor by name.
 // Null when the cursor cannot be had.
 void* LoadResourceCursor(int resourceId);

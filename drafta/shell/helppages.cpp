@@ -1,20 +1,113 @@
 #include "shell/helppages.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
 
 #include <cstring>
 #include <string_view>
 
 #include "shell/installservices.h"
+#include "ui/buttonicons.h"
 #include "ui/dialog.h"
+#include "ui/frame.h"
+#include "ui/winapp.h"
 #include "ui/msgbox.h"
 #include "win/installroot.h"
 
 namespace help {
 namespace {
 
-bool DesktopOpen(const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
+// The help window: the pages in a text browser, with Back, Forward and Contents. One window for
+// the program, brought to the front by each request. While a modal dialog runs, the window is
+// made that dialog's own, so that it can be read and scrolled beside it.
+class HelpWindow : public QWidget {
+ public:
+  HelpWindow() : QWidget(nullptr, Qt::Window) {
+    setObjectName("qvHelpWindow");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* bar = new QHBoxLayout;
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName("qvHelpBrowser");
+    // Pages of the help open here; a link out of the help goes to the desktop's viewer.
+    m_browser->setOpenLinks(false);
+    QObject::connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+      if (url.isLocalFile() || url.isRelative())
+        m_browser->setSource(m_browser->source().resolved(url));
+      else
+        QDesktopServices::openUrl(url);
+    });
+    auto button = [&](const char* icon, const char* tip, const char* name) {
+      auto* b = new QToolButton(this);
+      b->setObjectName(name);
+      b->setIcon(qv::ui::NamedIcon(icon));
+      b->setToolTip(tip);
+      b->setAutoRaise(true);
+      bar->addWidget(b);
+      return b;
+    };
+    QToolButton* back = button("go-previous", "Back to the page seen before", "qvHelpBack");
+    QToolButton* forward = button("go-next", "Forward to the next page", "qvHelpForward");
+    QToolButton* contents = button("go-home", "The contents of the help", "qvHelpContents");
+    QToolButton* close = button("window-close", "Close the help", "qvHelpClose");
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    layout->addWidget(m_browser, 1);
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    QObject::connect(back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
+    QObject::connect(forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
+    QObject::connect(m_browser, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
+    QObject::connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
+    QObject::connect(contents, &QToolButton::clicked, this, [] { OpenPage(kHelpContentsPage); });
+    QObject::connect(close, &QToolButton::clicked, this, &QWidget::close);
+    QObject::connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+      const QString title = m_browser->documentTitle();
+      setWindowTitle(title.isEmpty() ? QStringLiteral("Quilvar help") : title);
+    });
+    // A small window that fits the smallest screen the program is used on (1366 x 768).
+    resize(620, 560);
+  }
+  void Show(const QString& file) {
+    m_browser->setSource(QUrl::fromLocalFile(file));
+    show();
+    raise();
+    activateWindow();
+  }
+
+ private:
+  QTextBrowser* m_browser = nullptr;
+};
+
+QPointer<HelpWindow> g_window;
+
+bool ShowInHelpWindow(const std::string& url) {
+  // Owned by the running modal dialog, else by the main window (it goes with it).
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner)
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd) owner = app->m_pMainWnd->GetWidget();
+  if (!g_window) {
+    g_window = new HelpWindow;
+    g_window->setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+  if (g_window->parentWidget() != owner) {
+    // Made the modal dialog's (or nobody's) again: a window is shown anew after a new parent.
+    const QRect placed = g_window->geometry();
+    g_window->setParent(owner, Qt::Window);
+    g_window->setGeometry(placed);
+  }
+  g_window->Show(QUrl(QString::fromStdString(url)).toLocalFile());
+  return true;
+}
 
 UrlOpener g_opener = nullptr;
 
@@ -125,9 +218,11 @@ bool OpenPage(const char* page) {
     return false;
   }
   const std::string url = QUrl::fromLocalFile(QString::fromUtf8(path.Utf8().c_str())).toString().toStdString();
-  return (g_opener ? g_opener : DesktopOpen)(url);
+  return (g_opener ? g_opener : ShowInHelpWindow)(url);
 }
 
 void InstallDialogHelp() { qv::ui::SetDialogHelpHandler(&OnDialogHelp); }
+
+QWidget* HelpWindowShown() { return g_window && g_window->isVisible() ? g_window.data() : nullptr; }
 
 }  // namespace help

@@ -172,9 +172,10 @@ class CUndoStack {
   CDraftaDoc* GetDocument() const { return m_document; }
   int GetStepCount() const { return m_steps.GetCount(); }
   int GetCurrentIndex() const { return m_currentIndex; }
+  // The kept step at that index (0 the oldest), or null.
+  CUndoStep* StepAt(int index) const;
 
  private:
-  CUndoStep* StepAt(int index) const;
   void AddAction(int kind, CObDrafta* container, CObDrafta* subject, CObDrafta* oldObject, CObDrafta* newObject,
                  int indexA, int indexB);
   // Performs the actions from the oldest recorded to the newest, then the refreshes.

@@ -306,6 +306,14 @@ TEST_F(PluginSessionTest, TheReliefViewerRendersAHeightFileItOpens) {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) greys.insert(shownShaded.pixel(x, y));
   EXPECT_GT(greys.size(), 5u);
+  // With no relief in edition in the program the opened relief has nowhere to go: Quit says so
+  // and closes only when the user agrees.
+  boxes->Answer(IDNO);
+  SessionCommand(window, kSessionQuit);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_NE(boxes->Last().text.find("cannot be handed back"), std::string::npos) << boxes->Last().text;
+  EXPECT_EQ(slot, window) << "No keeps the viewer";
+  boxes->Answer(IDYES);
   SessionCommand(window, kSessionQuit);
   EXPECT_EQ(slot, nullptr) << "closing the viewer clears the host's slot";
   // The plug-in unloaded at once, as the program frees it after a command: nothing of it may be

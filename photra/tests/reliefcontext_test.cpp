@@ -105,6 +105,32 @@ TEST(ReliefContext, TheViewerEditsItsCopyAndKeepsItWhileTheHostsReliefStays) {
   EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(20, 10), 0.5f);
 }
 
+// The copy counts as edited while a cell differs from what was taken; kept over a change of the
+// host's, it is measured against the host's new relief, also of another grid.
+TEST(ReliefContext, TheCopyKnowsWhetherItDiffersFromWhatWasTaken) {
+  ContextHostRelief host(21, 11, 0.5f);
+  CReliefContext context;
+  context.ReliefFromHost(host.record);
+  EXPECT_FALSE(context.HasEdits());
+  EXPECT_FALSE(context.UpdateFromHost(host.record)) << "nothing to take again";
+  context.GetRelief()->SetValue(3, 4, 0.25f);
+  EXPECT_TRUE(context.HasEdits());
+  context.GetRelief()->SetValue(3, 4, 0.5f);
+  EXPECT_FALSE(context.HasEdits()) << "back to what was taken";
+  context.GetRelief()->SetValue(3, 4, 0.25f);
+  host.cells[0] = 0.75f;
+  EXPECT_FALSE(context.IsAsTaken(host.record));
+  context.KeepEditsOver(host.record);
+  EXPECT_TRUE(context.IsAsTaken(host.record));
+  EXPECT_FLOAT_EQ(context.GetRelief()->GetValue(0, 0), 0.5f) << "the copy is not touched";
+  EXPECT_TRUE(context.HasEdits());
+  ContextHostRelief other(10, 10, 0.5f);
+  context.KeepEditsOver(other.record);
+  EXPECT_TRUE(context.HasEdits()) << "a copy of another grid";
+  EXPECT_TRUE(context.UpdateFromHost(host.record));
+  EXPECT_FALSE(context.HasEdits());
+}
+
 TEST(ReliefContext, UpdateKeepsTheCameraUnlessTheExtentsChanged) {
   ContextHostRelief host(21, 21, 0.0f);
   CReliefContext context;

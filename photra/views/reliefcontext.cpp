@@ -92,24 +92,34 @@ namespace {
 constexpr int kReliefMaxSide = 65535;
 }  // namespace
 
+namespace {
+// The host's cells can be copied: a grid of at least one cell that a picture holds.
+bool HasHostCells(const CRilvanExt& record) {
+  return record.cells && record.nx > 0 && record.ny > 0 && record.nx <= kReliefMaxSide && record.ny <= kReliefMaxSide;
+}
+}  // namespace
+
+void CReliefContext::NoteTaken(const CRilvanExt& record) {
+  const size_t count = HasHostCells(record) ? static_cast<size_t>(record.nx) * static_cast<size_t>(record.ny) : 0;
+  m_taken.assign(record.cells, record.cells + count);
+  const double box[6] = {record.xmax, record.ymax, record.zmax, record.xmin, record.ymin, record.zmin};
+  std::copy(box, box + 6, m_takenBox);
+  m_takenNx = record.nx, m_takenNy = record.ny;
+}
+
 void CReliefContext::FillFromHost(const CRilvanExt& record) {
   if (!m_image) m_image = new BmpFloat();
   BmpFloat* relief = GetRelief();
   // The cells are copied: the viewer never writes the host's relief in place.
-  const bool cells = record.cells && record.nx > 0 && record.ny > 0 && record.nx <= kReliefMaxSide &&
-                     record.ny <= kReliefMaxSide;
+  const bool cells = HasHostCells(record);
   const int nx = cells ? record.nx : 0, ny = cells ? record.ny : 0;
   relief->ReInit(nx, ny, record.xmax - record.xmin, record.ymax - record.ymin);
   relief->SetXRange(record.xmin, record.xmax);
   relief->SetYRange(record.ymin, record.ymax);
   relief->SetZRange(record.zmin, record.zmax);
-  const size_t count = static_cast<size_t>(nx) * static_cast<size_t>(ny);
-  m_taken.assign(record.cells, record.cells + (cells ? count : 0));
+  NoteTaken(record);
   for (int y = 0; y < ny; ++y)
     for (int x = 0; x < nx; ++x) relief->SetValue(x, y, m_taken[static_cast<size_t>(x) + static_cast<size_t>(y) * nx]);
-  const double box[6] = {record.xmax, record.ymax, record.zmax, record.xmin, record.ymin, record.zmin};
-  std::copy(box, box + 6, m_takenBox);
-  m_takenNx = record.nx, m_takenNy = record.ny;
   if (!m_buffer || m_buffer->GetWidth() != nx || m_buffer->GetHeight() != ny) {
     m_buffer = std::make_unique<BmpFloat>(nx, ny, relief->GetPhysicalWidth(), relief->GetPhysicalHeight());
     m_buffer->Clear();
@@ -123,6 +133,22 @@ bool CReliefContext::IsAsTaken(const CRilvanExt& record) const {
   if (m_taken.empty()) return !record.cells || record.nx <= 0 || record.ny <= 0;
   return record.cells && std::equal(m_taken.begin(), m_taken.end(), record.cells);
 }
+
+bool CReliefContext::HasEdits() const {
+  const BmpFloat* relief = GetRelief();
+  if (!relief) return false;
+  const int nx = relief->GetWidth(), ny = relief->GetHeight();
+  if (static_cast<size_t>(nx) * static_cast<size_t>(ny) != m_taken.size()) return true;
+  if (nx != m_takenNx || ny != m_takenNy) return !m_taken.empty();
+  for (int y = 0; y < ny; ++y) {
+    const float* taken = m_taken.data() + static_cast<size_t>(y) * nx;
+    for (int x = 0; x < nx; ++x)
+      if (relief->GetValue(x, y) != taken[x]) return true;
+  }
+  return false;
+}
+
+void CReliefContext::KeepEditsOver(const CRilvanExt& record) { NoteTaken(record); }
 
 bool CReliefContext::HandBackToHost() const {
   const BmpFloat* relief = GetRelief();
@@ -149,8 +175,8 @@ void CReliefContext::ReliefFromHost(const CRilvanExt& record) {
   ExtentsChanged();
 }
 
-void CReliefContext::UpdateFromHost(const CRilvanExt& record) {
-  if (IsAsTaken(record)) return;
+bool CReliefContext::UpdateFromHost(const CRilvanExt& record) {
+  if (IsAsTaken(record)) return false;
   FillFromHost(record);
   if (ExtentsChanged()) {
     m_renderer.SetRelief(GetRelief());
@@ -158,6 +184,7 @@ void CReliefContext::UpdateFromHost(const CRilvanExt& record) {
   } else {
     m_renderer.SetSource(GetRelief());
   }
+  return true;
 }
 
 void CReliefContext::InvalidateCells(CImagePane* pane, Point q, Point r, bool erase) {
@@ -212,8 +239,23 @@ void ReliefContextFromHost(CToolContext& context, const CRilvanExt& record) {
   if (auto* relief = dynamic_cast<CReliefContext*>(&context)) relief->ReliefFromHost(record);
 }
 
-void ReliefContextUpdateFromHost(CToolContext& context, const CRilvanExt& record) {
-  if (auto* relief = dynamic_cast<CReliefContext*>(&context)) relief->UpdateFromHost(record);
+bool ReliefContextUpdateFromHost(CToolContext& context, const CRilvanExt& record) {
+  auto* relief = dynamic_cast<CReliefContext*>(&context);
+  return relief && relief->UpdateFromHost(record);
+}
+
+bool ReliefContextIsAsTaken(const CToolContext& context, const CRilvanExt& record) {
+  const auto* relief = dynamic_cast<const CReliefContext*>(&context);
+  return !relief || relief->IsAsTaken(record);
+}
+
+bool ReliefContextHasEdits(const CToolContext& context) {
+  const auto* relief = dynamic_cast<const CReliefContext*>(&context);
+  return relief && relief->HasEdits();
+}
+
+void ReliefContextKeepEditsOver(CToolContext& context, const CRilvanExt& record) {
+  if (auto* relief = dynamic_cast<CReliefContext*>(&context)) relief->KeepEditsOver(record);
 }
 
 bool ReliefContextHandBack(const CToolContext& context) {
@@ -235,6 +277,9 @@ bool InstallReliefContext() {
   hooks.updateFromHost = &ReliefContextUpdateFromHost;
   hooks.rerender = &ReliefContextRerender;
   hooks.handBack = &ReliefContextHandBack;
+  hooks.isAsTaken = &ReliefContextIsAsTaken;
+  hooks.hasEdits = &ReliefContextHasEdits;
+  hooks.keepEditsOver = &ReliefContextKeepEditsOver;
   PhotraSetReliefHooks(hooks);
   return true;
 }

@@ -44,8 +44,15 @@ class CReliefContext : public CToolContext {
   void ReliefFromHost(const CRilvanExt& record);
   // The host's relief again. While it is still what was taken, the copy and its edits stay;
   // otherwise it is taken again, and the camera goes back to its default only when the extents
-  // changed.
-  void UpdateFromHost(const CRilvanExt& record);
+  // changed. True when it was taken again.
+  bool UpdateFromHost(const CRilvanExt& record);
+  // The host's relief is the one taken last: same grid, box and cells.
+  bool IsAsTaken(const CRilvanExt& record) const;
+  // The copy differs from what was taken (a cell, or the grid).
+  bool HasEdits() const;
+  // The host's relief becomes what the copy is measured against, the copy and its edits kept (the
+  // user chose to keep them over a change of the host's).
+  void KeepEditsOver(const CRilvanExt& record);
   // The edited copy handed to the host (which records it as one undo step); false when the host
   // refused it (no relief in edition, or one of another grid).
   bool HandBackToHost() const;
@@ -68,8 +75,7 @@ class CReliefContext : public CToolContext {
 
  private:
   void FillFromHost(const CRilvanExt& record);
-  // The host's relief is the one taken last: same grid, box and cells.
-  bool IsAsTaken(const CRilvanExt& record) const;
+  void NoteTaken(const CRilvanExt& record);
   void InvalidateCells(CImagePane* pane, photra::Point q, photra::Point r, bool erase);
 
   CReliefRenderer m_renderer;

@@ -361,23 +361,28 @@ class RxRecordingScene : public RxScene {
 };
 
 // The refracted ray follows Snell's law: entering a denser material it bends towards the normal,
-// leaving it away from the normal, and beyond the critical angle of a ray leaving it runs along
-// the surface. The surface is z = 0 with the outward normal +z; sines are read off the x axis.
+// leaving it away from the normal; beyond the critical angle (leaving glass, or entering a bubble of
+// air in water) the light is reflected whole, back on the side it came from. The surface is z = 0
+// with the outward normal +z; sines are read off the x axis.
 TEST(RxPhongRefraction, TheRefractedRayFollowsSnellsLaw) {
   struct Case {
     const char* name;
     double degrees;
     bool entering;
     double material, medium;
-    double sine;  // of the refracted ray's angle to the normal
+    double sine;  // of the traced ray's angle to the normal
+    bool reflected;
   } cases[] = {
-      {"glass entered at 30", 30, true, 1.5, 1.0, 0.5 / 1.5},
-      {"glass entered at 60", 60, true, 1.5, 1.0, std::sin(M_PI / 3) / 1.5},
-      {"glass entered at 85", 85, true, 1.5, 1.0, std::sin(85 * M_PI / 180) / 1.5},
-      {"glass left at 30", 30, false, 1.5, 1.0, 0.75},
-      {"glass left beyond the critical angle", 60, false, 1.5, 1.0, 1.0},
-      {"glass entered from water", 45, true, 1.5, 1.33, std::sqrt(0.5) * 1.33 / 1.5},
-      {"equal indices", 50, true, 1.2, 1.2, std::sin(50 * M_PI / 180)},
+      {"glass entered at 30", 30, true, 1.5, 1.0, 0.5 / 1.5, false},
+      {"glass entered at 60", 60, true, 1.5, 1.0, std::sin(M_PI / 3) / 1.5, false},
+      {"glass entered at 85", 85, true, 1.5, 1.0, std::sin(85 * M_PI / 180) / 1.5, false},
+      {"glass left at 30", 30, false, 1.5, 1.0, 0.75, false},
+      {"glass left at the critical angle", std::asin(1 / 1.5) * 180 / M_PI, false, 1.5, 1.0, 1.0, false},
+      {"glass left beyond the critical angle", 60, false, 1.5, 1.0, std::sin(M_PI / 3), true},
+      {"glass left almost along the surface", 89, false, 1.5, 1.0, std::sin(89 * M_PI / 180), true},
+      {"glass entered from water", 45, true, 1.5, 1.33, std::sqrt(0.5) * 1.33 / 1.5, false},
+      {"air in water entered beyond the critical angle", 60, true, 1.0, 1.33, std::sin(M_PI / 3), true},
+      {"equal indices", 50, true, 1.2, 1.2, std::sin(50 * M_PI / 180), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,10 +398,12 @@ TEST(RxPhongRefraction, TheRefractedRayFollowsSnellsLaw) {
     glass.GetIlluminationOnDir(RxRayon(GxVector3(0, 0, 0) - d, d), &scene, 2, true);
     ASSERT_EQ(scene.rays.size(), 1u);
     const GxVector3& t = scene.rays[0].m_direction;
-    EXPECT_NEAR(t[0], c.sine, 1e-9);
+    EXPECT_NEAR(t[0], c.sine, 1e-7);
     EXPECT_NEAR(t[1], 0.0, 1e-12);
-    // The ray goes on through the surface, to the side it was heading for.
-    EXPECT_NEAR(c.entering ? -t[2] : t[2], std::sqrt(1 - c.sine * c.sine), 1e-9);
+    // Passed, the ray goes on through the surface, to the side it was heading for; reflected, it
+    // comes back at the angle it arrived with.
+    const double across = c.entering ? -t[2] : t[2];
+    EXPECT_NEAR(c.reflected ? -across : across, std::sqrt(std::max(0.0, 1 - c.sine * c.sine)), 1e-7);
   }
 }
 

@@ -20,6 +20,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -209,7 +210,7 @@ TEST_F(Dialogs, ShapePageShowsTheDimensionedPictureOfItsShape) {
   const UINT pictures[kToolShapeCount] = {974, 975, 976, 977, 986, 1000, 994, 996};
   std::vector<QImage> loaded;
   for (UINT id : pictures) {
-    loaded.push_back(KxFindBitmapResource(id).convertToFormat(QImage::Format_ARGB32));
+    loaded.push_back(KxFindModuleBitmapResource("TOOLRA", id).convertToFormat(QImage::Format_ARGB32));
     EXPECT_FALSE(loaded.back().isNull()) << id;
     for (size_t i = 0; i + 1 < loaded.size(); ++i) EXPECT_NE(loaded[i], loaded.back()) << id;
   }
@@ -221,9 +222,14 @@ TEST_F(Dialogs, ShapePageShowsTheDimensionedPictureOfItsShape) {
       auto* label = qobject_cast<QLabel*>(page.GetDlgItemWidget(1024));
       return label ? label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
     };
+    // The picture over the page's face (its rounded corners take the colour behind it), scaled.
     auto expected = [&page, &pictures](int shape) {
-      return KxDialog::AdjustBmp(&page, KxFindBitmapResource(pictures[shape]), 0, 0)
-          .convertToFormat(QImage::Format_ARGB32);
+      const QImage picture = KxFindModuleBitmapResource("TOOLRA", pictures[shape]);
+      QImage face(picture.size(), QImage::Format_RGB32);
+      QWidget* label = page.GetDlgItemWidget(1024);
+      face.fill(label->palette().color(label->backgroundRole()));
+      QPainter(&face).drawImage(0, 0, picture);
+      return KxDialog::AdjustBmp(&page, face, 0, 0).convertToFormat(QImage::Format_ARGB32);
     };
     EXPECT_FALSE(shown().isNull());
     EXPECT_EQ(shown(), expected(BdO_Cylindrique));
@@ -231,6 +237,56 @@ TEST_F(Dialogs, ShapePageShowsTheDimensionedPictureOfItsShape) {
     page.OnCommand(1034, BN_CLICKED);
     EXPECT_EQ(sheet.m_tool.GetToolData()->Type, BdO_Torique);
     EXPECT_EQ(shown(), expected(BdO_Torique));
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
+// Each shape button shows the picture of its shape (its name in the tip), the small picture beside
+// the preview follows the shape, and the picture beside the feeds is a cutting tool's, a laser's or
+// a drag knife's. The pictures are the tool database's own: numbers another module gives to other
+// pictures (995, a toolpath kind's) do not reach the page.
+TEST_F(Dialogs, ShapePageShowsThePicturesOfTheShapes) {
+  const int buttons[] = {1030, 1033, 1031, 1034, 1035, 1040, 1041};
+  EXPECT_NE(KxFindModuleBitmapResource("TOOLRA", 995).convertToFormat(QImage::Format_ARGB32),
+            KxFindBitmapResource(995).convertToFormat(QImage::Format_ARGB32));
+  CToolSheet sheet(nullptr);
+  sheet.m_tool = MakeTool("Flat", 1, 0.004, BdO_Cylindrique);
+  qv::ui::RunModal(sheet, [&] {
+    CToolShapePage& page = sheet.m_shapePage;
+    auto picture = [&page](int id) {
+      auto* label = qobject_cast<QLabel*>(page.GetDlgItemWidget(id));
+      return label ? label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
+    };
+    std::vector<QImage> faces;
+    for (int id : buttons) {
+      auto* b = qobject_cast<QAbstractButton*>(page.GetDlgItemWidget(id));
+      ASSERT_NE(b, nullptr) << id;
+      EXPECT_FALSE(b->icon().isNull()) << id;
+      EXPECT_EQ(b->toolTip(), b->text()) << id;
+      faces.push_back(b->icon().pixmap(32, 32).toImage());
+      for (size_t i = 0; i + 1 < faces.size(); ++i) EXPECT_NE(faces[i], faces.back()) << id;
+    }
+    const struct {
+      int button, shape;
+    } steps[] = {{1033, BdO_Cylindrique}, {1040, BdO_Laser}, {1041, BdO_Cutter}, {1031, BdO_Bol}};
+    std::vector<QImage> icons, feeds;
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.shape);
+      qobject_cast<QAbstractButton*>(page.GetDlgItemWidget(step.button))->setChecked(true);
+      page.OnCommand(step.button, BN_CLICKED);
+      ASSERT_EQ(sheet.m_tool.GetToolData()->Type, step.shape);
+      icons.push_back(picture(1250));
+      feeds.push_back(picture(1029));
+      EXPECT_FALSE(icons.back().isNull());
+      EXPECT_FALSE(feeds.back().isNull());
+      EXPECT_FALSE(page.GetDlgItemWidget(1029)->isHidden());
+    }
+    for (size_t i = 0; i < icons.size(); ++i)
+      for (size_t j = i + 1; j < icons.size(); ++j) EXPECT_NE(icons[i], icons[j]) << i << " " << j;
+    EXPECT_EQ(feeds[0], feeds[3]) << "both cut: the cutting tool's picture";
+    EXPECT_NE(feeds[0], feeds[1]);
+    EXPECT_NE(feeds[0], feeds[2]);
+    EXPECT_NE(feeds[1], feeds[2]);
     sheet.PressButton(PSBTN_CANCEL);
   });
 }

@@ -224,49 +224,222 @@ void ViewerMouse(QWidget* pane, QEvent::Type type, QPoint at, Qt::MouseButton bu
 
 }  // namespace
 
-// The viewer works on a copy of the edited relief: an engraving in it leaves the drawing alone
-// until Quit, which hands the relief back as one undo step that marks the drawing modified.
-// Closing it any other way leaves the drawing as it was.
-TEST_F(ReliefModeTest, TheViewersEditComesBackOnQuitAsOneUndoStep) {
-  CDraftaApp app;
-  CZone* a = AddRelief(61, 41, 0, 0, 0.06, 0.04, [](int, int) { return 0.002f; });
-  EditRelief(a);
-  const std::vector<float> before = Heights(Edited());
-  doc->SetModifiedFlag(FALSE);
-  for (UINT way : {0u, 57665u}) {  // the close box, then Quit
-    SCOPED_TRACE(way);
+// The viewer of the edited relief, open, and an engraving drawn across the middle of its pane.
+class ReliefViewerTest : public ReliefModeTest {
+ protected:
+  QWidget* OpenViewer() {
     Run(32867);
-    auto* window = static_cast<QWidget*>(app.m_hReliefViewer);
-    ASSERT_NE(window, nullptr);
+    return static_cast<QWidget*>(app.m_hReliefViewer);
+  }
+  void EngraveInViewer(QWidget* window) {
     QWidget* pane = window->findChild<QWidget*>("Vue3D_1");
     ASSERT_NE(pane, nullptr);
     QAction* engrave = ViewerMenuAction(window, 32911);
     ASSERT_NE(engrave, nullptr);
     engrave->trigger();
-    const QPoint from(pane->width() / 3, pane->height() / 2), to(2 * pane->width() / 3, pane->height() / 2);
+    // Laid out, the pane shows the relief from its top left corner, a pixel a cell.
+    QCoreApplication::processEvents();
+    const QPoint from(15, 20), to(45, 20);
     ViewerMouse(pane, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     for (int k = 1; k <= 8; ++k)
       ViewerMouse(pane, QEvent::MouseMove, from + (to - from) * k / 8, Qt::NoButton, Qt::LeftButton);
     ViewerMouse(pane, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    EXPECT_TRUE(ModeSameBits(Heights(Edited()), before)) << "the drawing waits for Quit";
-    EXPECT_FALSE(doc->IsModified());
-    if (way == 0) {
-      window->close();
-    } else {
-      QAction* quit = ViewerMenuAction(window, way);
-      ASSERT_NE(quit, nullptr);
-      quit->trigger();
-    }
+  }
+  void QuitViewer(QWidget* window) {
+    QAction* quit = ViewerMenuAction(window, 57665);
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    QCoreApplication::processEvents();
+  }
+  // The program's idle time, and the refresh it posts.
+  void Idle() {
+    app.OnIdle(0);
+    QCoreApplication::processEvents();
+  }
+  // The drawing's own change of the edited relief: one cell raised, as one step.
+  void RaiseCellInDrawing(int cell, float z) {
+    std::unique_ptr<CVbitmap> changed(static_cast<CVbitmap*>(Edited()->Clone()));
+    VbitmapGetData(changed.get())[cell] = z;
+    ASSERT_TRUE(reliefcmd::CommitEditedRelief(*doc, std::move(changed), 0));
+  }
+  CDraftaApp app;
+};
+
+// The viewer works on a copy of the edited relief: an engraving in it leaves the drawing alone
+// until Quit, which hands the relief back as one undo step that marks the drawing modified.
+// Closing it any other way asks first when the copy was changed: Cancel keeps the viewer open,
+// No drops the edits, Yes hands them back as Quit does; an unchanged copy closes without a word.
+TEST_F(ReliefViewerTest, ClosingAChangedViewerAsksWhetherTheReliefGoesBack) {
+  CZone* a = AddRelief(61, 41, 0, 0, 0.06, 0.04, [](int, int) { return 0.002f; });
+  EditRelief(a);
+  const std::vector<float> before = Heights(Edited());
+  doc->SetModifiedFlag(FALSE);
+  {
+    QWidget* window = OpenViewer();
+    ASSERT_NE(window, nullptr);
+    window->close();
     QCoreApplication::processEvents();
     EXPECT_EQ(app.m_hReliefViewer, nullptr);
+    EXPECT_EQ(boxes->Count(), 0u) << "nothing was changed: no question";
   }
-  const std::vector<float> engraved = Heights(Edited());
-  EXPECT_FALSE(ModeSameBits(engraved, before)) << "Quit hands the engraving back";
-  EXPECT_LT(*std::min_element(engraved.begin(), engraved.end()), 0.002f);
-  EXPECT_TRUE(doc->IsModified());
+  const struct {
+    bool quit;
+    std::vector<int> answers;  // one close of the window each
+    bool handedBack;
+  } cases[] = {{false, {IDCANCEL, IDNO}, false}, {false, {IDYES}, true}, {true, {}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "quit " << c.quit << ", " << c.answers.size() << " answers");
+    boxes->Clear();
+    QWidget* window = OpenViewer();
+    ASSERT_NE(window, nullptr);
+    EngraveInViewer(window);
+    EXPECT_TRUE(ModeSameBits(Heights(Edited()), before)) << "the drawing waits for the viewer";
+    EXPECT_FALSE(doc->IsModified());
+    for (int answer : c.answers) boxes->Answer(answer);
+    if (c.quit) QuitViewer(window);
+    for (int answer : c.answers) {
+      window->close();
+      QCoreApplication::processEvents();
+      if (answer == IDCANCEL) {
+        EXPECT_EQ(app.m_hReliefViewer, window) << "Cancel keeps the viewer";
+        EXPECT_TRUE(window->isVisible());
+      }
+    }
+    ASSERT_EQ(boxes->Count(), c.answers.size());
+    if (!c.answers.empty())
+      EXPECT_NE(boxes->Last().text.find("hand it back to the drawing"), std::string::npos) << boxes->Last().text;
+    EXPECT_EQ(app.m_hReliefViewer, nullptr);
+    const std::vector<float> after = Heights(Edited());
+    if (!c.handedBack) {
+      EXPECT_TRUE(ModeSameBits(after, before));
+      EXPECT_FALSE(doc->IsModified());
+      EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
+      continue;
+    }
+    EXPECT_LT(*std::min_element(after.begin(), after.end()), 0.002f) << "the engraving came back";
+    EXPECT_TRUE(doc->IsModified());
+    Undo();
+    EXPECT_TRUE(ModeSameBits(Heights(Edited()), before)) << "one step takes it back";
+    EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
+    doc->SetModifiedFlag(FALSE);
+  }
+}
+
+// Leaving relief mode closes the viewer as its close box does: changed, it asks first; Yes hands
+// the relief back to the relief that was in edition, No drops it, Cancel keeps the viewer open.
+TEST_F(ReliefViewerTest, LeavingReliefModeAsksBeforeTheViewersEditsGo) {
+  CZone* a = AddRelief(61, 41, 0, 0, 0.06, 0.04, [](int, int) { return 0.002f; });
+  for (int answer : {IDCANCEL, IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    EditRelief(a);
+    boxes->Clear();
+    QWidget* window = OpenViewer();
+    ASSERT_NE(window, nullptr);
+    EngraveInViewer(window);
+    boxes->Answer(answer);
+    doc->SetMode(kModeObjects);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes->Count(), 1u);
+    EXPECT_NE(boxes->Last().text.find("hand it back to the drawing"), std::string::npos) << boxes->Last().text;
+    const std::vector<float> now = Heights(static_cast<CVbitmap*>(a->GetChild(0)));
+    const bool engraved = *std::min_element(now.begin(), now.end()) < 0.002f;
+    EXPECT_EQ(engraved, answer == IDYES);
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(app.m_hReliefViewer, window) << "the viewer stays";
+      ASSERT_NE(app.m_hReliefModule, nullptr) << "with its plug-in";
+      boxes->Answer(IDNO);
+      window->close();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(app.m_hReliefViewer, nullptr);
+  }
   Undo();
-  EXPECT_TRUE(ModeSameBits(Heights(Edited()), before)) << "one step takes it back";
-  EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
+  EXPECT_FALSE(doc->GetUndoStack()->CanUndo()) << "one step: the relief handed back";
+}
+
+// Closing the drawing (File > Close, Exit) with the viewer open on changes asks about them before
+// the drawing's own question, which then covers what was handed back; Cancel keeps both open.
+TEST_F(ReliefViewerTest, ClosingTheDrawingAsksAboutTheViewersEditsFirst) {
+  CZone* a = AddRelief(61, 41, 0, 0, 0.06, 0.04, [](int, int) { return 0.002f; });
+  EditRelief(a);
+  doc->SetModifiedFlag(FALSE);
+  QWidget* window = OpenViewer();
+  ASSERT_NE(window, nullptr);
+  EngraveInViewer(window);
+  boxes->Answer(IDCANCEL);
+  EXPECT_FALSE(doc->SaveModified());
+  EXPECT_EQ(app.m_hReliefViewer, window);
+  ASSERT_EQ(boxes->Count(), 1u);
+  boxes->Answer(IDYES);  // the relief goes back
+  boxes->Answer(IDNO);   // the drawing is not saved
+  EXPECT_TRUE(doc->SaveModified());
+  ASSERT_EQ(boxes->Count(), 3u);
+  EXPECT_NE(boxes->Calls()[1].text.find("hand it back to the drawing"), std::string::npos) << boxes->Calls()[1].text;
+  EXPECT_NE(boxes->Calls()[2].text.find("Save changes"), std::string::npos) << boxes->Calls()[2].text;
+  EXPECT_EQ(app.m_hReliefViewer, nullptr);
+  const std::vector<float> now = Heights(static_cast<CVbitmap*>(a->GetChild(0)));
+  EXPECT_LT(*std::min_element(now.begin(), now.end()), 0.002f) << "handed back before the drawing's question";
+}
+
+// The program's idle time refreshes an open viewer from the drawing: a change of the relief in the
+// main window shows in the viewer at once, and what the viewer hands back builds on it.
+TEST_F(ReliefViewerTest, IdleTimeRefreshesTheViewerFromTheDrawing) {
+  CZone* a = AddRelief(61, 41, 0, 0, 0.06, 0.04, [](int, int) { return 0.002f; });
+  EditRelief(a);
+  QWidget* window = OpenViewer();
+  ASSERT_NE(window, nullptr);
+  QCoreApplication::processEvents();  // shown and active: no activation refreshes it from here on
+  constexpr int kCell = 5 + 5 * 61;  // far from the engraving
+  RaiseCellInDrawing(kCell, 0.003f);
+  Idle();
+  EngraveInViewer(window);
+  QuitViewer(window);
+  EXPECT_EQ(boxes->Count(), 0u) << boxes->Last().text;
+  const std::vector<float> after = Heights(Edited());
+  EXPECT_FLOAT_EQ(after[kCell], 0.003f) << "the drawing's change is kept";
+  EXPECT_LT(*std::min_element(after.begin(), after.end()), 0.002f) << "and the viewer's engraving";
+}
+
+// A change of the relief in the main window while the viewer holds edits not handed back never
+// replaces them silently: the user chooses to hand the viewer's relief back over the change (Undo
+// in the main window takes it back) or to drop the viewer's edits.
+TEST_F(ReliefViewerTest, AChangeInTheDrawingAsksBeforeItReplacesTheViewersEdits) {
+  CZone* a = AddRelief(61, 41, 0, 0, 0.06, 0.04, [](int, int) { return 0.002f; });
+  EditRelief(a);
+  constexpr int kCell = 5 + 5 * 61;
+  for (int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer);
+    boxes->Clear();
+    QWidget* window = OpenViewer();
+    ASSERT_NE(window, nullptr);
+    EngraveInViewer(window);
+    RaiseCellInDrawing(kCell, 0.003f);
+    boxes->Answer(answer);
+    Idle();
+    ASSERT_EQ(boxes->Count(), 1u);
+    EXPECT_NE(boxes->Last().text.find("changed in the main window"), std::string::npos) << boxes->Last().text;
+    // The next idle pass asks no more: the question was answered.
+    Idle();
+    EXPECT_EQ(boxes->Count(), 1u);
+    std::vector<float> now = Heights(Edited());
+    const bool engraved = *std::min_element(now.begin(), now.end()) < 0.002f;
+    EXPECT_EQ(engraved, answer == IDYES) << "Yes hands the viewer's relief back at once";
+    QuitViewer(window);
+    EXPECT_EQ(boxes->Count(), 1u);
+    EXPECT_EQ(app.m_hReliefViewer, nullptr);
+    now = Heights(Edited());
+    if (answer == IDYES) {
+      EXPECT_FLOAT_EQ(now[kCell], 0.002f) << "the viewer's relief went over the change";
+      EXPECT_LT(*std::min_element(now.begin(), now.end()), 0.002f);
+      Undo();
+      EXPECT_FLOAT_EQ(Heights(Edited())[kCell], 0.003f) << "Undo brings the drawing's change back";
+    } else {
+      EXPECT_FLOAT_EQ(now[kCell], 0.003f) << "the drawing's change stays";
+      EXPECT_GE(*std::min_element(now.begin(), now.end()), 0.002f) << "the viewer's edits were dropped";
+    }
+    Undo();
+    EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
+  }
 }
 
 // What the viewer hands back is refused for a relief of another grid, and makes no step when it

@@ -1,6 +1,7 @@
-// The help in the real program, end to end: F1 in the main window and Help > Contents hand the
-// shipped contents page to the desktop's opener (here a stand-in xdg-open first on the PATH, which
-// only writes down what it is given), and no "Unable to open the help file" box shows.
+// The help in the real program, end to end: F1 in the main window and Help > Contents show the
+// shipped contents page in the program's own help window, one window for both, on a desktop whose
+// browser launcher (here a stand-in xdg-open first on the PATH, which only writes down what it is
+// given) is never asked; no "Unable to open the help file" box shows.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -46,21 +47,27 @@ TEST_F(HelpEndToEnd, F1AndHelpContentsOpenTheShippedContentsPage) {
     ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
   }
   const std::string opened = (work_ / "opened.log").string();
-  const std::string wait = "i=0; while [ \"$(cat '" + opened + "' 2>/dev/null | wc -l)\" -lt $n ] && [ $i -lt 150 ]; "
-                           "do sleep 0.1; i=$((i+1)); done\n";
+  const std::string counts = (work_ / "counts").string();
   const std::string steps =
       "xdotool windowfocus --sync $win key --clearmodifiers F1\n"
-      "n=1; " + wait +
-      "menu alt+h\n"
-      "xdotool key --clearmodifiers c\n"
-      "n=2; " + wait +
-      "import -window root '" + (work_ / "after.png").string() + "'\n"
+      "help=$(window '^Quilvar help: Contents$')\n"
+      "echo f1 $(count '^Quilvar help: Contents$') >>'" + counts + "'\n"
+      "import -window root '" + (work_ / "help.png").string() + "'\n"
+      "xdotool windowfocus --sync $win; sleep 0.3; menu alt+h\n"
+      "xdotool key --clearmodifiers c; sleep 1\n"
+      "echo menu $(count '^Quilvar help') >>'" + counts + "'\n"
       "xdotool windowfocus --sync $win key --clearmodifiers ctrl+q\n";
   const int status = RunSession("'" + drawing.string() + "'", steps);
   const std::string log = Slurp(work_ / "program.log");
-  const std::string urls = Slurp(opened);
-  const std::string contents = "file://" + (root_ / "LANGUAGE" / "US" / "HELP" / "index.html").string() + "\n";
-  EXPECT_EQ(urls, contents + contents) << log;
+  const std::string shown = Slurp(work_ / "counts");
+  EXPECT_NE(shown.find("f1 1"), std::string::npos) << shown << log;
+  EXPECT_NE(shown.find("menu 1"), std::string::npos) << "one help window\n" << shown << log;
+  EXPECT_FALSE(fs::exists(opened)) << "the desktop's launcher was asked: " << Slurp(opened);
+  EXPECT_EQ(log.find("Unable to open the help file"), std::string::npos) << log;
+  std::error_code ec;
+  fs::create_directories(QV_TEST_ARTEFACTS, ec);
+  fs::copy_file(work_ / "help.png", fs::path(QV_TEST_ARTEFACTS) / "help-window.png", fs::copy_options::overwrite_existing,
+                ec);
   EXPECT_EQ(status, 0) << log;
 }
 

@@ -5,7 +5,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QUrl>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QToolButton>
 
 #include <filesystem>
 #include <fstream>
@@ -178,4 +181,61 @@ TEST_F(HelpTest, F1InTheToolEditorOpensTheToolpathsPage) {
   ASSERT_EQ(Opened().size(), 1u);
   EXPECT_EQ(FileOf(Opened()[0]), HelpFolder() + "/toolpaths.html");
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+namespace {
+QTextBrowser* HelpBrowser() {
+  QWidget* window = help::HelpWindowShown();
+  return window ? window->findChild<QTextBrowser*>("qvHelpBrowser") : nullptr;
+}
+}  // namespace
+
+// Without a recorder the pages show in the program's own help window, which needs no browser on
+// the desktop: one window, titled by its page, that follows the links of the help and goes back;
+// F1 in a modal dialog gives the window to that dialog, so that it can be read beside it.
+TEST_F(HelpTest, ThePagesShowInTheProgramsOwnHelpWindow) {
+  help::SetUrlOpener(nullptr);
+  CDraftaApp app;
+  app.WinHelp(0, HELP_CONTENTS);
+  QWidget* window = help::HelpWindowShown();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle().toStdString(), "Quilvar help: Contents");
+  QTextBrowser* browser = HelpBrowser();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->source().toLocalFile().toStdString(), HelpFolder() + "/index.html");
+  EXPECT_TRUE(browser->toPlainText().contains("A first plate"));
+  // Every button says what it does with a picture and a tip.
+  for (QToolButton* b : window->findChildren<QToolButton*>()) {
+    EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+  }
+  emit browser->anchorClicked(QUrl("relief.html"));
+  EXPECT_EQ(window->windowTitle().toStdString(), "Quilvar help: Relief");
+  auto* back = window->findChild<QToolButton*>("qvHelpBack");
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(back->isEnabled());
+  back->click();
+  EXPECT_EQ(window->windowTitle().toStdString(), "Quilvar help: Contents");
+  // Asked again, the same window shows the page asked for.
+  app.WinHelp(0, HELP_HELPONHELP);
+  EXPECT_EQ(help::HelpWindowShown(), window);
+  EXPECT_EQ(browser->source().toLocalFile().toStdString(), HelpFolder() + "/usinghelp.html");
+  EXPECT_LE(window->width(), 1366);
+  EXPECT_LE(window->height(), 768);
+
+  const qv::ui::DialogTemplate tmpl{141, "Sweeping Relivo", kHelpDialogControls};
+  CDialog dialog(tmpl);
+  QWidget* owner = nullptr;
+  QWidget* modal = nullptr;
+  qv::ui::RunModal(dialog, [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.GetDlgItemWidget(700), &press);
+    modal = QApplication::activeModalWidget();
+    owner = help::HelpWindowShown() ? help::HelpWindowShown()->parentWidget() : nullptr;
+    dialog.EndDialog(IDCANCEL);
+  });
+  ASSERT_NE(modal, nullptr);
+  EXPECT_EQ(owner, modal) << "the help window belongs to the modal dialog while it runs";
+  EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+  if (QWidget* shown = help::HelpWindowShown()) shown->close();
 }
