@@ -395,9 +395,9 @@ BOOL CDraftaDoc::OnSaveDocument(const char* path) {
 void CDraftaDoc::BeforeReplace(const char* path) {
   // The previous file becomes the backup, "<name>.<ext>.bak": a drawing and a model of the
   // same name keep separate backups. The file itself stays in place until the new one is
-  // renamed over it. Failures are ignored: the save goes on.
-  // The new backup is made under a temporary name beside it and renamed over the old one, so
-  // that a save stopped at any point leaves a backup.
+  // renamed over it. The new backup is made under a temporary name beside the old one and
+  // renamed over it, so that a save stopped at any point leaves a backup. Failures are ignored:
+  // the save goes on.
   struct stat st;
   if (!path || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;
   const std::string backup = BackupPathFor(path);
