@@ -57,6 +57,14 @@ bool EnsurePrivateFolder(const std::string& path, bool tighten) {
   return true;
 }
 
+// Makes every missing level of `path` (an absolute path) with mode 0700, as the base folders of
+// the user's files are made; the existing levels are taken as they are.
+bool EnsureFolderLevels(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    if (slash > 0 && path[slash - 1] != '/' && !EnsurePrivateFolder(path.substr(0, slash), false)) return false;
+  return EnsurePrivateFolder(path, false);
+}
+
 std::string Join(const std::string& folder, const char* name) { return folder + "/" + name; }
 
 bool Exists(const std::string& path) {
@@ -68,9 +76,8 @@ bool Exists(const std::string& path) {
 
 namespace {
 
-// The state folder's path, or empty when there is no usable base; with `make`, the folders are
-// made (and checked) on the way.
-std::string StateFolderPath(bool make) {
+// The folder the state folder lies in, or empty when there is no usable base.
+std::string StateBase() {
   std::string base;
   const char* xdg = std::getenv("XDG_STATE_HOME");
   if (xdg && xdg[0] == '/') {
@@ -78,12 +85,17 @@ std::string StateFolderPath(bool make) {
   } else {
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/') return {};
-    base = std::string(home) + "/.local";
-    if (make && !EnsurePrivateFolder(base, false)) return {};
-    base += "/state";
+    base = std::string(home) + "/.local/state";
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  if (make && !EnsurePrivateFolder(base, false)) return {};
+  return base;
+}
+
+// The state folder's path, or empty when there is no usable base; with `make`, the folders are
+// made (and checked) on the way.
+std::string StateFolderPath(bool make) {
+  const std::string base = StateBase();
+  if (base.empty() || (make && !EnsureFolderLevels(base))) return {};
   std::string folder = base + "/quilvar";
   if (make) return EnsurePrivateFolder(folder, true) ? folder : std::string();
   // Not made here; but when it is there, it must be the user's own folder.
@@ -95,6 +107,32 @@ std::string StateFolderPath(bool make) {
 }  // namespace
 
 std::string StateFolder() { return StateFolderPath(true); }
+
+std::string StateFolderName() {
+  const std::string base = StateBase();
+  return base.empty() ? std::string() : base + "/quilvar";
+}
+
+namespace {
+
+std::string CannotProtectText() {
+  const std::string folder = StateFolderName();
+  return "The drawing cannot be saved for recovery after a crash: the folder " +
+         (folder.empty() ? std::string("of the program's state (no home folder)") : folder) +
+         " cannot be made or written.\nSave the drawing often.";
+}
+
+}  // namespace
+
+bool CheckProtection() {
+  State& s = GetState();
+  if (!StateFolder().empty()) return true;
+  if (!s.toldCannotWrite) {
+    s.toldCannotWrite = true;
+    AfxMessageBox(CannotProtectText(), MB_OK | MB_ICONEXCLAMATION);
+  }
+  return false;
+}
 
 namespace {
 
@@ -552,8 +590,16 @@ void AutoSaveTimerProc() {
   if (services.getPrompt) services.getPrompt(kept);
   if (services.setPrompt) services.setPrompt(DocString(240, "Auto saving ..."));
   if (services.repaintStatusBar) services.repaintStatusBar();
-  // A failed write keeps the previous copy and the flag, so the next tick tries again.
-  if (WriteCrashCopy(*doc->GetTravail())) doc->ClearChangedSinceAutoSave();
+  // A failed write keeps the previous copy and the flag, so the next tick tries again; the
+  // first failure in a row stays in the status bar (a timer shows no message box).
+  if (WriteCrashCopy(*doc->GetTravail())) {
+    doc->ClearChangedSinceAutoSave();
+    s.toldCannotWrite = false;
+  } else if (!s.toldCannotWrite) {
+    s.toldCannotWrite = true;
+    const std::string text = CannotProtectText();
+    kept = text.substr(0, text.find('\n')).c_str();
+  }
   if (services.setPrompt) services.setPrompt(kept);
   if (services.repaintStatusBar) services.repaintStatusBar();
 }
@@ -564,7 +610,10 @@ bool EmergencySave() {
   try {
     State& s = GetState();
     if (!s.root) return false;
-    if (CrashCopyExists() && !s.noAutoSave) return false;  // the auto-save copy is the source
+    // An auto-save copy that holds the drawing as it is stays the source of the recovery; one
+    // older than the drawing's last change is replaced, so the auto-save never loses more.
+    const bool changed = !s.document || s.document->HasChangedSinceAutoSave();
+    if (!s.noAutoSave && !changed && CrashCopyExists()) return false;
     if (Now() - s.armedTime < 30) return false;
     return WriteCrashCopy(*s.root);
   } catch (...) {

@@ -51,6 +51,12 @@ constexpr int kCrashExitStatus = 70;
 
 // The state folder, made when missing; empty when it cannot be made or is not the user's own.
 std::string StateFolder();
+// The state folder's path as named by the environment, whether or not it can be made.
+std::string StateFolderName();
+// Makes the state folder when missing; when it cannot be made or is not the user's own, tells
+// the user once (a message) that the drawing has no crash protection. Answers whether the
+// folder is there.
+bool CheckProtection();
 // This program's files' paths (empty when no folder can be named). Asking for them, testing for
 // the files and removing them never makes the folder: only writing does.
 std::string CrashCopyPath();
@@ -131,6 +137,7 @@ struct State {
   time_t armedTime = 0;
   bool handlersInstalled = false;
   bool startOffersMade = false;    // the kept copies were offered at this start
+  bool toldCannotWrite = false;    // the user was told that no crash copy can be written
 };
 State& GetState();
 
@@ -142,9 +149,10 @@ void AutoSaveTimerProc();
 void StartTimer(int minutes);
 void StopTimer();
 
-// Writes the crash copy of the protected root when it may: only when no crash copy exists or
-// the auto-save is off, and only when 30 seconds or more have passed since the protection was
-// last armed. Never throws. Answers whether a copy was written.
+// Writes the crash copy of the protected root when it may: when no crash copy exists, the
+// auto-save is off or the drawing changed since the copy was written, and only when 30 seconds
+// or more have passed since the protection was last armed. Never throws. Answers whether a copy
+// was written.
 bool EmergencySave();
 
 // std::terminate handler: emergency save, the message "Can't resolve internal conflict !",

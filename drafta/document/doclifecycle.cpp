@@ -26,6 +26,7 @@
 #include "win/filepaths.h"
 #include "win/nocase.h"
 #include "win/profile.h"
+#include "win/tempfile.h"
 
 namespace {
 
@@ -215,6 +216,11 @@ BOOL CDraftaDoc::FillNewDrawing(bool handleLock, bool handOverTools, bool autoTe
       ReplaceRoot(copy);
       restored = true;
       if (handOverTools) UpdateUsedTools();
+      // The restored drawing is saved nowhere but in the crash copy: it is an unsaved drawing,
+      // asked about before it is closed, and its copy stays until it is saved or given up.
+      // The copy holds it as it is now.
+      SetModifiedFlag(TRUE);
+      ClearChangedSinceAutoSave();
     } else {
       std::string aside = crash::MoveCrashCopyAside();
       if (adopted) crash::EndRecovery();
@@ -389,12 +395,31 @@ BOOL CDraftaDoc::OnSaveDocument(const char* path) {
 void CDraftaDoc::BeforeReplace(const char* path) {
   // The previous file becomes the backup, "<name>.<ext>.bak": a drawing and a model of the
   // same name keep separate backups. The file itself stays in place until the new one is
-  // renamed over it. Failures are ignored: the save goes on.
+  // renamed over it. The new backup is made under a temporary name beside the old one and
+  // renamed over it, so that a save stopped at any point leaves a backup. Failures are ignored:
+  // the save goes on.
   struct stat st;
   if (!path || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;
   const std::string backup = BackupPathFor(path);
-  ::unlink(backup.c_str());
-  if (::link(path, backup.c_str()) != 0) CopyFileBytes(path, backup);
+  // Already the backup (a link to this very file): renaming another link to it over it would do
+  // nothing.
+  struct stat kept;
+  if (::lstat(backup.c_str(), &kept) == 0 && kept.st_dev == st.st_dev && kept.st_ino == st.st_ino) return;
+  // What a save stopped before the rename left under the temporary name goes.
+  crash::RemoveStaleSaveTemporaries(backup.c_str());
+  const std::string_view folderPart = qv::PathFolder(backup);
+  const std::string folder = folderPart.empty() ? std::string(".") : std::string(folderPart);
+  std::string prefix = ".";
+  prefix += qv::PathName(backup);
+  prefix += '.';
+  int fd = -1;
+  const std::string temp = qv::CreatePrivateTempFileIn(folder, prefix.c_str(), ".tmp", &fd);
+  if (temp.empty()) return;
+  ::close(fd);
+  // The name is ours; the link (or the copy) takes it.
+  ::unlink(temp.c_str());
+  if (::link(path, temp.c_str()) != 0 && !CopyFileBytes(path, temp)) return;
+  if (::rename(temp.c_str(), backup.c_str()) != 0) ::unlink(temp.c_str());
 }
 
 BOOL CDraftaDoc::DoSave(const char* path, BOOL replace) {
@@ -457,6 +482,7 @@ void CDraftaDoc::ArmAutoSave() {
   }
   s.armedTime = crash::Now();
   crash::InstallTerminateHandler();
+  crash::CheckProtection();
 }
 
 void CDraftaDoc::DeleteCrashCopy() {

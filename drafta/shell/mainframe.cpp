@@ -387,11 +387,13 @@ void CMainFrame::OnClose() {
   // A font being edited is no document: its changes are asked for here.
   if (GetMainFrame() == this && !CDraftaDoc::QuerySaveEditedFont()) return;
   qv::WriteProfileString("PREFMAINFRM", "PrecExportKXV", qv::Gcvt(m_dExportPrecision, 15).c_str());
+  // The bars as they stand belong to the drawing's workspace; with no drawing open, to the
+  // workspace last entered (the objects workspace before any switch).
+  int set = GetBarSet(m_nLastSwitchMode < 0 ? 1 : m_nLastSwitchMode);
   if (CMDIChildWnd* child = MDIGetActive())
-    if (auto* doc = dynamic_cast<CDraftaDoc*>(child->GetActiveDocument()); doc && child->GetActiveView()) {
-      const int set = GetBarSet(doc->GetMode());
-      if (set > 0) StoreBarSet(set, nullptr);
-    }
+    if (auto* doc = dynamic_cast<CDraftaDoc*>(child->GetActiveDocument()); doc && child->GetActiveView())
+      set = GetBarSet(doc->GetMode());
+  if (set > 0) StoreBarSet(set, nullptr);
   SaveBarStates(g_nDravenmarkMode ? kBarStateNameDravenmark : kBarStateName);
   WINDOWPLACEMENT wp;
   if (GetWindowPlacement(&wp)) {

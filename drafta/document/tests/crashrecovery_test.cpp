@@ -95,6 +95,14 @@ class Crash : public DocTest {
     int status = 0;
     waitpid(other_, &status, 0);
   }
+  // The status bar's texts from now on; it shows "Ready" before each.
+  static std::vector<std::string>& RecordPrompts() {
+    static std::vector<std::string> prompts;
+    prompts.clear();
+    DocServices().setPrompt = [](const char* text) { prompts.push_back(text); };
+    DocServices().getPrompt = [](CString& text) { text = "Ready"; };
+    return prompts;
+  }
   pid_t other_ = -1;
   int holdFd_ = -1;
 };
@@ -165,6 +173,54 @@ TEST_F(Crash, StateFolderUnderLinkedParents) {
   setenv("XDG_STATE_HOME", savedState.c_str(), 1);
 }
 
+// Every missing level above the state folder is made, private; when the folder cannot be made
+// at all, the user is told once that the drawing has no crash protection.
+TEST_F(Crash, StateFolderLevelsAreMadeOrTheUserTold) {
+  const std::string home = dir_ + "/home";  // an account without ~/.local yet
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
+  {
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(boxes_->Count(), 0u);
+    for (const char* level : {"/.local", "/.local/state", "/.local/state/quilvar"}) {
+      struct stat st;
+      ASSERT_EQ(lstat((home + level).c_str(), &st), 0) << level;
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << level;
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << level;
+    }
+    FillDrawing(doc);
+    g_testNow += 60;
+    EXPECT_TRUE(crash::EmergencySave());
+    std::unique_ptr<CTravail> copy(crash::ReadCrashCopy());
+    EXPECT_TRUE(SameTree(doc.GetTravail(), copy.get()));
+    CVariable::SetCurrent(doc.GetTravail()->GetVariables());
+    EXPECT_EQ(crash::CrashCopyPath().rfind(home + "/.local/state/quilvar/", 0), 0u);
+  }
+  Die();
+
+  // A level that is a file: no folder can be made.
+  WriteFileBytes(dir_ + "/blocked", Bytes(3, 1));
+  setenv("XDG_STATE_HOME", (dir_ + "/blocked/state").c_str(), 1);
+  SetProfile("Options", "AutoSave", "5");
+  const std::vector<std::string>& prompts = RecordPrompts();
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  ASSERT_EQ(boxes_->Count(), 1u);
+  EXPECT_NE(boxes_->Last().text.find(dir_ + "/blocked/state/quilvar"), std::string::npos) << boxes_->Last().text;
+  ASSERT_TRUE(doc.OnNewDocument());
+  doc.ArmAutoSave();
+  EXPECT_EQ(boxes_->Count(), 1u);  // once
+  FillDrawing(doc);
+  doc.SetModifiedFlag(TRUE);
+  g_testNow += 60;
+  EXPECT_FALSE(crash::EmergencySave());
+  // Told already: the timer's failure says nothing more.
+  crash::AutoSaveTimerProc();
+  EXPECT_EQ(boxes_->Count(), 1u);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Auto saving ...", "Ready"}));
+}
+
 TEST_F(Crash, CopyOfAProgramThatDiedIsRestoredAndTakenOver) {
   TestDoc source;
   const std::string dead = LeaveCrashCopy(source);
@@ -184,6 +240,49 @@ TEST_F(Crash, CopyOfAProgramThatDiedIsRestoredAndTakenOver) {
   EXPECT_EQ(ProgramFiles("LCK"), 1);
   EXPECT_EQ(ProgramFiles("RCV"), 0);
   EXPECT_EQ(crash::GetState().root, doc.GetTravail());
+}
+
+// A restored drawing is saved nowhere but in its crash copy: it is a changed drawing, asked about
+// before it is closed, and the copy stays until the drawing is saved or the user gives it up.
+TEST_F(Crash, RestoredDrawingIsUnsavedUntilSavedOrGivenUp) {
+  static std::string s_saveAs;
+  DocServices().promptSaveName = [](CString& name, const char*, const char*, const char*, BOOL) -> BOOL {
+    name = s_saveAs.c_str();
+    return TRUE;
+  };
+  for (int answer : {IDCANCEL, IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    TestDoc source;
+    LeaveCrashCopy(source);
+    boxes_->Clear();
+    boxes_->Answer(IDYES);  // restore it
+    s_saveAs = Path(("restored" + std::to_string(answer) + ".kxd").c_str());
+    {
+      TestDoc doc;
+      ASSERT_TRUE(doc.OnNewDocument());
+      ASSERT_TRUE(SameTree(source.GetTravail(), doc.GetTravail()));
+      EXPECT_TRUE(doc.IsModified());
+      // The copy holds the drawing as it is: a crash now has nothing newer to write.
+      EXPECT_FALSE(doc.HasChangedSinceAutoSave());
+      const std::string copy = crash::CrashCopyPath();
+      ASSERT_TRUE(FileExists(copy));
+      boxes_->Answer(answer);
+      EXPECT_EQ(doc.SaveModified(), answer != IDCANCEL);
+      EXPECT_EQ(boxes_->Count(), 2u);  // the offer, then the question
+      EXPECT_EQ(boxes_->Last().type & MB_TYPEMASK, MB_YESNOCANCEL);
+      EXPECT_EQ(FileExists(copy), answer != IDYES);
+      EXPECT_EQ(FileExists(s_saveAs), answer == IDYES);
+      if (answer == IDYES) {
+        TestDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(s_saveAs.c_str()));
+        EXPECT_TRUE(SameTree(source.GetTravail(), reopened.GetTravail()));
+        crash::GetState().document = &doc;
+      }
+      if (answer == IDCANCEL) continue;  // the drawing goes on, its copy with it
+    }
+    // Given up (No), the drawing's end takes its copy with it.
+    EXPECT_FALSE(crash::CrashCopyExists());
+  }
 }
 
 // The crash files at a new drawing's start, and what the user answers to the offer.
@@ -492,10 +591,7 @@ TEST_F(Crash, RestoredCopyTellsWhatWasLeftOut) {
 
 TEST_F(Crash, AutoSaveWritesOnlyAChangedDrawing) {
   SetProfile("Options", "AutoSave", "5");
-  static std::vector<std::string> s_prompts;
-  s_prompts.clear();
-  DocServices().setPrompt = [](const char* text) { s_prompts.push_back(text); };
-  DocServices().getPrompt = [](CString& text) { text = "Ready"; };
+  const std::vector<std::string>& prompts = RecordPrompts();
   TestDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   EXPECT_TRUE(crash::GetState().timerRunning);
@@ -504,14 +600,14 @@ TEST_F(Crash, AutoSaveWritesOnlyAChangedDrawing) {
 
   crash::AutoSaveTimerProc();  // not changed since the last write
   EXPECT_FALSE(crash::CrashCopyExists());
-  EXPECT_TRUE(s_prompts.empty());
+  EXPECT_TRUE(prompts.empty());
 
   FillDrawing(doc);
   doc.SetModifiedFlag(TRUE);
   crash::AutoSaveTimerProc();
   ASSERT_TRUE(crash::CrashCopyExists());
   EXPECT_FALSE(doc.HasChangedSinceAutoSave());
-  EXPECT_EQ(s_prompts, (std::vector<std::string>{"Auto saving ...", "Ready"}));
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Auto saving ...", "Ready"}));
   std::unique_ptr<CTravail> copy(crash::ReadCrashCopy());
   EXPECT_TRUE(SameTree(doc.GetTravail(), copy.get()));
   // No temporary file is left beside the copy and its lock.
@@ -528,6 +624,7 @@ TEST_F(Crash, AutoSaveWritesOnlyAChangedDrawing) {
 // A copy that cannot be written keeps the flag, so the next tick tries again, and leaves no
 // temporary file behind.
 TEST_F(Crash, FailedAutoSaveKeepsTheFlagAndLeavesNothingBehind) {
+  const std::vector<std::string>& prompts = RecordPrompts();
   TestDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   // The copy's name is taken by a folder: the final rename cannot succeed.
@@ -540,41 +637,55 @@ TEST_F(Crash, FailedAutoSaveKeepsTheFlagAndLeavesNothingBehind) {
   crash::AutoSaveTimerProc();
   EXPECT_TRUE(doc.HasChangedSinceAutoSave());
   EXPECT_EQ(FolderEntries(StateDir()), before);
-  EXPECT_EQ(boxes_->Count(), 0u);  // no message from a timer
+  EXPECT_EQ(boxes_->Count(), 0u);  // no message box from a timer: the status bar keeps the failure
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0], "Auto saving ...");
+  EXPECT_NE(prompts[1].find("cannot be saved for recovery"), std::string::npos) << prompts[1];
+  crash::AutoSaveTimerProc();  // told once
+  EXPECT_EQ(prompts.back(), "Ready");
   rmdir((copy + "/inside").c_str());
   rmdir(copy.c_str());
   crash::AutoSaveTimerProc();
   EXPECT_FALSE(doc.HasChangedSinceAutoSave());
 }
 
-// Whether a crash may write the copy: the auto-save setting, an existing copy, the time since
-// the protection was armed.
+// Whether a crash may write the copy: the auto-save setting, the copy there is and whether the
+// drawing changed since it was written, the time since the protection was armed.
 TEST_F(Crash, EmergencySaveRules) {
+  enum Copy { kNone, kCurrent, kOlder };  // kOlder: the drawing changed after the copy
   struct Case {
     int autoSave;
-    bool copyExists;
+    Copy copy;
     int secondsSinceArmed;
     bool writes;
   } cases[] = {
-      {0, false, 31, true},  {0, false, 30, true},  {0, false, 10, false}, {0, true, 40, true},
-      {5, false, 40, true},  {5, true, 40, false},  {5, false, 29, false},
+      {0, kNone, 31, true},    {0, kNone, 30, true},    {0, kNone, 10, false}, {0, kCurrent, 40, true},
+      {0, kOlder, 40, true},   {5, kNone, 40, true},    {5, kCurrent, 40, false},
+      {5, kOlder, 40, true},   {5, kNone, 29, false},   {5, kOlder, 29, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.autoSave << " " << c.copyExists << " " << c.secondsSinceArmed);
+    SCOPED_TRACE(testing::Message() << c.autoSave << " " << c.copy << " " << c.secondsSinceArmed);
     SetProfile("Options", "AutoSave", std::to_string(c.autoSave));
     TestDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
-    if (c.copyExists) {
-      CTravail empty;
-      ASSERT_TRUE(crash::WriteCrashCopy(empty));
+    FillSmallDrawing(doc);
+    doc.SetModifiedFlag(TRUE);
+    if (c.copy != kNone) crash::AutoSaveTimerProc();  // the tick writes the copy
+    std::unique_ptr<CTravail> written(c.copy != kNone ? crash::ReadCrashCopy() : nullptr);
+    CVariable::SetCurrent(doc.GetTravail()->GetVariables());
+    if (c.copy == kOlder) {
+      FillDrawing(doc);
+      doc.SetModifiedFlag(TRUE);
     }
-    FillDrawing(doc);
     g_testNow += c.secondsSinceArmed;
     EXPECT_EQ(crash::EmergencySave(), c.writes);
-    if (c.writes) {
-      std::unique_ptr<CTravail> copy(crash::ReadCrashCopy());
-      EXPECT_TRUE(SameTree(doc.GetTravail(), copy.get()));
+    if (c.copy == kNone && !c.writes) {
+      EXPECT_FALSE(crash::CrashCopyExists());
+      continue;
     }
+    std::unique_ptr<CTravail> copy(crash::ReadCrashCopy());
+    CVariable::SetCurrent(doc.GetTravail()->GetVariables());
+    EXPECT_TRUE(SameTree(c.writes ? doc.GetTravail() : written.get(), copy.get()));
   }
 }
 

@@ -237,6 +237,47 @@ TEST_F(Lifecycle, SaveKilledHalfWayLeavesThePreviousFileReadable) {
   for (const std::string& name : others) EXPECT_TRUE(FileExists(Path(name.c_str()))) << name;
 }
 
+// The backup is replaced, never removed first: a save killed while it makes the new backup
+// leaves the old one or the new one, and what it left under a work name goes at the next save.
+TEST_F(Lifecycle, KillWhileTheBackupIsReplacedLeavesABackup) {
+  struct BackupDoc : TestDoc {
+    using CDraftaDoc::BeforeReplace;
+  };
+  BackupDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  const std::string plate = Path("plate.kxd"), backup = Path("plate.kxd.bak");
+  ASSERT_TRUE(doc.DoSave(plate.c_str()));
+  ASSERT_TRUE(doc.DoSave(plate.c_str()));
+  ASSERT_TRUE(FileExists(backup));
+  int lost = 0;
+  for (int kill = 0; kill < 40; ++kill) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      (void)!write(ready[1], "r", 1);
+      for (;;) doc.BeforeReplace(plate.c_str());
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(300 + (kill * 7919) % 2000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    lost += !FileExists(backup);
+  }
+  EXPECT_EQ(lost, 0);
+  FillDrawing(doc);
+  const Bytes previous = ReadFileBytes(plate);
+  ASSERT_TRUE(doc.DoFileSave());
+  EXPECT_TRUE(ReadFileBytes(backup) == previous);
+  EXPECT_EQ(PlateFiles(dir_), (std::vector<std::string>{"plate.kxd", "plate.kxd.bak"}));
+}
+
 TEST_F(Lifecycle, SaveAsProposesAShortNameFromTheTitle) {
   struct Case {
     const char* title;

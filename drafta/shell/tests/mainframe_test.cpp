@@ -224,6 +224,34 @@ TEST_F(MainFrameTest, WorkspaceSwitchKeepsEachSetsArrangement) {
   for (int set = 1; set <= 3; ++set) EXPECT_EQ(frame_->GetBarSetSize(set), 0u);
 }
 
+// Exit with no drawing open (it was closed first) still keeps the palettes as the user left them.
+TEST_F(MainFrameTest, PalettesKeepTheirPlacesWhenTheDrawingClosedBeforeExit) {
+  const std::string file = frame_->GetPaletteProfile();
+  CWinApp app;
+  app.m_pMainWnd = frame_;
+  frame_->TogglePalette(CMainFrame::kShapesPalette);
+  CPaletteToolBar* shapes = frame_->GetPalette(CMainFrame::kShapesPalette);
+  frame_->FloatControlBar(shapes, {300, 240});
+  const POINT at = shapes->GetBarPosition();
+  ASSERT_TRUE(Visible(CMainFrame::kShapesPalette));
+  frame_->OnClose();
+  EXPECT_GT(qv::ProfileGetInt(file.c_str(), "PaletteBarQuilvar0-Summary", "Bars", -1), 0);
+  SetMainFrame(nullptr);
+  delete frame_;
+  frame_ = nullptr;
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  app.m_pMainWnd = nullptr;
+
+  frame_ = NewTestMainFrame(*root_);
+  ASSERT_NE(frame_, nullptr);
+  EXPECT_TRUE(Visible(CMainFrame::kShapesPalette));
+  shapes = frame_->GetPalette(CMainFrame::kShapesPalette);
+  EXPECT_TRUE(shapes->IsFloating());
+  EXPECT_EQ(shapes->GetBarPosition().x, at.x);
+  EXPECT_EQ(shapes->GetBarPosition().y, at.y);
+}
+
 TEST_F(MainFrameTest, BarStateRoundTripsAndDropsBarsTheFrameLacks) {
   const std::string file = frame_->GetPaletteProfile();
   frame_->WriteDockState("Test0", nullptr);

@@ -53,47 +53,6 @@ class RoadsEndToEnd : public qv::e2e::DrivenProgramTest {
         << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n";
   }
 
-  // The CAM windows put away (the bar's CAM module button again): the drawing tools work again.
-  void LeaveCamWindows() {
-    if (!Ask().WindowTitled("Create toolpath")) return;
-    ClickBarButton("CAM module");
-    WaitGone("Create toolpath", 5000);
-    Sleep(300);
-  }
-  // A drag with the left button, slowly enough for a busy machine to see every move.
-  void SlowDrag(int x0, int y0, int x1, int y1) {
-    X(MoveTo(x0, y0));
-    Sleep(200);
-    X("mousedown 1");
-    for (int i = 1; i <= 10; ++i) {
-      X(MoveTo(x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10));
-      Sleep(40);
-    }
-    Sleep(150);
-    X("mouseup 1");
-    Sleep(400);
-  }
-  // Object > <shape>, dragged from (x0, y0) to (x1, y1) on the screen.
-  bool DrawShape(const char* shape, int x0, int y0, int x1, int y1) {
-    LeaveCamWindows();
-    ActivateMain();
-    if (!MenuCommand({"Object", shape})) return false;
-    Sleep(500);
-    SlowDrag(x0, y0, x1, y1);
-    return true;
-  }
-  // Ctrl+S on a drawing never saved: the Save As window, the name typed.
-  bool SaveAs(const fs::path& drawing) {
-    Key("ctrl+s");
-    if (!WaitWindow("Save As").answered) return false;
-    Sleep(400);
-    Key("ctrl+a");
-    Type(drawing.string());
-    Key("Return");
-    for (int i = 0; i < 100 && !fs::exists(drawing); ++i) Sleep(100);
-    Sleep(500);
-    return fs::exists(drawing);
-  }
   // Choose... in the toolpath sheet `sheet`: the tool `tool` picked in the tool tree by typing its
   // name, OK; the message that may follow (the depth takes the tool's) answered. False when the
   // tool is not offered.

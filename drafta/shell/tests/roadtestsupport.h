@@ -135,9 +135,10 @@ class DrivenProgramTest : public ProgramTest {
     ProgramTest::TearDown();
   }
 
-  // Starts the program with `args` (quoted shell words) and waits for its main window; false when
-  // the program shows none within two minutes.
-  bool StartProgram(const std::string& args) {
+  // Starts the program with `args` (quoted shell words) and waits for its main window (with
+  // `orMessage`, or for a message box it asks before that); false when the program shows none
+  // within two minutes.
+  bool StartProgram(const std::string& args, bool orMessage = false) {
     namespace fs = std::filesystem;
     const fs::path stubs = work_ / "stubs";
     fs::create_directories(stubs);
@@ -148,7 +149,8 @@ class DrivenProgramTest : public ProgramTest {
       fs::permissions(stubs / opener, fs::perms::owner_all);
     }
     std::ofstream(work_ / "session.sh")
-        << "export XDG_STATE_HOME='" << (work_ / "state").string() << "' HOME='" << (work_ / "home").string()
+        << "export XDG_STATE_HOME='" << (stateHome_.empty() ? work_ / "state" : stateHome_).string() << "' HOME='"
+        << (work_ / "home").string()
         << "' QT_QPA_PLATFORM=xcb QV_TEST_PROBE='" << (work_ / "probe").string() << "'\n"
         << "export PATH='" << stubs.string() << "':\"$PATH\" BROWSER=xdg-open CUPS_SERVER='"
         << (work_ / "no-print-server").string() << "' SANE_CONFIG_DIR='" << (work_ / "sane").string() << "'\n"
@@ -163,7 +165,9 @@ class DrivenProgramTest : public ProgramTest {
         << "wait $pid; echo $? >'" << (work_ / "status.tmp").string() << "'\n"
         << "mv '" << (work_ / "status.tmp").string() << "' '" << (work_ / "status").string() << "'\n"
         << "kill $wm 2>/dev/null; wait\n";
-    fs::remove(work_ / "status");
+    // A second start in the same run: the first session's files do not stand for this one's.
+    for (const char* file : {"status", "display", "pid"}) fs::remove(work_ / file);
+    mouseX_ = mouseY_ = -1;
     const std::string command = "xvfb-run -a -s '-screen 0 1366x768x24' sh '" + (work_ / "session.sh").string() +
                                 "' >'" + (work_ / "xvfb.log").string() + "' 2>&1 &";
     std::system(command.c_str());
@@ -174,14 +178,17 @@ class DrivenProgramTest : public ProgramTest {
     std::getline(display, display_);
     std::getline(display, xauthority);
     if (display_.empty()) return false;
-    const char* previous = getenv("DISPLAY");
-    previousDisplay_ = previous ? previous : "";
+    if (!displayKept_) {  // the test's own, put back at its end (a second start keeps the first)
+      const char* previous = getenv("DISPLAY");
+      previousDisplay_ = previous ? previous : "";
+      displayKept_ = true;
+    }
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("XAUTHORITY", xauthority.c_str(), 1);
     pid_ = std::atoi(Slurp(work_ / "pid").c_str());
     for (int i = 0; i < 120; ++i) {
       const Probe p = Ask(1000);
-      if (p.answered && MainWindow(p)) return true;
+      if (p.answered && (MainWindow(p) || (orMessage && !MessageText(p).empty()))) return true;
       if (Ended()) return false;
     }
     return false;
@@ -355,13 +362,64 @@ class DrivenProgramTest : public ProgramTest {
     if (const ProbeItem* main = MainWindow(p)) Click(main->Cx(), std::max(2, main->y - 10));
     Sleep(300);
   }
-  // The message box on top, if any, answered by its button `answer`; its text.
-  std::string AnswerMessage(const char* answer = "OK") {
-    const Probe p = Ask();
-    if (p.modal < 0 || p.Window(p.modal)->cls != "QMessageBox") return std::string();
+  // The CAM windows put away (the bar's CAM module button again): the drawing tools work again.
+  void LeaveCamWindows() {
+    if (!Ask().WindowTitled("Create toolpath")) return;
+    ClickBarButton("CAM module");
+    WaitGone("Create toolpath", 5000);
+    Sleep(300);
+  }
+  // A drag with the left button, slowly enough for a busy machine to see every move.
+  void SlowDrag(int x0, int y0, int x1, int y1) {
+    X(MoveTo(x0, y0));
+    Sleep(200);
+    X("mousedown 1");
+    for (int i = 1; i <= 10; ++i) {
+      X(MoveTo(x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10));
+      Sleep(40);
+    }
+    Sleep(150);
+    X("mouseup 1");
+    Sleep(400);
+  }
+  // Object > <shape>, dragged from (x0, y0) to (x1, y1) on the screen.
+  bool DrawShape(const char* shape, int x0, int y0, int x1, int y1) {
+    LeaveCamWindows();
+    ActivateMain();
+    if (!MenuCommand({"Object", shape})) return false;
+    Sleep(500);
+    SlowDrag(x0, y0, x1, y1);
+    return true;
+  }
+  // Ctrl+S on a drawing never saved: the Save As window, the name typed.
+  bool SaveAs(const std::filesystem::path& drawing) {
+    Key("ctrl+s");
+    return NameInSaveAs(drawing);
+  }
+  // The Save As window (waited for), the name typed; whether the drawing was written.
+  bool NameInSaveAs(const std::filesystem::path& drawing) {
+    if (!WaitWindow("Save As").answered) return false;
+    Sleep(400);
+    Key("ctrl+a");
+    Type(drawing.string());
+    Key("Return");
+    for (int i = 0; i < 100 && !std::filesystem::exists(drawing); ++i) Sleep(100);
+    Sleep(500);
+    return std::filesystem::exists(drawing);
+  }
+  // The text of the message box on top; empty when there is none.
+  static std::string MessageText(const Probe& p) {
+    if (p.modal < 0 || !p.Window(p.modal) || p.Window(p.modal)->cls != "QMessageBox") return std::string();
     std::string text;
     for (const ProbeItem& w : p.widgets)
       if (w.window == p.modal && w.cls == "QLabel") text += w.text + " ";
+    return text;
+  }
+  // The message box on top, if any, answered by its button `answer`; its text.
+  std::string AnswerMessage(const char* answer = "OK") {
+    const Probe p = Ask();
+    const std::string text = MessageText(p);
+    if (text.empty()) return text;
     if (const ProbeItem* b = p.Widget(p.modal, "button", answer)) Click(*b);
     Sleep(400);
     return text;
@@ -448,9 +506,10 @@ class DrivenProgramTest : public ProgramTest {
 
   static void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+  std::filesystem::path stateHome_;  // XDG_STATE_HOME of the program; empty: the run's "state"
   std::string display_, previousDisplay_;
   int pid_ = 0, asked_ = 0, mouseX_ = -1, mouseY_ = -1;
-  bool started_ = false;
+  bool started_ = false, displayKept_ = false;
 };
 
 }  // namespace qv::e2e
