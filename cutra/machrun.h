@@ -13,6 +13,7 @@
 class CEdit;
 class CWnd;
 class Job;
+class FileOut;
 
 // The dialog's values the run reads (keys of section Principal of the machine file).
 struct MachRunSettings {
@@ -50,6 +51,9 @@ struct MachRunResult {
 // folder text, the progress, the driver call. In test mode `makeTestWindow` is asked for the
 // edit control of the test window once the driver is loaded (the caller shows the window and
 // runs its loop afterwards); a null answer gives up the run.
+// The run log's line for an output that failed: the file (or printer, or device) by name, and
+// what became of a file.
+std::string MachRunOutputFailure(const FileOut& out);
 MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* parent,
                             const std::function<CEdit*()>& makeTestWindow = {});
 

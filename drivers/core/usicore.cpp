@@ -237,9 +237,11 @@ int UsiOpenOutput(UsiContext* ctx) {
 }
 
 int UsiCloseOutput(UsiContext* ctx) {
-  const int written = UsiFlushOutput(ctx);
+  int written = UsiFlushOutput(ctx);
   UsiReleaseOutputRoom(ctx);
-  if (ctx->out && ctx->outOpen) CutraCloseFileOut(ctx->out);
+  // Closing is where a file takes its name (or a device gives back a late failure): a program
+  // that could not be closed whole is not written.
+  if (ctx->out && ctx->outOpen && CutraCloseFileOut(ctx->out) != 1) written = 0;
   ctx->outOpen = 0;
   ctx->outBuffered = 0;
   ctx->program += ctx->Pincr;

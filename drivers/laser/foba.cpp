@@ -246,7 +246,7 @@ int FobaNewProgram(UsiContext* ctx) {
   if (l->penSelection && !LaserCommand(ctx, kLaserDeselect, 0, 0, 0)) return 0;
   if (!LaserCommand(ctx, kLaserEnd, 0, 0, 0)) return 0;
   if (!UsiExpandBlockId(ctx, kEndPcr)) return 0;
-  UsiCloseOutput(ctx);
+  if (!UsiCloseOutput(ctx)) return 0;
   if (!UsiOpenOutput(ctx)) return 0;
   if (!UsiExpandBlockId(ctx, kHeadPcr)) return 0;
   LaserResetFlags(ctx);
