@@ -220,3 +220,31 @@ TEST(FobaCommandFile, AFileThatCannotBeOpenedIsAFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// A halftone's dots are lone starts: in the marker's binary records (no HPGLmode) each is a jump
+// and a mark of no length that fires the beam there; a start that a line follows is only a jump.
+TEST_F(FobaJob, DotsOfAPictureAreFiredInTheBinaryRecords) {
+  double box[6] = {1, 1, 0, 6, 5, 0};
+  AddPath("DOTS", {Start(1, 1, 0), Start(2, 1, 0), Start(2, 3, 0), Start(5, 5, 0), Line(6, 5, 0), Start(4, 4, 0), End()},
+          box);
+  const RunOutput run = job.Execute("drv_foba", "XyzVTM=1000,1000,1000\r\nIjkVTM=1000,1000,1000\r\nTyZp=1\r\n");
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_GE(run.outputs.size(), 1u);
+  const std::string& program = run.outputs[0];
+  ASSERT_EQ(program.size() % 5, 0u);
+  std::vector<std::string> marks;  // every mark record, with the jumps before it
+  int jumps = 0;
+  for (size_t at = 0; at + 5 <= program.size(); at += 5) {
+    const int code = static_cast<unsigned char>(program[at]);
+    const int a = static_cast<int16_t>(static_cast<unsigned char>(program[at + 1]) | static_cast<unsigned char>(program[at + 2]) << 8);
+    const int b = static_cast<int16_t>(static_cast<unsigned char>(program[at + 3]) | static_cast<unsigned char>(program[at + 4]) << 8);
+    if (code == 1 || code == 2) ++jumps;
+    if (code == 4) marks.push_back(std::to_string(jumps) + ":" + std::to_string(a) + "," + std::to_string(b));
+  }
+  // Jumps 1 to 3 reach the three dots, the fourth the line's start, the fifth the last dot.
+  EXPECT_EQ(marks, (std::vector<std::string>{"1:0,0", "2:0,0", "3:0,0", "4:1,0", "5:0,0"}));
+}
+
+}  // namespace
