@@ -164,6 +164,8 @@ class CMachiningDlg : public KxDialog {
 
   Job* m_pJob = nullptr;
   int m_jobSplit = 0;
+  // Said in the run's log when only the plate overflows the table: its toolpaths fit, the job runs.
+  std::string m_plateNote;
   std::string m_machineFile;
   machdlg::Box m_materialBox;
   machdlg::Matrix m_placement = machdlg::Identity();
@@ -214,6 +216,7 @@ class CMachiningDlg : public KxDialog {
   // The run's values from the dialog's settings.
   struct MachRunSettings RunSettings() const;
   int Overflow(const machdlg::Box& contents, machdlg::Box limits, bool widen, unsigned firstString, int skipBit);
+  std::string OverflowText(const std::vector<machdlg::Overflow>& sides, unsigned firstString, const char* fallback) const;
   std::string LoadText(unsigned id, const char* fallback) const;
 
   std::vector<QImage> m_feedImages;

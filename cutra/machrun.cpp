@@ -129,6 +129,7 @@ MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* par
       return result;
   }
   job->BeginRun(parent, 1);
+  if (!settings.note.empty()) job->AddMsg(settings.note.c_str());
   if (settings.sendTo == 0) job->SetDossierOutName("ON_TEST");
   {
     WaitCursor wait;

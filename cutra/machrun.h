@@ -29,6 +29,7 @@ struct MachRunSettings {
   std::string extName;       // ExtName
   std::string extEnd;        // ExtEnd
   int grouping = 0;          // TyUs: one output per toolpath (0), per layer (1), for the job (2)
+  std::string note;          // a line for the run's log from the checks before the run (may be empty)
 };
 
 // Loads a driver by file name from bin/; a name with a folder is refused. Shows "Library can't be
