@@ -25,7 +25,7 @@ struct OwnText {
 constexpr OwnText kOwnTexts[] = {
     {0, "Can't get Pcr [%d] in layer [%d]"},
     {1, "Can't open [%s]"},
-    {2, "[%s] Axe(s) overflow %s"},
+    {2, "[%s] The toolpath passes the machine's table on %s: place it on the table in the machining dialog, or check the table's size in the machine's set-up"},
     {3, "[%s] : [%s]"},
     {4, "%c1 [%f mm] %c2 [%f mm] : delta on cylinder axis must be > %f mm"},
     {5, "[%s] tool [%s] Number is [%d] and limits are [%d,%d] or [%d,%d] "},
