@@ -85,6 +85,29 @@ TEST_F(CutraDialogsFit, MachiningDialogFitsForEveryLayout) {
   EXPECT_EQ(checkedPictures, 39);
 }
 
+// The shipped plotter model (a colour list, pens) and the laser marker, as a new user meets them.
+TEST_F(CutraDialogsFit, MachiningDialogFitsForTheShippedPlotterAndMarker) {
+  for (const char* model : {"HPGLPLOTTER.mac", "FOBALASER.mac", "LASERPLOT.mac"}) {
+    SCOPED_TRACE(model);
+    Root root;
+    qv::ui::ModuleScope module{"CUTRA"};
+    root.write("CONFIG/MAC#0.MAH", machdlgtest::ShippedModel(model));
+    root.write("CONFIG/CUTRA.INI", "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n");
+    Request request;
+    request.add(root, kBox, 0);
+    CMachiningDlg dlg;
+    request.give(dlg, root);
+    qv::ui::MessageBoxRecorder boxes;
+    std::vector<std::string> problems;
+    qv::ui::RunModal(dlg, [&] {
+      problems = qv::ui::ScreenFitProblems(dlg.GetDialog());
+      qv::ui::SaveWindowPicture(dlg.GetDialog(), (std::string("machining-") + model).c_str());
+      dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+  }
+}
+
 TEST_F(CutraDialogsFit, DrawnPicturesDifferAndStatesStayOnTheButtons) {
   // The twelve reference points and eight orientations are told apart by their pictures.
   std::vector<QImage> seen;

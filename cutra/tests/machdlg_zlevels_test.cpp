@@ -30,6 +30,7 @@
 
 using machdlgtest::Request;
 using machdlgtest::Root;
+using machdlgtest::ShippedModel;
 
 namespace {
 
@@ -45,10 +46,6 @@ class MachDlgZLevels : public ::testing::Test {
   qv::ui::ModuleScope module{"CUTRA"};
 };
 
-// The shipped model of the source tree, as the installation copies it.
-std::string ShippedModel(const char* name) {
-  return MachineTestRoot::ReadFile(std::string(QV_TEST_DATA) + "/../../../data/root/POSTPRO/" + name);
-}
 
 // An engraving 0.3 mm deep on a plate of 200 x 150 mm whose surface is at 0: the plate as a new
 // drawing has it (origin at its lower left corner), the toolpath inside it.
