@@ -285,6 +285,7 @@ int UsiRun(const UsiFamily* family, const char* machineFile, const char* section
   int result = RunSteps(ctx.get());
   if (ctx->outOpen && !UsiCloseOutput(ctx.get())) result = 0;
   UsiClosePcr(ctx.get());
+  if (ctx->family->finish && !ctx->family->finish(ctx.get(), result)) result = 0;
   UsiCleanup(ctx.get());
   return result;
 }
