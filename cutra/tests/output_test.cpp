@@ -265,7 +265,7 @@ TEST_F(Output, AFullDiskKeepsThePreviousProgram) {
     std::string how;
     const std::string outcome = qv::test::WithFullDisk(
         folder.path, 4096, [&] { if (c.previous) WriteText(target, good); },
-        [&]() -> std::string {
+        [&](bool) -> std::string {
           FileOut out;
           qv::SerialSettings serial;
           if (c.port) out.SetPort("plate", "Router", FileOut::kPortDevice, target.c_str(), &serial);

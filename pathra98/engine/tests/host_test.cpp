@@ -290,7 +290,10 @@ TEST_F(HostTest, ReplacingAFileOnAFullDiskKeepsTheOldOne) {
         std::ofstream(target, std::ios::binary) << old;
         std::ofstream(source, std::ios::binary) << std::string(1 << 20, 'k');
       },
-      [&]() -> std::string {
+      [&](bool ownFileSystem) -> std::string {
+        // Without a file system of its own the folder shares the temporary file's: the file is
+        // renamed into place, and no bytes are copied.
+        if (!ownFileSystem) return std::string();
         std::string wrong;
         if (kx_replace_file(source.c_str(), target.c_str()) != 0) wrong += "reported done; ";
         std::ifstream in(target, std::ios::binary);
@@ -300,6 +303,7 @@ TEST_F(HostTest, ReplacingAFileOnAFullDiskKeepsTheOldOne) {
       },
       &how);
   EXPECT_EQ(outcome, "") << "full disk by " << how;
+  if (how != "file system") GTEST_SKIP() << "no file system of its own can be mounted here";
 }
 
 TEST_F(HostTest, LiveDrawingOfContoursAndRecords) {

@@ -39,9 +39,11 @@ inline std::vector<std::string> FolderEntries(const std::string& folder) {
 }
 
 // `room` bytes fit in the folder once `prepare` has run; `run` then works there and says what
-// went wrong. `how` (when given) receives "file system" or "file size limit".
+// went wrong; it is told whether the folder is a file system of its own. `how` (when given)
+// receives "file system" or "file size limit".
 inline std::string WithFullDisk(const std::string& folder, size_t room, const std::function<void()>& prepare,
-                                const std::function<std::string()>& run, std::string* how = nullptr) {
+                                const std::function<std::string(bool ownFileSystem)>& run,
+                                std::string* how = nullptr) {
   int pipeFd[2];
   if (::pipe(pipeFd) != 0) return "no pipe";
   const pid_t child = ::fork();
@@ -67,7 +69,7 @@ inline std::string WithFullDisk(const std::string& folder, size_t room, const st
       rlimit limit{room, room};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    result += run();
+    result += run(mounted);
     (void)!::write(pipeFd[1], result.data(), result.size());
     ::close(pipeFd[1]);
     ::_exit(0);
