@@ -372,9 +372,7 @@ void FileOut::SetPort(const char* base, const char* machineName, int portKind, c
   m_counter = 0;
   m_serial = serial ? *serial : qv::SerialSettings{};
   m_written.clear();
-  struct stat st;
-  m_portPlainFile = portKind == kPortDevice && !m_portName.empty() &&
-                    (::stat(m_portName.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode));
+  m_portPlainFile = portKind == kPortDevice && qv::IsPlainFilePath(m_portName.c_str());
   if (portKind == kPortSpooler) {
     HANDLE printer = nullptr;
     if (OpenPrinter(const_cast<char*>(m_portName.c_str()), &printer, nullptr))
