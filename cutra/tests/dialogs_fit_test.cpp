@@ -85,7 +85,7 @@ TEST_F(CutraDialogsFit, MachiningDialogFitsForEveryLayout) {
   EXPECT_EQ(checkedPictures, 39);
 }
 
-// The shipped plotter model (a colour list, pens) and the laser marker, as a new user meets them.
+// The shipped plotter and laser models, as a new user meets them with a drawing of many toolpaths.
 TEST_F(CutraDialogsFit, MachiningDialogFitsForTheShippedPlotterAndMarker) {
   for (const char* model : {"HPGLPLOTTER.mac", "FOBALASER.mac", "LASERPLOT.mac"}) {
     SCOPED_TRACE(model);
@@ -93,8 +93,9 @@ TEST_F(CutraDialogsFit, MachiningDialogFitsForTheShippedPlotterAndMarker) {
     qv::ui::ModuleScope module{"CUTRA"};
     root.write("CONFIG/MAC#0.MAH", machdlgtest::ShippedModel(model));
     root.write("CONFIG/CUTRA.INI", "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n");
+    // A drawing of many toolpaths on several layers.
     Request request;
-    request.add(root, kBox, 0);
+    for (int k = 0; k < 24; ++k) request.add(root, kBox, k / 6, "a toolpath with a long name of its own");
     CMachiningDlg dlg;
     request.give(dlg, root);
     qv::ui::MessageBoxRecorder boxes;
