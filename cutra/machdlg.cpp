@@ -237,7 +237,13 @@ void CMachiningDlg::DoDataExchange(CDataExchange* pDX) {
     m_zp = m_mac.Zp;
     if (m_initialised && m_colourListFilled && m_mac.Menu2D) ShowSlices();
   }
-  DDX_Text(pDX, machdlg::kIdOutputFile, m_outputFile);
+  // The field holds the numbered files' name only for File; otherwise it shows the port's name.
+  if (m_mac.SENDTO == 2) {
+    DDX_Text(pDX, machdlg::kIdOutputFile, m_outputFile);
+  } else if (!pDX->m_bSaveAndValidate) {
+    CString shown = OutputShown();
+    DDX_Text(pDX, machdlg::kIdOutputFile, shown);
+  }
   for (int i = 0; i < 12; ++i) DDX_Length(pDX, kExtentIds[i], m_extent[i]);
   for (int i = 0; i < 3; ++i) DDX_Length(pDX, kRefIds[i], m_refPoint[i]);
   DDX_Length(pDX, 1177, m_zp);
@@ -380,8 +386,9 @@ BOOL CMachiningDlg::OnCommand(UINT id, UINT code) {
     return TRUE;
   }
   if (code != BN_CLICKED) return KxDialog::OnCommand(id, code);
-  if (id >= 1271 && id <= 1282) return OnReference(id - 1271), TRUE;
-  if (id >= 1251 && id <= 1258) return OnOrientation(id - 1251), TRUE;
+  // The user's own choices of placement and output outlive a change of machine.
+  if (id >= 1271 && id <= 1282) return m_placementChosen = true, OnReference(id - 1271), TRUE;
+  if (id >= 1251 && id <= 1258) return m_placementChosen = true, OnOrientation(id - 1251), TRUE;
   if (id >= 1263 && id <= 1266) return OnSliceCount(id - 1262), TRUE;
   if (id >= 1240 && id <= 1243) {
     SelectDwellLevel(id - 1240, FALSE);
@@ -396,9 +403,9 @@ BOOL CMachiningDlg::OnCommand(UINT id, UINT code) {
   }
   switch (id) {
     case 1244: case 1245: case 1247: case 1248: case 1249: case 1250: OnMachineSwitch(id); return TRUE;
-    case machdlg::kIdTest: OnTest(); return TRUE;
-    case machdlg::kIdPort: OnPort(); return TRUE;
-    case machdlg::kIdFile: OnFile(); return TRUE;
+    case machdlg::kIdTest: m_outputChosen = true, OnTest(); return TRUE;
+    case machdlg::kIdPort: m_outputChosen = true, OnPort(); return TRUE;
+    case machdlg::kIdFile: m_outputChosen = true, OnFile(); return TRUE;
     case 1079: OnChangeOutput(); return TRUE;
     case 1340: OnSpooler(); return TRUE;
     case machdlg::kIdAutomation:

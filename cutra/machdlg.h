@@ -53,7 +53,13 @@ class CMachiningDlg : public KxDialog {
 
   // ---- initialisation and machine choice
   void OnSelchangeMachine();
-  void ApplyMachine();
+  // What the user chose in the dialog, kept when another machine is chosen (-1: not chosen).
+  struct KeptChoices {
+    int sendTo, reference, orientation;
+  };
+  bool m_outputChosen = false;
+  bool m_placementChosen = false;
+  void ApplyMachine(const KeptChoices* kept = nullptr);
   int HasColouredToolpaths();
 
   // ---- output choice and output file
@@ -164,6 +170,8 @@ class CMachiningDlg : public KxDialog {
 
   Job* m_pJob = nullptr;
   int m_jobSplit = 0;
+  // Said in the run's log when only the plate overflows the table: its toolpaths fit, the job runs.
+  std::string m_plateNote;
   std::string m_machineFile;
   machdlg::Box m_materialBox;
   machdlg::Matrix m_placement = machdlg::Identity();
@@ -214,6 +222,9 @@ class CMachiningDlg : public KxDialog {
   // The run's values from the dialog's settings.
   struct MachRunSettings RunSettings() const;
   int Overflow(const machdlg::Box& contents, machdlg::Box limits, bool widen, unsigned firstString, int skipBit);
+  CString OutputShown() const;
+  void ShowOutputName();
+  std::string OverflowText(const std::vector<machdlg::Overflow>& sides, unsigned firstString, const char* fallback) const;
   std::string LoadText(unsigned id, const char* fallback) const;
 
   std::vector<QImage> m_feedImages;

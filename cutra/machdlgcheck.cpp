@@ -121,6 +121,18 @@ void CMachiningDlg::OnKillFocusZp() {
     if (CWnd* edit = GetDlgItem(1177)) GotoDlgCtrl(edit);
 }
 
+std::string CMachiningDlg::OverflowText(const std::vector<machdlg::Overflow>& sides, unsigned firstString,
+                                        const char* fallback) const {
+  std::string message = LoadText(firstString, fallback);
+  const std::string conjunction = LoadText(57346, "and");
+  for (size_t i = 0; i < sides.size(); ++i) {
+    message += i == 0 ? " " : " " + conjunction + " ";
+    CLengthValue amount(sides[i].amount);
+    message += std::string(machdlg::SideName(sides[i].side)) + " (" + amount.Format().Utf8() + ")";
+  }
+  return message;
+}
+
 // The check shared by the three overflow tests: contents against limits, with the machine table
 // widened for a cylinder where asked; the user decides whether to go on.
 int CMachiningDlg::Overflow(const machdlg::Box& contents, machdlg::Box limits, bool widen, unsigned firstString,
@@ -132,13 +144,7 @@ int CMachiningDlg::Overflow(const machdlg::Box& contents, machdlg::Box limits, b
   if (sides.empty()) return 1;
   static const char* const kFirst[] = {"Plate overflow on :", "Machining overflow on : ", "Machining overflow on plate :"};
   const char* fallback = firstString == 57360 ? kFirst[0] : firstString == 57345 ? kFirst[1] : kFirst[2];
-  std::string message = LoadText(firstString, fallback);
-  const std::string conjunction = LoadText(57346, "and");
-  for (size_t i = 0; i < sides.size(); ++i) {
-    message += i == 0 ? " " : " " + conjunction + " ";
-    CLengthValue amount(sides[i].amount);
-    message += std::string(machdlg::SideName(sides[i].side)) + " (" + amount.Format().Utf8() + ")";
-  }
+  const std::string message = OverflowText(sides, firstString, fallback);
   double ref[3];
   GetReferencePoint(ref);
   COverflowDlg dlg;
@@ -158,7 +164,30 @@ int CMachiningDlg::Overflow(const machdlg::Box& contents, machdlg::Box limits, b
   return dlg.m_continue ? 1 : 0;
 }
 
-int CMachiningDlg::CheckPlateOnTable() { return Overflow(m_machineMaterialBox, m_plate, true, 57360, 8); }
+// The plate's own size does not stop a job whose toolpaths fit on the table (a large plate on a
+// small marking table is a common case): the run goes on and its log says that only the plate
+// overflows. Without toolpaths to go by, the plate is checked as the others are.
+int CMachiningDlg::CheckPlateOnTable() {
+  if (m_mac.WithCtrlZlevel & 8) return 1;
+  if (!m_extentEmpty) {
+    machdlg::Box table = m_plate;
+    if (m_mac.VyqCylNo > 0) machdlg::WidenForCylinder(table, m_mac.VyqCylDcur, m_mac.Cylinders[m_mac.VyqCylNo].Axis);
+    machdlg::Box extent;
+    for (int a = 0; a < 3; ++a) {
+      extent.max[a] = m_extent[a];
+      extent.min[a] = m_extent[3 + a];
+    }
+    const bool zToo = (m_mac.WithCtrlZlevel & 1) != 0;
+    if (machdlg::FindOverflows(extent, table, zToo).empty()) {
+      const auto sides = machdlg::FindOverflows(m_machineMaterialBox, table, zToo);
+      if (!sides.empty())
+        m_plateNote = OverflowText(sides, 57360, "Plate overflow on :") +
+                      ". Only the plate overflows the machine's table: its toolpaths fit on the table and are machined.";
+      return 1;
+    }
+  }
+  return Overflow(m_machineMaterialBox, m_plate, true, 57360, 8);
+}
 
 int CMachiningDlg::CheckMachiningOnTable() {
   if (m_extentEmpty) return 1;

@@ -224,14 +224,22 @@ void CMachiningDlg::OnSelchangeMachine() {
   CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(machdlg::kIdMachineCombo));
   const int sel = combo ? combo->GetCurSel() : -1;
   m_machineFile = GetMachineFilePath(sel >= 0 ? static_cast<int>(combo->GetItemData(sel)) : 0).Utf8();
+  // The output and the placement the user chose stay as chosen where the next machine offers
+  // them; those the user left take the next machine's own.
+  SaveControls();
+  const KeptChoices kept{m_outputChosen ? m_mac.SENDTO : -1, m_placementChosen ? m_reference : -1,
+                         m_placementChosen ? m_orientation : -1};
   BuildJob();
-  ApplyMachine();
+  ApplyMachine(&kept);
 }
 
-void CMachiningDlg::ApplyMachine() {
+void CMachiningDlg::ApplyMachine(const KeptChoices* kept) {
   LoadMaterialBox();
   m_placement = machdlg::Identity();
   LoadMachineFile(m_machineFile.c_str());
+  if (kept && kept->sendTo >= 0) m_mac.SENDTO = kept->sendTo;
+  if (kept && kept->reference >= 0) m_mac.PositionCalage = kept->reference;
+  if (kept && kept->orientation >= 0) m_mac.Orientation = kept->orientation;
   for (int i = 0; i < 3; ++i) {
     m_plate.min[i] = m_mac.DimMachine[i];
     m_plate.max[i] = m_mac.DimMachine[3 + i];
@@ -240,7 +248,7 @@ void CMachiningDlg::ApplyMachine() {
   const bool port = m_mac.PORT != 0;
   EnableControl(machdlg::kIdPort, port);
   if (!port && m_mac.SENDTO == 1) m_mac.SENDTO = 0;
-  for (int id : {machdlg::kIdFile, 1079, machdlg::kIdOutputFile}) ShowControl(id, !m_mac.Menu2D, !m_mac.Menu2D);
+  for (int id : {machdlg::kIdFile, 1079}) ShowControl(id, !m_mac.Menu2D, !m_mac.Menu2D);
   if (m_mac.Menu2D && m_mac.SENDTO == 2) m_mac.SENDTO = 0;
   switch (m_mac.SENDTO) {
     case 1: OnPort(); break;

@@ -11,7 +11,7 @@
 
 void CMachiningDlg::OnTest() {
   m_mac.SENDTO = 0;
-  EnableControl(machdlg::kIdOutputFile, false);
+  ShowOutputName();
   EnableControl(1079, false);
   ShowAutomationBox();
 }
@@ -20,7 +20,7 @@ void CMachiningDlg::OnPort() {
   CWnd* radio = GetDlgItem(machdlg::kIdPort);
   if (radio && !radio->IsWindowEnabled()) return OnTest();
   m_mac.SENDTO = 1;
-  EnableControl(machdlg::kIdOutputFile, false);
+  ShowOutputName();
   EnableControl(1079, false);
   ShowAutomationBox();
 }
@@ -29,9 +29,25 @@ void CMachiningDlg::OnFile() {
   CWnd* radio = GetDlgItem(machdlg::kIdFile);
   if ((radio && !radio->IsWindowEnabled()) || m_mac.Menu2D) return OnTest();
   m_mac.SENDTO = 2;
-  EnableControl(machdlg::kIdOutputFile, true);
+  ShowOutputName();
   EnableControl(1079, true);
   ShowAutomationBox();
+}
+
+CString CMachiningDlg::OutputShown() const {
+  switch (m_mac.SENDTO) {
+    case 1: return m_mac.PortDescr;  // the device, file or printer queue, by its name
+    case 2: return m_outputFile;
+    default: return CString();
+  }
+}
+
+// The field names what the run will write: the first numbered file (File, where it can be
+// changed), the port's own file, device or printer (Port), nothing for the test window. A machine
+// without the File choice shows the field for its port only.
+void CMachiningDlg::ShowOutputName() {
+  ShowControl(machdlg::kIdOutputFile, !m_mac.Menu2D || m_mac.SENDTO == 1, m_mac.SENDTO == 2);
+  if (CWnd* field = GetDlgItem(machdlg::kIdOutputFile)) field->SetWindowText(OutputShown());
 }
 
 void CMachiningDlg::ComposeOutputName() {

@@ -41,6 +41,7 @@ MachRunSettings CMachiningDlg::RunSettings() const {
   s.extName = m_mac.ExtName.Utf8();
   s.extEnd = m_mac.ExtEnd.Utf8();
   s.grouping = m_mac.TyUs;
+  s.note = m_plateNote;
   return s;
 }
 
@@ -60,6 +61,7 @@ int CMachiningDlg::Run(int runFlag) {
     if (m_mac.SENDTO == 1 || m_mac.SENDTO == 2) m_automationCheck = IsDlgButtonChecked(machdlg::kIdAutomation) ? 1 : 0;
     MacSetSectionString(CString(m_machineFile.c_str()), kMacAutomation, "Exec", m_automationCheck ? "1" : "0");
   }
+  m_plateNote.clear();
   if (!CheckMachiningOnTable() || !CheckMachiningOnPlate()) return 0;
   if (!m_jobSplit && !CheckPlateOnTable()) return 0;
   if (!CheckZLevels()) return 0;

@@ -3,6 +3,7 @@
 #include "machrun.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -71,6 +72,17 @@ void MachRunFreeDriver(HMODULE driver) {
   if (driver) FreeLibrary(driver);
 }
 
+std::string MachRunOutputFailure(const FileOut& out) {
+  const std::string& name = out.FailedName();
+  if (out.GetMode() == FileOut::kFile || out.PortIsPlainFile()) {
+    struct stat st;
+    const bool kept = ::stat(name.c_str(), &st) == 0;
+    return "Output to the file \"" + name + "\" failed: the program was not written whole (is the disk full?). " +
+           (kept ? "The file keeps its previous program." : "No file was made.");
+  }
+  return "Output to \"" + name + "\" failed: the machine did not receive the whole program.";
+}
+
 MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* parent,
                             const std::function<CEdit*()>& makeTestWindow) {
   MachRunResult result;
@@ -117,6 +129,7 @@ MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* par
       return result;
   }
   job->BeginRun(parent, 1);
+  if (!settings.note.empty()) job->AddMsg(settings.note.c_str());
   if (settings.sendTo == 0) job->SetDossierOutName("ON_TEST");
   {
     WaitCursor wait;
@@ -127,9 +140,7 @@ MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* par
   if (job->GetFileOut() && job->GetFileOut()->Failed()) {
     // A machine that did not receive the whole program must not count as a success.
     result.outputFailed = true;
-    std::string name;
-    job->GetFileOut()->GetNameMode(&name);
-    job->AddErr(("Output to " + name + " failed: the program was not written whole").c_str());
+    job->AddErr(MachRunOutputFailure(*job->GetFileOut()).c_str());
   }
   const bool stopped = cutra::RunAborted();
   job->EndRun(parent);

@@ -13,6 +13,7 @@
 class CEdit;
 class CWnd;
 class Job;
+class FileOut;
 
 // The dialog's values the run reads (keys of section Principal of the machine file).
 struct MachRunSettings {
@@ -28,6 +29,7 @@ struct MachRunSettings {
   std::string extName;       // ExtName
   std::string extEnd;        // ExtEnd
   int grouping = 0;          // TyUs: one output per toolpath (0), per layer (1), for the job (2)
+  std::string note;          // a line for the run's log from the checks before the run (may be empty)
 };
 
 // Loads a driver by file name from bin/; a name with a folder is refused. Shows "Library can't be
@@ -50,6 +52,9 @@ struct MachRunResult {
 // folder text, the progress, the driver call. In test mode `makeTestWindow` is asked for the
 // edit control of the test window once the driver is loaded (the caller shows the window and
 // runs its loop afterwards); a null answer gives up the run.
+// The run log's line for an output that failed: the file (or printer, or device) by name, and
+// what became of a file.
+std::string MachRunOutputFailure(const FileOut& out);
 MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* parent,
                             const std::function<CEdit*()>& makeTestWindow = {});
 

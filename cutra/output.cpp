@@ -337,7 +337,8 @@ FileOut::~FileOut() {
     ClosePrinter(m_printer);
   }
   m_background.reset();
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd >= 0 && !m_replacement.Active()) ::close(m_fd);
+  m_replacement.Abandon();
 }
 
 void FileOut::SetTest(CEdit* edit) {
@@ -371,9 +372,7 @@ void FileOut::SetPort(const char* base, const char* machineName, int portKind, c
   m_counter = 0;
   m_serial = serial ? *serial : qv::SerialSettings{};
   m_written.clear();
-  struct stat st;
-  m_portPlainFile = portKind == kPortDevice && !m_portName.empty() &&
-                    (::stat(m_portName.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode));
+  m_portPlainFile = portKind == kPortDevice && qv::IsPlainFilePath(m_portName.c_str());
   if (portKind == kPortSpooler) {
     HANDLE printer = nullptr;
     if (OpenPrinter(const_cast<char*>(m_portName.c_str()), &printer, nullptr))
@@ -466,7 +465,10 @@ int FileOut::Open() {
       {
         std::string error;
         m_fileName = PortFileName();
-        m_fd = m_portKind == kPortDevice ? qv::OpenOutputDevice(m_fileName.c_str(), m_serial, &error) : -1;
+        m_fileFailed = false;
+        m_fd = m_portKind == kPortDevice
+                   ? qv::OpenOutputDevice(m_fileName.c_str(), m_serial, &error, PortIsPlainFile() ? &m_replacement : nullptr)
+                   : -1;
         if (m_fd < 0) {
           ReportOpenFailure(m_fileName);
           return 0;
@@ -477,25 +479,18 @@ int FileOut::Open() {
     case kFile:
       m_fileName = m_nameIsFormat ? OutNameFormatNumber(m_base, m_counter)
                                   : m_base + OutNameFormatNumber("%02d", m_counter);
-      // Opened without O_TRUNC: emptying a large file of the last run costs as much as writing
-      // it, so a regular file is emptied by its writer thread, which then takes the writes.
-      m_fd = ::open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-      if (m_fd < 0) {
+      m_fileFailed = false;
+      if (!m_replacement.Begin(m_fileName, 0644)) {
         ReportOpenFailure(m_fileName);
         return 0;
       }
+      m_fd = m_replacement.Fd();
       {
-        struct stat st;
-        const bool regular = ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (regular) m_background = cutra::BackgroundFile::Start(m_fd, true);
-        if (m_background) {
-          m_fd = -1;  // the writer thread closes it
-        } else if (regular && ::ftruncate(m_fd, 0) != 0) {
-          ::close(m_fd);
-          m_fd = -1;
-          ReportOpenFailure(m_fileName);
-          return 0;
-        }
+        // The writer thread takes a descriptor of its own and closes it; the replacement keeps
+        // the first for its flush and rename.
+        const int own = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        if (own >= 0) m_background = cutra::BackgroundFile::Start(own, false);
+        if (!m_background && own >= 0) ::close(own);
       }
       m_written.push_back(m_fileName);
       return 1;
@@ -530,8 +525,14 @@ int FileOut::Write(const char* bytes, int length) {
   } else {
     ok = m_fd >= 0 && qv::WriteAll(m_fd, bytes, n);
   }
-  if (!ok) m_failed = true;
+  if (!ok) NoteFailure();
   return ok ? 1 : 0;
+}
+
+void FileOut::NoteFailure() {
+  if (!m_failed) m_failedName = m_mode == kPort && m_portKind == kPortSpooler ? m_portName : m_fileName;
+  m_failed = true;
+  m_fileFailed = true;
 }
 
 char* FileOut::Window(int want, int* room) {
@@ -546,7 +547,7 @@ char* FileOut::Window(int want, int* room) {
 int FileOut::Commit(int length) {
   if (cutra::RunAborted()) return 0;
   if (length < 0 || !m_background || !m_background->Commit(static_cast<size_t>(length))) {
-    m_failed = true;
+    NoteFailure();
     return 0;
   }
   return 1;
@@ -566,21 +567,34 @@ int FileOut::Close() {
     }
     case kPort:
       if (m_printer) {
-        if (m_docStarted && !EndDocPrinter(m_printer)) m_failed = true;
+        if (m_docStarted && !EndDocPrinter(m_printer)) NoteFailure();
         ClosePrinter(m_printer);
         m_printer = nullptr;
         m_docStarted = false;
       }
       [[fallthrough]];
-    case kFile:
+    case kFile: {
       if (m_background) {
-        if (!m_background->Finish()) m_failed = true;
+        if (!m_background->Finish()) NoteFailure();
         m_background.reset();
       }
-      if (m_fd >= 0 && ::close(m_fd) != 0) m_failed = true;
+      if (m_replacement.Active()) {
+        // Only a whole program takes the file's name: a failed or stopped one goes, and the
+        // previous file stays as it was.
+        if (m_fileFailed || cutra::RunAborted()) {
+          m_replacement.Abandon();
+          if (!m_written.empty() && m_written.back() == m_fileName) m_written.pop_back();
+        } else if (!m_replacement.Commit()) {
+          NoteFailure();
+          if (!m_written.empty() && m_written.back() == m_fileName) m_written.pop_back();
+        }
+      } else if (m_fd >= 0 && ::close(m_fd) != 0) {
+        NoteFailure();
+      }
       m_fd = -1;
       ++m_counter;
-      return 1;
+      return m_fileFailed ? 0 : 1;
+    }
     default:
       return 1;
   }

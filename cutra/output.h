@@ -79,8 +79,10 @@ class FileOut {
   const std::string& GetFileName() const { return m_fileName; }
   // The text of the test window's current output file.
   const std::string& GetTestText() const { return m_text; }
-  // True once a write or a close failed in this run.
+  // True once a write or a close failed in this run; the file that failed first, or the printer
+  // or device, by name.
   bool Failed() const { return m_failed; }
+  const std::string& FailedName() const { return m_failedName; }
 
  private:
   int OpenSpooler();
@@ -88,6 +90,7 @@ class FileOut {
   std::string PortUnitFileName() const;
   std::string PortFileName();
   bool Written(const std::string& name) const;
+  void NoteFailure();
 
   int m_mode = kTest;
   int m_tooLarge = 0;
@@ -106,6 +109,11 @@ class FileOut {
   int m_nameIsFormat = 0;
   qv::SerialSettings m_serial;
   bool m_failed = false;
+  bool m_fileFailed = false;  // the output file now open
+  std::string m_failedName;
+  // A plain file (numbered, or the port's) is written under a private name beside it and takes
+  // its name only when whole: a failed or stopped run leaves the previous program in place.
+  qv::FileReplacement m_replacement;
   bool m_portPlainFile = false;
   std::function<std::string()> m_unitName;
   bool m_unitsNamed = false;

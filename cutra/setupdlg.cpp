@@ -201,7 +201,8 @@ void CMachineSetupDlg::LoadFromFile() {
     m_y[k - 1] = p[1];
     m_z[k - 1] = p[2];
   }
-  m_cornerButton = -1;
+  // The corner in use shows selected, so that the point shown is seen to be that corner's.
+  m_cornerButton = SetupButtonOfCorner(m_corner);
   m_pointX = m_x[m_corner - 1];
   m_pointY = m_y[m_corner - 1];
   m_pointZ = m_z[m_corner - 1];

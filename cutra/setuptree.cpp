@@ -207,8 +207,10 @@ BOOL CMachineTreeDlg::OnCommand(UINT id, UINT code) {
       CMachineSetupDlg setup(this);
       setup.m_machineFile = GetMachineFilePath(slot);
       setup.m_portFirst = 1;
-      if (setup.DoModal() == IDOK) SetDefaultMachine(slot);
-      else RemoveMachine(slot);
+      // A machine added beside others leaves the user's default machine as it is: it becomes the
+      // default only where no installed machine is.
+      if (setup.DoModal() != IDOK) RemoveMachine(slot);
+      else if (const int def = GetDefaultMachine(); def == slot || GetMachineName(def).IsEmpty()) SetDefaultMachine(slot);
       clearSelection();
       RebuildMachines();
       return TRUE;

@@ -85,6 +85,30 @@ TEST_F(CutraDialogsFit, MachiningDialogFitsForEveryLayout) {
   EXPECT_EQ(checkedPictures, 39);
 }
 
+// The shipped plotter and laser models, as a new user meets them with a drawing of many toolpaths.
+TEST_F(CutraDialogsFit, MachiningDialogFitsForTheShippedPlotterAndMarker) {
+  for (const char* model : {"HPGLPLOTTER.mac", "FOBALASER.mac", "LASERPLOT.mac"}) {
+    SCOPED_TRACE(model);
+    Root root;
+    qv::ui::ModuleScope module{"CUTRA"};
+    root.write("CONFIG/MAC#0.MAH", machdlgtest::ShippedModel(model));
+    root.write("CONFIG/CUTRA.INI", "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n");
+    // A drawing of many toolpaths on several layers.
+    Request request;
+    for (int k = 0; k < 24; ++k) request.add(root, kBox, k / 6, "a toolpath with a long name of its own");
+    CMachiningDlg dlg;
+    request.give(dlg, root);
+    qv::ui::MessageBoxRecorder boxes;
+    std::vector<std::string> problems;
+    qv::ui::RunModal(dlg, [&] {
+      problems = qv::ui::ScreenFitProblems(dlg.GetDialog());
+      qv::ui::SaveWindowPicture(dlg.GetDialog(), (std::string("machining-") + model).c_str());
+      dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+  }
+}
+
 TEST_F(CutraDialogsFit, DrawnPicturesDifferAndStatesStayOnTheButtons) {
   // The twelve reference points and eight orientations are told apart by their pictures.
   std::vector<QImage> seen;

@@ -82,7 +82,7 @@ TEST(DriverApi, PostProcessingMessages) {
   char* first = CutraGetFormatMessage(1);
   char* second = CutraGetFormatMessage(2);
   EXPECT_EQ(first, second) << "one buffer";
-  EXPECT_STREQ(first, "[%s] Axe(s) overflow %s");
+  EXPECT_STREQ(first, "[%s] The toolpath passes the machine's table on %s: place it on the table in the machining dialog, or check the table's size in the machine's set-up");
 }
 
 TEST(DriverApi, HelpContexts) {

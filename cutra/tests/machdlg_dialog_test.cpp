@@ -2,6 +2,8 @@
 // the placement, the checks before a run and the colour tool parameters.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QLineEdit>
+
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPlainTextEdit>
@@ -131,6 +133,50 @@ TEST_F(MachDlgTest, OutputChoiceFollowsTheMachine) {
     EXPECT_FALSE(dlg.GetDlgItem(machdlg::kIdOutputFile)->IsWindowEnabled());
     dlg.EndDialog(IDCANCEL);
   });
+}
+
+// The output and the placement the user chose outlive a change of machine (where the machine
+// offers them); the field names the file the run writes: the port's for Port, also on a machine
+// without the File choice, the first numbered file for File.
+TEST_F(MachDlgTest, TheUsersOutputAndPlacementOutliveAChangeOfMachine) {
+  const std::string port = root.file("marker.bia");
+  const std::string points = "STDPOINT_4=0,0.3,0\r\nSTDPOINT_5=0.3,0.2,0\r\nPOSITION_CALAGE=4\r\n";
+  root.machines({{"Alpha", std::string(kTable) + points + "PORT=2\r\nPORTDESCR=" + port + "\r\nSENDTO=2\r\n"},
+                 {"Beta", std::string(kTable) + points + "PORT=2\r\nPORTDESCR=" + port + "\r\nSENDTO=0\r\nMenu2D=1\r\n"},
+                 {"Gamma", std::string(kTable) + points + "PORT=0\r\nSENDTO=0\r\n"}});
+  Request request;
+  request.add(root, kSmallBox, 0);
+  CMachiningDlg dlg;
+  request.give(dlg, root);
+  qv::ui::MessageBoxRecorder boxes;
+  qv::ui::RunModal(dlg, [&] {
+    auto field = [&] {
+      auto* e = qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(machdlg::kIdOutputFile));
+      return e && !e->isHidden() ? e->text().toStdString() : std::string("<hidden>");
+    };
+    EXPECT_EQ(field(), root.file("PLATE.U00")) << "File: the first numbered file";
+    Click(dlg, machdlg::kIdPort);
+    EXPECT_EQ(field(), port) << "Port: the port's file";
+    Click(dlg, 1276);  // the centre of the material onto standard point 5
+    Click(dlg, 1255);  // a quarter turn
+    auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(machdlg::kIdMachineCombo));
+    combo->SetCurSel(1);
+    dlg.OnSelchangeMachine();
+    EXPECT_EQ(std::string(dlg.m_mac.NomMachine), "Beta");
+    EXPECT_EQ(dlg.m_mac.SENDTO, 1);
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(machdlg::kIdPort));
+    EXPECT_EQ(field(), port) << "a machine without File still names its port's file";
+    EXPECT_EQ(dlg.m_mac.PositionCalage, 5);
+    EXPECT_EQ(dlg.m_mac.Orientation, 4);
+    EXPECT_NEAR((dlg.m_machineMaterialBox.max[0] + dlg.m_machineMaterialBox.min[0]) / 2, 0.3, 1e-12);
+    // A machine without a port cannot take the choice: its test window.
+    combo->SetCurSel(2);
+    dlg.OnSelchangeMachine();
+    EXPECT_EQ(dlg.m_mac.SENDTO, 0);
+    EXPECT_EQ(dlg.m_mac.PositionCalage, 5);
+    dlg.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().text;
 }
 
 TEST_F(MachDlgTest, PlacementOnTheStandardPointAndTheReferenceButtons) {

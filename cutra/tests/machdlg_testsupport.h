@@ -114,6 +114,11 @@ class Root : public MachineTestRoot {
   std::unique_ptr<CDraftaDoc> doc_;
 };
 
+// The shipped model of the source tree, as the installation copies it.
+inline std::string ShippedModel(const char* name) {
+  return MachineTestRoot::ReadFile(std::string(QV_TEST_DATA) + "/../../../data/root/POSTPRO/" + name);
+}
+
 // A job request: toolpath files with boxes (metres) and layer numbers.
 struct Request {
   std::vector<std::string> files, names;

@@ -8,6 +8,8 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
@@ -28,6 +30,7 @@
 
 using machdlgtest::Request;
 using machdlgtest::Root;
+using machdlgtest::ShippedModel;
 
 namespace {
 
@@ -43,10 +46,6 @@ class MachDlgZLevels : public ::testing::Test {
   qv::ui::ModuleScope module{"CUTRA"};
 };
 
-// The shipped model of the source tree, as the installation copies it.
-std::string ShippedModel(const char* name) {
-  return MachineTestRoot::ReadFile(std::string(QV_TEST_DATA) + "/../../../data/root/POSTPRO/" + name);
-}
 
 // An engraving 0.3 mm deep on a plate of 200 x 150 mm whose surface is at 0: the plate as a new
 // drawing has it (origin at its lower left corner), the toolpath inside it.
@@ -289,6 +288,57 @@ TEST_F(MachDlgZLevels, AFinalDepthAboveEveryToolpathIsWarnedOfBeforeARun) {
       EXPECT_EQ(boxes.Last().type & MB_YESNO, static_cast<unsigned>(MB_YESNO));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The text of the overflow window's message.
+std::string OverflowMessage(QWidget* overflow) {
+  for (QPlainTextEdit* e : overflow->findChildren<QPlainTextEdit*>()) return e->toPlainText().toStdString();
+  for (QTextEdit* e : overflow->findChildren<QTextEdit*>()) return e->toPlainText().toStdString();
+  return std::string();
+}
+
+// A 50 mm picture in the middle of a plate of 600 x 900 mm, on the shipped laser marker whose
+// table is 300 x 300 mm. With the plate's centre on the table's centre the marks fit: the plate's
+// own overflow stops nothing, and the run's log says that only the plate overflows. With the
+// plate's upper left corner on the table's (the model's choice) the marks overflow, by the
+// figures of that placement.
+TEST_F(MachDlgZLevels, APlateLargerThanTheTableStopsNoJobWhoseToolpathsFit) {
+  install(ShippedModel("FOBALASER.mac"));
+  Request request;
+  const double plate[6] = {0, 0, 0, 0.6, 0.9, 0.005};
+  std::copy(plate, plate + 6, request.material);
+  const double picture[6] = {0.275, 0.425, 0, 0.325, 0.475, 0};
+  request.add(root, picture, 0);
+  CMachiningDlg dlg;
+  request.give(dlg, root);
+  qv::ui::MessageBoxRecorder boxes;
+  std::vector<std::string> overflows;
+  qv::ui::RunModal(dlg, [&] {
+    {
+      qv::ui::NextModal answer([&](QWidget* overflow) {
+        overflows.push_back(overflow ? OverflowMessage(overflow) : "?");
+        if (QPushButton* back = overflow ? qv::ui::FindButton(overflow, "Go back for correction") : nullptr) back->click();
+      });
+      EXPECT_EQ(dlg.CheckMachiningOnTable(), 0);
+    }
+    dlg.OnReference(5);
+    EXPECT_NEAR(double(dlg.m_extent[3]), 0.125, 1e-9);
+    EXPECT_NEAR(double(dlg.m_extent[0]), 0.175, 1e-9);
+    EXPECT_EQ(dlg.CheckMachiningOnTable(), 1);
+    EXPECT_EQ(dlg.CheckMachiningOnPlate(), 1);
+    EXPECT_EQ(dlg.CheckPlateOnTable(), 1);
+    EXPECT_EQ(dlg.m_plateNote,
+              "Plate overflow on : X+ (-150.000 mm) and X- (150.000 mm) and Y+ (-300.000 mm) and Y- (300.000 mm). Only "
+              "the plate overflows the machine's table: its toolpaths fit on the table and are machined.");
+    dlg.EndDialog(IDCANCEL);
+  });
+  ASSERT_EQ(overflows.size(), 1u) << "only the overflowing placement opens the overflow window";
+  EXPECT_EQ(overflows[0], "Machining overflow on :  X+ (-25.000 mm) and Y- (175.000 mm)");
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 }  // namespace

@@ -25,7 +25,9 @@
 #include "afx/cstring.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
+#include "machrun.h"
 #include "win/tests/cupsdfixture.h"
+#include "win/tests/fulldisk.h"
 
 using namespace cutratest;
 
@@ -247,6 +249,69 @@ TEST_F(Output, AFileThatCannotTakeTheProgramIsAFailure) {
   }
 }
 
+// A program that does not fit on the disk never takes the place of the last good one: the
+// numbered file and the port's plain file keep their previous program (or are not made), no
+// temporary file is left beside them, and the run's message names the file.
+TEST_F(Output, AFullDiskKeepsThePreviousProgram) {
+  struct Case {
+    bool port;
+    bool previous;
+  };
+  const std::string good = "%\nN10 G00 X0 Y0\nN20 G01 X10 Y10 F300\nN30 M30\n%\n";
+  for (const Case& c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+    SCOPED_TRACE(std::string(c.port ? "port file" : "numbered file") + (c.previous ? ", previous program" : ", none"));
+    TempDir folder;
+    const std::string target = c.port ? folder.File("plate.nc") : folder.File("JOB.U00");
+    std::string how;
+    const std::string outcome = qv::test::WithFullDisk(
+        folder.path, 4096, [&] { if (c.previous) WriteText(target, good); },
+        [&](bool) -> std::string {
+          FileOut out;
+          qv::SerialSettings serial;
+          if (c.port) out.SetPort("plate", "Router", FileOut::kPortDevice, target.c_str(), &serial);
+          else out.SetFile(folder.File("JOB.U").c_str(), 0, 0);
+          if (out.Open() != 1) return "not opened";
+          const std::string line = "N1000 G01 X123.456 Y654.321 Z-0.200 F1200\n";
+          bool refused = false;
+          for (int i = 0; i < 20000 && !refused; ++i) refused = out.Write(line.data(), static_cast<int>(line.size())) == 0;
+          std::string wrong;
+          if (out.Close() != 0) wrong += "closed as a success; ";
+          if (!out.Failed()) wrong += "no failure; ";
+          if (c.previous ? ReadAll(target) != good : ::access(target.c_str(), F_OK) == 0)
+            wrong += "the file is not what it was: " + std::to_string(ReadAll(target).size()) + " bytes; ";
+          const std::vector<std::string> left = qv::test::FolderEntries(folder.path);
+          if (left.size() != (c.previous ? 1u : 0u)) wrong += "left in the folder: " + std::to_string(left.size()) + "; ";
+          const std::string message = MachRunOutputFailure(out);
+          if (message.find(target) == std::string::npos || message.find("<<ON") != std::string::npos)
+            wrong += "message: " + message + "; ";
+          if (message.find(c.previous ? "keeps its previous program" : "No file was made") == std::string::npos)
+            wrong += "message: " + message + "; ";
+          return wrong;
+        },
+        &how);
+    EXPECT_EQ(outcome, "") << "full disk by " << how;
+  }
+}
+
+// A program written whole replaces the previous one and leaves nothing else beside it.
+TEST_F(Output, AWholeProgramReplacesThePreviousOne) {
+  const std::string target = dir.File("plate.nc");
+  WriteText(target, "old program\n");
+  for (const bool port : {true, false}) {
+    FileOut out;
+    qv::SerialSettings serial;
+    if (port) out.SetPort("plate", "Router", FileOut::kPortDevice, target.c_str(), &serial);
+    else out.SetFile(dir.File("plate.nc%d").c_str(), 7, 1);
+    ASSERT_EQ(out.Open(), 1);
+    ASSERT_EQ(out.Write("new program\n", -1), 1);
+    EXPECT_EQ(out.Close(), 1);
+    EXPECT_FALSE(out.Failed());
+  }
+  EXPECT_EQ(ReadAll(target), "new program\n");
+  EXPECT_EQ(ReadAll(dir.File("plate.nc7")), "new program\n");
+  EXPECT_EQ(qv::test::FolderEntries(dir.path), (std::vector<std::string>{"plate.nc", "plate.nc7"}));
+}
+
 TEST_F(Output, DeviceIsASerialLine) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
@@ -362,11 +427,20 @@ TEST_F(Output, EscapeStopsTheRunAndHidesTheLog) {
   ASSERT_EQ(pcr->Open(), 1);
   CUTRADATAKXV r;
   ASSERT_EQ(pcr->GetNextData(&r), 1);
+  // A program being written when the run stops does not take the place of the previous one.
+  WriteText(d.File("P.U00"), "previous program");
+  FileOut file;
+  file.SetFile(d.File("P.U").c_str(), 0, 0);
+  ASSERT_EQ(file.Open(), 1);
+  ASSERT_EQ(file.Write("the first lines of the next", -1), 1);
   PressEscape();
   int more = 0;
   while (pcr->GetNextData(&r) && more < 100) ++more;
   EXPECT_LT(more, 3);
   EXPECT_TRUE(cutra::RunAborted());
+  file.Close();
+  EXPECT_EQ(ReadAll(d.File("P.U00")), "previous program");
+  EXPECT_EQ(qv::test::FolderEntries(d.path), (std::vector<std::string>{"P.U00", "a"}));
   EXPECT_EQ(CutraGetNbLayer(&job), 0);
   EXPECT_EQ(CutraGetLayer(&job, 0), nullptr);
   EXPECT_EQ(pcr->GetNextData(&r), 0);

@@ -155,6 +155,8 @@ TEST_F(SetupDialogTest, StandardPointsTheFileLacksAreTheTablesCorners) {
     EXPECT_EQ(dlg.m_corner, 4);
     EXPECT_DOUBLE_EQ(dlg.m_pointX, 0.0);
     EXPECT_DOUBLE_EQ(dlg.m_pointY, 0.3);  // corner 4, the upper left
+    // The corner shown is the one selected.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(dlg.IsDlgButtonChecked(kIdcSetupCorner[i]) != 0, i == 0) << i;
     Click(dlg, IDOK);
   });
   EXPECT_EQ(result, IDOK);

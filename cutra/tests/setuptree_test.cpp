@@ -144,6 +144,16 @@ TEST_F(MachineTreeTest, InstallingOpensTheSetupPortFirstAndCancelUndoesIt) {
     EXPECT_EQ(Names(tree), "Mill|Add machine...|");
     EXPECT_EQ(GetDefaultMachine(), 0);
     EXPECT_EQ(tree->topLevelItem(0)->data(0, Qt::UserRole + 2).toInt(), 1);
+    // A second machine leaves the default machine as it was.
+    tree->setCurrentItem(Find(all, "Mill"));
+    WhenModal("Setup port", [](QWidget* w) { qv::ui::FindButton(w, "OK")->click(); });
+    WhenModal("Setup machine", [](QWidget* w) {
+      if (auto* ok = qv::ui::FindButton(w, "OK")) ok->click();
+    });
+    dlg.OnCommand(kIdcMachineAdd, 0);
+    EXPECT_EQ(GetNbMachine(), 2);
+    EXPECT_EQ(GetDefaultMachine(), 0);
+    EXPECT_EQ(tree->topLevelItem(1)->data(0, Qt::UserRole + 2).toInt(), 0);
     qv::ui::FindButton(dlg.GetDialog(), "Exit")->click();
   });
 }

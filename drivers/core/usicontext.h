@@ -98,6 +98,9 @@ struct UsiFamily {
   int (*toolpathTrailer)(UsiContext*);
   // every grouping
   int (*toolpathBody)(UsiContext*);
+  // After the run with its result (1 written whole): files of the family's own take their names
+  // or go; 0 fails the run. May be null.
+  int (*finish)(UsiContext*, int result) = nullptr;
 };
 
 struct UsiContext {

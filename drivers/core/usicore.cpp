@@ -25,7 +25,7 @@ struct OwnText {
 constexpr OwnText kOwnTexts[] = {
     {0, "Can't get Pcr [%d] in layer [%d]"},
     {1, "Can't open [%s]"},
-    {2, "[%s] Axe(s) overflow %s"},
+    {2, "[%s] The toolpath passes the machine's table on %s: place it on the table in the machining dialog, or check the table's size in the machine's set-up"},
     {3, "[%s] : [%s]"},
     {4, "%c1 [%f mm] %c2 [%f mm] : delta on cylinder axis must be > %f mm"},
     {5, "[%s] tool [%s] Number is [%d] and limits are [%d,%d] or [%d,%d] "},
@@ -237,9 +237,11 @@ int UsiOpenOutput(UsiContext* ctx) {
 }
 
 int UsiCloseOutput(UsiContext* ctx) {
-  const int written = UsiFlushOutput(ctx);
+  int written = UsiFlushOutput(ctx);
   UsiReleaseOutputRoom(ctx);
-  if (ctx->out && ctx->outOpen) CutraCloseFileOut(ctx->out);
+  // Closing is where a file takes its name (or a device gives back a late failure): a program
+  // that could not be closed whole is not written.
+  if (ctx->out && ctx->outOpen && CutraCloseFileOut(ctx->out) != 1) written = 0;
   ctx->outOpen = 0;
   ctx->outBuffered = 0;
   ctx->program += ctx->Pincr;
@@ -283,6 +285,7 @@ int UsiRun(const UsiFamily* family, const char* machineFile, const char* section
   int result = RunSteps(ctx.get());
   if (ctx->outOpen && !UsiCloseOutput(ctx.get())) result = 0;
   UsiClosePcr(ctx.get());
+  if (ctx->family->finish && !ctx->family->finish(ctx.get(), result)) result = 0;
   UsiCleanup(ctx.get());
   return result;
 }

@@ -371,9 +371,14 @@ int UsiOpenPcr(UsiContext* c, Lay* layer) {
   if (!(c->WithCtrlZlevel & 2)) {
     const int bits = UsiAxisOverflow(c, box);
     if (bits) {
-      char list[] = "X- X+ Y- Y+ Z- Z+ ";
-      for (int i = 0; i < 6; ++i)
-        if (!(bits & (1 << i))) std::memcpy(list + 3 * i, "   ", 3);
+      // The sides by name, as a user reads them: "X+ and Y-".
+      static const char* const kSides[6] = {"X-", "X+", "Y-", "Y+", "Z-", "Z+"};
+      char list[40] = "";
+      for (int i = 0; i < 6; ++i) {
+        if (!(bits & (1 << i))) continue;
+        if (list[0]) std::strcat(list, (bits >> (i + 1)) ? ", " : " and ");
+        std::strcat(list, kSides[i]);
+      }
       UsiSay(c, 2, c->pcrName, list);
       return FailOpen(c);
     }

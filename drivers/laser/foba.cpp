@@ -1,6 +1,7 @@
 // FOBA laser programs: slice programs, the command file and the X/C positioning axes.
 #include "foba.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "usiengine.h"
 #include "usigeom.h"
 #include "usiprof.h"
+#include "win/tempfile.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ void FobaNameCommandFile(UsiContext* ctx) {
     name = beside + name;
   }
   std::snprintf(f->commandFile, sizeof f->commandFile, "%s", name.c_str());
-  std::remove(f->commandFile);
+  f->commandTemp[0] = '\0';
   f->commandFileNamed = 1;
 }
 
@@ -182,7 +184,23 @@ double FobaReduceDegrees(double degrees) {
 
 int FobaCommandLine(UsiContext* ctx, const char* text) {
   FobaState* f = FobaOf(ctx);
-  FILE* file = std::fopen(f->commandFile, "ab");
+  if (!f->commandTemp[0]) {
+    const std::string target = f->commandFile;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+    int fd = -1;
+    const std::string temp = qv::CreatePrivateTempFileIn(folder, prefix.c_str(), nullptr, &fd);
+    if (fd < 0 || temp.size() >= sizeof f->commandTemp) {
+      if (fd >= 0) ::close(fd), ::unlink(temp.c_str());
+      UsiSay(ctx, 1, f->commandFile);
+      return 0;
+    }
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    std::snprintf(f->commandTemp, sizeof f->commandTemp, "%s", temp.c_str());
+  }
+  FILE* file = std::fopen(f->commandTemp, "ab");
   // A lost line would leave the marker focused at the wrong depth: the run stops instead.
   if (!file) {
     UsiSay(ctx, 1, f->commandFile);
@@ -191,6 +209,24 @@ int FobaCommandLine(UsiContext* ctx, const char* text) {
   const size_t n = std::strlen(text);
   const bool ok = std::fwrite(text, 1, n, file) == n && std::fwrite("\r\n", 1, 2, file) == 2;
   if (std::fclose(file) != 0 || !ok) {
+    UsiSay(ctx, 1, f->commandFile);
+    return 0;
+  }
+  return 1;
+}
+
+int FobaFinishCommandFile(UsiContext* ctx, int result) {
+  FobaState* f = ctx->ext ? FobaOf(ctx) : nullptr;
+  if (!f || !f->commandFileNamed) return 1;
+  if (!f->commandTemp[0]) {
+    // A run that wrote no command line leaves no command file of an earlier run behind.
+    if (result) std::remove(f->commandFile);
+    return 1;
+  }
+  const bool renamed = result && std::rename(f->commandTemp, f->commandFile) == 0;
+  if (!renamed) std::remove(f->commandTemp);
+  f->commandTemp[0] = '\0';
+  if (result && !renamed) {
     UsiSay(ctx, 1, f->commandFile);
     return 0;
   }
@@ -246,7 +282,7 @@ int FobaNewProgram(UsiContext* ctx) {
   if (l->penSelection && !LaserCommand(ctx, kLaserDeselect, 0, 0, 0)) return 0;
   if (!LaserCommand(ctx, kLaserEnd, 0, 0, 0)) return 0;
   if (!UsiExpandBlockId(ctx, kEndPcr)) return 0;
-  UsiCloseOutput(ctx);
+  if (!UsiCloseOutput(ctx)) return 0;
   if (!UsiOpenOutput(ctx)) return 0;
   if (!UsiExpandBlockId(ctx, kHeadPcr)) return 0;
   LaserResetFlags(ctx);

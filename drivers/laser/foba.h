@@ -24,6 +24,9 @@ struct FobaState {
   double xPos, cPos;      // the same in machine units
   char commandFile[kFobaPathSize];
   int commandFileNamed;
+  // The command file is written under a private name beside it (empty until its first line) and
+  // takes its name when the run ends whole; the previous command file stays until then.
+  char commandTemp[kFobaPathSize];
   int onlyPcrName, keepExt, supprDrive;
   char prefix[kFobaAffixSize], suffix[kFobaAffixSize];
 };
@@ -42,6 +45,9 @@ double FobaReduceDegrees(double degrees);
 void FobaNameCommandFile(UsiContext* ctx);
 // Appends one line (CR LF added) to the command file; 0 with a message when it cannot be written.
 int FobaCommandLine(UsiContext* ctx, const char* text);
+// At the end of a run: a run written whole renames the command file over the previous one (or
+// removes a previous one when the run wrote none); a failed run removes its own and keeps the old.
+int FobaFinishCommandFile(UsiContext* ctx, int result);
 int FobaAxisMove(UsiContext* ctx, double x, double y);
 // Subtracts the axis centres from the current record's point and centre.
 void FobaAdjustRecord(UsiContext* ctx);

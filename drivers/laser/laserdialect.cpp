@@ -313,13 +313,18 @@ int FobaOther(UsiContext* ctx, int code, int* pending, double point[3]) {
   return code == kCutraVertical ? FobaSlice(ctx, pending, point) : 1;
 }
 
-const PointLoopWriter kLaserLoop = {&LaserMoveTo, &LaserLineTo, &LaserArcTo, nullptr, nullptr, nullptr};
-const PointLoopWriter kFobaLoop = {&LaserMoveTo, &LaserLineTo, &LaserArcTo, &FobaOther, nullptr, &FobaAdjustRecord};
+// A dot: the text fires the beam with the pen down that ends every jump; the binary records fire
+// it only on a mark, so a dot is a mark of no length where the jump ended.
+int LaserDot(UsiContext* ctx) { return LaserOf(ctx)->hpgl ? 1 : LaserCommand(ctx, kLaserMarkRel, 0, 0, 0); }
+
+const PointLoopWriter kLaserLoop = {&LaserMoveTo, &LaserLineTo, &LaserArcTo, nullptr, nullptr, nullptr, &LaserDot};
+const PointLoopWriter kFobaLoop = {&LaserMoveTo, &LaserLineTo, &LaserArcTo, &FobaOther, nullptr, &FobaAdjustRecord,
+                                   &LaserDot};
 
 }  // namespace
 
 int LaserPointPattern(UsiContext* ctx, const double p[3]) {
-  return PointPatternDraw(ctx, &kLaserLoop, &LaserOf(ctx)->pattern, p);
+  return PointDrill(ctx, &kLaserLoop, &LaserOf(ctx)->pattern, p);
 }
 
 void LaserResetPosition(UsiContext* ctx) {
@@ -357,7 +362,14 @@ int PointPatternDraw(UsiContext* ctx, const PointLoopWriter* w, const PointPatte
   return 1;
 }
 
+int PointDrill(UsiContext* ctx, const PointLoopWriter* w, const PointPattern* pattern, const double p[3]) {
+  if (pattern->count > 0) return PointPatternDraw(ctx, w, pattern, p);
+  double at[3] = {p[0], p[1], p[2]};
+  return w->jump(ctx, at) && (!w->dot || w->dot(ctx));
+}
+
 int PointRecordLoop(UsiContext* ctx, const PointLoopWriter* w, const PointPattern* pattern) {
+  const bool points = pattern->count > 0 || w->dot;
   int pending = 0;
   double point[3] = {0, 0, 0};
   while (UsiGetNextRecord(ctx)) {
@@ -366,8 +378,8 @@ int PointRecordLoop(UsiContext* ctx, const PointLoopWriter* w, const PointPatter
     if (move && w->adjust) w->adjust(ctx);
     double p[3] = {ctx->cur[0], ctx->cur[1], ctx->cur[2]};
     int ok = 1;
-    if (code == kCutraStart && pattern->count > 0) {
-      if (pending) ok = PointPatternDraw(ctx, w, pattern, point);
+    if (code == kCutraStart && points) {
+      if (pending) ok = PointDrill(ctx, w, pattern, point);
       VecCopy(p, point);
       pending = 1;
     } else if (code == kCutraStart) {
@@ -385,7 +397,7 @@ int PointRecordLoop(UsiContext* ctx, const PointLoopWriter* w, const PointPatter
   }
   // A toolpath cut short by a record the core refused is a failed run, not a shorter program.
   if (ctx->recordFailed) return 0;
-  return pending ? PointPatternDraw(ctx, w, pattern, point) : 1;
+  return pending ? PointDrill(ctx, w, pattern, point) : 1;
 }
 
 int LaserWriteToolpath(UsiContext* ctx) {

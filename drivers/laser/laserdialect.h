@@ -31,11 +31,16 @@ struct PointLoopWriter {
   int (*other)(UsiContext* ctx, int code, int* pending, double point[3]);
   int (*afterRecord)(UsiContext* ctx);
   void (*adjust)(UsiContext* ctx);
+  // A drilled point without a pattern, after the jump to it (may be null: the jump is all).
+  int (*dot)(UsiContext* ctx) = nullptr;
 };
 // The pattern at a drilled point: each element marks (line) or jumps to its offset point.
 int PointPatternDraw(UsiContext* ctx, const PointLoopWriter* w, const PointPattern* pattern, const double p[3]);
+// A drilled point at p: the pattern when there is one, else the jump to it and the writer's dot.
+int PointDrill(UsiContext* ctx, const PointLoopWriter* w, const PointPattern* pattern, const double p[3]);
 // Reads the toolpath's records to the end. With a pattern, a start followed by another start (or
 // the end) is a drilled point and gets the pattern; a start followed by a cut is a plain jump.
+// Without one, a drilled point is the jump to it and the writer's dot, when it has one.
 int PointRecordLoop(UsiContext* ctx, const PointLoopWriter* w, const PointPattern* pattern);
 
 // ---- keys every format driver of this family reads after the core's

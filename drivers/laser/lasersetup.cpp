@@ -82,13 +82,13 @@ int LaserSetup(UsiContext* ctx, const char* file, const char* section) {
 
 // Job and layer blocks as the template family emits them; toolpath blocks plainly, without the
 // tool-change blocks, the turret rules and the retract of the template writer.
-#define QV_LASER_FAMILY(init, setup, body)                                                            \
+#define QV_LASER_FAMILY(init, setup, body, finish)                                                    \
   {init,                  setup,             nullptr,              nullptr,                       \
    &UsiJobHeader,         &UsiJobTrailer,    &UsiJobLayerHeader,   &UsiJobLayerTrailer,           \
    &Block<kHeadTotPcr>,   &Block<kEndTotPcr>, &UsiLayerHeader,     &UsiLayerTrailer,              \
    &Block<kHeadLayPcr>,   &Block<kEndLayPcr>, &UsiToolpathHeader,  &Block<kEndPcr>,               \
-   body}
+   body,                  finish}
 
-const UsiFamily kLaserFamily = QV_LASER_FAMILY(&InitBinary, &LaserSetup, &LaserWriteToolpath);
-const UsiFamily kLaserplotFamily = QV_LASER_FAMILY(&InitText, &LaserSetup, &LaserWriteToolpath);
-const UsiFamily kFobaFamily = QV_LASER_FAMILY(&InitFoba, &FobaSetup, &FobaWriteToolpath);
+const UsiFamily kLaserFamily = QV_LASER_FAMILY(&InitBinary, &LaserSetup, &LaserWriteToolpath, nullptr);
+const UsiFamily kLaserplotFamily = QV_LASER_FAMILY(&InitText, &LaserSetup, &LaserWriteToolpath, nullptr);
+const UsiFamily kFobaFamily = QV_LASER_FAMILY(&InitFoba, &FobaSetup, &FobaWriteToolpath, &FobaFinishCommandFile);

@@ -104,7 +104,7 @@ int UnitHead(UsiContext* ctx) { return UsiExpandBlockId(ctx, kHeadPcr) && Plotte
 
 int NewProgram(UsiContext* ctx) {
   if (!UnitTail(ctx)) return 0;
-  UsiCloseOutput(ctx);
+  if (!UsiCloseOutput(ctx)) return 0;
   return UsiOpenOutput(ctx);
 }
 
@@ -119,7 +119,7 @@ int SplitOrWear(UsiContext* ctx) {
   }
   if (ctx->Lusictrl && ctx->cutLength >= ctx->remaining) {
     if (!UnitTail(ctx) || !UsiSaveToolUsage(ctx)) return 0;
-    UsiCloseOutput(ctx);
+    if (!UsiCloseOutput(ctx)) return 0;
     return UsiOpenOutput(ctx) && UsiSetupTool(ctx) && UnitHead(ctx) && PlotterPlunge(ctx, here);
   }
   return 1;

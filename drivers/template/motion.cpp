@@ -533,7 +533,7 @@ int UsiSplitProgram(UsiContext* ctx, int reason) {
   double at[3];
   VecCopy(ctx->last, at);
   if (!UsiToolpathTrailer(ctx)) return 0;
-  UsiCloseOutput(ctx);
+  if (!UsiCloseOutput(ctx)) return 0;
   return UsiOpenOutput(ctx) && UsiToolpathHeader(ctx) && UsiApproach(ctx, at);
 }
 
@@ -547,8 +547,7 @@ int UsiWornToolChange(UsiContext* ctx) {
   } else {
     ok = UsiToolpathTrailer(ctx) && UsiSaveToolUsage(ctx);
     if (ok) {
-      UsiCloseOutput(ctx);
-      ok = UsiOpenOutput(ctx) && UsiSetupTool(ctx) && UsiToolpathHeader(ctx);
+      ok = UsiCloseOutput(ctx) && UsiOpenOutput(ctx) && UsiSetupTool(ctx) && UsiToolpathHeader(ctx);
     }
   }
   return ok && UsiApproach(ctx, at);

@@ -23,6 +23,7 @@
 #include "win/filepaths.h"
 #include "win/numbers.h"
 #include "win/tempfile.h"
+#include "win/tempfile.h"
 
 namespace {
 
@@ -419,34 +420,46 @@ int kx_temp_file_beside_or_temp(char* out, const char* path, const char* prefix,
 
 namespace {
 
-// Writes the bytes of `source` over the file at `target` (which keeps its own permissions and
-// owner); false when either cannot be opened or a read or write fails.
-bool copyOver(const char* source, const char* target) {
-  const int in = ::open(source, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = ::open(target, O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
+// Copies every byte of `in` into `out` from the current offsets; false when a read or write fails.
+bool copyBytes(int in, int out) {
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(in, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ok = false;
-    if (got <= 0) break;
+    if (got < 0) return false;
+    if (got == 0) return true;
     for (ssize_t done = 0; done < got;) {
       const ssize_t n = ::write(out, buffer + done, static_cast<size_t>(got - done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = false;
-        break;
-      }
+      if (n <= 0) return false;
       done += n;
     }
-    if (!ok) break;
   }
+}
+
+// Puts the bytes of `source` in place of the file at `target` (which keeps its own permissions),
+// never leaving it half rewritten: they go to a private file beside the target, renamed over it
+// once whole. In a folder that takes no new file the target is rewritten in place, but only
+// once the room for the new bytes is held, so a full disk leaves it as it was. False when either
+// cannot be opened or a read or write fails.
+bool copyOver(const char* source, const char* target) {
+  const int in = ::open(source, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat from;
+  bool ok = ::fstat(in, &from) == 0;
+  qv::FileReplacement replacement;
+  if (ok && replacement.Begin(target, 0644)) {
+    ok = copyBytes(in, replacement.Fd()) && replacement.Commit();
+    ::close(in);
+    return ok;
+  }
+  const int out = ok ? ::open(target, O_WRONLY | O_CLOEXEC) : -1;
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  ok = ::posix_fallocate(out, 0, from.st_size > 0 ? from.st_size : 1) == 0 && copyBytes(in, out) &&
+       ::ftruncate(out, from.st_size) == 0;
   ::close(in);
   if (::close(out) != 0) ok = false;
   return ok;

@@ -2,6 +2,7 @@
 #include "win/serialport.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -82,9 +83,21 @@ bool ApplySerialSettings(int fd, const SerialSettings& s, std::string* error) {
   return true;
 }
 
-int OpenOutputDevice(const char* path, const SerialSettings& settings, std::string* error) {
+bool IsPlainFilePath(const char* path) {
+  if (!path || !*path) return false;
+  struct stat st;
+  return ::stat(path, &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+}
+
+int OpenOutputDevice(const char* path, const SerialSettings& settings, std::string* error, FileReplacement* file) {
   if (!path || !*path) return Fail(error, "no device name"), -1;
-  const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0644);
+  if (IsPlainFilePath(path)) {
+    if (!file) return Fail(error, "a plain file is written through a replacement"), -1;
+    if (!file->Begin(path, 0644)) return Fail(error, std::strerror(errno)), -1;
+    return file->Fd();
+  }
+  // A device streams: no file is made and nothing is emptied.
+  const int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return Fail(error, std::strerror(errno)), -1;
   if (isatty(fd) && !ApplySerialSettings(fd, settings, error)) {
     ::close(fd);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "win/tempfile.h"
+
 struct termios;
 
 namespace qv {
@@ -28,9 +30,15 @@ bool MakeSerialTermios(const SerialSettings& settings, termios* t, std::string* 
 // False (with the reason) for a speed, parity, size or handshake the line cannot take.
 bool ApplySerialSettings(int fd, const SerialSettings& settings, std::string* error = nullptr);
 
-// Opens a device or file for reading and writing, created anew when it is a file; a terminal
-// gets the settings. -1 with the reason on failure.
-int OpenOutputDevice(const char* path, const SerialSettings& settings, std::string* error = nullptr);
+// Opens a device for reading and writing; a terminal gets the settings. A path that names a plain
+// file, or nothing yet, is never opened in place: the program goes to a private file beside it
+// through `file` (Begin), and the caller commits it once the program is written whole, so a
+// failed run keeps the previous program; without `file` such a path is refused. -1 with the
+// reason on failure.
+int OpenOutputDevice(const char* path, const SerialSettings& settings, std::string* error = nullptr,
+                     FileReplacement* file = nullptr);
+// True when the path names a regular file or nothing (a file would be made there).
+bool IsPlainFilePath(const char* path);
 
 // Writes every byte (retrying short writes and interruptions); false on failure.
 bool WriteAll(int fd, const void* data, size_t size);

@@ -37,7 +37,8 @@ std::string CreatePrivateTempFileIn(const std::string& folder, const char* prefi
   return templ;
 }
 
-bool ReplaceFileContents(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
+bool FileReplacement::Begin(const std::string& path, unsigned newFileMode) {
+  Abandon();
   std::string target = path;
   struct stat st;
   bool exists = ::lstat(path.c_str(), &st) == 0;
@@ -48,35 +49,68 @@ bool ReplaceFileContents(const std::string& path, const void* data, size_t size,
     std::free(real);
     exists = ::stat(target.c_str(), &st) == 0;
   }
-  if (exists && !S_ISREG(st.st_mode)) return false;
+  if (exists && !S_ISREG(st.st_mode)) return errno = EINVAL, false;
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
   std::string prefix = ".";
   prefix += slash == std::string::npos ? target : target.substr(slash + 1);
   prefix += '.';
   int fd = -1;
-  const std::string temp = CreatePrivateTempFileIn(folder, prefix.c_str(), nullptr, &fd);
+  std::string temp = CreatePrivateTempFileIn(folder, prefix.c_str(), nullptr, &fd);
   if (fd < 0) return false;
   const mode_t mode = exists ? (st.st_mode & 07777) : static_cast<mode_t>(newFileMode & 07777);
-  bool ok = ::fchmod(fd, mode) == 0;
-  const char* bytes = static_cast<const char*>(data);
-  for (size_t done = 0; ok && done < size;) {
-    const ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+  if (::fchmod(fd, mode) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return errno = err, false;
   }
+  m_target = std::move(target);
+  m_temp = std::move(temp);
+  m_fd = fd;
+  return true;
+}
+
+bool FileReplacement::Commit() {
+  if (!Active()) return errno = EBADF, false;
   // The new contents reach the disk before the rename makes them the file: a power cut after the
   // rename must not leave an empty file in place of the old one.
-  if (ok) ok = ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    errno = err;
+  bool ok = ::fsync(m_fd) == 0;
+  ok = (::close(m_fd) == 0) && ok;
+  m_fd = -1;
+  if (ok) ok = ::rename(m_temp.c_str(), m_target.c_str()) == 0;
+  if (ok) {
+    m_temp.clear();
+    return true;
   }
-  return ok;
+  Abandon();
+  return false;
+}
+
+void FileReplacement::Abandon() {
+  const int err = errno;
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  if (!m_temp.empty()) ::unlink(m_temp.c_str());
+  m_temp.clear();
+  errno = err;
+}
+
+bool ReplaceFileContents(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
+  FileReplacement file;
+  if (!file.Begin(path, newFileMode)) return false;
+  const char* bytes = static_cast<const char*>(data);
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = ::write(file.Fd(), bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      file.Abandon();
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return file.Commit();
 }
 
 void SyncFolder(const std::string& folder) {

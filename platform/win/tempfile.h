@@ -25,6 +25,31 @@ std::string CreatePrivateTempFileIn(const std::string& folder, const char* prefi
 // rename.
 bool ReplaceFileContents(const std::string& path, const void* data, size_t size, unsigned newFileMode);
 
+// The same for contents written piece by piece: Begin makes the private file beside the target
+// (with the rules above for links, modes and what the path may name) and gives its descriptor;
+// Commit flushes it, closes it and renames it over the target; Abandon (and the destructor of a
+// replacement neither committed nor abandoned) closes and removes it, leaving the target as it
+// was. False on failure, errno telling why; a failed Commit removes the private file too.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement() { Abandon(); }
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  bool Begin(const std::string& path, unsigned newFileMode);
+  int Fd() const { return m_fd; }
+  bool Active() const { return !m_temp.empty(); }
+  const std::string& TemporaryPath() const { return m_temp; }
+  bool Commit();
+  void Abandon();
+
+ private:
+  std::string m_target;
+  std::string m_temp;
+  int m_fd = -1;
+};
+
 // Flushes a folder's entries to the disk, so that a file renamed into it survives a power cut;
 // a failure changes nothing and is not reported (the rename itself has already succeeded).
 void SyncFolder(const std::string& folder);

@@ -8,11 +8,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QtGui/QImage>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/types.h>
-
-#include <QtGui/QImage>
 
 #include <algorithm>
 #include <chrono>
@@ -511,5 +510,178 @@ class DrivenProgramTest : public ProgramTest {
   int pid_ = 0, asked_ = 0, mouseX_ = -1, mouseY_ = -1;
   bool started_ = false, displayKept_ = false;
 };
+
+// The steps of the user's roads that several roads take: a shipped machine model installed with its
+// port a file, the program started empty, saving, message boxes, tools, the CAM windows' kinds, a
+// run of the machining dialog to the port.
+class RoadTest : public DrivenProgramTest {
+ protected:
+
+  // The shipped model POSTPRO/<model>.mac as the machine setup installs it, the only machine, its
+  // port a file of the run (`output`).
+  void InstallModel(const char* model, const std::filesystem::path& output) {
+    std::string text = Slurp(root_ / "POSTPRO" / (std::string(model) + ".mac"));
+    ASSERT_FALSE(text.empty()) << model;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\nSENDTO=2", "\nSENDTO=1"},
+                                   {"\nPORT=1", "\nPORT=2"},
+                                   {"\nPORTDESCR=", "\nPORTDESCR=" + output.string()}}) {
+      const size_t at = text.find(from);
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    std::ofstream(root_ / "CONFIG" / "MAC#0.MAH", std::ios::binary) << text;
+    std::ofstream(root_ / "CONFIG" / "CUTRA.INI")
+        << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n";
+  }
+  // Choose... in the toolpath sheet `sheet`: the tool `tool` picked in the tool tree by typing its
+  // name, OK; the message that may follow (the depth takes the tool's) answered. False when the
+  // tool is not offered.
+  bool ChooseTool(const std::string& sheet, const std::string& tool) {
+    if (!ClickButton(sheet, "Choose...")) return false;
+    Probe p = WaitWindow("Select a tool");
+    const ProbeItem* t = p.WindowTitled("Select a tool");
+    if (!t) return false;
+    const ProbeItem* item = p.Item(t->window, tool);
+    if (!item) {
+      // Out of sight in the tree: the tree's own search by typed name brings it. The click that
+      // gives the tree the keys lands on the first row's text, clear of its branch arrow (which
+      // would close the branch).
+      for (const ProbeItem& w : p.widgets)
+        if (w.window == t->window && w.kind == "list") {
+          Click(w.x + 80, w.y + 10);
+          break;
+        }
+      Type(tool);
+      for (int i = 0; i < 20 && !item; ++i) {
+        Sleep(200);
+        p = Ask();
+        t = p.WindowTitled("Select a tool");
+        item = t ? p.Item(t->window, tool) : nullptr;
+      }
+      if (!item) return false;
+    }
+    // A double click on the tool takes it, as OK does.
+    Click(item->Cx(), item->Cy(), 1, 2);
+    Sleep(800);
+    if (!WaitGone("Select a tool", 3000)) {
+      if (!ClickButton("Select a tool", "OK")) return false;
+      Sleep(800);
+    }
+    AnswerMessage();
+    return WaitGone("Select a tool");
+  }
+
+  // The machining dialog once open: output to the port (the file `output`), a picture, Run; an
+  // overflow window, if one opens, is a failure. Waits for the output and the run's end, closes
+  // the dialog.
+  void RunToPort(const std::filesystem::path& output, const std::string& shot) {
+    ASSERT_TRUE(ClickButton("Machining", "Port")) << "no machining dialog";
+    Sleep(300);
+    Shot(shot);
+    ASSERT_TRUE(ClickButton("Machining", "Run"));
+    // The port's file, or with several programs in a run, files named after it in its folder.
+    const auto written = [&] {
+      if (std::filesystem::exists(output) && std::filesystem::file_size(output) > 0) return true;
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(output.parent_path(), ec))
+        if (e.path().filename().string().rfind(output.stem().string() + "_", 0) == 0 && std::filesystem::file_size(e.path()) > 0)
+          return true;
+      return false;
+    };
+    for (int i = 0; i < 600 && !written(); ++i) {
+      Sleep(100);
+      if (i % 10 == 0) {
+        const Probe p = Ask();
+        const ProbeItem* m = p.modal >= 0 ? p.Window(p.modal) : nullptr;
+        ASSERT_FALSE(m && m->text.rfind("Overflow", 0) == 0) << "the run stopped on an overflow";
+        const std::string message = m && m->cls == "QMessageBox" ? AnswerMessage() : std::string();
+        // A run that writes several files names them at its end; anything else is a fault.
+        ASSERT_TRUE(message.empty() || message.find("Files written:") != std::string::npos)
+            << "the run said: " << message;
+      }
+    }
+    ASSERT_TRUE(written()) << "no output; " << Log();
+    // The run is over when the machining dialog takes the input again. The run's progress window
+    // bears the dialog's title too, and a long program is written (so seen) before it closes.
+    for (int i = 0; i < 600; ++i) {
+      const Probe p = Ask();
+      const ProbeItem* m = p.modal >= 0 ? p.Window(p.modal) : nullptr;
+      if (m && m->text == "Machining" && !p.Widget(-1, "", "Machining in progress...")) break;
+      if (m && m->cls == "QMessageBox") {
+        const std::string message = AnswerMessage();
+        if (message.find("Files written:") == std::string::npos) ADD_FAILURE() << "the run said: " << message;
+      }
+      Sleep(100);
+    }
+    ASSERT_TRUE(ClickButton("Machining", "Cancel") || ClickButton("Machining", "OK"));
+    ASSERT_TRUE(WaitGone("Machining"));
+  }
+  // The kind `kind` from the CAM windows' list of kinds (Toolpaths > CAM module), for the selection:
+  // its sheet opens.
+  bool KindFromCamWindows(const std::string& kind) {
+    Probe p = Ask();
+    if (!p.WindowTitled("Create toolpath")) {
+      if (!ClickBarButton("CAM module")) return false;
+      p = WaitWindow("Create toolpath");
+    }
+    const ProbeItem* t = p.WindowTitled("Create toolpath");
+    if (!t) return false;
+    // The kind by its whole name ("Relivo" is not "Relivo Laser").
+    const auto exact = [&kind](const Probe& q, int window) -> const ProbeItem* {
+      for (const ProbeItem& i : q.items) {
+        std::string text = i.text;
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        if (i.window == window && text == kind) return &i;
+      }
+      return nullptr;
+    };
+    const ProbeItem* item = exact(p, t->window);
+    if (!item) {
+      // The branch opened by its arrow, left of its name; the tree's own search by typed name
+      // brings the kind into sight, or the first kind whose name begins with it, below which
+      // the keys go on looking.
+      const ProbeItem* available = p.Item(t->window, "Available");
+      if (!available) return false;
+      Click(available->x - 10, available->Cy());
+      Sleep(300);
+      Click(*available);
+      Type(kind);
+      for (int i = 0; i < 30 && !item; ++i) {
+        Sleep(300);
+        p = Ask();
+        t = p.WindowTitled("Create toolpath");
+        if (!t) return false;
+        item = exact(p, t->window);
+        if (!item) Key("Down");
+      }
+      if (!item) return false;
+    }
+    Click(item->Cx(), item->Cy(), 1, 2);
+    return WaitWindow(kind).answered;
+  }
+
+  // Ctrl+S, then File > Exit; the program's exit status.
+  int SaveAndQuit() {
+    Key("ctrl+s");
+    Sleep(800);
+    if (!MenuCommand({"File", "Exit"})) return -1;
+    return WaitForEnd(20000);
+  }
+};
+
+// A picture of `width` by `height` pixels (by default 120 by 80 at 75 pixels an inch: 40.6 by 27.1
+// mm), each pixel the grey `grey`(x, y) gives, written as a BMP file.
+template <class Grey>
+bool SaveGreyPicture(const std::filesystem::path& file, Grey grey, int width = 120, int height = 80,
+                     int dotsPerMetre = 2953) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.setDotsPerMeterX(dotsPerMetre);
+  image.setDotsPerMeterY(dotsPerMetre);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int g = grey(x, y);
+      image.setPixel(x, y, qRgb(g, g, g));
+    }
+  return image.save(QString::fromStdString(file.string()), "BMP");
+}
 
 }  // namespace qv::e2e

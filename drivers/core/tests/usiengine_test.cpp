@@ -1,6 +1,8 @@
 // The template expansion engine, expanding into a real output file: the number rules of word
 // formats, numbering and counts, the template language's variables, quotes and escapes, and
 // expansions that do not fit.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "coretestsupport.h"
+#include "output.h"
 #include "usigeom.h"
 
 using namespace coretest;
@@ -609,3 +612,17 @@ TEST(Engine, ToolChangeOnlyLines) {
 }
 
 }  // namespace
+
+// A program whose every byte was handed over still fails when its file cannot be closed whole (here
+// it cannot take its name: a folder holds that name by then): the output's close says so.
+TEST(Engine, AnOutputThatCannotBeClosedIsNotWritten) {
+  EngineBench b("");
+  ASSERT_EQ(b.opened, 1);
+  ASSERT_EQ(UsiExpand(b.get(), "G1"), 1);
+  const std::string name = b.base + "00";
+  ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
+  WriteText(name + "/held", "x");
+  EXPECT_EQ(UsiCloseOutput(b.get()), 0);
+  EXPECT_TRUE(b.job.GetFileOut()->Failed());
+  EXPECT_EQ(b.job.GetFileOut()->FailedName(), name);
+}

@@ -226,9 +226,11 @@ TEST_F(CoreRun, ToolpathRefusals) {
       {"Dmin=2\r\n", Tool(1, 1), "\r\nMess : [A] tool [[0] Engraver] Corrector is [1] and limits are [2,255]"},
       {"Lusictrl=1\r\n", Tool(1, 1, 0), "\r\nMess : [A] tool [[0] Engraver] has no free place in the turret "},
       {"DimMachine=-1,-1,-1,0.099998,1,1\r\n", Tool(1, 1),
-       "\r\nMess : [A] Axe(s) overflow    X+             "},
+       "\r\nMess : [A] The toolpath passes the machine's table on X+: place it on the table in the machining dialog, "
+       "or check the table's size in the machine's set-up"},
       {"DimMachine=0.0000015,-1,-0.0000001,1,1,1\r\n", Tool(1, 1),
-       "\r\nMess : [A] Axe(s) overflow X-          Z-    "},
+       "\r\nMess : [A] The toolpath passes the machine's table on X- and Z-: place it on the table in the machining "
+       "dialog, or check the table's size in the machine's set-up"},
       {"TypeAxe=2\r\nCylD1=0.1\r\nCylD2=0.05\r\nCylP1=0\r\nCylP2=0.04\r\nDimMachine=-1,-1,-1,1,1,1\r\n", Tool(1, 1),
        "\r\nMess : [A] : [Conical inversion]"},
   };

@@ -3,6 +3,7 @@
 // axes centring toolpaths under the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -217,6 +218,77 @@ TEST(FobaCommandFile, AFileThatCannotBeOpenedIsAFailure) {
   EXPECT_EQ(FobaCommandLine(&ctx, "*mo=0,0*"), 0);
   EXPECT_NE(job.GetRunLog().find("Can't open [/nonexistent-folder/PART_cde.bia]"), std::string::npos)
       << job.GetRunLog();
+}
+
+}  // namespace
+
+namespace {
+
+// A halftone's dots are lone starts: in the marker's binary records (no HPGLmode) each is a jump
+// and a mark of no length that fires the beam there; a start that a line follows is only a jump.
+TEST_F(FobaJob, DotsOfAPictureAreFiredInTheBinaryRecords) {
+  double box[6] = {1, 1, 0, 6, 5, 0};
+  AddPath("DOTS", {Start(1, 1, 0), Start(2, 1, 0), Start(2, 3, 0), Start(5, 5, 0), Line(6, 5, 0), Start(4, 4, 0), End()},
+          box);
+  const RunOutput run = job.Execute("drv_foba", "XyzVTM=1000,1000,1000\r\nIjkVTM=1000,1000,1000\r\nTyZp=1\r\n");
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_GE(run.outputs.size(), 1u);
+  const std::string& program = run.outputs[0];
+  ASSERT_EQ(program.size() % 5, 0u);
+  std::vector<std::string> marks;  // every mark record, with the jumps before it
+  int jumps = 0;
+  for (size_t at = 0; at + 5 <= program.size(); at += 5) {
+    const int code = static_cast<unsigned char>(program[at]);
+    const int a = static_cast<int16_t>(static_cast<unsigned char>(program[at + 1]) | static_cast<unsigned char>(program[at + 2]) << 8);
+    const int b = static_cast<int16_t>(static_cast<unsigned char>(program[at + 3]) | static_cast<unsigned char>(program[at + 4]) << 8);
+    if (code == 1 || code == 2) ++jumps;
+    if (code == 4) marks.push_back(std::to_string(jumps) + ":" + std::to_string(a) + "," + std::to_string(b));
+  }
+  // Jumps 1 to 3 reach the three dots, the fourth the line's start, the fifth the last dot.
+  EXPECT_EQ(marks, (std::vector<std::string>{"1:0,0", "2:0,0", "3:0,0", "4:1,0", "5:0,0"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The command file takes its name only when the run is written whole: a run whose program cannot
+// be written (here its name is held by a folder) keeps the previous command file and leaves no
+// file of its own beside it; a run written whole replaces it.
+TEST_F(FobaJob, TheCommandFileOfAFailedRunLeavesThePreviousOne) {
+  double box[6] = {1, 2, 1, 1, -0.4, 0};
+  AddPath("PLATE", Slices(2), box);
+  const std::string machine = job.dir().File("MAC.MAH");
+  cutratest::WriteText(machine, std::string("[Principal]\r\n") + kMachine);
+  const std::string out = job.dir().File("out");
+  std::filesystem::create_directory(out);
+  const std::string commands = out + "/PART_cde.bia";
+  auto run = [&] {
+    MachRunSettings s;
+    s.machineFile = machine;
+    s.driver = "drv_foba.dll";
+    s.machineName = "Machine";
+    s.sendTo = 2;
+    s.outputPath = out + "/PART.NC";
+    s.numStart = 1;
+    return MachRunExecute(&job.job(), s, nullptr);
+  };
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(out)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  cutratest::WriteText(commands, "previous commands\r\n");
+  std::filesystem::create_directory(out + "/PART.U01");
+  cutratest::WriteText(out + "/PART.U01/held", "x");
+  EXPECT_FALSE(run().Succeeded());
+  EXPECT_EQ(cutratest::ReadAll(commands), "previous commands\r\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"PART.U01", "PART_cde.bia"}));
+  std::filesystem::remove_all(out + "/PART.U01");
+  EXPECT_TRUE(run().Succeeded()) << job.job().GetRunLog();
+  EXPECT_NE(cutratest::ReadAll(commands).find("*po=0,0 gr=32.768"), std::string::npos) << cutratest::ReadAll(commands);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"PART.U01", "PART.U02", "PART_cde.bia"}));
 }
 
 }  // namespace

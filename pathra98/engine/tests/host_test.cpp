@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "kxtest.h"
+#include "win/tests/fulldisk.h"
 #include "ui/msgbox.h"
 #include "ui/stringtable.h"
 
@@ -272,6 +273,37 @@ TEST_F(HostTest, TemporaryFilesAndPaths) {
   EXPECT_STREQ(name, "/a/b.c/file.PZZ");
   EXPECT_EQ(kx_change_extension(name, "/a/b.c/file", ".PZZ"), 1);
   EXPECT_STREQ(name, "/a/b.c/file.PZZ");
+}
+
+// A toolpath file put in place of another from a temporary file of another file system (its bytes
+// are copied across) on a disk that cannot take them: the old file stays whole, and nothing is
+// left beside it.
+TEST_F(HostTest, ReplacingAFileOnAFullDiskKeepsTheOldOne) {
+  kxtest::ScratchFolder dir, elsewhere;
+  const std::string target = dir.File("plate.kxv");
+  const std::string source = elsewhere.File("computed.kxv");
+  const std::string old = "old toolpath file";
+  std::string how;
+  const std::string outcome = qv::test::WithFullDisk(
+      dir.Path(), 8192,
+      [&] {
+        std::ofstream(target, std::ios::binary) << old;
+        std::ofstream(source, std::ios::binary) << std::string(1 << 20, 'k');
+      },
+      [&](bool ownFileSystem) -> std::string {
+        // Without a file system of its own the folder shares the temporary file's: the file is
+        // renamed into place, and no bytes are copied.
+        if (!ownFileSystem) return std::string();
+        std::string wrong;
+        if (kx_replace_file(source.c_str(), target.c_str()) != 0) wrong += "reported done; ";
+        std::ifstream in(target, std::ios::binary);
+        if (std::string(std::istreambuf_iterator<char>(in), {}) != old) wrong += "the old file changed; ";
+        if (qv::test::FolderEntries(dir.Path()) != std::vector<std::string>{"plate.kxv"}) wrong += "a file left beside it; ";
+        return wrong;
+      },
+      &how);
+  EXPECT_EQ(outcome, "") << "full disk by " << how;
+  if (how != "file system") GTEST_SKIP() << "no file system of its own can be mounted here";
 }
 
 TEST_F(HostTest, LiveDrawingOfContoursAndRecords) {

@@ -89,19 +89,38 @@ TEST(SerialPort, BadSettingsAndMissingDevicesFail) {
   EXPECT_LT(qv::OpenOutputDevice(pty.slave.c_str(), {9600, 'X', 8, 1, 0}, &error), 0);
   EXPECT_LT(qv::OpenOutputDevice("/nonexistent-folder/ttyQ0", {}, &error), 0);
   EXPECT_LT(qv::OpenOutputDevice("", {}, &error), 0);
-  // A plain file is created anew and takes the bytes without line settings.
-  char path[] = "/tmp/qvserialXXXXXX";
-  const int tmp = mkstemp(path);
-  ASSERT_GE(tmp, 0);
-  ASSERT_EQ(write(tmp, "old contents", 12), 12);
-  close(tmp);
-  const int fd = qv::OpenOutputDevice(path, {}, &error);
-  ASSERT_GE(fd, 0) << error;
-  ASSERT_TRUE(qv::WriteAll(fd, "new", 3));
-  close(fd);
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
-  unlink(path);
+  // A plain file is never opened in place: the bytes go to a private file beside it, which takes
+  // its name once committed; until then, and after an abandon, the old contents stay.
+  char folder[] = "/tmp/qvserialXXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  const std::string path = std::string(folder) + "/port.nc";
+  std::ofstream(path, std::ios::binary) << "old contents";
+  EXPECT_LT(qv::OpenOutputDevice(path.c_str(), {}, &error), 0) << "a plain file needs its replacement";
+  auto contents = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const bool commit : {false, true}) {
+    qv::FileReplacement file;
+    const int fd = qv::OpenOutputDevice(path.c_str(), {}, &error, &file);
+    ASSERT_GE(fd, 0) << error;
+    ASSERT_TRUE(qv::WriteAll(fd, "new", 3));
+    EXPECT_EQ(contents(), "old contents");
+    if (commit) EXPECT_TRUE(file.Commit());
+    else file.Abandon();
+    EXPECT_EQ(contents(), commit ? "new" : "old contents");
+    EXPECT_FALSE(file.Active());
+  }
+  // A new file the same way, where none was.
+  const std::string fresh = std::string(folder) + "/fresh.nc";
+  {
+    qv::FileReplacement file;
+    ASSERT_GE(qv::OpenOutputDevice(fresh.c_str(), {}, &error, &file), 0) << error;
+    EXPECT_NE(access(fresh.c_str(), F_OK), 0) << "nothing under the name before the commit";
+  }
+  EXPECT_NE(access(fresh.c_str(), F_OK), 0) << "a replacement dropped unfinished leaves nothing";
+  unlink(path.c_str());
+  EXPECT_EQ(rmdir(folder), 0) << "no temporary file is left";
 }
 
 TEST(SerialPort, SettingsFromTheMachineFile) {
