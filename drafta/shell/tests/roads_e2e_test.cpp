@@ -53,24 +53,6 @@ class RoadsEndToEnd : public qv::e2e::DrivenProgramTest {
         << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n";
   }
 
-  // The program started without a drawing, its start-up window sent away: the main window alone.
-  bool StartEmpty() {
-    if (!StartProgram("")) return false;
-    for (int i = 0; i < 50; ++i) {
-      const Probe p = Ask();
-      if (p.answered && p.windows.size() == 1 && MainWindow(p)) return true;
-      Key("Escape");
-      Sleep(200);
-    }
-    return false;
-  }
-
-  // The main window made the active one (a CAM window may hold the keyboard): a click on its title.
-  void ActivateMain() {
-    const Probe p = Ask();
-    if (const ProbeItem* main = MainWindow(p)) Click(main->Cx(), std::max(2, main->y - 10));
-    Sleep(300);
-  }
   // The CAM windows put away (the bar's CAM module button again): the drawing tools work again.
   void LeaveCamWindows() {
     if (!Ask().WindowTitled("Create toolpath")) return;
@@ -99,29 +81,6 @@ class RoadsEndToEnd : public qv::e2e::DrivenProgramTest {
     Sleep(500);
     SlowDrag(x0, y0, x1, y1);
     return true;
-  }
-  // Ctrl+S on a drawing never saved: the Save As window, the name typed.
-  bool SaveAs(const fs::path& drawing) {
-    Key("ctrl+s");
-    if (!WaitWindow("Save As").answered) return false;
-    Sleep(400);
-    Key("ctrl+a");
-    Type(drawing.string());
-    Key("Return");
-    for (int i = 0; i < 100 && !fs::exists(drawing); ++i) Sleep(100);
-    Sleep(500);
-    return fs::exists(drawing);
-  }
-  // The message box on top, if any, answered by its button `answer`; its text.
-  std::string AnswerMessage(const char* answer = "OK") {
-    const Probe p = Ask();
-    if (p.modal < 0 || p.Window(p.modal)->cls != "QMessageBox") return std::string();
-    std::string text;
-    for (const ProbeItem& w : p.widgets)
-      if (w.window == p.modal && w.cls == "QLabel") text += w.text + " ";
-    if (const ProbeItem* b = p.Widget(p.modal, "button", answer)) Click(*b);
-    Sleep(400);
-    return text;
   }
   // Choose... in the toolpath sheet `sheet`: the tool `tool` picked in the tool tree by typing its
   // name, OK; the message that may follow (the depth takes the tool's) answered. False when the
@@ -244,38 +203,6 @@ class RoadsEndToEnd : public qv::e2e::DrivenProgramTest {
     Type(file.string());
     Key("Return");
     return WaitGone("Import");
-  }
-  // The button of the main window's bars whose tool tip is `tip`, clicked.
-  bool ClickBarButton(const std::string& tip) {
-    const Probe p = Ask();
-    const ProbeItem* main = MainWindow(p);
-    const ProbeItem* b = main ? p.Widget(main->window, "button", tip) : nullptr;
-    if (!b) return false;
-    Click(*b);
-    return true;
-  }
-
-  // Where the plate is on the screen, found on a picture of it: the outermost dark pixels of the
-  // row and the column through the middle of the view (objects lie on the plate, the CAM windows
-  // beside it).
-  QRect PlateOnScreen() {
-    Shot("plate-finder.png");
-    QImage image(QString::fromStdString((work_ / "plate-finder.png").string()));
-    if (image.isNull()) return QRect();
-    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 90; };
-    int left = -1, right = -1, top = -1, bottom = -1;
-    for (int x = 330; x < 1130; ++x)
-      if (dark(x, 420)) {
-        if (left < 0) left = x;
-        right = x;
-      }
-    const int middle = (left + right) / 2;
-    for (int y = 125; y < 725 && middle > 0; ++y)
-      if (dark(middle, y)) {
-        if (top < 0) top = y;
-        bottom = y;
-      }
-    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
   }
   // The kind `kind` from the CAM windows' list of kinds (Toolpaths > CAM module), for the selection:
   // its sheet opens.

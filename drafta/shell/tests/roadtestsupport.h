@@ -8,10 +8,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QtCore/QRect>
+#include <QtGui/QImage>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -331,6 +334,90 @@ class DrivenProgramTest : public ProgramTest {
     if (!b) return false;
     Click(*b);
     return true;
+  }
+
+  // The program started without a drawing, its start-up window sent away: the main window alone.
+  bool StartEmpty() {
+    if (!StartProgram("")) return false;
+    for (int i = 0; i < 50; ++i) {
+      const Probe p = Ask();
+      if (p.answered && p.windows.size() == 1 && MainWindow(p)) return true;
+      Key("Escape");
+      Sleep(200);
+    }
+    return false;
+  }
+
+  // The main window made the active one (a CAM window may hold the keyboard): a click on its title.
+  void ActivateMain() {
+    const Probe p = Ask();
+    if (const ProbeItem* main = MainWindow(p)) Click(main->Cx(), std::max(2, main->y - 10));
+    Sleep(300);
+  }
+  // Ctrl+S on a drawing never saved: the Save As window, the name typed.
+  bool SaveAs(const std::filesystem::path& drawing) {
+    Key("ctrl+s");
+    if (!WaitWindow("Save As").answered) return false;
+    Sleep(400);
+    Key("ctrl+a");
+    Type(drawing.string());
+    Key("Return");
+    for (int i = 0; i < 100 && !std::filesystem::exists(drawing); ++i) Sleep(100);
+    Sleep(500);
+    return std::filesystem::exists(drawing);
+  }
+  // The message box on top, if any, answered by its button `answer`; its text.
+  std::string AnswerMessage(const char* answer = "OK") {
+    const Probe p = Ask();
+    if (p.modal < 0 || p.Window(p.modal)->cls != "QMessageBox") return std::string();
+    std::string text;
+    for (const ProbeItem& w : p.widgets)
+      if (w.window == p.modal && w.cls == "QLabel") text += w.text + " ";
+    if (const ProbeItem* b = p.Widget(p.modal, "button", answer)) Click(*b);
+    Sleep(400);
+    return text;
+  }
+
+  // The button of the main window's bars whose tool tip is `tip`, clicked.
+  bool ClickBarButton(const std::string& tip) {
+    const Probe p = Ask();
+    const ProbeItem* main = MainWindow(p);
+    const ProbeItem* b = main ? p.Widget(main->window, "button", tip) : nullptr;
+    if (!b) return false;
+    Click(*b);
+    return true;
+  }
+
+  // Where the plate is on the screen, found on a picture of it: the outermost dark pixels of the
+  // row and the column through the middle of the view (objects lie on the plate, the CAM windows
+  // beside it).
+  QRect PlateOnScreen() {
+    Shot("plate-finder.png");
+    QImage image(QString::fromStdString((work_ / "plate-finder.png").string()));
+    if (image.isNull()) return QRect();
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 90; };
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 330; x < 1130; ++x)
+      if (dark(x, 420)) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    const int middle = (left + right) / 2;
+    for (int y = 125; y < 725 && middle > 0; ++y)
+      if (dark(middle, y)) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  }
+
+  // The text of the main window's status bar (its first field, at the window's bottom left).
+  std::string StatusText() {
+    const Probe p = Ask();
+    std::string status;
+    for (const ProbeItem& w : p.widgets)
+      if (w.cls == "QLabel" && w.y > 740 && w.x < 10) status = w.text;
+    return status;
   }
 
   static void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
