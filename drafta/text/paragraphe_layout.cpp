@@ -280,7 +280,7 @@ void CParagraphe::UpdateBox() {
   // text keeps its base line, so that it has a place. In the Dravenmark mode the base line is
   // left out even then.
   bool withBase = true;
-  if (m_layoutMode == 2 && m_text->block.frameWidth == 0.0 && (DravenmarkMode() || !m_glyphBox.IsEmpty()))
+  if (m_layoutMode == 2 && m_text->block.frameWidth == 0.0 && (DravenmarkMode() || !m_glyphBox.IsEmptyXY()))
     withBase = false;
   CCube3D merged;
   if (m_baseCurve) {
