@@ -75,12 +75,16 @@ class TextRoad : public qv::e2e::DrivenProgramTest {
     Click(*box);
     Sleep(600);
     p = Ask();
+    if (const ProbeItem* first = p.Item(-1, "TrueType fonts")) firstLineY_.push_back(first->y);
     if (!p.Item(-1, font)) {
       const ProbeItem* heading = p.Item(-1, family);
       if (!heading) return false;
       Click(*heading);
       Sleep(600);
       p = Ask();
+      // The heading opened its family in place; it is no font, and the box does not show it.
+      const ProbeItem* shown = FontBox(p);
+      EXPECT_TRUE(shown && shown->text != family) << "the box shows the heading as its font";
     }
     const ProbeItem* item = p.Item(-1, font);
     if (!item) {
@@ -107,6 +111,9 @@ class TextRoad : public qv::e2e::DrivenProgramTest {
   static bool Red(QRgb c) { return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 90; }
   static bool Dark(QRgb c) { return qGray(c) < 90; }
 
+  // Where the list's first line showed, each time the list opened.
+  std::vector<int> firstLineY_;
+
   // The texts of the drawing `file` read back, with the plate's box.
   struct Back {
     std::vector<CParagraphe*> texts;
@@ -130,11 +137,12 @@ class TextRoad : public qv::e2e::DrivenProgramTest {
 }  // namespace
 
 // "QUILVAR 2026" typed near the plate's left edge with the text tool, the cursor left at its end,
-// "Hershey Simplex" chosen in the text bar's font box: the whole text takes the font at once.
-// Shift+Home selects the line. The text object selected with the selection tool: the status bar
-// gives the text's own width. Text > Character attributes... opens the text bar's font list; a
-// height typed in the bar and Return: the whole text takes the height. Both read back from the
-// drawings saved by File > Save As.
+// "Hershey Simplex" chosen in the text bar's font box (its family opened by a click on the
+// heading, which the box never shows as a font): the whole text takes the font at once.
+// Shift+Home selects the line. The text object selected (Select all): the status bar gives the
+// text's own width. Text > Character attributes... opens the text bar's font list, where it opened
+// the first time; a height typed in the bar and Return: the whole text takes the height. Both read
+// back from the drawings saved by File > Save As.
 TEST_F(TextRoad, ATypedTextTakesTheFontAndHeightChosenWithTheCursorAtItsEnd) {
   const fs::path drawing = work_ / "docs" / "sign.kxd";
   const fs::path heightened = work_ / "docs" / "sign2.kxd";
@@ -189,7 +197,15 @@ TEST_F(TextRoad, ATypedTextTakesTheFontAndHeightChosenWithTheCursorAtItsEnd) {
   ASSERT_TRUE(MenuCommand({"Text", "Character attributes..."}));
   Sleep(800);
   Snap("attributes.png");
-  EXPECT_NE(Ask().Item(-1, "Tarvelin fonts"), nullptr) << "Character attributes... opens no font list";
+  {
+    const Probe p = Ask();
+    EXPECT_NE(p.Item(-1, "Tarvelin fonts"), nullptr) << "Character attributes... opens no font list";
+    // The list opens where it opened before: its lines are where the user saw them.
+    const ProbeItem* first = p.Item(-1, "TrueType fonts");
+    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(firstLineY_.empty());
+    EXPECT_EQ(first->y, firstLineY_.front()) << "the list opens at another height";
+  }
   Key("Escape");
   Sleep(400);
   {
