@@ -417,18 +417,15 @@ void CPcrToolPage::DepthRule(bool typed) {
   CPcrPasses* r = RecordPasses(m_record);
   if (!r) return;
   // The depths the record came with are the kind's defaults: a tool chosen before the user typed
-  // a depth leaves them as they are.
-  if (!typed && sheet && !sheet->IsDepthTyped()) {
-    UpdateData(FALSE);
-    return;
-  }
+  // a depth holds them to its reach without a word; only a depth the user typed is told of.
+  const bool told = typed || !sheet || sheet->IsDepthTyped();
   BdOTool tool;
   m_record->GetTool(tool, 0);
   // Without depth adjustment the pass depth is lowered silently; a total depth is told of only
   // when the tool cannot reach it.
   const bool changed = ApplyPcrDepthRule(*r, *tool.GetToolData(), IsDepthAdjusted()).depthChanged;
   UpdateData(FALSE);
-  if (changed) ShowDepthMessageFor(*tool.GetToolData());
+  if (changed && told) ShowDepthMessageFor(*tool.GetToolData());
 }
 
 void SetPcrPicture(CDialog* window, int controlId, UINT bitmap) {

@@ -148,8 +148,9 @@ class CPcrToolPage : public CPcrAccuracyPage {
   // width and, with `depthRule`, the depth rule.
   void OnToolChoice(bool depthRule = true);
   // Limits the depths of the record to its tool (message 665 when the total depth or the number
-  // of passes was touched and the tool cuts). `typed`: after a depth the user typed; a tool
-  // choice (false) checks only a depth typed before it.
+  // of passes was touched and the tool cuts). `typed`: after a depth the user typed; after a tool
+  // choice (false) the message is for a depth typed before it, the kind's defaults being held to
+  // the tool without a word.
   void DepthRule(bool typed = true);
   // The picture of the record's tool and the sheet's OK button.
   void UpdateToolPicture();
@@ -252,7 +253,7 @@ class CPcrPropertySheet : public CPropertySheet {
   // of `nameIds`. Step pages below `count` already there are taken off first.
   void AddSequenceStepPages(const int* flags, int count, const UINT* nameIds);
   // Set once the user typed a depth in one of the pages: a tool chosen afterwards is checked
-  // against it. A tool chosen before leaves the record's depths alone.
+  // against it, with the message. Before, the kind's default depths follow the tool silently.
   void SetDepthTyped() { m_depthTyped = true; }
   bool IsDepthTyped() const { return m_depthTyped; }
   void SetDepthAdjusted(bool on) { m_depthAdjusted = on; }

@@ -307,11 +307,12 @@ void CSequenceStepPage::StepDepthRule(bool typed) {
   if (!s) return;
   CPcrPropertySheet* sheet = GetPcrSheet();
   if (typed && sheet) sheet->SetDepthTyped();
-  if (!typed && sheet && !sheet->IsDepthTyped()) return;
+  const bool told = typed || !sheet || sheet->IsDepthTyped();
   BdOTool tool;
   s->GetTool(tool, 0);
   if (!tool.IsToolActive()) return;
-  if (ApplyPcrDepthRule(s->GetPasses(), *tool.GetToolData(), true).depthChanged) ShowDepthMessageFor(*tool.GetToolData());
+  if (ApplyPcrDepthRule(s->GetPasses(), *tool.GetToolData(), true).depthChanged && told)
+    ShowDepthMessageFor(*tool.GetToolData());
 }
 
 void CSequenceStepPage::OnFieldLeft(int id) {

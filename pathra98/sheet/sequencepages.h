@@ -70,8 +70,8 @@ class CSequenceStepPage : private PcrCaptionedTemplate, public CPcrPage, public 
   // and the depth rule.
   void ReceiveTool(const BdOTool& tool);
   // The depth rule of the tool pages on the step, depth adjustment always on (message 665 for a
-  // tool that cuts). `typed`: after a depth the user typed; a tool choice (false) checks only a
-  // depth typed before it.
+  // tool that cuts). `typed`: after a depth the user typed; after a tool choice (false) the
+  // message is for a depth typed before it.
   void StepDepthRule(bool typed = true);
 
  protected:

@@ -395,7 +395,7 @@ TEST_F(SheetTest, PassPageWithoutToolHidesEveryGroup) {
 }
 
 // The depths a record comes with are the kind's defaults: a tool chosen before the user typed a
-// depth leaves them as they are and says nothing. A depth typed first is held to the tool chosen
+// depth holds them to its reach and says nothing. A depth typed first is held to the tool chosen
 // afterwards, with the message for a tool that cuts; a pen or a laser beam is not told of a depth.
 TEST_F(SheetTest, ToolChoiceSetsTheStepoverAndChecksOnlyATypedDepth) {
   struct Case {
@@ -406,7 +406,7 @@ TEST_F(SheetTest, ToolChoiceSetsTheStepoverAndChecksOnlyATypedDepth) {
     double total;  // the depth afterwards, metres
     size_t messages;
   } cases[] = {
-      {"mill, nothing typed", nullptr, 1, 20000, 0.004, 0},
+      {"mill, nothing typed", nullptr, 1, 20000, 0.003, 0},
       {"mill, 5 mm typed", "5 mm", 1, 20000, 0.003, 1},
       {"V-cutter, 5 mm typed", "5 mm", 0, 20000, 0.003, 1},
       {"drag engraver, 5 mm typed", "5 mm", 0, 0, 0.003, 1},
