@@ -371,6 +371,18 @@ void ScanSelectSource(CWnd*) {
   if (!session.Unload()) Report(kCantUnload);
 }
 
+bool ScannerPresent() {
+  Session session;
+  if (!session.Load()) return false;
+  std::vector<qv::scan::Device> devices;
+  if (session.Init()) {
+    session.GetDevices(devices);
+    session.Exit();
+  }
+  session.Unload();
+  return !devices.empty();
+}
+
 int ScanAcquire(CWnd* window, double& left, double& top, double& right, double& bottom, std::vector<unsigned char>& dib) {
   dib.clear();
   Session session;

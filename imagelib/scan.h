@@ -34,6 +34,10 @@ void ScanSelectSource(CWnd* window);
 int ScanAcquire(CWnd* window, double& left, double& top, double& right, double& bottom,
                 std::vector<unsigned char>& dib);
 
+// Whether a scanner is there to scan from (the scanner library loads and lists a device); asks
+// quietly, reporting nothing.
+bool ScannerPresent();
+
 // Fixed-point values of the acquisition: Whole + Frac / 65536.
 struct TW_FIX32 {
   int16_t Whole = 0;

@@ -10,6 +10,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <algorithm>
@@ -193,13 +195,17 @@ void CCbFont::FillWithFonts(int family) {
   } else {
     for (int i = 0; i < m_nbMru; ++i) add(HostName(m_listMru[i]), static_cast<DWORD>(m_listMru[i]));
 
-    // A second choice of the open family closes it.
+    // A second choice of the open family closes it. A family without an installed font has
+    // nothing to open: it is not listed.
     const int open = family == m_nOpenFamily ? 0 : family;
+    const int count = HostCount();
     for (const Group& g : kGroups) {
+      int font = 0;
+      while (font < count && HostKind(font) != g.family) ++font;
+      if (font == count) continue;
       add(PickraString(g.label).c_str(), kFamilyHeaderData + static_cast<DWORD>(g.family));
       if (g.family != open) continue;
-      const int count = HostCount();
-      for (int font = 0; font < count; ++font)
+      for (; font < count; ++font)
         if (HostKind(font) == g.family) add(HostName(font), kIndentedFontData + static_cast<DWORD>(font));
     }
     m_nOpenFamily = open;
@@ -243,12 +249,14 @@ void CCbFont::SelectFont(int itemData) {
   const QSignalBlocker quiet(c);
   if (itemData == -1) {
     SetCurSel(-1);
+    m_lastFont = -1;
     return;
   }
   const int count = c->count();
   for (int i = 0; i < count; ++i) {
     if (GetItemData(i) == static_cast<DWORD>(itemData)) {
       SetCurSel(i);
+      if (!IsHeader(static_cast<DWORD>(itemData))) m_lastFont = itemData;
       return;
     }
   }
@@ -257,6 +265,7 @@ void CCbFont::SelectFont(int itemData) {
     const int i = InsertString(-1, name);
     SetItemData(i, static_cast<DWORD>(itemData));
     SetCurSel(i);
+    m_lastFont = itemData;
   } else {
     SetCurSel(-1);
   }
@@ -280,6 +289,7 @@ int CCbFont::SelectFirstFont() {
     if (HostName(static_cast<int>(data))) {
       const QSignalBlocker quiet(c);
       SetCurSel(i);
+      m_lastFont = static_cast<int>(data);
       return static_cast<int>(data);
     }
     if (IsHeader(data)) {
@@ -309,12 +319,7 @@ void CCbFont::SetExemple(const char16_t* text) {
 void CCbFont::SetIncCbOpen(int extra) {
   m_nIncCbOpen = extra;
   m_bExtendedUI = true;
-  if (QComboBox* c = Prepare()) c->view()->parentWidget()->installEventFilter(this);
-}
-
-void CCbFont::OpenHeader(int family) {
-  FillWithFonts(family);  // keeps the first visible line
-  PostShowDropDown();
+  Prepare();
 }
 
 void CCbFont::PostShowDropDown() {
@@ -334,7 +339,25 @@ BOOL CCbFont::OnSelendok() {
     OpenHeader(static_cast<int>(data - kFamilyHeaderData));
     return TRUE;
   }
+  m_lastFont = static_cast<int>(data);
   return FALSE;
+}
+
+void CCbFont::OpenHeader(int family) {
+  FillWithFonts(family);  // keeps the first visible line
+  // A heading is no font: the box goes on showing the font chosen before it.
+  QComboBox* c = GetComboBox();
+  const int sel = c ? c->currentIndex() : -1;
+  if (sel >= 0 && IsHeader(GetItemData(sel))) SelectFont(m_lastFont);
+  PostShowDropDown();
+}
+
+int CCbFont::NextFontLine(int from, int step) const {
+  QComboBox* c = GetComboBox();
+  const int count = c ? c->count() : 0;
+  for (int i = from + step; i >= 0 && i < count; i += step)
+    if (!IsHeader(GetItemData(i))) return i;
+  return -1;
 }
 
 bool CCbFont::OnListEvent(QEvent* event) {
@@ -348,29 +371,68 @@ bool CCbFont::OnListEvent(QEvent* event) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) index = c->view()->currentIndex();
   }
   if (!index.isValid() || !IsHeader(GetItemData(index.row()))) return false;
-  // A family header: it opens or closes in place, the list stays open, the parent is not told.
-  c->setCurrentIndex(index.row());
-  return OnSelendok() != FALSE;
+  // A family header: it opens or closes in place, the list stays open, the parent is not told,
+  // and the box keeps the font it showed.
+  OpenHeader(static_cast<int>(GetItemData(index.row()) - kFamilyHeaderData));
+  return true;
 }
 
 bool CCbFont::OnComboEvent(QEvent* event) {
   QComboBox* c = GetComboBox();
   if (!c) return false;
-  if (event->type() == QEvent::KeyPress && m_bExtendedUI) {
+  // Stepping through the closed box (keys, wheel) goes from font to font over the headings.
+  int step = 0;
+  bool edge = false;
+  if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Down && !(key->modifiers() & Qt::AltModifier)) {
-      c->showPopup();
-      return true;
+    if (key->modifiers() & Qt::AltModifier) return false;
+    switch (key->key()) {
+      case Qt::Key_Down:
+        if (m_bExtendedUI) {
+          c->showPopup();
+          return true;
+        }
+        step = 1;
+        break;
+      case Qt::Key_Up: step = -1; break;
+      case Qt::Key_PageDown: step = 1; break;
+      case Qt::Key_PageUp: step = -1; break;
+      case Qt::Key_End: step = 1, edge = true; break;
+      case Qt::Key_Home: step = -1, edge = true; break;
+      default: return false;
     }
+  } else if (event->type() == QEvent::Wheel) {
+    const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (dy == 0) return false;
+    step = dy > 0 ? -1 : 1;
+  } else {
+    return false;
   }
-  return false;
+  const int from = edge ? (step > 0 ? c->count() : -1) : c->currentIndex();
+  const int line = edge ? (step > 0 ? NextFontLine(c->count(), -1) : NextFontLine(-1, 1)) : NextFontLine(from, step);
+  if (line >= 0 && line != c->currentIndex()) {
+    c->setCurrentIndex(line);
+    Q_EMIT c->activated(line);
+  }
+  return true;
 }
 
 bool CCbFont::eventFilter(QObject* watched, QEvent* event) {
   QComboBox* c = GetComboBox();
-  if (c && m_nIncCbOpen != 0 && watched == c->view()->parentWidget() && event->type() == QEvent::Show) {
+  if (c && watched == c->view()->parentWidget() && event->type() == QEvent::Show) {
+    // The list opens at one size, whatever the lines it holds (families open or closed): a
+    // click aimed at a line finds it where it was the last time. Below the box when it fits
+    // there, else above it.
     QWidget* popup = c->view()->parentWidget();
-    popup->resize(c->width() + m_nIncCbOpen, popup->height());
+    const int frame = std::max(0, popup->height() - c->view()->viewport()->height());
+    int height = kListLines * MeasureItem() + frame;
+    const int width = c->width() + m_nIncCbOpen;
+    const QRect screen = c->screen() ? c->screen()->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
+    const QPoint below = c->mapToGlobal(QPoint(0, c->height()));
+    const QPoint above = c->mapToGlobal(QPoint(0, 0));
+    height = std::min(height, std::max(screen.bottom() + 1 - below.y(), above.y() - screen.top()));
+    const int y = below.y() + height <= screen.bottom() + 1 ? below.y() : above.y() - height;
+    popup->setGeometry(std::max(screen.left(), std::min(below.x(), screen.right() + 1 - width)), y, width, height);
   }
   return OwnerDrawCombo::eventFilter(watched, event);
 }

@@ -46,6 +46,8 @@ class CCbFont : public OwnerDrawCombo {
  public:
   static constexpr int kMruCapacity = 1000;
   static constexpr int kSampleChars = 50;
+  // Lines the open list shows, whatever it holds.
+  static constexpr int kListLines = 12;
 
   CCbFont();
   ~CCbFont() override;
@@ -111,12 +113,16 @@ class CCbFont : public OwnerDrawCombo {
  private:
   int FirstVisibleLine() const;
   void SetFirstVisibleLine(int line);
+  // Opens or closes a family, the list staying open and the box on the font it showed.
   void OpenHeader(int family);
+  // The first line after `from` in the direction `step` (1 or -1) that is a font; -1 for none.
+  int NextFontLine(int from, int step) const;
 
   char16_t m_szExemple[kSampleChars];
   BOOL m_bDrawSample = FALSE;
   int m_nOpenFamily = 0;
   int m_nIncCbOpen = 0;
+  int m_lastFont = -1;  // the item data of the font line chosen last; -1 for none
   bool m_bExtendedUI = false;
 };
 

@@ -31,6 +31,7 @@ OwnerDrawCombo::~OwnerDrawCombo() {
   if (QComboBox* c = m_prepared.data()) {
     c->removeEventFilter(this);
     if (c->view()) c->view()->viewport()->removeEventFilter(this);
+    if (c->view() && c->view()->parentWidget()) c->view()->parentWidget()->removeEventFilter(this);
     if (c->view()) c->view()->removeEventFilter(this);
     // The delegate draws through this object: the combo goes back to its own drawing.
     if (c->itemDelegate() == m_delegate) c->setItemDelegate(new QStyledItemDelegate(c));
@@ -68,6 +69,8 @@ QComboBox* OwnerDrawCombo::Prepare() const {
   c->installEventFilter(self);
   c->view()->installEventFilter(self);
   c->view()->viewport()->installEventFilter(self);
+  // The list's window, for a derived control that places it.
+  if (QWidget* popup = c->view()->parentWidget()) popup->installEventFilter(self);
   return c;
 }
 

@@ -22,6 +22,8 @@ void TwainSelectSource(CWnd* window);
 // library shows its own messages).
 int TwainAcquire(CWnd* window, double& left, double& top, double& right, double& bottom,
                  std::vector<unsigned char>& dib);
+// Whether the scanner library loads and lists a device; reports nothing.
+bool ScannerPresent();
 
 // The vectoriser's parameters: two modes, two accuracies (lengths) and filter values, at these
 // places (the others are kept as they are); the program's values start as kVectorizeDefaults.

@@ -117,6 +117,14 @@ void CDraftaDoc::OnVectorizeImage() {
     if (only && only->GetChildCount() == 1) source = dynamic_cast<CImage*>(only->GetChild(0));
   }
   std::unique_ptr<CImage> scanned;
+  if (!source && !ScannerPresent()) {
+    // Nothing to scan from either: what is missing is the picture.
+    g_nScannerBusy = 0;
+    AfxMessageBox("No picture is selected: select the picture to vectorize (alone in its group), or connect a "
+                  "scanner to vectorize a scanned one.",
+                  MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   if (!source) {
     scanned = ScanPicture(m_pTravail->GetSupport());
     if (!scanned) {

@@ -3,10 +3,12 @@
 // area, diagonal, vertical, along a curve), or lay the edited text out again, and put the
 // document in text mode on it; the attribute commands only enable the text bars' buttons, whose
 // work the bars hand to the text operations (commands/textediting.cpp).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QWidget>
 
 #include "commands/textlayout.h"
@@ -24,6 +26,7 @@
 #include "objects/zone.h"
 #include "shell/commandids.h"
 #include "shell/mainframe.h"
+#include "shell/sectorbutton.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "shell/unitvalues.h"
@@ -69,6 +72,19 @@ CObDrafta* SingleSelectedCurveGroup(CSelectionList& selection) {
     if (child->IsKindOf(RUNTIME_CLASS(CCourbe))) return child;
     if (!child->IsKindOf(RUNTIME_CLASS(CZone))) return nullptr;
     object = child;
+  }
+  return nullptr;
+}
+
+// The text of the one selected object of objects mode (a group holding a text, going down through
+// groups of one child); null for any other selection.
+CParagraphe* SingleSelectedText(CSelectionList& selection) {
+  if (selection.GetCount() != 1) return nullptr;
+  auto* object = static_cast<CObDrafta*>(selection.GetHead());
+  while (object) {
+    if (object->IsKindOf(RUNTIME_CLASS(CParagraphe))) return static_cast<CParagraphe*>(object);
+    if (!object->IsKindOf(RUNTIME_CLASS(CZone)) || object->GetChildCount() != 1) return nullptr;
+    object = object->GetChild(0);
   }
   return nullptr;
 }
@@ -321,27 +337,41 @@ void CDraftaDoc::MapTextCommands() {
       {ID_TEXT_SYMBOL, kAlways},
   };
   for (const auto& c : attributes) {
-    // "Character attributes..." opens the text bar on its font page, the font list taking the
-    // keyboard: what is chosen there applies to the selected characters, or to the whole text
-    // when none are selected.
+    // "Character attributes..." opens the text bar on its font page with the font list open:
+    // what is chosen there applies to the selected characters, or to the whole text when none
+    // are selected. A text object selected in objects mode is edited first, the cursor at its
+    // end.
     if (c.id == ID_CHARACTER_ATTRIBUTES)
       MapCommand(c.id, [this] {
-        if (!GetEditedText()) return;
+        if (!GetEditedText()) {
+          CParagraphe* selected = GetMode() == kModeObjects ? SingleSelectedText(*GetSelection()) : nullptr;
+          if (!selected || !selected->GetParent()) return;
+          EnterTextModeOn(selected);
+          const int end = std::max(selected->GetLength() - 1, 0);
+          MoveTextCursor(end, end);
+        }
         ShowTextEditBar();
         CMainFrame* frame = GetMainFrame();
         CTextBar* bar = frame ? frame->GetTextBar() : nullptr;
         if (!bar) return;
+        if (CSectorButton* sectors = bar->GetSectorButton()) sectors->SetSelection(0);
         bar->SelectPage(0);
-        if (CTextBarPage* page = bar->GetPage(0))
-          if (QWidget* font = page->GetDlgItemWidget(IDC_TB_FONT)) font->setFocus(Qt::ShortcutFocusReason);
+        CTextBarPage* page = bar->GetPage(0);
+        auto* font = page ? qobject_cast<QComboBox*>(page->GetDlgItemWidget(IDC_TB_FONT)) : nullptr;
+        if (!font) return;
+        font->setFocus(Qt::ShortcutFocusReason);
+        if (font->isVisible()) font->showPopup();
       });
     else
       MapCommand(c.id, [] {});
-    MapUpdate(c.id, [this, rule = c.rule](CCmdUI* ui) {
+    MapUpdate(c.id, [this, rule = c.rule, id = c.id](CCmdUI* ui) {
       const bool text = GetMode() == kModeText;
       bool on = false;
       switch (rule) {
-        case kEditedText: on = text && GetEditedText(); break;
+        case kEditedText:
+          on = (text && GetEditedText()) ||
+               (id == ID_CHARACTER_ATTRIBUTES && GetMode() == kModeObjects && SingleSelectedText(*GetSelection()));
+          break;
         case kTextMode: on = text; break;
         case kSelectedCharacters: on = text && GetTextSelectionLength() != 0; break;
         case kAlways: on = true; break;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "document/draftadoc.h"
 #include "shell/mainframe.h"
 #include "shell/unitvalues.h"
 #include "ui/stringtable.h"
@@ -72,7 +73,12 @@ int CChildFrame::OnCreate(CCreateContext* context) {
 
 void CChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
   CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
-  if (activate) MDIMaximize();
+  if (!activate) return;
+  MDIMaximize();
+  // The status bar describes the selection of the drawing now in front.
+  auto* view = dynamic_cast<CDraftaView*>(GetActiveView());
+  auto* doc = view ? dynamic_cast<CDraftaDoc*>(view->GetDocument()) : nullptr;
+  if (doc && view->IsInitialised()) doc->ShowSelectionInfo();
 }
 
 BOOL CChildFrame::IsFrameWnd() const {

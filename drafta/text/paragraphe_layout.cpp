@@ -275,8 +275,13 @@ void CParagraphe::FitAndCollectBoxes() {
 
 void CParagraphe::UpdateBox() {
   m_box.SetEmpty();
+  // A line text without a frame is as large as its characters: its base line runs over the
+  // length the line may take (up to the material's edge), which is no part of the text. An empty
+  // text keeps its base line, so that it has a place. In the Dravenmark mode the base line is
+  // left out even then.
   bool withBase = true;
-  if (m_layoutMode == 2 && DravenmarkMode() && m_text->block.frameWidth == 0.0) withBase = false;
+  if (m_layoutMode == 2 && m_text->block.frameWidth == 0.0 && (DravenmarkMode() || !m_glyphBox.IsEmptyXY()))
+    withBase = false;
   CCube3D merged;
   if (m_baseCurve) {
     m_baseCurve->RefreshBox();

@@ -408,6 +408,12 @@ int CTextFontPage::ReadStyle(CTxtAttrStyle& style) {
 }
 
 BOOL CTextFontPage::OnCommand(UINT id, UINT code) {
+  // A font chosen in the list applies at once: the focus goes back to the drawing, which commits
+  // the bar (a heading opens or closes its family and is never chosen).
+  if (id == IDC_TB_FONT && code == CBN_SELCHANGE) {
+    if (m_font->GetSelectFont() >= 0) CTextBar::FocusDrawingView();
+    return TRUE;
+  }
   if (code != BN_CLICKED) return FALSE;
   switch (id) {
     case IDC_TB_ITALIC_CHECK: {

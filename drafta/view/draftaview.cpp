@@ -248,6 +248,11 @@ void CDraftaView::OnInitialUpdate() {
       m_layerBar->Bind(doc, doc->GetTravail());
       m_layerBar->Refill();
     }
+    // The status bar describes this drawing's selection, not the one of the drawing shown before,
+    // and its coordinates are in the drawing's unit before the pointer first moves over it.
+    doc->ShowSelectionInfo();
+    if (CSupport* material = doc->GetTravail() ? doc->GetTravail()->GetSupport() : nullptr)
+      SetStatusCoordinates(0.0, 0.0, 0.0, material->GetUnit());
   }
   m_bInitialised = 1;
 }

@@ -341,7 +341,7 @@ void CRelivoGeneralPage::OnFieldLeft(int id) {
     if (r->ProfPasse > tool.GetToolData()->ProfondeurPasse) {
       r->ProfPasse = tool.GetToolData()->ProfondeurPasse;
       Refresh();
-      ShowDepthMessage();
+      ShowDepthMessageFor(*tool.GetToolData());
     }
     Refresh();
   } else if (id == 1219) {
@@ -412,7 +412,7 @@ void CRelivoLaserGeneralPage::OnFieldLeft(int id) {
       r->GetTool(tool, 0);
       if (depth > tool.GetToolData()->ProfondeurPasse) {
         depth = tool.GetToolData()->ProfondeurPasse;
-        ShowDepthMessage();
+        ShowDepthMessageFor(*tool.GetToolData());
       }
       Refresh();
       break;

@@ -152,8 +152,9 @@ void CPassPage::PassPageDepthRule() {
   // With depth adjustment more passes are no news: only a total the tool cannot reach is told
   // of. Without it the pass depth the user typed is all this page changes, and it tells.
   const bool adjust = IsDepthAdjusted();
+  if (CPcrPropertySheet* sheet = GetPcrSheet()) sheet->SetDepthTyped();
   const PcrDepthRuleResult result = ApplyPcrDepthRule(*r, *tool.GetToolData(), adjust);
-  if (result.depthChanged || (!adjust && result.passCut)) ShowDepthMessage();
+  if (result.depthChanged || (!adjust && result.passCut)) ShowDepthMessageFor(*tool.GetToolData());
 }
 
 void CPassPage::OnFieldLeft(int id) {

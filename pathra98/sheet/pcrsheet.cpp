@@ -61,6 +61,16 @@ void ShowDepthMessage() {
                 MB_OK);
 }
 
+bool PcrToolCuts(const TOutil& tool) {
+  if (tool.Type == BdO_Laser) return false;
+  const bool turns = tool.SNominal > 0 || tool.SMax > 0;
+  return turns || tool.Type == BdO_Conique || tool.Type == BdO_ToriConique || tool.Type == BdO_Cutter;
+}
+
+void ShowDepthMessageFor(const TOutil& tool) {
+  if (PcrToolCuts(tool)) ShowDepthMessage();
+}
+
 CPcrPasses* RecordPasses(CParamPcr* record) {
   auto* single = dynamic_cast<C1OPSParamPcr*>(record);
   return single ? &single->GetPasses() : nullptr;
@@ -312,7 +322,7 @@ void CPcrToolPage::OnToolChoice(bool depthRule) {
   if (CPcrPasses* passes = RecordPasses(m_record))
     passes->LargeurPasse = OutilGetEpPasseStd(tool.GetToolData()) * passes->Pourcent;
   if (depthRule) {
-    DepthRule();
+    DepthRule(false);
   } else {
     UpdateData(FALSE);
   }
@@ -400,17 +410,22 @@ void ApplyPcrPassFieldRule(CPcrPasses& p, PcrPassField field, double kept, doubl
   }
 }
 
-void CPcrToolPage::DepthRule() {
+void CPcrToolPage::DepthRule(bool typed) {
+  CPcrPropertySheet* sheet = GetPcrSheet();
+  if (typed && sheet) sheet->SetDepthTyped();
   if (m_toolName.IsEmpty() || !m_record) return;
   CPcrPasses* r = RecordPasses(m_record);
   if (!r) return;
+  // The depths the record came with are the kind's defaults: a tool chosen before the user typed
+  // a depth holds them to its reach without a word; only a depth the user typed is told of.
+  const bool told = typed || !sheet || sheet->IsDepthTyped();
   BdOTool tool;
   m_record->GetTool(tool, 0);
   // Without depth adjustment the pass depth is lowered silently; a total depth is told of only
   // when the tool cannot reach it.
   const bool changed = ApplyPcrDepthRule(*r, *tool.GetToolData(), IsDepthAdjusted()).depthChanged;
   UpdateData(FALSE);
-  if (changed) ShowDepthMessage();
+  if (changed && told) ShowDepthMessageFor(*tool.GetToolData());
 }
 
 void SetPcrPicture(CDialog* window, int controlId, UINT bitmap) {

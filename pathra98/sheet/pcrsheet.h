@@ -148,8 +148,10 @@ class CPcrToolPage : public CPcrAccuracyPage {
   // width and, with `depthRule`, the depth rule.
   void OnToolChoice(bool depthRule = true);
   // Limits the depths of the record to its tool (message 665 when the total depth or the number
-  // of passes was touched).
-  void DepthRule();
+  // of passes was touched and the tool cuts). `typed`: after a depth the user typed; after a tool
+  // choice (false) the message is for a depth typed before it, the kind's defaults being held to
+  // the tool without a word.
+  void DepthRule(bool typed = true);
   // The picture of the record's tool and the sheet's OK button.
   void UpdateToolPicture();
   // The picture of the tool's shape in a static control (no OK button change).
@@ -198,6 +200,11 @@ enum class PcrPassField { TotalDepth, PassDepth, Passes, Width, Percent };
 void ApplyPcrPassFieldRule(CPcrPasses& passes, PcrPassField field, double kept, double widthStd);
 // The engraving-depth message (string 665), in a box with an OK button.
 void ShowDepthMessage();
+// Whether the tool cuts into the material, so that its depth of cut limits the depths: a laser
+// does not, nor a pen (a tool that neither turns nor is pointed nor is a knife).
+bool PcrToolCuts(const TOutil& tool);
+// The message for a depth the rule changed, when the tool cuts.
+void ShowDepthMessageFor(const TOutil& tool);
 // A page's picture kept from its initialisation: bitmap `id` in the system colours, scaled to the
 // dialog font (a null image when the plug-in has none). Shown in a static control by
 // ShowPcrPicture; a null image empties the control.
@@ -245,6 +252,10 @@ class CPcrPropertySheet : public CPropertySheet {
   // depths and the stepover (mask 10); each is titled with its tool's name and named by the text
   // of `nameIds`. Step pages below `count` already there are taken off first.
   void AddSequenceStepPages(const int* flags, int count, const UINT* nameIds);
+  // Set once the user typed a depth in one of the pages: a tool chosen afterwards is checked
+  // against it, with the message. Before, the kind's default depths follow the tool silently.
+  void SetDepthTyped() { m_depthTyped = true; }
+  bool IsDepthTyped() const { return m_depthTyped; }
   void SetDepthAdjusted(bool on) { m_depthAdjusted = on; }
   bool IsDepthAdjusted() const { return m_depthAdjusted; }
 
@@ -278,6 +289,7 @@ class CPcrPropertySheet : public CPropertySheet {
   int m_expertMode = 0;
   bool m_groupRespectAvailable = false;
   bool m_depthAdjusted = true;
+  bool m_depthTyped = false;
   bool m_kindPages = false;
   double m_reliefResolution = 0;
   // One object of every page class; ten of each step page.

@@ -299,16 +299,20 @@ void CSequenceStepPage::ReceiveTool(const BdOTool& tool) {
   s->SetTool(0, tool);
   CPcrPasses& p = s->GetPasses();
   p.LargeurPasse = OutilGetEpPasseStd(tool.GetToolData()) * p.Pourcent;
-  StepDepthRule();
+  StepDepthRule(false);
 }
 
-void CSequenceStepPage::StepDepthRule() {
+void CSequenceStepPage::StepDepthRule(bool typed) {
   C1OPSParamPcr* s = Step();
   if (!s) return;
+  CPcrPropertySheet* sheet = GetPcrSheet();
+  if (typed && sheet) sheet->SetDepthTyped();
+  const bool told = typed || !sheet || sheet->IsDepthTyped();
   BdOTool tool;
   s->GetTool(tool, 0);
   if (!tool.IsToolActive()) return;
-  if (ApplyPcrDepthRule(s->GetPasses(), *tool.GetToolData(), true).depthChanged) ShowDepthMessage();
+  if (ApplyPcrDepthRule(s->GetPasses(), *tool.GetToolData(), true).depthChanged && told)
+    ShowDepthMessageFor(*tool.GetToolData());
 }
 
 void CSequenceStepPage::OnFieldLeft(int id) {

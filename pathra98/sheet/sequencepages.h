@@ -69,8 +69,10 @@ class CSequenceStepPage : private PcrCaptionedTemplate, public CPcrPage, public 
   // The tool chosen on the sequence page for this step: the stepover from its standard pass width
   // and the depth rule.
   void ReceiveTool(const BdOTool& tool);
-  // The depth rule of the tool pages on the step, depth adjustment always on (message 665).
-  void StepDepthRule();
+  // The depth rule of the tool pages on the step, depth adjustment always on (message 665 for a
+  // tool that cuts). `typed`: after a depth the user typed; after a tool choice (false) the
+  // message is for a depth typed before it.
+  void StepDepthRule(bool typed = true);
 
  protected:
   void OnFieldLeft(int id) override;

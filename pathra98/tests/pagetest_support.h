@@ -85,10 +85,11 @@ inline QLineEdit* FieldNamed(QWidget* window, const char* label) {
 }
 
 // A tool of `shape` (TOutil shape code), `diameter` wide, going `maxDepth` deep at most and
-// `passDepth` a pass (metres).
+// `passDepth` a pass (metres); a mill turns, a laser beam or a knife does not.
 inline BdOTool Tool(const char* name, int shape, double diameter, double maxDepth, double passDepth) {
   TOutil data{};
   data.Type = shape;
+  data.SNominal = data.SMax = shape == 6 || shape == 7 ? 0 : 20000;
   data.Diametre = diameter;
   data.ProfondeurMax = maxDepth;
   data.ProfondeurPasse = passDepth;

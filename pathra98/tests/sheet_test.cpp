@@ -55,13 +55,14 @@ class SheetTest : public ::testing::Test {
   }
   void TearDown() override { SetPcrToolChooser(nullptr); }
 
-  // A one-operation record of `kind` with a cylindrical tool of 6 mm (standard pass width 3 mm)
+  // A one-operation record of `kind` with a cylindrical mill of 6 mm (standard pass width 3 mm)
   // that may go 3 mm deep, 1 mm per pass.
   static void Prepare(C1OPSParamPcr& r, int kind, bool withTool = true) {
     r.SetIdent(33000, kind, "Test", false);
     if (!withTool) return;
     TOutil data{};
     data.Type = 1;
+    data.SNominal = 20000;
     data.Diametre = 0.006;
     data.ProfondeurMax = 0.003;
     data.ProfondeurPasse = 0.001;
@@ -276,6 +277,7 @@ TEST_F(SheetTest, PassPageKeepsADepthTheToolReaches) {
   r.SetIdent(33000, kPcrCutting2D, "Test", false);
   TOutil data{};
   data.Type = 1;
+  data.SNominal = 20000;
   data.Diametre = 0.001;
   data.ProfondeurMax = 0.003;
   data.ProfondeurPasse = 0.0002;
@@ -392,34 +394,58 @@ TEST_F(SheetTest, PassPageWithoutToolHidesEveryGroup) {
   });
 }
 
-TEST_F(SheetTest, ToolChoiceSetsTheStepoverAndRunsTheDepthRule) {
-  C1OPSParamPcr r;
-  Prepare(r, kPcrEngraving2D, false);
-  r.GetPasses().HauteurTotale = 0.004;
-  r.GetPasses().Pourcent = 0.5;
-  SetPcrToolChooser([](CWnd*, int, const char*, BdOTool* tool, int mask) {
-    EXPECT_EQ(mask, 63);
-    TOutil data{};
-    data.Type = 1;
-    data.Diametre = 0.004;
-    data.ProfondeurMax = 0.003;
-    data.ProfondeurPasse = 0.003;
-    tool->Assign("Cyl 4", &data);
-    return true;
-  });
-  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
-  qv::ui::MessageBoxRecorder boxes;
-  qv::ui::RunModal(sheet, [&] {
-    Click(sheet.FindPage(kPageGeneral), 1012);
-    EXPECT_TRUE(qv::ui::FindButton(sheet.GetDialog(), "OK")->isEnabled());
-    sheet.PressButton(PSBTN_OK);
-  });
-  BdOTool tool;
-  r.GetTool(tool, 0);
-  EXPECT_EQ(std::string(static_cast<const char*>(tool.GetToolName())), "Cyl 4");
-  EXPECT_DOUBLE_EQ(r.GetPasses().LargeurPasse, 0.001);  // 2 mm standard width x 50 %
-  EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, 0.003);
-  EXPECT_EQ(boxes.Count(), 1u);
+// The depths a record comes with are the kind's defaults: a tool chosen before the user typed a
+// depth holds them to its reach and says nothing. A depth typed first is held to the tool chosen
+// afterwards, with the message for a tool that cuts; a pen or a laser beam is not told of a depth.
+TEST_F(SheetTest, ToolChoiceSetsTheStepoverAndChecksOnlyATypedDepth) {
+  struct Case {
+    const char* name;
+    const char* typed;  // typed before the tool is chosen; null: nothing typed
+    int shape;
+    double spindle;
+    double total;  // the depth afterwards, metres
+    size_t messages;
+  } cases[] = {
+      {"mill, nothing typed", nullptr, 1, 20000, 0.003, 0},
+      {"mill, 5 mm typed", "5 mm", 1, 20000, 0.003, 1},
+      {"V-cutter, 5 mm typed", "5 mm", 0, 20000, 0.003, 1},
+      {"drag engraver, 5 mm typed", "5 mm", 0, 0, 0.003, 1},
+      {"pen, 5 mm typed", "5 mm", 1, 0, 0.003, 0},
+      {"laser beam, 5 mm typed", "5 mm", 6, 0, 0.003, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    C1OPSParamPcr r;
+    Prepare(r, kPcrEngraving2D, false);
+    r.GetPasses().HauteurTotale = 0.004;
+    r.GetPasses().Pourcent = 0.5;
+    SetPcrToolChooser([&c](CWnd*, int, const char*, BdOTool* tool, int mask) {
+      EXPECT_EQ(mask, 63);
+      TOutil data{};
+      data.Type = c.shape;
+      data.SNominal = data.SMax = c.spindle;
+      data.Diametre = 0.004;
+      data.ProfondeurMax = 0.003;
+      data.ProfondeurPasse = 0.003;
+      tool->Assign("Tool 4", &data);
+      return true;
+    });
+    CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+    qv::ui::MessageBoxRecorder boxes;
+    qv::ui::RunModal(sheet, [&] {
+      CPcrPage* page = sheet.FindPage(kPageGeneral);
+      if (c.typed) Type(page, 430, c.typed);
+      Click(page, 1012);
+      EXPECT_TRUE(qv::ui::FindButton(sheet.GetDialog(), "OK")->isEnabled());
+      sheet.PressButton(PSBTN_OK);
+    });
+    BdOTool tool;
+    r.GetTool(tool, 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(tool.GetToolName())), "Tool 4");
+    EXPECT_DOUBLE_EQ(r.GetPasses().LargeurPasse, 0.001);  // 2 mm standard width x 50 %
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, c.total);
+    EXPECT_EQ(boxes.Count(), c.messages);
+  }
 }
 
 // A new installation's tool database (the shipped starter tools in the test's tree): the plotting

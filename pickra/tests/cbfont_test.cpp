@@ -9,10 +9,12 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,12 +124,17 @@ TEST_F(CbFontTest, HeadersOpenAndCloseTheirFamilies) {
   EXPECT_EQ(Texts()[2], "Times New Roman");
   EXPECT_EQ(Combo().GetOpenFamily(), 5);
 
+  Combo().SelectFont(0);      // the box shows Arial
   EXPECT_TRUE(Choose(H(1)));  // another header: the first closes, the second opens
-  EXPECT_EQ(Data(), (std::vector<DWORD>{H(5), H(1), In(3), In(4), H(3)}));
-  EXPECT_EQ(Combo().GetCurSel(), 1);  // the chosen header stays selected
+  EXPECT_EQ(Data(), (std::vector<DWORD>{H(5), H(1), In(3), In(4), H(3), 0}));
+  // A heading is no font: the box goes on showing the font it showed.
+  EXPECT_EQ(Combo().GetSelectFont(), 0);
+  EXPECT_EQ(Combo().GetItemData(Combo().GetCurSel()), 0u);
+  Combo().SelectFont(-1);
 
   EXPECT_TRUE(Choose(H(1)));  // the same header again: closed
   EXPECT_EQ(Data(), (std::vector<DWORD>{H(5), H(1), H(3)}));
+  EXPECT_EQ(Combo().GetCurSel(), -1);
   EXPECT_EQ(Combo().GetOpenFamily(), 0);
 }
 
@@ -167,6 +174,7 @@ TEST_F(CbFontTest, ClickOnAHeaderKeepsTheListOpen) {
   EXPECT_TRUE(view->isVisible());
   EXPECT_EQ(activated, 0);
   EXPECT_EQ(Data(), (std::vector<DWORD>{H(5), H(1), In(3), In(4), H(3)}));
+  EXPECT_EQ(c->currentIndex(), -1) << "the box shows the heading as its font";
 
   // A font (chosen with Enter: the list ignores a release just after it opened) closes the list
   // and goes to the parent.
@@ -177,6 +185,57 @@ TEST_F(CbFontTest, ClickOnAHeaderKeepsTheListOpen) {
   EXPECT_FALSE(view->isVisible());
   EXPECT_EQ(Combo().GetSelectFont(), 4);
   c->hidePopup();
+}
+
+// A family none of whose fonts is installed has nothing to open: no heading for it.
+TEST_F(CbFontTest, FamiliesWithoutFontsAreNotListed) {
+  FONTFN table[7];
+  std::copy(std::begin(CCbFont::fpfn_Util), std::end(CCbFont::fpfn_Util), table);
+  table[0] = AsFontFn(+[] { return 5; });  // TrueType 0-2 and the suite's own 3-4: no Baublys font
+  CCbFont::SetFpfn(table, 7);
+  Combo().FillWithFonts(0);
+  EXPECT_EQ(Data(), (std::vector<DWORD>{H(5), H(1)}));
+  pickratest::InstallHost();
+}
+
+// The open list is as high as twelve lines whatever it holds, so that a line is where the user saw
+// it the last time; the closed box's keys and wheel step from font to font over the headings.
+TEST_F(CbFontTest, TheListKeepsItsSizeAndTheHeadingsAreSteppedOver) {
+  QComboBox* c = Combo().GetComboBox();
+  c->resize(200, 24);
+  c->show();
+  int heights[2] = {0, 0};
+  for (int family : {0, 1}) {
+    Combo().FillWithFonts(family);
+    c->showPopup();
+    ASSERT_TRUE(c->view()->isVisible());
+    heights[family] = c->view()->viewport()->height();
+    c->hidePopup();
+  }
+  EXPECT_EQ(heights[0], heights[1]);
+  EXPECT_GE(heights[0], CCbFont::kListLines * 30);
+
+  // H(5) H(1) In(3) In(4) H(3)
+  Combo().SetCurSel(LineOf(In(3)));
+  int activated = 0;
+  QObject::connect(c, &QComboBox::activated, [&] { ++activated; });
+  const struct {
+    int key;
+    DWORD shown;
+  } steps[] = {{Qt::Key_Up, In(3)}, {Qt::Key_Home, In(3)}, {Qt::Key_Down, In(4)}, {Qt::Key_Down, In(4)},
+               {Qt::Key_PageUp, In(3)}, {Qt::Key_End, In(4)}};
+  for (const auto& step : steps) {
+    QKeyEvent key(QEvent::KeyPress, step.key, Qt::NoModifier);
+    QCoreApplication::sendEvent(c, &key);
+    EXPECT_EQ(c->currentIndex(), LineOf(step.shown)) << step.key;
+  }
+  EXPECT_EQ(activated, 3);
+  QWheelEvent wheel(QPointF(5, 5), QPointF(c->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(c, &wheel);
+  EXPECT_EQ(c->currentIndex(), LineOf(In(3)));
+  QCoreApplication::sendEvent(c, &wheel);
+  EXPECT_EQ(c->currentIndex(), LineOf(In(3)));
 }
 
 TEST_F(CbFontTest, WiderListOpensWithTheDownArrow) {
@@ -433,7 +492,7 @@ TEST_F(CbFontTest, HostPassThroughAndTable) {
   CCbFont::SetFpfn(none, 7);  // no host at all: an empty font list
   EXPECT_EQ(Combo().GetNumFont("Block"), 0);
   Combo().FillWithFonts(5);
-  EXPECT_EQ(Data(), (std::vector<DWORD>{H(5), H(1), H(3)}));
+  EXPECT_EQ(Data(), (std::vector<DWORD>{}));  // no family has a font to open
   pickratest::InstallHost();
 }
 

@@ -322,6 +322,23 @@ TEST_F(ScanTest, VectorizeUsesTheSelectedPictureOrScans) {
   EXPECT_EQ(g_nScannerBusy, 0);
 }
 
+// Nothing selected and no scanner to scan from: the message names what is missing, the picture,
+// not the scanner; the command changes nothing.
+TEST_F(ScanTest, VectorizeWithoutAPictureOrAScannerSaysThatNoPictureIsSelected) {
+  AddPicture(0.01);
+  doc->Select(nullptr);
+  qv::scan::Session::SetLibraryName((dir_ / "no-scanner-library.so").string());
+  const int steps = Steps();
+  qv::ui::MessageBoxRecorder boxes;
+  Command(32860);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Last().text.find("No picture is selected"), std::string::npos) << boxes.Last().text;
+  EXPECT_EQ(boxes.Last().text.find("TWAIN"), std::string::npos) << boxes.Last().text;
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_EQ(LayerCount(), 1);
+  EXPECT_EQ(g_nScannerBusy, 0);
+}
+
 // Shift or Ctrl outside the Dravenmark mode only opens the parameters dialog; in that mode the
 // dialog comes first unless one is held, and Cancel stops. Parameters kept on OK reach the
 // vectoriser.

@@ -65,15 +65,27 @@ class TestDocumentWindow {
     frame_ = NewTestMainFrame(root);
     doc_ = new CDraftaDoc;
     if (!frame_) return false;
-    child_ = new CChildFrame;
-    child_->m_bAutoDelete = FALSE;
-    CCreateContext context;
-    context.m_pCurrentDoc = doc_;
-    context.m_pNewViewClass = RUNTIME_CLASS(CDraftaView);
-    if (!child_->LoadFrame(129, WS_OVERLAPPEDWINDOW, frame_, &context)) return false;
-    child_->InitialUpdateFrame(doc_, TRUE);
-    frame_->MDIActivate(child_);
+    if (!OpenChildFrame(doc_, child_)) return false;
     return frame_->GetActiveDocument() == doc_;
+  }
+  // A document window of the frame (a child frame with its drawing view) on `doc`, made the
+  // active one; false when it cannot be made (what was made is in `child` all the same).
+  bool OpenChildFrame(CDraftaDoc* doc, CChildFrame*& child) {
+    child = new CChildFrame;
+    child->m_bAutoDelete = FALSE;
+    CCreateContext context;
+    context.m_pCurrentDoc = doc;
+    context.m_pNewViewClass = RUNTIME_CLASS(CDraftaView);
+    if (!child->LoadFrame(129, WS_OVERLAPPEDWINDOW, frame_, &context)) return false;
+    child->InitialUpdateFrame(doc, TRUE);
+    frame_->MDIActivate(child);
+    return true;
+  }
+  static void CloseChildFrame(CChildFrame*& child) {
+    if (!child) return;
+    child->DestroyWindow();
+    delete child;
+    child = nullptr;
   }
   // The frame's main window shown and made the active window, so that the keys typed on it reach
   // its shortcuts; false when it does not become active.
@@ -86,11 +98,7 @@ class TestDocumentWindow {
     return QTest::qWaitForWindowActive(window);
   }
   void CloseDocumentWindow() {
-    if (child_) {
-      child_->DestroyWindow();
-      delete child_;
-      child_ = nullptr;
-    }
+    CloseChildFrame(child_);
     delete doc_;
     doc_ = nullptr;
     SetMainFrame(nullptr);

@@ -78,12 +78,13 @@ TEST_F(NewUserEndToEnd, AFirstPlateFromTheProgramAloneIsEngravedByAStandardContr
   fs::create_directories(shots);
   const std::string steps =
       FirstStartSetup(program) +
-      // Text > Free text; the text bar's font list: Tarvelin fonts > Hershey Complex; a click on
-      // the canvas gives it the focus, the next one places the text.
+      // Text > Free text; the text bar's font list (twelve lines above the bar, TrueType fonts
+      // first): Tarvelin fonts > Hershey Complex; a click on the canvas gives it the focus, the
+      // next one places the text.
       "menu alt+x; xdotool key Down Return; sleep 1.5\n"
       "xdotool mousemove --sync --window $win 200 720 click 1; sleep 0.5\n"
-      "xdotool mousemove --sync 70 664 click 1; sleep 0.5\n"
-      "xdotool mousemove --sync 150 694 click 1; sleep 0.5\n"
+      "xdotool mousemove --sync 70 393 click 1; sleep 0.5\n"
+      "xdotool mousemove --sync 150 422 click 1; sleep 0.5\n"
       "xdotool mousemove --sync --window $win 600 400 click 1; sleep 1; xdotool click 1; sleep 1\n"
       "xdotool type --delay 40 'QUILVAR 2026'; sleep 0.5\n"
       // The selection tool, then Object > Rectangle dragged around the text.

@@ -261,20 +261,40 @@ TEST_F(Paragraph, GlyphOutlinesAreCountedAsContours) {
 }
 
 // In the Dravenmark mode a frame text without frame width leaves its base lines out of its box.
-TEST_F(Paragraph, TheDravenmarkModeLeavesTheBaseLinesOfAFramelessTextOutOfTheBox) {
+// A frameless text is as large as its characters: its base line, which runs over the length the
+// line may take (here up to 140 mm, as when the line may not leave the material), is no part of
+// its box. An empty text keeps its base line (outside the Dravenmark mode), so that it has a place.
+TEST_F(Paragraph, TheBaseLinesOfAFramelessTextAreLeftOutOfItsBox) {
   for (bool dravenmark : {false, true}) {
     SCOPED_TRACE(dravenmark);
     DocServices().isSimplifiedMode = dravenmark ? +[] { return true; } : nullptr;
-    CParagraphe p;
-    p.SetLayoutMode(2);
-    Insert(p, u" ab");
-    p.Recompute();
-    p.RefreshBox();
+    for (double maxLength : {0.0, 0.14}) {
+      SCOPED_TRACE(maxLength);
+      CParagraphe p;
+      p.SetLayoutMode(2);
+      CTxtAttrStyle style;
+      style.para.flags.alignment = 0;
+      style.para.maxLength = maxLength;
+      p.SetStyle(style, 0, 1);
+      Insert(p, u" ab");
+      p.Recompute();
+      p.RefreshBox();
+      CCube3D box;
+      p.GetBox(box);
+      const CCube3D base = BoxOf(p.GetBaseCurve());
+      ASSERT_LT(base.GetMin().x, p.GetGlyphBox().GetMin().x);  // the line starts at the blank
+      EXPECT_EQ(box.GetMin().x, p.GetGlyphBox().GetMin().x);
+      EXPECT_EQ(box.GetMax().x, p.GetGlyphBox().GetMax().x);
+      if (maxLength > 0) EXPECT_GT(base.GetMax().x - base.GetMin().x, 0.1);
+    }
+    CParagraphe empty;
+    empty.SetLayoutMode(2);
+    empty.SetPoint(CVect3D(0.02, 0.03, 0));
+    empty.Recompute();
+    empty.RefreshBox();
     CCube3D box;
-    p.GetBox(box);
-    const CCube3D base = BoxOf(p.GetBaseCurve());
-    ASSERT_LT(base.GetMin().x, p.GetGlyphBox().GetMin().x);  // the line starts at the blank
-    EXPECT_EQ(box.GetMin().x, dravenmark ? p.GetGlyphBox().GetMin().x : base.GetMin().x);
+    empty.GetBox(box);
+    if (!dravenmark) EXPECT_EQ(box.GetMin().x, BoxOf(empty.GetBaseCurve()).GetMin().x);
   }
   DocServices().isSimplifiedMode = nullptr;
 }

@@ -21,6 +21,7 @@
 #include "document/docservices.h"
 #include "document/doceditutil.h"
 #include "document/draftadoc.h"
+#include "document/textstyles.h"
 #include "layouttestfont.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
@@ -477,6 +478,39 @@ TEST_F(TextBar, TheChosenFontSizeAndSlantChangeTheSelectedCharactersOnly) {
   text_->GetStyle(back, 1, 8);
   EXPECT_EQ(back.chr.font, original.chr.font);
   EXPECT_DOUBLE_EQ(back.chr.height, original.chr.height);
+}
+
+// With the cursor at the end of the text and no character selected, a font chosen in the font
+// list (its family opened, the font clicked) applies at once, without the user leaving the bar,
+// and to the whole text; the box then shows that font.
+TEST_F(TextBar, AFontChosenInTheListAppliesAtOnceToTheWholeTextWithTheCursorAtItsEnd) {
+  const int courier = FontFindByName("Courier New");
+  ASSERT_GE(courier, 0);
+  const int end = text_->GetLength() - 1;
+  doc_->m_nTextStart = doc_->m_nTextEnd = end;
+  doc_->UpdateTextBars();
+  bar_->RefreshAll(SelectionStyle);
+  CCbFont* fonts = static_cast<CTextFontPage*>(Page(0))->GetFontCombo();
+  QComboBox* box = fonts->GetComboBox();
+  box->setFocus(Qt::MouseFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  fonts->FillWithFonts(FAMILY_TRUETYPE);
+  int line = -1;
+  for (int i = 0; i < box->count(); ++i)
+    if (fonts->GetItemData(i) == kIndentedFontData + static_cast<DWORD>(courier)) line = i;
+  ASSERT_GE(line, 0);
+  box->setCurrentIndex(line);
+  Q_EMIT box->activated(line);
+  EXPECT_EQ(QApplication::focusWidget(), canvas_);
+  ASSERT_EQ(Applied(), 1u);
+  CParagraphe* edited = doc_->GetEditedText();
+  ASSERT_NE(edited, text_);
+  for (int i = 0; i < end; ++i) {
+    CTxtAttrStyle s;
+    edited->GetStyle(s, i, i + 1);
+    EXPECT_EQ(s.chr.font, courier) << i;
+  }
+  EXPECT_EQ(fonts->GetSelectFont(), courier);
 }
 
 TEST_F(TextBar, EscapeAppliesNothingAndTheNextLeaveAppliesTheBarAgain) {
