@@ -72,6 +72,19 @@ void Shift(CParagraphe& paragraph, double dx, double dy) {
 
 bool IsEmptyBox(const CCube3D& box) { return !(box.GetMin().x <= box.GetMax().x && box.GetMin().y <= box.GetMax().y); }
 
+// The Braille block with its base line, under which the printed line goes (a frameless text's own
+// box is its characters' alone: the printed line would touch the lowest dots).
+CCube3D BlockBox(CParagraphe& paragraph) {
+  CCube3D box = *paragraph.GetBoxPtr();
+  if (CCourbe* base = paragraph.GetBaseCurve(); base && base->GetChildCount() > 0) {
+    base->RefreshBox();
+    CCube3D merged;
+    merged.Union(box, *base->GetBoxPtr());
+    box = merged;
+  }
+  return box;
+}
+
 // Each glyph outline (and underline band) of a paragraph as a new curve in the group. The layout
 // also hands over the empty outlines of blanks and of the end marker: they are no outline.
 struct GlyphCopy {
@@ -350,7 +363,7 @@ int CObBraille::BuildWithPrintedLine() {
   printed.para.flags.alignment = 0;
   printed.para.flags.lineSpacingMode = 1;
   printed.para.lineSpacing = 0.75;
-  const CCube3D b = *m_paragraph->GetBoxPtr();
+  const CCube3D b = BlockBox(*m_paragraph);
   std::unique_ptr<CParagraphe> line =
       FramedText(m_text, printed, CVect3D(b.GetMin().x, b.GetMin().y, b.GetMax().z));
   line->SetColor(m_printedColour);
