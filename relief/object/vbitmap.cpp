@@ -42,6 +42,13 @@ double VbPictureLevels(const CImage& image) {
   return palette > 0 ? palette : 16777216.0;
 }
 
+// The pixel's value as a relief reads it: a 32-bit picture's alpha byte (an imported photo is opaque,
+// 0xFF there) is no part of its colour, which runs over the 16777216 levels as a 24-bit one's.
+unsigned VbPixel(const CImage& image, int x, int y) {
+  const unsigned value = image.GetPixel(x, y);
+  return image.GetBitCount() > 24 ? value & 0xFFFFFFu : value;
+}
+
 // floor(fraction * (n - 1) + 0.5), saturated so that no point overflows the int.
 int VbNearest(double offset, double size, int n) {
   if (n <= 1 || !(size != 0.0)) return 0;
@@ -163,7 +170,7 @@ void CVbitmap::SetFromColorMask(CImage* image, COLORREF colour, double z) {
   float* cells = m_map->GetCells();
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col)
-      cells[col + static_cast<size_t>(row) * w] = image->GetPixel(col, row) == colour ? height : kEmpty;
+      cells[col + static_cast<size_t>(row) * w] = VbPixel(*image, col, row) == colour ? height : kEmpty;
 }
 
 void CVbitmap::SetFromImageLevels(CImage* image, double zLow, double zHigh) {
@@ -180,7 +187,7 @@ void CVbitmap::SetFromImageLevels(CImage* image, double zLow, double zHigh) {
   float* cells = m_map->GetCells();
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col)
-      cells[col + static_cast<size_t>(row) * w] = static_cast<float>(zLow + step * image->GetPixel(col, row));
+      cells[col + static_cast<size_t>(row) * w] = static_cast<float>(zLow + step * VbPixel(*image, col, row));
 }
 
 double ZmLookupCurve(double t, int n, const float* c) {
@@ -212,7 +219,7 @@ void CVbitmap::SetFromImageCurve(CImage* image, CVbitmap* mask, int n, const flo
       }
       const int px = VbNearest(GetNodeX(i) - xmin, width, w);
       if (px < 0 || px >= w || py < 0 || py >= h) continue;
-      *cell = static_cast<float>(ZmLookupCurve(image->GetPixel(px, py) / top, n, curve));
+      *cell = static_cast<float>(ZmLookupCurve(VbPixel(*image, px, py) / top, n, curve));
     }
   }
   SetFlags(1);
