@@ -164,7 +164,12 @@ void CTypeTreeCtrl::MarkAvailability(QTreeWidgetItem* item, const SelectionCensu
     for (int i = 0; i < at->childCount(); ++i) stack.push_back(at->child(i));
     const CPNodeTypePcr* node = NodeOf(at);
     if (!node || node->IsGroup()) continue;
-    SetImage(at, IsTypeComputable(node->GetKind(), census) ? kImageComputable : kImageNotComputable);
+    // A type that cannot be made says what it needs, on the pointer and in the status bar.
+    const std::string needs = TypeNeeds(node->GetKind(), census);
+    SetImage(at, needs.empty() ? kImageComputable : kImageNotComputable);
+    const QString tip = needs.empty() ? QString() : at->text(0) + QStringLiteral(" ") + QString::fromStdString(needs);
+    at->setToolTip(0, tip);
+    at->setStatusTip(0, tip);
   }
 }
 

@@ -105,6 +105,37 @@ TEST_F(ComputeRequest, ASelectionEngravedBecomesToolpathsOfTheCurrentLayerInOneS
   ExpectComputed(LayerGroup(), record.get(), "Engraving");
 }
 
+// A relief kind with nothing selected (relief mode leaves the relief unselected) machines the relief
+// within its outline, once: not the layers' curves, of which there are none.
+TEST_F(ComputeRequest, AReliefKindWithNothingSelectedMachinesTheReliefWithinItsOutline) {
+  auto relief = std::make_unique<CVbitmap>();
+  std::vector<float> cells(40 * 30);
+  for (int j = 0; j < 30; ++j)
+    for (int i = 0; i < 40; ++i) cells[i + 40 * j] = static_cast<float>(-0.004 + 0.0001 * i);
+  relief->Set(0.01, 0.01, 0.04, 0.03, 40, 30, cells.data());
+  relief->UpdateBox();
+  CVbitmap* kept = relief.get();
+  auto* group = new CZone;
+  group->AddChild(relief.release());
+  group->RefreshBox();
+  job_->layer->AddChild(group);
+  job_->doc->Select(nullptr);
+  CString title("Relivo");
+  RecordPtr record(PATHRAGetDefaultStruct(kPcrRelivo, kPcrRelivo, title));
+  ASSERT_NE(record, nullptr);
+  TOutil data{};
+  BdOInitToolDefault(&data);
+  data.Type = BdO_Bol;
+  data.Diametre = 0.001;
+  data.RayonConge = 0.0005;
+  BdOTool mill(CString("Ball-nose"), &data);
+  record->SetTool(0, mill);
+  CString path(job_->path.c_str()), name("PLATE"), item("Relivo");
+  ComputeToolPathRequest(*job_->doc, record.get(), kept, path, name, item, true, nullptr, nullptr);
+  for (const auto& box : boxes_.Calls()) ADD_FAILURE() << box.text;
+  ASSERT_EQ(ToolPathCount(job_->ToolPaths()), 1) << Describe(job_->ToolPaths());
+}
+
 TEST_F(ComputeRequest, AModificationReplacesItsItemByTheFirstResultAndAddsTheOthers) {
   CObDrafta* text = job_->AddText(job_->layer);
   CObDrafta* outer = job_->AddRectangle(job_->layer, 0.005, 0.005, 0.085, 0.035);
