@@ -118,6 +118,8 @@ std::string TypeNeeds(int kind, const SelectionCensus& c) {
   if (canWith(t)) return "does not machine pictures: select curves without the picture";
   t = c, t.reliefs = 0;
   if (canWith(t)) return "does not machine reliefs: select curves without the relief";
+  t = c, t.images = 0, t.reliefs = 0, t.closedContours += 1;
+  if (canWith(t)) return "needs curves without pictures or reliefs: select the curves to machine";
   return "cannot be made of what is selected";
 }
 
