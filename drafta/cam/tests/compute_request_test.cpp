@@ -134,6 +134,21 @@ TEST_F(ComputeRequest, AReliefKindWithNothingSelectedMachinesTheReliefWithinItsO
   ComputeToolPathRequest(*job_->doc, record.get(), kept, path, name, item, true, nullptr, nullptr);
   for (const auto& box : boxes_.Calls()) ADD_FAILURE() << box.text;
   ASSERT_EQ(ToolPathCount(job_->ToolPaths()), 1) << Describe(job_->ToolPaths());
+  // The relief selected, and then a closed curve around it as the limits: one toolpath each.
+  job_->doc->Select(group);
+  ComputeToolPathRequest(*job_->doc, record.get(), kept, path, name, item, true, nullptr, nullptr);
+  CObDrafta* limits = job_->AddRectangle(job_->layer, 0.015, 0.015, 0.045, 0.035);
+  job_->SelectAll({group, limits});
+  ComputeToolPathRequest(*job_->doc, record.get(), kept, path, name, item, true, nullptr, nullptr);
+  for (const auto& box : boxes_.Calls()) ADD_FAILURE() << box.text;
+  ASSERT_EQ(ToolPathCount(job_->ToolPaths()), 3) << Describe(job_->ToolPaths());
+  // Within the limits, the last one stays inside the curve (the mill's radius aside).
+  CCube3D box;
+  CToolPathCtn* layerGroup = LayerGroup();
+  ASSERT_NE(layerGroup, nullptr);
+  layerGroup->GetChild(layerGroup->GetChildCount() - 1)->GetBox(box);
+  EXPECT_GE(box.GetMin().x, 0.015 - 0.0006);
+  EXPECT_LE(box.GetMax().x, 0.045 + 0.0006);
 }
 
 TEST_F(ComputeRequest, AModificationReplacesItsItemByTheFirstResultAndAddsTheOthers) {
