@@ -16,6 +16,7 @@
 #include "imagelib/bmpfloatanalysis.h"
 #include "objects/foreignobjects.h"
 #include "objects/obdraftactn.h"
+#include "imagelib/bmppalette.h"
 #include "objects/image.h"
 #include "relief/grid/zmraster.h"
 #include "relief/grid/zmvectoriel.h"
@@ -47,6 +48,16 @@ double VbPictureLevels(const CImage& image) {
 unsigned VbPixel(const CImage& image, int x, int y) {
   const unsigned value = image.GetPixel(x, y);
   return image.GetBitCount() > 24 ? value & 0xFFFFFFu : value;
+}
+
+// The pixel as a grey-levels curve reads it: a colour pixel of a picture without palette by its grey
+// (the one the grey-levels dialog shows), in the same 24-bit form; grey pixels and palette indexes
+// as they are.
+unsigned VbGreyPixel(const CImage& image, int x, int y) {
+  const unsigned value = VbPixel(image, x, y);
+  if (image.GetBitCount() <= 8) return value;
+  const unsigned r = (value >> 16) & 0xFF, g = (value >> 8) & 0xFF, b = value & 0xFF;
+  return r == g && g == b ? value : static_cast<unsigned>(GreyOfColor(static_cast<int>(value)));
 }
 
 // floor(fraction * (n - 1) + 0.5), saturated so that no point overflows the int.
@@ -219,7 +230,7 @@ void CVbitmap::SetFromImageCurve(CImage* image, CVbitmap* mask, int n, const flo
       }
       const int px = VbNearest(GetNodeX(i) - xmin, width, w);
       if (px < 0 || px >= w || py < 0 || py >= h) continue;
-      *cell = static_cast<float>(ZmLookupCurve(VbPixel(*image, px, py) / top, n, curve));
+      *cell = static_cast<float>(ZmLookupCurve(VbGreyPixel(*image, px, py) / top, n, curve));
     }
   }
   SetFlags(1);

@@ -260,6 +260,16 @@ TEST(VbitmapSetUp, AnOpaquePhotoIsReadByItsColourNotItsAlpha) {
   EXPECT_FLOAT_EQ(relief.GetZ(2, 0), 1.0f);
   relief.SetFromImageLevels(&photo, 0.0, 1.0);
   EXPECT_NEAR(relief.GetZ(1, 0), 0.4, 1e-6);
+
+  // A colour pixel follows the curve by its grey (0.51 red + 0.19 green + 0.30 blue), not by its red.
+  QImage colour(1, 1, QImage::Format_RGB32);
+  colour.setPixel(0, 0, qRgb(200, 0, 0));
+  CImage red;
+  ASSERT_EQ(red.SetBitmap(colour, 0, 0.1, 0.1, 0, 0), 1);
+  CVbitmap one;
+  one.Set(0, 0, 0.1, 0.1, 1, 1, nullptr);
+  one.SetFromImageCurve(&red, nullptr, 2, ramp);
+  EXPECT_NEAR(one.GetZ(0, 0), 102.0 / 255.0, 1e-6);
 }
 
 TEST(VbitmapSetUp, GreyPictureLevelsRunFromOneToTwoFiftyFive) {
