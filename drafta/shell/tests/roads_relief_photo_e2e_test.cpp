@@ -94,6 +94,35 @@ TEST_F(RoadReliefFromPhoto, APhotoBecomesAShadedReliefThatABallNoseMillCutsByIts
   Shot("imported.png");
   EXPECT_NE(Status().find("Bitmap"), std::string::npos) << Status();
 
+  // The CAM windows on a drawing of only the picture: Relivo cannot be made, and says what it needs,
+  // in the status bar under the pointer and on a double click.
+  ASSERT_TRUE(KindFromCamWindows("Relivo", false));
+  {
+    std::string said;
+    for (int i = 0; i < 20 && said.empty(); ++i) {
+      Sleep(200);
+      said = AnswerMessage();
+    }
+    EXPECT_NE(said.find("Relivo needs a relief"), std::string::npos) << said;
+    EXPECT_NE(said.find("Relivo tools"), std::string::npos) << said;
+    const Probe p = Ask();
+    const ProbeItem* t = p.WindowTitled("Create toolpath");
+    const ProbeItem* relivo = nullptr;
+    for (const ProbeItem& i : p.items)
+      if (t && i.window == t->window && i.text == "Relivo") relivo = &i;
+    ASSERT_NE(relivo, nullptr);
+    X(MoveTo(relivo->Cx() + 5, relivo->Cy()));
+    Sleep(600);
+    EXPECT_NE(Status().find("needs a relief"), std::string::npos) << Status();
+  }
+  LeaveCamWindows();
+  ActivateMain();
+  // Back to the drawing with the selection tool, the picture selected again.
+  ASSERT_TRUE(ClickBarButton("Selection tool"));
+  Sleep(300);
+  Key("ctrl+l");
+  Sleep(500);
+
   // Relief from image: the black disc, 10 mm into the plate; the program says so.
   ASSERT_TRUE(MenuCommand({"Surfaces", "Relief from image"}));
   Sleep(1500);
