@@ -274,7 +274,13 @@ void CWCreateToolPath::OnCompute() {
   // A relief kind machines one relief, never the layers: nothing to ask.
   const bool onRelief = node && IsPathUsedRelivo(node->GetKind());
   if (doc->GetSelection()->GetCount() == 0 && !onRelief && AfxMessageBox(kAskAllLayers, MB_YESNO) != IDYES) return;
-  if (!node || CTypeTreeCtrl::ImageOf(item) != CTypeTreeCtrl::kImageComputable) return;
+  if (!node || node->IsGroup()) return;
+  if (CTypeTreeCtrl::ImageOf(item) != CTypeTreeCtrl::kImageComputable) {
+    // The type cannot be made of what is selected: the user is told what it needs.
+    const std::string needs = TypeNeeds(node->GetKind(), TakeSelectionCensus(doc));
+    if (!needs.empty()) AfxMessageBox(node->GetName().Utf8() + " " + needs, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   if (!EnsureSavedBeforeComputing(*doc)) return;
   CString title = node->GetName();
   CVbitmap* relief = ReliefToMachine(doc, node->GetKind());

@@ -336,7 +336,10 @@ void ComputeToolPathRequest(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief
   const bool respectGroups = RespectsGroups(record);
   CSelectionList* selection = doc.GetSelection();
   const CString layer = LayerName(doc.GetCurrentLayer());
-  if (!selection || selection->IsEmpty()) {
+  // A relief kind with nothing selected machines the relief it was given, within its outline (below),
+  // not the layers' curves.
+  const bool reliefAlone = relief && IsPathUsedRelivo(record->GetType());
+  if ((!selection || selection->IsEmpty()) && !reliefAlone) {
     EnsureLayerGroups(doc, CString());
     InStep(doc, isNew, [&] {
       return RunAllLayers(doc, record, relief, documentPath, itemName, isNew, replaced, respectGroups);

@@ -24,6 +24,7 @@
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "ui/msgbox.h"
+#include "ui/stringtable.h"
 #include "ui/winapp.h"
 #include "win/tempfile.h"
 
@@ -360,7 +361,12 @@ CZone* ReadToolpathVectorGroup(int fd) {
 
 bool EnsureSavedBeforeComputing(CDraftaDoc& doc) {
   if (!doc.GetPathName().IsEmpty()) return true;
-  AfxMessageBox(kPleaseSaveBeforeComputing, MB_OK);
+  // The toolpath files go beside the drawing: Save As is offered here, and the command goes on
+  // once the drawing has a name.
+  std::string text;
+  qv::ui::FindString(kPleaseSaveBeforeComputing, text);
+  text += "\n\nOK opens Save As; once the drawing is saved, the toolpath is made. Cancel makes no toolpath.";
+  if (AfxMessageBox(text, MB_OKCANCEL | MB_ICONINFORMATION, kPleaseSaveBeforeComputing) != IDOK) return false;
   doc.DoSave(nullptr, TRUE);
   return !doc.GetPathName().IsEmpty();
 }

@@ -18,7 +18,8 @@ class CObList;
 class CZone;
 
 // Toolpath files go beside the document: a document never saved shows 602 ("Please save your
-// document before creating toolpaths !!!") and the save dialog; false when it stays unsaved.
+// document before creating toolpaths !!!") with OK, which opens the save dialog, and Cancel; false
+// when it stays unsaved.
 bool EnsureSavedBeforeComputing(CDraftaDoc& doc);
 
 // Makes a new empty private temporary file "Theo..." and gives its full path; false (path empty)

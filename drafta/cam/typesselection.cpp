@@ -99,6 +99,30 @@ bool IsTypeComputable(int kind, const SelectionCensus& c) {
   return IsPathCanBeCreate(kind, c.markers, c.images, c.reliefs, c.closedContours, c.openContours);
 }
 
+std::string TypeNeeds(int kind, const SelectionCensus& c) {
+  if (IsTypeComputable(kind, c)) return std::string();
+  // The plug-in's rule asked again with the census changed by one thing: what the user can give.
+  const auto canWith = [kind](SelectionCensus t) {
+    return IsPathCanBeCreate(kind, t.markers, t.images, t.reliefs, t.closedContours, t.openContours);
+  };
+  SelectionCensus t = c;
+  if (IsPathUsedRelivo(kind) && c.reliefs == 0)
+    return "needs a relief: make one from a picture with Surfaces > Relief > Relivo tools (outside the CAM module), "
+           "or select one";
+  if (c.noSelection && canWith(c)) return "needs a selection: select the objects to machine";
+  t = c, t.closedContours += 1;
+  if (canWith(t)) return "needs closed curves: select the closed curves to machine";
+  t = c, t.openContours += 1;
+  if (canWith(t)) return "needs curves: select the curves to machine";
+  t = c, t.images = 0;
+  if (canWith(t)) return "does not machine pictures: select curves without the picture";
+  t = c, t.reliefs = 0;
+  if (canWith(t)) return "does not machine reliefs: select curves without the relief";
+  t = c, t.images = 0, t.reliefs = 0, t.closedContours += 1;
+  if (canWith(t)) return "needs curves without pictures or reliefs: select the curves to machine";
+  return "cannot be made of what is selected";
+}
+
 CVbitmap* GetOneRilvan(CDraftaDoc* doc) {
   if (SelectionEmpty(doc)) return nullptr;
   CObList reliefs;

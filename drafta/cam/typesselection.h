@@ -8,6 +8,8 @@
 // the user-interface thread.
 #pragma once
 
+#include <string>
+
 class CDraftaDoc;
 class CObDrafta;
 class CVbitmap;
@@ -31,6 +33,10 @@ SelectionCensus TakeSelectionCensus(CDraftaDoc* doc);
 // kind needs one) and the CAM plug-in's rule for the counts. The relief kinds need no selection:
 // without one they take the document's relief (ReliefToMachine).
 bool IsTypeComputable(int kind, const SelectionCensus& census);
+
+// What a toolpath type of the kind needs that the census lacks, in the user's words ("needs a
+// relief: ..."); empty when the type can be computed.
+std::string TypeNeeds(int kind, const SelectionCensus& census);
 
 // The first relief of the document's selection; null when the selection is empty or holds none.
 CVbitmap* GetOneRilvan(CDraftaDoc* doc);

@@ -13,6 +13,7 @@
 #include "cam/typestooltips.h"
 #include "cam/typestree.h"
 #include "cam/typesstrings.h"
+#include "shell/mainframe.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -164,7 +165,12 @@ void CTypeTreeCtrl::MarkAvailability(QTreeWidgetItem* item, const SelectionCensu
     for (int i = 0; i < at->childCount(); ++i) stack.push_back(at->child(i));
     const CPNodeTypePcr* node = NodeOf(at);
     if (!node || node->IsGroup()) continue;
-    SetImage(at, IsTypeComputable(node->GetKind(), census) ? kImageComputable : kImageNotComputable);
+    // A type that cannot be made says what it needs, on the pointer and in the status bar.
+    const std::string needs = TypeNeeds(node->GetKind(), census);
+    SetImage(at, needs.empty() ? kImageComputable : kImageNotComputable);
+    const QString tip = needs.empty() ? QString() : at->text(0) + QStringLiteral(" ") + QString::fromStdString(needs);
+    at->setToolTip(0, tip);
+    at->setStatusTip(0, tip);
   }
 }
 
@@ -371,6 +377,15 @@ void CTypeTreeCtrl::CloseTooltip() {
 
 void CTypeTreeCtrl::OnMouseMove(const QPoint& at, unsigned now) {
   m_lastActivity = now;
+  // A kind that cannot be made says what it needs in the main window's status bar while the pointer
+  // rests on it (the CAM windows have no status bar of their own).
+  if (at != m_cursor && !m_dragging) {
+    QTreeWidget* view = Tree();
+    QTreeWidgetItem* item = view ? view->itemAt(at) : nullptr;
+    const QString tip = item ? item->statusTip(0) : QString();
+    CMainFrame* frame = GetMainFrame();
+    if (frame && !tip.isEmpty()) frame->GetStatusBarObject().SetPaneText(0, tip.toUtf8().constData());
+  }
   m_cursor = at;
   m_cursorInside = true;
   if (!m_dragging && m_tooltips.isOpen && m_tooltips.isOpen() && at != m_tooltipAnchor) CloseTooltip();

@@ -644,7 +644,7 @@ void MemoryExhaustionHandler() {
   g_asking = true;
   int answer = IDNO;
   try {
-    answer = qv::ui::MessageBox(nullptr, "Not enought memory! You can close an application and retry. Retry?",
+    answer = qv::ui::MessageBox(nullptr, "Not enough memory! You can close an application and retry. Retry?",
                                 "Ram indicator", MB_YESNO | MB_SYSTEMMODAL);
   } catch (...) {
     answer = IDNO;

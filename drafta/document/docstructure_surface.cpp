@@ -1,6 +1,7 @@
 // Segmentation of curves, wrapping curves onto the surface of a solid, and a relief made from an
 // image.
 #include <memory>
+#include <string>
 
 #include "curves/contour.h"
 #include "curves/contour_deform.h"
@@ -44,6 +45,17 @@ constexpr UINT kIdsMarkerOffSurface = 59403;
 constexpr double kReliefDepth = 0.01;
 
 void Report(UINT id, const char* fallback) { AfxMessageBox(DocString(id, fallback), MB_OK); }
+
+// What "Relief from image" made of a picture of nx x ny pixels of which `black` are black.
+std::string ReliefFromImageReport(long long black, int nx, int ny) {
+  const std::string grey = "For a relief whose heights follow the grey levels, use Surfaces > Relief > Relivo tools.";
+  if (black == 0)
+    return "Relief from image: the picture has no black pixels, so no relief was made (the relief is made of the "
+           "black pixels alone).\n" + grey;
+  return "Relief from image: a relief of " + std::to_string(nx) + " x " + std::to_string(ny) + " cells was made of the " +
+         std::to_string(black) + " black pixels of the picture, " + std::to_string(int(kReliefDepth * 1000 + 0.5)) +
+         " mm below the plate's working surface; the other pixels are left empty.\n" + grey;
+}
 
 // The first child of a selected group when it is of the class.
 template <class T>
@@ -218,8 +230,19 @@ void CDraftaDoc::ReliefFromImage() {
   relief->SetFromColorMask(image, 0, surfaceZ - kReliefDepth);
   // A relief without cells was not made (the relief subsystem has said why).
   if (relief->GetNbX() <= 0 || relief->GetNbY() <= 0) return;
+  const int nx = relief->GetNbX(), ny = relief->GetNbY();
+  long long black = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) black += relief->GetZ(i, j) != CVbitmap::kEmpty;
+  // The command makes its relief of the black pixels alone: the user is told what came of the
+  // picture, and where a relief following its grey levels is made.
+  if (black == 0) {
+    AfxMessageBox(ReliefFromImageReport(0, nx, ny), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   CZone* group = Wrap(relief.release());
   m_pUndo->BeginStep(kLabelRelief);
   m_pUndo->AddAppend(layer, group);
   m_pUndo->EndStep(0);
+  AfxMessageBox(ReliefFromImageReport(black, nx, ny), MB_OK | MB_ICONINFORMATION);
 }

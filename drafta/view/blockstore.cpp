@@ -51,7 +51,7 @@ void Release(char* at, size_t bytes) { munmap(at, bytes); }
 void BufDisk::ReportNoMemory() {
   if (m_memoryReported) return;
   m_memoryReported = true;
-  AfxMessageBox("Not enought virtual memory BufDisk!", MB_OK | MB_SYSTEMMODAL);
+  AfxMessageBox("Not enough memory for the drawing's display!", MB_OK | MB_SYSTEMMODAL);
 }
 
 void BufDisk::FailMemoryAfter(long calls) { g_failAfter = calls; }
@@ -156,7 +156,7 @@ bool BufDisk::InsertSlow(const void* payload) {
     if (m_blockCount == kMaxBlocks) {
       if (!m_limitReported) {
         m_limitReported = true;
-        AfxMessageBox("Not enought virtual memory for BufDisk !\nTry to increase Virtual Memory.",
+        AfxMessageBox("Not enough memory for the drawing's display!\nTry to increase the virtual memory.",
                       MB_OK | MB_SYSTEMMODAL);
       }
       return false;

@@ -69,7 +69,7 @@ const qv::ui::ControlSpec kPhotoControls[] = {
     {PhotoDlg::IDC_CONTRAST, Ctl::Custom, nullptr, kPhotoTreatments, nullptr, qv::ui::kNoLabel, kPhotoTrackBarClass,
      "Contrast"},
     {1190, Ctl::Static, "-50 %        0        50 %", kPhotoTreatments},
-    {PhotoDlg::IDC_SMOOTHING, Ctl::Button, "", kPhotoTreatments, nullptr, 0, nullptr, "Smoothing"},
+    {PhotoDlg::IDC_SMOOTHING, Ctl::Button, "Smoothing", kPhotoTreatments, nullptr, 0, nullptr, "Smoothing"},
     {PhotoDlg::IDC_EDGE_ENHANCE, Ctl::Button, "Edge Enhance", kPhotoTreatments, nullptr, 0, nullptr, "Edge Enhance"},
     {1174, Ctl::GroupBox, kPhotoPreviewGroup},
     {PhotoDlg::IDC_PREVIEW_PANE, Ctl::Custom, nullptr, kPhotoPreviewGroup, nullptr, qv::ui::kNoLabel, kPhotoPaneClass},
@@ -79,7 +79,7 @@ const qv::ui::ControlSpec kPhotoControls[] = {
      "Show the treatment of the picture with these settings"},
     {PhotoDlg::IDC_TIP, Ctl::Static,
      "Tips: You can create a mask to delimit the bitmap's active surface in which you want to work. Therefore "
-     "select curves besides the bitmap in Scrivane."},
+     "select curves besides the bitmap in the drawing."},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Make the engraving picture"},
     {IDCANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close and leave the picture as it is"},
 };

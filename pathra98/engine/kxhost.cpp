@@ -289,6 +289,32 @@ int kx_log_file_path(char* out, size_t size) {
   return copyOut(out, size, folder + "/KxMessage.txt") ? 1 : 0;
 }
 
+std::string kx_messages_for_user(const std::string& log) {
+  // The program's own temporary files lie directly in the temporary folder; a document saved under
+  // a folder of it is no temporary file and keeps its name.
+  const std::string folder = qv::TempFolder() + "/";
+  std::string out;
+  size_t at = 0;
+  for (;;) {
+    const size_t found = log.find(folder, at);
+    if (found == std::string::npos) break;
+    const size_t name = found + folder.size();
+    size_t end = log.find_first_of("]\r\n", name);
+    if (end == std::string::npos) end = log.size();
+    const std::string file = log.substr(name, end - name);
+    out.append(log, at, found - at);
+    if (file.empty() || file.find('/') != std::string::npos) {
+      out.append(folder);
+      at = name;
+      continue;
+    }
+    out += file.rfind("Theo", 0) == 0 ? "the geometry of the selection" : "a work file of the computation";
+    at = end;
+  }
+  out.append(log, at, std::string::npos);
+  return out;
+}
+
 void kx_save_messages() {
   HostState& h = host();
   if (h.log.empty()) return;
@@ -299,7 +325,7 @@ void kx_save_messages() {
   }
   char prompt[512];
   if (!kx_load_string(35026, prompt, sizeof prompt)) std::strcpy(prompt, " Save in : ");
-  const std::string question = h.log + "\r\n\r\n" + prompt + path;
+  const std::string question = kx_messages_for_user(h.log) + "\r\n\r\n" + prompt + path;
   if (kx_message_box(question.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) return;
 
   const time_t now = std::time(nullptr);

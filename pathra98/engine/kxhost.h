@@ -6,6 +6,8 @@
 // Everything here is process-wide state used from the user-interface thread; one computation
 // runs at a time.
 #pragma once
+
+#include <string>
 #include <cstddef>
 #include <cstdint>
 
@@ -84,6 +86,9 @@ int kx_error_count();
 int kx_message_count();
 void kx_clear_messages();
 const char* kx_messages();  // the log text
+// The log as the user reads it: the program's temporary files named by what they hold ("the geometry
+// of the selection", "a work file of the computation"); the saved log keeps their paths.
+std::string kx_messages_for_user(const std::string& log);
 void kx_save_messages();
 // Folder of the message log "KxMessage.txt": a private folder of the user's own, made 0700 on
 // first use ($XDG_STATE_HOME/quilvar, else ~/.local/state/quilvar). Tests point it elsewhere.

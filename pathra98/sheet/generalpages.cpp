@@ -21,6 +21,15 @@ using qv::ui::kReadOnly;
 namespace {
 
 constexpr const char* kTrackbarClass = kPcrTrackbarClass;
+// The depth field tells, on the pointer, the passes the depth is cut in (the pass depth is the tool's
+// or the pass parameters'); the page's layout stays as it is.
+constexpr int kDepthField = 430;
+
+void ShowPassNote(CDialog* page, CParamPcr* record) {
+  QWidget* field = page->GetDlgItemWidget(kDepthField);
+  const CPcrPasses* r = RecordPasses(record);
+  if (field) field->setToolTip(r ? QString::fromStdString(PcrPassNote(r->HauteurTotale, r->HauteurPasse)) : QString());
+}
 QWidget* MakeTrackbar(QWidget* parent, const qv::ui::ControlSpec&) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
   slider->setTickPosition(QSlider::TicksBelow);
@@ -57,8 +66,8 @@ const qv::ui::ControlSpec kRelivoGeneral[] = {
     {-1, Ctl::GroupBox, "Spiraling"},
     {1244, Ctl::Picture, nullptr, "Spiraling", nullptr, kGroup},
     {1245, Ctl::Picture, nullptr, "Spiraling"},
-    {1199, Ctl::Radio, "", "Spiraling", nullptr, kGroup},
-    {1200, Ctl::Radio, "Radio2", "Spiraling"},
+    {1199, Ctl::Radio, "Outside in", "Spiraling", nullptr, kGroup, nullptr, "Spiral from the outside inwards"},
+    {1200, Ctl::Radio, "Inside out", "Spiraling", nullptr, 0, nullptr, "Spiral from the inside outwards"},
     {1121, Ctl::Static, "Allowance", nullptr, nullptr, kGroup},
     {1219, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
     QV_ACCURACY_ROW,
@@ -221,6 +230,18 @@ struct Registration {
 
 }  // namespace
 
+std::string PcrPassNote(double totalDepth, double passDepth) {
+  if (!(totalDepth > 0) || !std::isfinite(totalDepth)) return std::string();
+  const bool one = !(passDepth > 0) || !std::isfinite(passDepth) || passDepth >= totalDepth * (1 - 1e-9);
+  if (one) return "Cut in one pass";
+  const double count = std::ceil(totalDepth / passDepth * (1 - 1e-9));
+  if (count > 1e6) return "Cut in more than a million passes (Pass parameters)";
+  const int passes = static_cast<int>(count);
+  CLengthValue each;
+  each = totalDepth / passes;
+  return "Cut in " + std::to_string(passes) + " passes of " + each.Format().Utf8() + " each (Pass parameters)";
+}
+
 void RunDepthEditRule(CPcrToolPage* page, CLengthValue& depth) {
   (void)depth;
   CPcrPasses* r = RecordPasses(page->m_record);
@@ -258,6 +279,8 @@ void CGeneralPage::DoDataExchange(CDataExchange* pDX) {
   if (pDX->m_bSaveAndValidate) {
     if (passes) passes->HauteurTotale = m_depth;
     if (m_record) m_record->UseNewAlgo = m_useNewAlgo;
+  } else {
+    ShowPassNote(this, m_record);
   }
 }
 
@@ -475,6 +498,7 @@ void CMillingGeneralPage::DoDataExchange(CDataExchange* pDX) {
       F::Edit(1028, &P::m_angle, &R::Angle),
   };
   if (auto* r = dynamic_cast<R*>(m_record)) F::Exchange(pDX, *this, *r, kFields);
+  if (!pDX->m_bSaveAndValidate) ShowPassNote(this, m_record);
 }
 
 BOOL CMillingGeneralPage::OnInitDialog() {
@@ -632,6 +656,7 @@ void CSweepingGeneralPage::DoDataExchange(CDataExchange* pDX) {
     m_expert = sheet ? sheet->GetExpertMode() : 0;
   }
   F::Exchange(pDX, *this, *r, kFields);
+  if (!pDX->m_bSaveAndValidate) ShowPassNote(this, m_record);
 }
 
 BOOL CSweepingGeneralPage::OnInitDialog() {

@@ -3,7 +3,13 @@
 // the user types straight into the record the sheet edits.
 #pragma once
 
+#include <string>
+
 #include "sheet/pcrsheet.h"
+
+// The note beside a depth the user types: how many passes the depth is cut in and how deep each
+// is (the pass depth comes from the tool or the pass parameters), in the document's unit.
+std::string PcrPassNote(double totalDepth, double passDepth);
 
 // Dialog 450: plotting, engraving, contouring, 3D cutting and engraving, intaglio, finishing and
 // the roughing, semi-roughing and finishing steps of a sequence.

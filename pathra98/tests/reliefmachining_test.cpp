@@ -734,6 +734,29 @@ TEST_F(RelivonTest, MachiningWithinLimits) {
   }
 }
 
+// Limits that give nothing to machine are told in words before any work: a file without a curve, and
+// curves far off the relief.
+TEST_F(RelivonTest, LimitsWithoutACurveOrOffTheReliefAreToldInWords) {
+  const RmHook hook(RmSample(21, 21, 1.0, [](double x, double y) { return 0.05 * x + 0.02 * y; }));
+  using kxtest::Rec;
+  const std::string empty = folder.File("empty.kxv"), far = folder.File("far.kxv");
+  ASSERT_TRUE(kxtest::WriteFile(empty, {}));
+  ASSERT_TRUE(kxtest::WriteFile(far, {Rec(KXV_START, 500, 500), Rec(KXV_LINE, 510, 500), Rec(KXV_LINE, 510, 510),
+                                      Rec(KXV_LINE, 500, 500)}));
+  const struct {
+    const std::string* file;
+    const char* words;
+  } cases[] = {{&empty, "The limits hold no curve"}, {&far, "lie outside the relief"}};
+  for (const auto& c : cases) {
+    kx_clear_messages();
+    EXPECT_EQ(Run(hook, c.file->c_str()), 0) << *c.file;
+    EXPECT_FALSE(kxv_exists(output.c_str()));
+    const std::string said = kx_messages();
+    EXPECT_NE(said.find(c.words), std::string::npos) << said;
+    EXPECT_EQ(said.find(".kxv"), std::string::npos) << said;
+  }
+}
+
 // The files the module follows come from outside: every truncation of a limits file and of a
 // toolpath to map, and random byte flips in them, give a clean answer (a file only with 1), and
 // a coordinate thrown far off by a flip is refused before any work.
@@ -779,11 +802,11 @@ TEST_F(RelivonTest, DamagedFilesToFollowAreRefusedCleanly) {
       tryBytes(b, "flip at " + std::to_string(at));
     }
   }
-  // A line thrown a kilometre off: refused with its code, nothing written.
+  // A line thrown a kilometre off: refused in words, nothing written.
   ASSERT_TRUE(kxtest::WriteFile(damaged, {Rec(KXV_START, 2, 5), Rec(KXV_LINE, 1e6, 5)}));
   p.strategy = 2;
   EXPECT_EQ(Run(hook), 0);
-  EXPECT_NE(std::string(kx_messages()).find("error [204]"), std::string::npos) << kx_messages();
+  EXPECT_NE(std::string(kx_messages()).find("lie outside the relief"), std::string::npos) << kx_messages();
   EXPECT_FALSE(kxv_exists(output.c_str()));
 }
 

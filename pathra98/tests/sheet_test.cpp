@@ -448,6 +448,47 @@ TEST_F(SheetTest, ToolChoiceSetsTheStepoverAndChecksOnlyATypedDepth) {
   }
 }
 
+// The note on the depth field: the passes a depth is cut in, where the depth is typed.
+TEST_F(SheetTest, TheDepthFieldSaysInHowManyPassesTheDepthIsCut) {
+  SetCurrentUnit(0);
+  const struct {
+    double total, pass;
+    const char* note;
+  } cases[] = {
+      {0.0002, 0.0002, "Cut in one pass"},
+      {0.0002, 0.0, "Cut in one pass"},
+      {0.0002, 0.0003, "Cut in one pass"},
+      {0.0, 0.0001, ""},
+      {0.0002, 0.0002 / 3, "Cut in 3 passes of 0.067 mm each (Pass parameters)"},
+      {0.002, 0.0002, "Cut in 10 passes of 0.200 mm each (Pass parameters)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PcrPassNote(c.total, c.pass), c.note) << c.total << " " << c.pass;
+
+  // A 0.2 mm engraving with a cutter of 0.07 mm a pass: the field says it is cut in 3 passes.
+  C1OPSParamPcr r;
+  Prepare(r, kPcrPlotting, false);
+  r.GetPasses().HauteurTotale = 0.0002;
+  SetPcrToolChooser([](CWnd*, int, const char*, BdOTool* tool, int) {
+    TOutil data{};
+    data.Type = BdO_Conique;
+    data.Diametre = 0.003;
+    data.ProfondeurMax = 0.003;
+    data.ProfondeurPasse = 0.00007;
+    tool->Assign("V 0.07", &data);
+    return true;
+  });
+  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+  qv::ui::MessageBoxRecorder boxes;
+  std::string tip;
+  qv::ui::RunModal(sheet, [&] {
+    CPcrPage* general = sheet.FindPage(kPageGeneral);
+    Click(general, 1012);
+    tip = Widget(general, 430)->toolTip().toStdString();
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(tip, "Cut in 3 passes of 0.067 mm each (Pass parameters)");
+}
+
 // A new installation's tool database (the shipped starter tools in the test's tree): the plotting
 // kind's tool button opens the database's selection, which offers the V-cutters; taking one
 // enables OK.

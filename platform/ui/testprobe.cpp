@@ -102,6 +102,17 @@ void ListItems(QTextStream& out, int index, QAbstractItemView* view) {
   }
 }
 
+// The tabs of a tab bar, as rows with their rectangles on the screen.
+void ListTabs(QTextStream& out, int index, QTabBar* bar) {
+  for (int i = 0; i < bar->count(); ++i) {
+    const QRect r = bar->tabRect(i).intersected(bar->rect());
+    if (r.isEmpty()) continue;
+    const QPoint at = bar->mapToGlobal(r.topLeft());
+    out << "I " << index << ' ' << at.x() << ' ' << at.y() << ' ' << r.width() << ' ' << r.height() << ' '
+        << (bar->isTabEnabled(i) ? "e" : "-") << ' ' << OneLine(bar->tabText(i)) << '\n';
+  }
+}
+
 bool AnsweredByEscape(QWidget* w) {
   return qobject_cast<QFileDialog*>(w) || qobject_cast<QAbstractPrintDialog*>(w) ||
          qobject_cast<QPageSetupDialog*>(w) || qobject_cast<QColorDialog*>(w) || qobject_cast<QFontDialog*>(w);
@@ -161,6 +172,7 @@ void Answer(const QString& file, int number) {
            << at.y() << ' ' << w->width() << ' ' << w->height() << ' ' << (w->isEnabled() ? "e" : "-")
            << (w == focus ? "f" : "") << ' ' << OneLine(Text(w)) << '\n';
       if (auto* view = qobject_cast<QAbstractItemView*>(w)) ListItems(list, index, view);
+      if (auto* tabs = qobject_cast<QTabBar*>(w)) ListTabs(list, index, tabs);
       if (auto* bar = qobject_cast<QMenuBar*>(w)) {
         ListActions(list, index, bar, bar->actions(), [](QWidget* o, QAction* a) {
           return static_cast<QMenuBar*>(o)->actionGeometry(a);

@@ -44,7 +44,7 @@ const qv::ui::ControlSpec kTonavelControls[] = {
 const qv::ui::DialogTemplate& TonavelTemplate() {
   static const qv::ui::DialogTemplate tmpl = [] {
     RegisterLutGraphControl();
-    return qv::ui::DialogTemplate(TonDlg::IDD, "Tonavel", kTonavelControls);
+    return qv::ui::DialogTemplate(TonDlg::IDD, "Relief from grey levels", kTonavelControls);
   }();
   return tmpl;
 }
@@ -221,3 +221,5 @@ CVbitmap* TonavelFillRelief(CVbitmap* relief, CImage* photograph, CVbitmap* mask
 }
 
 int TonavelCombinationMode() { return TonavelRecall().mode; }
+
+double TonavelTopHeight() { return TonavelRecall().top; }

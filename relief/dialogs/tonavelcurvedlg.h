@@ -1,4 +1,4 @@
-// "Tonavel" (504): the transfer curve from the grey levels of a photograph, "0 (Black)" to
+// "Relief from grey levels" (504): the transfer curve from the grey levels of a photograph, "0 (Black)" to
 // "255 (White)" along the horizontal axis, to heights (bottom to top), with the combination mode
 // of the result; and the two ways of making relief through it: a new relief lying on the
 // photograph, or the grid of an existing relief filled inside a mask.
@@ -60,3 +60,5 @@ CVbitmap* TonavelCreateRelief(CImage* photograph, CWnd* parent = nullptr);
 CVbitmap* TonavelFillRelief(CVbitmap* relief, CImage* photograph, CVbitmap* mask, CWnd* parent = nullptr);
 // The combination mode chosen the last time the dialog was confirmed (0 replace .. 5 middle).
 int TonavelCombinationMode();
+// The height the dialog gives to white (its Top), as last confirmed.
+double TonavelTopHeight();

@@ -16,6 +16,7 @@
 #include "imagelib/bmpfloatanalysis.h"
 #include "objects/foreignobjects.h"
 #include "objects/obdraftactn.h"
+#include "imagelib/bmppalette.h"
 #include "objects/image.h"
 #include "relief/grid/zmraster.h"
 #include "relief/grid/zmvectoriel.h"
@@ -40,6 +41,23 @@ void VbPictureRect(const CImage& image, double& xmin, double& ymin, double& widt
 double VbPictureLevels(const CImage& image) {
   const int palette = image.GetBitCount() <= 8 ? image.GetNbPaletteColors() : 0;
   return palette > 0 ? palette : 16777216.0;
+}
+
+// The pixel's value as a relief reads it: a 32-bit picture's alpha byte (an imported photo is opaque,
+// 0xFF there) is no part of its colour, which runs over the 16777216 levels as a 24-bit one's.
+unsigned VbPixel(const CImage& image, int x, int y) {
+  const unsigned value = image.GetPixel(x, y);
+  return image.GetBitCount() > 24 ? value & 0xFFFFFFu : value;
+}
+
+// The pixel as a grey-levels curve reads it: a colour pixel of a picture without palette by its grey
+// (the one the grey-levels dialog shows), in the same 24-bit form; grey pixels and palette indexes
+// as they are.
+unsigned VbGreyPixel(const CImage& image, int x, int y) {
+  const unsigned value = VbPixel(image, x, y);
+  if (image.GetBitCount() <= 8) return value;
+  const unsigned r = (value >> 16) & 0xFF, g = (value >> 8) & 0xFF, b = value & 0xFF;
+  return r == g && g == b ? value : static_cast<unsigned>(GreyOfColor(static_cast<int>(value)));
 }
 
 // floor(fraction * (n - 1) + 0.5), saturated so that no point overflows the int.
@@ -163,7 +181,7 @@ void CVbitmap::SetFromColorMask(CImage* image, COLORREF colour, double z) {
   float* cells = m_map->GetCells();
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col)
-      cells[col + static_cast<size_t>(row) * w] = image->GetPixel(col, row) == colour ? height : kEmpty;
+      cells[col + static_cast<size_t>(row) * w] = VbPixel(*image, col, row) == colour ? height : kEmpty;
 }
 
 void CVbitmap::SetFromImageLevels(CImage* image, double zLow, double zHigh) {
@@ -180,7 +198,7 @@ void CVbitmap::SetFromImageLevels(CImage* image, double zLow, double zHigh) {
   float* cells = m_map->GetCells();
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col)
-      cells[col + static_cast<size_t>(row) * w] = static_cast<float>(zLow + step * image->GetPixel(col, row));
+      cells[col + static_cast<size_t>(row) * w] = static_cast<float>(zLow + step * VbPixel(*image, col, row));
 }
 
 double ZmLookupCurve(double t, int n, const float* c) {
@@ -212,7 +230,7 @@ void CVbitmap::SetFromImageCurve(CImage* image, CVbitmap* mask, int n, const flo
       }
       const int px = VbNearest(GetNodeX(i) - xmin, width, w);
       if (px < 0 || px >= w || py < 0 || py >= h) continue;
-      *cell = static_cast<float>(ZmLookupCurve(image->GetPixel(px, py) / top, n, curve));
+      *cell = static_cast<float>(ZmLookupCurve(VbGreyPixel(*image, px, py) / top, n, curve));
     }
   }
   SetFlags(1);

@@ -115,6 +115,20 @@ TEST_F(CreateWindowTest, SelectionCountsDecideTheAvailabilityMarks) {
   EXPECT_EQ(ImageOfKind(kPlotting), CTypeTreeCtrl::kImageComputable);
   EXPECT_EQ(ImageOfKind(kReliefKind), CTypeTreeCtrl::kImageNotComputable);
   EXPECT_TRUE(IsToolPathKindCreatable(kPlotting));
+  // A kind that cannot be made says what it needs, on the pointer and in the status bar; one that can
+  // says nothing there.
+  const std::string tip = TypeItem(kReliefKind)->toolTip(0).toStdString();
+  EXPECT_NE(tip.find("needs a relief"), std::string::npos) << tip;
+  EXPECT_EQ(TypeItem(kReliefKind)->statusTip(0).toStdString(), tip);
+  EXPECT_TRUE(TypeItem(kPlotting)->toolTip(0).isEmpty());
+  // Compute on it tells the same, and makes nothing.
+  {
+    qv::ui::MessageBoxRecorder boxes;
+    Window()->TreeCtrl().SelectItem(TypeItem(kReliefKind));
+    Window()->OnCompute();
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().text.find("needs a relief"), std::string::npos) << boxes.Last().text;
+  }
 
   doc->Select(a);
   RefreshToolPathSelection();

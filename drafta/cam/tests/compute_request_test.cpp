@@ -105,6 +105,52 @@ TEST_F(ComputeRequest, ASelectionEngravedBecomesToolpathsOfTheCurrentLayerInOneS
   ExpectComputed(LayerGroup(), record.get(), "Engraving");
 }
 
+// A relief kind with nothing selected (relief mode leaves the relief unselected) machines the relief
+// within its outline, once: not the layers' curves, of which there are none.
+TEST_F(ComputeRequest, AReliefKindWithNothingSelectedMachinesTheReliefWithinItsOutline) {
+  auto relief = std::make_unique<CVbitmap>();
+  std::vector<float> cells(40 * 30);
+  for (int j = 0; j < 30; ++j)
+    for (int i = 0; i < 40; ++i) cells[i + 40 * j] = static_cast<float>(-0.004 + 0.0001 * i);
+  relief->Set(0.01, 0.01, 0.04, 0.03, 40, 30, cells.data());
+  relief->UpdateBox();
+  CVbitmap* kept = relief.get();
+  auto* group = new CZone;
+  group->AddChild(relief.release());
+  group->RefreshBox();
+  job_->layer->AddChild(group);
+  job_->doc->Select(nullptr);
+  CString title("Relivo");
+  RecordPtr record(PATHRAGetDefaultStruct(kPcrRelivo, kPcrRelivo, title));
+  ASSERT_NE(record, nullptr);
+  TOutil data{};
+  BdOInitToolDefault(&data);
+  data.Type = BdO_Bol;
+  data.Diametre = 0.001;
+  data.RayonConge = 0.0005;
+  BdOTool mill(CString("Ball-nose"), &data);
+  record->SetTool(0, mill);
+  CString path(job_->path.c_str()), name("PLATE"), item("Relivo");
+  ComputeToolPathRequest(*job_->doc, record.get(), kept, path, name, item, true, nullptr, nullptr);
+  for (const auto& box : boxes_.Calls()) ADD_FAILURE() << box.text;
+  ASSERT_EQ(ToolPathCount(job_->ToolPaths()), 1) << Describe(job_->ToolPaths());
+  // The relief selected, and then a closed curve around it as the limits: one toolpath each.
+  job_->doc->Select(group);
+  ComputeToolPathRequest(*job_->doc, record.get(), kept, path, name, item, true, nullptr, nullptr);
+  CObDrafta* limits = job_->AddRectangle(job_->layer, 0.015, 0.015, 0.045, 0.035);
+  job_->SelectAll({group, limits});
+  ComputeToolPathRequest(*job_->doc, record.get(), kept, path, name, item, true, nullptr, nullptr);
+  for (const auto& box : boxes_.Calls()) ADD_FAILURE() << box.text;
+  ASSERT_EQ(ToolPathCount(job_->ToolPaths()), 3) << Describe(job_->ToolPaths());
+  // Within the limits, the last one stays inside the curve (the mill's radius aside).
+  CCube3D box;
+  CToolPathCtn* layerGroup = LayerGroup();
+  ASSERT_NE(layerGroup, nullptr);
+  layerGroup->GetChild(layerGroup->GetChildCount() - 1)->GetBox(box);
+  EXPECT_GE(box.GetMin().x, 0.015 - 0.0006);
+  EXPECT_LE(box.GetMax().x, 0.045 + 0.0006);
+}
+
 TEST_F(ComputeRequest, AModificationReplacesItsItemByTheFirstResultAndAddsTheOthers) {
   CObDrafta* text = job_->AddText(job_->layer);
   CObDrafta* outer = job_->AddRectangle(job_->layer, 0.005, 0.005, 0.085, 0.035);

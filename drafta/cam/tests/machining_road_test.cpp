@@ -241,15 +241,22 @@ TEST_F(MachiningRoad, WithoutContourSaveOrToolpathNothingIsMachined) {
   rectangle->RefreshBox();
   layer_->AddChild(rectangle);
   doc_->Select(rectangle);
+  // Cancel on the request to save: no save dialog.
+  boxes_.Answer(IDCANCEL);
   doc_->OnMachining();
   ASSERT_EQ(boxes_.Count(), 1u);
-  EXPECT_EQ(boxes_.Last().text, "Please save your document before creating toolpaths !!!");
+  EXPECT_EQ(asked, 0);
+  // OK opens the save dialog, which the user cancels too.
+  doc_->OnMachining();
+  ASSERT_EQ(boxes_.Count(), 2u);
+  EXPECT_EQ(boxes_.Last().text.rfind("Please save your document before creating toolpaths !!!", 0), 0u);
   EXPECT_EQ(asked, 1);
+  boxes_.Clear();
 
   doc_->SetPathName(root_->file("PLATE.KXD").c_str());
   doc_->SetMode(kModeCam);
   doc_->OnMachining();
-  ASSERT_EQ(boxes_.Count(), 2u);
+  ASSERT_EQ(boxes_.Count(), 1u);
   EXPECT_EQ(boxes_.Last().text, "Nothing to send to machining !");
   EXPECT_TRUE(user.seen.empty());
   EXPECT_FALSE(fs::exists(root_->file("PLATE.U01")));
@@ -273,8 +280,11 @@ TEST_F(MachiningRoad, ANeverSavedDrawingIsSavedFirstThenMachined) {
     doc_->OnMachining();
     EXPECT_EQ(user.seen.size(), 2u);
   }
+  // The request says that OK saves and goes on, and offers Cancel.
   ASSERT_EQ(boxes_.Count(), 1u);
-  EXPECT_EQ(boxes_.Last().text, "Please save your document before creating toolpaths !!!");
+  EXPECT_EQ(boxes_.Last().text.rfind("Please save your document before creating toolpaths !!!", 0), 0u);
+  EXPECT_NE(boxes_.Last().text.find("OK opens Save As"), std::string::npos) << boxes_.Last().text;
+  EXPECT_EQ(boxes_.Last().type & MB_TYPEMASK, MB_OKCANCEL);
   EXPECT_EQ(doc_->GetPathName().Utf8(), chosen);
   EXPECT_TRUE(fs::exists(chosen));
   EXPECT_NE(root_->read("SAVED.U01").find("P Plotting "), std::string::npos);

@@ -137,6 +137,32 @@ TEST_F(TypeSelection, AvailabilityRuleOnATableOfSelections) {
   }
 }
 
+// A kind that cannot be made says what it needs in words: a drawing of only a picture tells the relief
+// kinds that a relief is needed and where one is made.
+TEST_F(TypeSelection, WhatAKindNeedsIsSaidInWords) {
+  struct Case {
+    const char* what;
+    int kind;
+    SelectionCensus census;
+    const char* needs;  // the start of the words; empty: the kind can be made
+  };
+  const Case cases[] = {
+      {"Relivo, a picture only", kPcrRelivo, {0, 1, 0, 0, 0, true}, "needs a relief: make one from a picture with"},
+      {"Relivo Laser, a picture selected", kPcrRelivoLaser, {0, 1, 0, 0, 0, false}, "needs a relief"},
+      {"Relivo, a relief", kPcrRelivo, {0, 0, 1, 0, 0, true}, ""},
+      {"Cutting 2D, an open contour", kPcrCutting2D, {0, 0, 0, 0, 1, false}, "needs closed curves"},
+      {"Milling 2D, a picture only", kPcrMilling2D, {0, 1, 0, 0, 0, false}, "needs curves without pictures"},
+      {"Milling 2D, a picture and a curve", kPcrMilling2D, {0, 1, 0, 1, 0, false}, "does not machine pictures"},
+      {"Vinyl, a relief and a curve", kPcrVinyl, {0, 0, 1, 1, 0, false}, "does not machine reliefs"},
+      {"Cutting 2D, nothing in the drawing", kPcrCutting2D, {0, 0, 0, 0, 0, true}, "needs closed curves"},
+  };
+  for (const Case& c : cases) {
+    const std::string needs = TypeNeeds(c.kind, c.census);
+    EXPECT_EQ(needs.rfind(c.needs, 0), 0u) << c.what << ": " << needs;
+    EXPECT_EQ(needs.empty(), std::string(c.needs).empty()) << c.what;
+  }
+}
+
 // Relief mode edits a relief with nothing selected: the relief kinds take the relief in edition,
 // else the document's first; a selected relief goes first; the other kinds take only a selected one.
 TEST_F(TypeSelection, ReliefKindsMachineTheReliefInEdition) {

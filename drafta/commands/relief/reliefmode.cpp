@@ -17,6 +17,8 @@
 #include "imagelib/bmp.h"
 #include "objects/calque.h"
 #include "objects/image.h"
+#include "objects/support.h"
+#include "objects/travail.h"
 #include "objects/zone.h"
 #include "photra/bmpedit.h"
 #include "relief/dialogs/createreliefdlg.h"
@@ -285,6 +287,21 @@ std::unique_ptr<CVbitmap> ReliefOfImageThroughCurve(CImage& image, CCourbe& curv
   return relief;
 }
 
+// A relief made from a picture is made in the plate, where a machine cuts it: the heights the
+// dialog gave, from its Bottom to its Top, moved down so that its Top lies on the plate's working
+// surface (white at the surface, darker greys deeper). Machines cut from the surface down: a relief
+// standing on it would be machined in the air.
+void PutIntoThePlate(CDraftaDoc& doc, CVbitmap& relief, double top) {
+  CSupport* support = doc.GetTravail() ? doc.GetTravail()->GetSupport() : nullptr;
+  const double shift = (support ? support->GetSurfaceZ() : 0.0) - top;
+  float* cells = VbitmapGetData(&relief);
+  if (!cells || shift == 0.0) return;
+  const size_t count = static_cast<size_t>(relief.GetNbX()) * static_cast<size_t>(relief.GetNbY());
+  for (size_t k = 0; k < count; ++k)
+    if (cells[k] != CVbitmap::kEmpty) cells[k] = static_cast<float>(cells[k] + shift);
+  relief.SetFlags(1);
+}
+
 }  // namespace
 
 void CDraftaDoc::OnReliefTools() {
@@ -297,6 +314,7 @@ void CDraftaDoc::OnReliefTools() {
   } else if (IsImageObject(only)) {
     std::unique_ptr<CVbitmap> made(TonavelCreateRelief(static_cast<CImage*>(only)));
     if (!made) return;
+    PutIntoThePlate(*this, *made, TonavelTopHeight());
     SetCombinationMode(TonavelCombinationMode());
     Select(nullptr);
     CObDrafta* group = AppendReliefGroup(*this, std::move(made), kLabelNewRelief);

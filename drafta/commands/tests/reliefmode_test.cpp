@@ -24,6 +24,8 @@
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/zone.h"
+#include "objects/travail.h"
+#include "objects/support.h"
 #include "relief/dialogs/createreliefdlg.h"
 #include "relief/object/vbitmap.h"
 #include "reliefmode_fixture.h"
@@ -142,6 +144,33 @@ TEST_F(ReliefModeTest, AnImageWithACurveBecomesAReliefThroughTheCurveReadAsAGrap
   EXPECT_NEAR(made->GetNodeX(3), 0.004, 1e-12);
   for (int x = 0; x < 4; ++x) EXPECT_NEAR(made->GetZ(x, 1), x * 85 / 255.0, 0.01) << x;
   EXPECT_EQ(UndoText(), ": New Relivo object");
+}
+
+// A photo alone: the grey-levels dialog's heights (Bottom 0 to Top 5 mm by default) laid into the
+// plate, white on its working surface and black 5 mm below, where a machine cuts it.
+TEST_F(ReliefModeTest, APhotoBecomesAReliefInThePlateWhiteOnTheSurface) {
+  CSupport* support = doc->GetTravail()->GetSupport();
+  double x0, y0, z0, w, h, t;
+  support->GetDimensions(&x0, &y0, &z0, &w, &h, &t);
+  support->SetDimensions(x0, y0, 0.005, w, h, t);
+  support->SetMarginsZ(0.002, 0);
+  const double surface = support->GetSurfaceZ();
+  CZone* image = AddImage(4, 2, 0.0, 0.0, 0.004, 0.002, [](int x, int) { return x * 85; });
+  Pick({image});
+  std::string title;
+  qv::ui::NextModal answer([&](QWidget* dlg) {
+    if (!dlg) return;
+    title = dlg->windowTitle().toStdString();
+    dialogdriving::Click(dlg, IDOK);
+  });
+  Run(33067);
+  EXPECT_EQ(title, "Relief from grey levels");
+  CVbitmap* made = Edited();
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->GetNbX(), 4);
+  EXPECT_NEAR(made->GetZ(3, 0), surface, 1e-6);
+  EXPECT_NEAR(made->GetZ(0, 0), surface - 0.005, 1e-6);
+  for (int x = 1; x < 4; ++x) EXPECT_GT(made->GetZ(x, 0), made->GetZ(x - 1, 0)) << x;
 }
 
 TEST_F(ReliefModeTest, ChangingTheEditedRelief) {

@@ -803,6 +803,7 @@ TEST_F(Crash, MemoryExhaustionRetriesOrSavesAndEnds) {
   crash::MemoryExhaustionHandler();
   ASSERT_EQ(boxes_->Count(), 1u);
   EXPECT_EQ(boxes_->Last().caption, "Ram indicator");
+  EXPECT_EQ(boxes_->Last().text, "Not enough memory! You can close an application and retry. Retry?");
   EXPECT_FALSE(crash::CrashCopyExists());
 
   // No: emergency save and the end of the process, with a failure status.

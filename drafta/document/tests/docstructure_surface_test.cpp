@@ -280,6 +280,13 @@ TEST_F(SurfaceTest, AReliefIsMadeFromTheSelectedImageIntoTheMaterial) {
         EXPECT_FLOAT_EQ(z, static_cast<float>(plate.surface - 0.01));
       }
     EXPECT_EQ(defined, 2);
+    // The user is told what was made, and where a relief of the grey levels is made.
+    ASSERT_EQ(boxes->Count(), 1u);
+    EXPECT_NE(boxes->Last().text.find("3 x 2 cells was made of the 2 black pixels"), std::string::npos)
+        << boxes->Last().text;
+    EXPECT_NE(boxes->Last().text.find("10 mm below"), std::string::npos) << boxes->Last().text;
+    EXPECT_NE(boxes->Last().text.find("Relivo tools"), std::string::npos) << boxes->Last().text;
+    boxes->Clear();
     // The relief's box lies below the surface: nothing of it stands above the plate.
     CCube3D box;
     relief->GetBox(box);
@@ -287,6 +294,21 @@ TEST_F(SurfaceTest, AReliefIsMadeFromTheSelectedImageIntoTheMaterial) {
     EXPECT_EQ(Steps(), 1);
     doc->GetUndoStack()->Undo();
     EXPECT_EQ(Snapshot(), before);
+  }
+
+  // A picture without a black pixel (a photo's grey levels) makes no empty relief: the user is told why.
+  {
+    auto* image = new CImage;
+    bits.fill(1);
+    ASSERT_EQ(image->SetBitmap(bits, 0, 0.02, 0.03, 0, 0), 1);
+    SelectInOrder({AddGroup("grey", {image})});
+    const int children = layer->GetChildCount();
+    doc->ReliefFromImage();
+    EXPECT_EQ(layer->GetChildCount(), children);
+    ASSERT_EQ(boxes->Count(), 1u);
+    EXPECT_NE(boxes->Last().text.find("no black pixels, so no relief was made"), std::string::npos)
+        << boxes->Last().text;
+    boxes->Clear();
   }
 
   // An image without a picture makes no relief and adds nothing.

@@ -33,6 +33,8 @@ using qv::e2e::Probe;
 using qv::e2e::SaveGreyPicture;
 using qv::e2e::ProbeItem;
 using qv::e2e::Slurp;
+using qv::e2e::Machined;
+using qv::e2e::Machine;
 
 class RoadsEndToEnd : public qv::e2e::RoadTest {
  protected:
@@ -184,33 +186,6 @@ TEST_F(RoadsEndToEnd, APhotoEngravedWithTheLaserPlotterFiresItsDotsOnTheHalftone
   EXPECT_GT(bottom, 3 * top) << "top " << top << ", bottom " << bottom;
   EXPECT_LT(disc, 0.002) << "dots in the black disc";
   EXPECT_GT(corner, 0.01) << "no dots in the light corner";
-}
-
-// What a G-code program holds, as LinuxCNC's interpreter runs it: its feed moves below the surface
-// and the tools it changes to.
-struct Machined {
-  rs274::Result run;
-  std::vector<rs274::Move> cuts;  // feed moves below the surface
-  std::vector<int> tools;         // the T words of its tool changes, in order
-  double lowest = 0;
-  std::set<long> depths;          // the depths of its cuts' ends, in micrometres
-};
-Machined Machine(const fs::path& folder, const fs::path& program) {
-  Machined m;
-  const std::string text = Slurp(program);
-  m.run = rs274::Run(folder.string(), text, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, program.stem().string());
-  for (const rs274::Move& move : m.run.moves) {
-    if (move.kind == rs274::Move::kTraverse || (move.from[2] >= -1e-6 && move.to[2] >= -1e-6)) continue;
-    m.cuts.push_back(move);
-    m.lowest = std::min(m.lowest, std::min(move.from[2], move.to[2]));
-    m.depths.insert(std::lround(move.to[2] * 1000));
-  }
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t t = line.find('T'), m6 = line.find("M6");
-    if (t != std::string::npos && m6 != std::string::npos) m.tools.push_back(std::atoi(line.c_str() + t + 1));
-  }
-  return m;
 }
 
 // A plate of the user's: a TrueType text V-carved (Intaglio) with the shipped 90-degree V-cutter,
@@ -459,13 +434,7 @@ TEST_F(RoadsEndToEnd, AReliefFromAPictureIsFinishedWithABallNoseMillOnTheRelief)
   ASSERT_TRUE(KindFromCamWindows("Relivo")) << "no Relivo sheet for the relief";
   ASSERT_TRUE(ChooseTool("Relivo", "Ball-nose mill 1 mm")) << "the ball-nose mill is refused";
   Shot("finishing-sheet.png");
-  ASSERT_TRUE(ClickButton("Relivo", "OK"));
-  for (int i = 0; i < 20; ++i) {
-    Sleep(300);
-    const std::string said = AnswerMessage();
-    EXPECT_TRUE(said.empty()) << "the Relivo sheet said: " << said;
-  }
-  ASSERT_TRUE(WaitGone("Relivo", 60000));
+  ASSERT_TRUE(ComputeFromSheet("Relivo", 60000));
   // Machined from the CAM windows, where the drawing's toolpaths are.
   ASSERT_TRUE(MenuCommand({"Toolpaths", "Machining..."}));
   ASSERT_TRUE(WaitWindow("Machining").answered);

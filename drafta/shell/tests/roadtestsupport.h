@@ -15,15 +15,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "drivers/iso/tests/rs274run.h"
 #include "shell/tests/e2etestsupport.h"
 
 namespace qv::e2e {
@@ -617,7 +620,9 @@ class RoadTest : public DrivenProgramTest {
   }
   // The kind `kind` from the CAM windows' list of kinds (Toolpaths > CAM module), for the selection:
   // its sheet opens.
-  bool KindFromCamWindows(const std::string& kind) {
+  // With `sheet` false the kind is only double-clicked (a drawing never saved is asked to be saved
+  // before its sheet opens).
+  bool KindFromCamWindows(const std::string& kind, bool sheet = true) {
     Probe p = Ask();
     if (!p.WindowTitled("Create toolpath")) {
       if (!ClickBarButton("CAM module")) return false;
@@ -656,7 +661,18 @@ class RoadTest : public DrivenProgramTest {
       if (!item) return false;
     }
     Click(item->Cx(), item->Cy(), 1, 2);
-    return WaitWindow(kind).answered;
+    return !sheet || WaitWindow(kind).answered;
+  }
+  // OK on the toolpath sheet `sheet`: the computation says nothing (each message is a failure) and
+  // the sheet is gone within `ms`.
+  bool ComputeFromSheet(const std::string& sheet, int ms) {
+    if (!ClickButton(sheet, "OK")) return false;
+    for (int i = 0; i < 20; ++i) {
+      Sleep(300);
+      const std::string said = AnswerMessage();
+      EXPECT_TRUE(said.empty()) << "the " << sheet << " sheet said: " << said;
+    }
+    return WaitGone(sheet, ms);
   }
 
   // Ctrl+S, then File > Exit; the program's exit status.
@@ -682,6 +698,33 @@ bool SaveGreyPicture(const std::filesystem::path& file, Grey grey, int width = 1
       image.setPixel(x, y, qRgb(g, g, g));
     }
   return image.save(QString::fromStdString(file.string()), "BMP");
+}
+
+// What a G-code program holds, as LinuxCNC's interpreter runs it: its feed moves below the surface
+// and the tools it changes to.
+struct Machined {
+  rs274::Result run;
+  std::vector<rs274::Move> cuts;  // feed moves below the surface
+  std::vector<int> tools;         // the T words of its tool changes, in order
+  double lowest = 0;
+  std::set<long> depths;          // the depths of its cuts' ends, in micrometres
+};
+inline Machined Machine(const std::filesystem::path& folder, const std::filesystem::path& program) {
+  Machined m;
+  const std::string text = Slurp(program);
+  m.run = rs274::Run(folder.string(), text, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, program.stem().string());
+  for (const rs274::Move& move : m.run.moves) {
+    if (move.kind == rs274::Move::kTraverse || (move.from[2] >= -1e-6 && move.to[2] >= -1e-6)) continue;
+    m.cuts.push_back(move);
+    m.lowest = std::min(m.lowest, std::min(move.from[2], move.to[2]));
+    m.depths.insert(std::lround(move.to[2] * 1000));
+  }
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t t = line.find('T'), m6 = line.find("M6");
+    if (t != std::string::npos && m6 != std::string::npos) m.tools.push_back(std::atoi(line.c_str() + t + 1));
+  }
+  return m;
 }
 
 }  // namespace qv::e2e

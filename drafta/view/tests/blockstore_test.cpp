@@ -219,7 +219,7 @@ TEST(BufDisk, GrowsAcrossBlocksUntilTheLimitThenDropsRecordsWithOneMessage) {
   EXPECT_EQ(stored, capacity);
   EXPECT_EQ(s.BlockCount(), BufDisk::kMaxBlocks);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "Not enought virtual memory for BufDisk !\nTry to increase Virtual Memory.");
+  EXPECT_EQ(boxes.Last().text, "Not enough memory for the drawing's display!\nTry to increase the virtual memory.");
   EXPECT_TRUE(boxes.Last().type & MB_SYSTEMMODAL);
   // Every record is there, in order, across all blocks.
   long expected = 0;
@@ -249,7 +249,7 @@ TEST(BufDisk, MemoryFailureDropsTheRecordAndKeepsTheRest) {
   EXPECT_FALSE(s.Insert(&p));
   BufDisk::FailMemoryAfter(-1);
   ASSERT_EQ(boxes.Count(), 1u) << "shown once, not for every record lost";
-  EXPECT_EQ(boxes.Last().text, "Not enought virtual memory BufDisk!");
+  EXPECT_EQ(boxes.Last().text, "Not enough memory for the drawing's display!");
   EXPECT_EQ(s.LiveCount(), block0);
   EXPECT_EQ(s.CurrentPosition(), current);
   EXPECT_EQ(s.PreviousPosition(), previous);
@@ -265,7 +265,7 @@ TEST(BufDisk, StoreWithoutBlockZeroStoresNothing) {
   BufDisk s(kPayload);
   BufDisk::FailMemoryAfter(-1);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "Not enought virtual memory BufDisk!");
+  EXPECT_EQ(boxes.Last().text, "Not enough memory for the drawing's display!");
   EXPECT_FALSE(s.IsUsable());
   Payload p{};
   EXPECT_FALSE(s.Insert(&p));

@@ -221,6 +221,10 @@ int RelivonSpiralInLimits(const RelivonRun& run, const char* limits) {
 // record cannot be read, 204 when a coordinate is not a number or lies further from the relief
 // than the relief's own size (a damaged file would otherwise make a sweep or a line of millions
 // of points), 0 otherwise.
+// The codes of a file to follow that is refused before any work: a point beyond the relief's reach,
+// a file without a record.
+constexpr int kRelivonOutside = 204, kRelivonNoLimits = 205;
+
 int RelivonCheckFile(const char* path, const T_stKxReliefGrid* relief) {
   T_stKxvFile* f = kxv_open(path);
   if (!f) return 200;
@@ -230,20 +234,35 @@ int RelivonCheckFile(const char* path, const T_stKxReliefGrid* relief) {
   const double lo[2] = {std::fmin(x0, x1) - reach, std::fmin(y0, y1) - reach};
   const double hi[2] = {std::fmax(x0, x1) + reach, std::fmax(y0, y1) + reach};
   T_stKxvRecord r;
-  int got, code = 0;
+  int got, code = 0, records = 0;
   while (code == 0 && (got = kxv_read_record(f, &r)) == 1) {
+    ++records;
     const int used = r.type == KXV_ARC_CW || r.type == KXV_ARC_CCW ? 5 : 2;
     for (int i = 0; i < used && code == 0; ++i) {
       if (i == 2) continue;  // x, y, (z), centre x, centre y
       const int axis = i == 1 || i == 4 ? 1 : 0;
       const double v = r.v[i];
-      if (!std::isfinite(v) || v < lo[axis] || v > hi[axis]) code = 204;
+      if (!std::isfinite(v) || v < lo[axis] || v > hi[axis]) code = kRelivonOutside;
     }
-    if (!std::isfinite(r.v[2]) || std::fabs(r.v[2]) > 1e6) code = 204;
+    if (!std::isfinite(r.v[2]) || std::fabs(r.v[2]) > 1e6) code = kRelivonOutside;
   }
   if (code == 0 && got != 0) code = 201;
+  if (code == 0 && records == 0) code = kRelivonNoLimits;
   kxv_close(f);
   return code;
+}
+
+// What a refused file of limits or lines means to the user, in words; null for the other codes.
+const char* RelivonFileWords(int code) {
+  switch (code) {
+    case kRelivonOutside:
+      return "The curves given as limits lie outside the relief: select closed curves over the relief, or "
+             "nothing to machine the whole relief.";
+    case kRelivonNoLimits:
+      return "The limits hold no curve: select closed curves over the relief, or nothing to machine the "
+             "whole relief.";
+    default: return nullptr;
+  }
 }
 
 }  // namespace
@@ -364,7 +383,10 @@ int relivon_machine_grid(const char* outputPath, const char* limitsPath, const T
     const int checked = followed ? RelivonCheckFile(followed, relief) : 0;
     if (checked != 0) {
       code = checked;
-      std::snprintf(text, sizeof text, " Milling on [%s] for [%s] error [%d] ", outputPath, followed, code);
+      if (const char* words = RelivonFileWords(checked))
+        std::snprintf(text, sizeof text, "%s", words);
+      else
+        std::snprintf(text, sizeof text, " Milling on [%s] for [%s] error [%d] ", outputPath, followed, code);
     } else if (strategy == 3) {
       code = relief_project_file(w, relief, tool, secondary, 0, K);
       std::snprintf(text, sizeof text, " Mapping on [%s] for [%s] error [%d] ", outputPath, secondary, code);

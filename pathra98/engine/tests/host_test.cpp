@@ -7,6 +7,7 @@
 
 #include "kxtest.h"
 #include "win/tests/fulldisk.h"
+#include "win/tempfile.h"
 #include "ui/msgbox.h"
 #include "ui/stringtable.h"
 
@@ -226,6 +227,34 @@ TEST_F(HostTest, SavingTheLogAsksAndAppends) {
   kx_save_messages();
   ASSERT_EQ(::stat(path, &st), 0);
   EXPECT_LT(st.st_size, 200);
+  kx_set_log_folder(nullptr);
+}
+
+TEST_F(HostTest, TemporaryFilesAreNamedByWhatTheyHoldInTheMessagesShown) {
+  const std::string tmp = qv::TempFolder() + "/";
+  struct Case {
+    std::string log, shown;
+  };
+  const Case cases[] = {
+      {"<046> No data in [" + tmp + "TheoAb12Cd]", "<046> No data in [the geometry of the selection]"},
+      {"Error [-1] while reading [" + tmp + "RLVx9y8z7]", "Error [-1] while reading [a work file of the computation]"},
+      // A drawing saved in a folder of the temporary folder is named as it is.
+      {"Milling on [" + tmp + "plates/relief1.000]", "Milling on [" + tmp + "plates/relief1.000]"},
+      {"On [/home/u/relief1.000] with [" + tmp + "TheoQ]\r\n next",
+       "On [/home/u/relief1.000] with [the geometry of the selection]\r\n next"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kx_messages_for_user(c.log), c.shown) << c.log;
+
+  kxtest::ScratchFolder dir;
+  kx_set_log_folder(dir.File("state").c_str());
+  qv::ui::MessageBoxRecorder boxes;
+  kx_error("<046> No data in [%s]", (tmp + "TheoAb12Cd").c_str());
+  boxes.Answer(IDNO);
+  kx_save_messages();
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.find("Theo"), std::string::npos) << boxes.Last().text;
+  EXPECT_NE(boxes.Last().text.find("No data in [the geometry of the selection]"), std::string::npos);
+  kx_clear_messages();
   kx_set_log_folder(nullptr);
 }
 

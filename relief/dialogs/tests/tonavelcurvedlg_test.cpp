@@ -1,4 +1,4 @@
-// "Tonavel": the grey range of the photograph on opening, the top and bottom rules, and the
+// "Relief from grey levels": the grey range of the photograph on opening, the top and bottom rules, and the
 // reliefs made through the grey-level table.
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TEST_F(TonavelDialog, OpensOnTheGreyLevelsThePhotographHolds) {
   EXPECT_EQ(dlg.m_highestGrey, 200);
   qv::ui::RunModal(dlg, [&] {
     QWidget* w = dlg.GetDialog();
-    EXPECT_EQ(w->windowTitle().toStdString(), "Tonavel");
+    EXPECT_EQ(w->windowTitle().toStdString(), "Relief from grey levels");
     EXPECT_TRUE(tdd::Checked(w, 631));
     EXPECT_DOUBLE_EQ(dlg.m_points[0][0], 50.0);
     EXPECT_DOUBLE_EQ(dlg.m_points[2][0], 200.0);

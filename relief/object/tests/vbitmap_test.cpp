@@ -233,6 +233,45 @@ TEST(VbitmapSetUp, PictureLevelsAndTheLookUpCurve) {
   EXPECT_FLOAT_EQ(relief.GetZ(2, 1), 204.0f / 255.0f);
 }
 
+TEST(VbitmapSetUp, AnOpaquePhotoIsReadByItsColourNotItsAlpha) {
+  // An imported photo is a 32-bit picture whose pixels carry 0xFF in their fourth byte: its black
+  // is black to the colour mask, and its greys run from 0 to 1 along the curve (0, 1).
+  QImage bits(3, 1, QImage::Format_RGB32);
+  bits.setPixel(0, 0, qRgb(0, 0, 0));
+  bits.setPixel(1, 0, qRgb(102, 102, 102));
+  bits.setPixel(2, 0, qRgb(255, 255, 255));
+  CImage converted;
+  ASSERT_EQ(converted.SetBitmap(bits, 0, 0.1, 0.3, 0, 0), 1);
+  ASSERT_EQ(converted.GetBitCount(), 32);
+  std::vector<unsigned char> dib(converted.GetDIB(), converted.GetDIB() + converted.GetDIBSize());
+  for (int x = 0; x < 3; ++x) dib[CImage::kHeaderSize + 4 * x + 3] = 0xFF;
+  CImage photo;
+  ASSERT_EQ(photo.SetDIB(dib.data(), static_cast<int>(dib.size()), 0, 0.1, 0.3, 0, 0), 1);
+  ASSERT_EQ(photo.GetPixel(0, 0), 0xFF000000u);
+  CVbitmap relief;
+  relief.SetFromColorMask(&photo, 0, -0.01);
+  ASSERT_EQ(relief.GetNbX(), 3);
+  EXPECT_FLOAT_EQ(relief.GetZ(0, 0), -0.01f);
+  EXPECT_EQ(relief.GetZ(1, 0), E);
+  const float ramp[2] = {0, 1};
+  relief.SetFromImageCurve(&photo, nullptr, 2, ramp);
+  EXPECT_FLOAT_EQ(relief.GetZ(0, 0), 0.0f);
+  EXPECT_NEAR(relief.GetZ(1, 0), 0.4, 1e-6);
+  EXPECT_FLOAT_EQ(relief.GetZ(2, 0), 1.0f);
+  relief.SetFromImageLevels(&photo, 0.0, 1.0);
+  EXPECT_NEAR(relief.GetZ(1, 0), 0.4, 1e-6);
+
+  // A colour pixel follows the curve by its grey (0.51 red + 0.19 green + 0.30 blue), not by its red.
+  QImage colour(1, 1, QImage::Format_RGB32);
+  colour.setPixel(0, 0, qRgb(200, 0, 0));
+  CImage red;
+  ASSERT_EQ(red.SetBitmap(colour, 0, 0.1, 0.1, 0, 0), 1);
+  CVbitmap one;
+  one.Set(0, 0, 0.1, 0.1, 1, 1, nullptr);
+  one.SetFromImageCurve(&red, nullptr, 2, ramp);
+  EXPECT_NEAR(one.GetZ(0, 0), 102.0 / 255.0, 1e-6);
+}
+
 TEST(VbitmapSetUp, GreyPictureLevelsRunFromOneToTwoFiftyFive) {
   struct Case {
     const char* what;
