@@ -22,6 +22,7 @@
 #include <QtWidgets/QMenuBar>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -278,10 +279,13 @@ void CFrameWnd::BuildMenu(UINT resourceId) {
       delete a;
     }
   std::set<QString> keysTaken;
+  // An accelerator bears its command's caption (the menu item's, without its key), so that a
+  // listing of the window's keys names what each does; it is shown nowhere.
+  std::map<UINT, QString> captions;
   auto addAccelerator = [&](UINT id, const QString& keys) {
     const QKeySequence seq = QKeySequence::fromString(keys, QKeySequence::PortableText);
     if (seq.isEmpty() || !keysTaken.insert(seq.toString(QKeySequence::PortableText)).second) return;
-    auto* a = new CommandAction(QString(), mw, id);
+    auto* a = new CommandAction(captions.count(id) ? captions[id] : QString(), mw, id);
     a->setProperty(kAcceleratorProperty, true);
     a->setShortcut(seq);
     a->setShortcutContext(Qt::ApplicationShortcut);
@@ -311,6 +315,7 @@ void CFrameWnd::BuildMenu(UINT resourceId) {
       }
       stack.back()->addAction(MakeCommandAction(stack.back(), this, item.id, text));
       const qsizetype tab = text.indexOf('\t');
+      captions.emplace(item.id, text.left(tab));
       if (tab >= 0) addAccelerator(item.id, text.mid(tab + 1));
     }
   }

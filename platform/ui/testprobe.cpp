@@ -11,8 +11,10 @@
 //   W <index> <kind> <class> <x> <y> <w> <h> <flags> <text>   a shown widget of window <index>
 //   A <index> <x> <y> <w> <h> <flags> <text>                  a shown action of a menu or menu bar
 //   I <index> <x> <y> <w> <h> <flags> <text>                  a shown row of a list or tree
-//   K <shortcut> <flags> <text>                               a menu command's keyboard shortcut
+//   K <index> <shortcut> <flags> <text>                       a keyboard shortcut of window <index>:
+//                                                             a menu command's or an accelerator
 //
+// An accelerator's text is its command's caption, its state the menu item's of the same command.
 // A widget's text is its caption or contents, else its tool tip, else its object name.
 // Flags: e enabled, f has the keyboard focus, m a menu (sub-menu for an action), d a file, print
 // or colour dialog (answered by Escape). Kinds: button, edit, combo, list, slider, tab, other.
@@ -36,13 +38,17 @@
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTextEdit>
 
+#include <map>
 #include <vector>
+
+#include "ui/frame.h"
 
 namespace qv::ui {
 
@@ -119,15 +125,31 @@ void ListActions(QTextStream& out, int index, QWidget* owner, const QList<QActio
   }
 }
 
-void ListShortcuts(QTextStream& out, const QList<QAction*>& actions, int depth) {
+// The menu commands under `actions` by their command ids, whose state an accelerator of the same
+// command follows.
+void CommandItems(const QList<QAction*>& actions, std::map<UINT, QAction*>& items, int depth) {
+  if (depth > 6) return;
+  for (QAction* a : actions) {
+    if (a->menu()) CommandItems(a->menu()->actions(), items, depth + 1);
+    if (const UINT id = ActionCommandId(a)) items.emplace(id, a);
+  }
+}
+
+void ListShortcut(QTextStream& out, int index, QAction* a, const std::map<UINT, QAction*>& items) {
+  const QKeySequence key = a->shortcut();
+  if (key.isEmpty()) return;
+  const auto item = items.find(ActionCommandId(a));
+  const bool enabled = a->isEnabled() && (item == items.end() || item->second->isEnabled());
+  out << "K " << index << ' ' << key.toString(QKeySequence::PortableText).remove(QLatin1Char(' ')) << ' '
+      << (enabled ? "e" : "-") << ' ' << OneLine(a->text()) << '\n';
+}
+
+void ListShortcuts(QTextStream& out, int index, const QList<QAction*>& actions, int depth) {
   if (depth > 6) return;
   for (QAction* a : actions) {
     if (a->isSeparator()) continue;
-    if (a->menu()) ListShortcuts(out, a->menu()->actions(), depth + 1);
-    const QKeySequence key = a->shortcut();
-    if (key.isEmpty()) continue;
-    out << "K " << key.toString(QKeySequence::PortableText).remove(QLatin1Char(' ')) << ' '
-        << (a->isEnabled() ? "e" : "-") << ' ' << OneLine(a->text()) << '\n';
+    if (a->menu()) ListShortcuts(out, index, a->menu()->actions(), depth + 1);
+    ListShortcut(out, index, a, {});
   }
 }
 
@@ -165,9 +187,14 @@ void Answer(const QString& file, int number) {
         ListActions(list, index, bar, bar->actions(), [](QWidget* o, QAction* a) {
           return static_cast<QMenuBar*>(o)->actionGeometry(a);
         });
-        ListShortcuts(list, bar->actions(), 0);
+        ListShortcuts(list, index, bar->actions(), 0);
       }
     }
+    // The window's own keys: the accelerators a frame binds beside its menus.
+    std::map<UINT, QAction*> items;
+    if (auto* main = qobject_cast<QMainWindow*>(top); main && main->menuWidget())
+      if (auto* bar = qobject_cast<QMenuBar*>(main->menuWidget())) CommandItems(bar->actions(), items, 0);
+    for (QAction* a : top->actions()) ListShortcut(list, index, a, items);
     ++index;
   }
   list.flush();
