@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -74,6 +75,24 @@ void SetTitleWithMarker(QWidget* w, const std::string& title, CDocument* doc) {
   if (doc) t += QStringLiteral("[*]");
   if (w->windowTitle() != t) w->setWindowTitle(t);
   w->setWindowModified(doc && doc->IsModified());
+}
+
+// The frame's accelerators work in every window of the program (a palette, a CAM window), but
+// yield to the active window where it binds the same key itself (the menus of the relief viewer):
+// a key bound in both would reach neither command.
+void YieldAccelerators(QMainWindow* frame, QWidget* active) {
+  std::set<QString> own;
+  if (active && active != frame) {
+    QList<QWidget*> widgets = active->findChildren<QWidget*>();
+    widgets.prepend(active);
+    for (QWidget* w : widgets)
+      for (QAction* a : w->actions())
+        if (a->shortcutContext() != Qt::ApplicationShortcut)
+          for (const QKeySequence& key : a->shortcuts()) own.insert(key.toString(QKeySequence::PortableText));
+  }
+  for (QAction* a : frame->actions())
+    if (a->property(kAcceleratorProperty).toBool())
+      a->setEnabled(!own.count(a->shortcut().toString(QKeySequence::PortableText)));
 }
 
 }  // namespace
@@ -321,6 +340,23 @@ void CFrameWnd::BuildMenu(UINT resourceId) {
   }
   if (accel)
     for (const qv::ui::AcceleratorSpec& k : accel->keys) addAccelerator(k.id, QString::fromUtf8(k.keys ? k.keys : ""));
+  // Each change of the focus tells the accelerators which keys the active window binds itself,
+  // once the events of the change are handled (a window going away moves the focus while it is
+  // half destroyed).
+  constexpr const char* kYieldsProperty = "qvAcceleratorsYield";
+  if (!mw->property(kYieldsProperty).toBool()) {
+    mw->setProperty(kYieldsProperty, true);
+    auto pending = std::make_shared<bool>(false);
+    QObject::connect(qApp, &QApplication::focusChanged, m_guard, [this, pending](QWidget*, QWidget*) {
+      if (*pending) return;
+      *pending = true;
+      QMetaObject::invokeMethod(m_guard, [this, pending] {
+        *pending = false;
+        if (QMainWindow* frame = GetMainWindow()) YieldAccelerators(frame, QApplication::activeWindow());
+      }, Qt::QueuedConnection);
+    });
+  }
+  YieldAccelerators(mw, QApplication::activeWindow());
 }
 
 void CFrameWnd::UpdateMenuItems(QWidget* menuWidget) {
