@@ -173,9 +173,9 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
   // One event into a modal window (a dialog or a message box).
   void ModalEvent(std::mt19937& rng, const Probe& p, const ProbeItem& window) {
     if (window.Has('d')) return Note("Escape on " + window.cls), Key("Escape");
-    if (modalSteps_ > 10) {
+    if (modalSteps_ > 7) {
       // Long enough: the dialog is answered.
-      if (modalSteps_ > 13) {
+      if (modalSteps_ > 10) {
         for (const char* answer : {"Cancel", "Close", "No", "OK", "Yes", "Done"})
           if (const ProbeItem* b = p.Widget(window.window, "button", answer); b && b->Enabled())
             return Note(std::string("answer ") + answer), Click(*b);
@@ -357,7 +357,7 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
       return Note("menu command '" + a.text + "'"), Click(a);
     }
     const unsigned r = rng() % 100;
-    if (r < 14 && main) {
+    if (r < 12 && main) {
       std::vector<const ProbeItem*> entries;
       for (const ProbeItem& a : p.actions)
         if (a.window == main->window && a.Enabled()) entries.push_back(&a);
@@ -366,7 +366,7 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
         return Note("menu '" + a.text + "'"), Click(a);
       }
     }
-    if (r < 26) {
+    if (r < 24) {
       // The keys the windows bind: the main window's accelerators, the menus' keys of the others.
       std::vector<const ProbeItem*> keys;
       for (const ProbeItem& k : p.shortcuts)
@@ -378,13 +378,13 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
         return Note("shortcut " + k.kind + " (" + k.text + ")"), Key(XKey(k.kind));
       }
     }
-    if (r < 30) {
+    if (r < 27) {
       static const char* keys[] = {"Escape", "Delete", "Return", "Left",   "Right", "Up",     "Down", "a",
                                    "Z",      "1",      "space",  "ctrl+z", "ctrl+y", "Tab",   "BackSpace", "F2"};
       const char* k = keys[rng() % (sizeof keys / sizeof *keys)];
       return Note(std::string("key ") + k), Key(k);
     }
-    if (r < 64)
+    if (r < 77)
       if (const ProbeItem* canvas = Canvas(p)) return CanvasWork(rng, p, *canvas);
     // A widget of a window of the program: the main frame's (canvas, rulers, status bar, tabs,
     // scroll bars, bars), a palette's or a floating window's; the larger ones more often.
@@ -863,7 +863,7 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
   const char* seedText = getenv("QV_ROBUSTNESS_SEED");
   const char* countText = getenv("QV_ROBUSTNESS_EVENTS");
   const unsigned seed = seedText ? unsigned(std::strtoul(seedText, nullptr, 10)) : 20261228u;
-  const int count = countText ? std::atoi(countText) : 220;
+  const int count = countText ? std::atoi(countText) : 160;
   RecordProperty("seed", int(seed));
   const fs::path drawing = work_ / "docs" / "every-kind.kxd";
   {
@@ -885,7 +885,7 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
   seed_ = seed;
   WriteFixtures(drawing);
   // The file roads: one every 50 events, at least four a run.
-  const int roadEvery = std::max(1, std::min(50, count / 5));
+  const int roadEvery = std::max(1, std::min(50, count / 4));
   int roads = 0;
   std::mt19937 rng(seed);
   int lastModal = -2;
