@@ -3,12 +3,15 @@
 // its record and tool onto the module's arguments.
 #include "generation/drivers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "afx/carray.h"
 #include "afx/collections.h"
 #include "bdotool.h"
+#include "engine/kxvfile.h"
 #include "engine/modules/pathra98modules.h"
 #include "generation/driverframe.h"
 #include "generation/outputname.h"
@@ -99,18 +102,45 @@ bool GenerateEngraving2D(C1OPSParamPcr* record, const CString& geometry, const C
   return Engraving(record, geometry, outputBase, produced, tools, view, projection, false);
 }
 
+namespace {
+
+// The points a carving's toolpath file cuts to (the ends of its lines and arcs), and those of them
+// at `floorZ` or below: where a depth limit holds the cutter. False when the file cannot be read.
+bool PointsAtFloor(const char* path, double floorZ, long& points, long& atFloor) {
+  points = atFloor = 0;
+  T_stKxvFile* file = kxv_open_readonly(path);
+  if (!file) return false;
+  T_stKxvRecord r;
+  while (kxv_read_record(file, &r) == 1) {
+    if (r.type != KXV_LINE && r.type != KXV_ARC_CW && r.type != KXV_ARC_CCW) continue;
+    ++points;
+    atFloor += r.v[2] <= floorZ + 1e-6;
+  }
+  kxv_close(file);
+  return points > 0;
+}
+
+}  // namespace
+
 bool GenerateEngraving3D(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                          CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
   if (!Engraving(record, geometry, outputBase, produced, tools, view, projection, true)) return false;
-  // A limit that flattens every stroke makes a carving that follows nothing of their width: say
-  // so, with the depth the drawing needs.
+  // A limit that every stroke is wider than the cutter reaches at makes flat bottoms in all of
+  // them: say how much of the carving it caps, and the depth the carving needs.
   const ToolValues t = pcrdriver::Convert(record->GetToolRef());
-  const double limit = record->GetPasses().HauteurTotale * 1000.0;
+  const CPcrPasses& passes = record->GetPasses();
+  const double limit = passes.HauteurTotale * 1000.0;
   double needed = 0.0;
+  long points = 0, atLimit = 0;
   if (engrave3d_needed_depth(geometry, t.radius, t.angle, t.tipWidth, t.tipRadius, limit, &needed) == 1 &&
-      needed > limit) {
-    const std::string text = "The depth limit of " + CLengthValue(limit / 1000.0).Format().Utf8() +
-                             " flattens the whole carving: to follow the width of the strokes it needs " +
+      needed > limit && produced.GetSize() > 0 &&
+      PointsAtFloor(produced[produced.GetSize() - 1], passes.ZSurf * 1000.0 - limit, points, atLimit)) {
+    const long percent = atLimit > 0 ? std::max(1L, std::lround(100.0 * double(atLimit) / double(points))) : 0;
+    const std::string text = "The depth limit of " + CLengthValue(limit / 1000.0).Format().Utf8() + " caps " +
+                             std::to_string(atLimit) + " of the carving's " + std::to_string(points) +
+                             " points (" + std::to_string(percent) +
+                             " %), where the strokes are wider than the cutter reaches at that depth: to follow "
+                             "their width everywhere the carving needs " +
                              CLengthValue(needed / 1000.0).Format().Utf8() + ".";
     AfxMessageBox(text.c_str(), MB_OK | MB_ICONWARNING);
   }

@@ -21,6 +21,7 @@
 #include "pathra98engine.h"
 #include "records/oneoprecords.h"
 #include "tests/kxtest.h"
+#include "tests/toolpath_read.h"
 #include "tests/toolpath_support.h"
 #include "text/fontengine.h"
 #include "text/paragraphe.h"
@@ -129,7 +130,8 @@ TEST_F(Engraving3DText, DepthFollowsTheStrokesUpToTheLimit) {
   }
 }
 
-// A limit that flattens every letter is told, with the depth the carving needs: the depth at
+// A limit that flattens every letter somewhere is told, with the share of the carving's points it
+// caps (the wide places, not the whole carving) and the depth the carving needs: the depth at
 // which the V of the widest place closes, as a carving without that limit shows it. A limit that
 // leaves some letter sharp is not.
 TEST_F(Engraving3DText, ALimitFlatteningEveryLetterIsTold) {
@@ -146,10 +148,30 @@ TEST_F(Engraving3DText, ALimitFlatteningEveryLetterIsTold) {
                                     nullptr, nullptr));
     if (limit == 0.0002) {
       ASSERT_EQ(boxes.Count(), 1u);
-      EXPECT_NE(boxes.Last().text.find("The depth limit of 0.2"), std::string::npos) << boxes.Last().text;
-      const size_t at = boxes.Last().text.find("it needs ");
+      const std::string& text = boxes.Last().text;
+      EXPECT_NE(text.find("The depth limit of 0.2"), std::string::npos) << text;
+      // The share of the carving the limit caps, as its file holds it (the ends of its lines and
+      // arcs): the wide places only, the strokes' ends and corners above the limit.
+      tpread::Toolpath cut;
+      ASSERT_TRUE(cut.Read(static_cast<const char*>(produced[produced.GetSize() - 1])));
+      size_t points = 0, capped = 0;
+      for (const T_stKxvRecord& r : cut.records)
+        if (r.type == KXV_LINE || r.type == KXV_ARC_CW || r.type == KXV_ARC_CCW)
+          ++points, capped += r.v[2] < -0.2 + 1e-6;
+      ASSERT_GT(capped, 0u);
+      ASSERT_LT(capped, points);
+      long said = 0, of = 0;
+      const size_t caps = text.find(" caps ");
+      ASSERT_NE(caps, std::string::npos) << text;
+      ASSERT_EQ(std::sscanf(text.c_str() + caps, " caps %ld of the carving's %ld points", &said, &of), 2) << text;
+      EXPECT_GT(said, 0) << text;
+      EXPECT_LT(said, of) << text;
+      EXPECT_EQ(said, long(capped)) << text;
+      EXPECT_EQ(of, long(points)) << text;
+      EXPECT_EQ(text.find("whole"), std::string::npos) << text;
+      const size_t at = text.find("needs ");
       ASSERT_NE(at, std::string::npos);
-      deepest = std::atof(boxes.Last().text.c_str() + at + 9);
+      deepest = std::atof(text.c_str() + at + 6);
     } else {
       EXPECT_EQ(boxes.Count(), 0u);
     }

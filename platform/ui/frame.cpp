@@ -22,6 +22,8 @@
 #include <QtWidgets/QMenuBar>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -73,6 +75,24 @@ void SetTitleWithMarker(QWidget* w, const std::string& title, CDocument* doc) {
   if (doc) t += QStringLiteral("[*]");
   if (w->windowTitle() != t) w->setWindowTitle(t);
   w->setWindowModified(doc && doc->IsModified());
+}
+
+// The frame's accelerators work in every window of the program (a palette, a CAM window), but
+// yield to the active window where it binds the same key itself (the menus of the relief viewer):
+// a key bound in both would reach neither command.
+void YieldAccelerators(QMainWindow* frame, QWidget* active) {
+  std::set<QString> own;
+  if (active && active != frame) {
+    QList<QWidget*> widgets = active->findChildren<QWidget*>();
+    widgets.prepend(active);
+    for (QWidget* w : widgets)
+      for (QAction* a : w->actions())
+        if (a->shortcutContext() != Qt::ApplicationShortcut)
+          for (const QKeySequence& key : a->shortcuts()) own.insert(key.toString(QKeySequence::PortableText));
+  }
+  for (QAction* a : frame->actions())
+    if (a->property(kAcceleratorProperty).toBool())
+      a->setEnabled(!own.count(a->shortcut().toString(QKeySequence::PortableText)));
 }
 
 }  // namespace
@@ -278,10 +298,13 @@ void CFrameWnd::BuildMenu(UINT resourceId) {
       delete a;
     }
   std::set<QString> keysTaken;
+  // An accelerator bears its command's caption (the menu item's, without its key), so that a
+  // listing of the window's keys names what each does; it is shown nowhere.
+  std::map<UINT, QString> captions;
   auto addAccelerator = [&](UINT id, const QString& keys) {
     const QKeySequence seq = QKeySequence::fromString(keys, QKeySequence::PortableText);
     if (seq.isEmpty() || !keysTaken.insert(seq.toString(QKeySequence::PortableText)).second) return;
-    auto* a = new CommandAction(QString(), mw, id);
+    auto* a = new CommandAction(captions.count(id) ? captions[id] : QString(), mw, id);
     a->setProperty(kAcceleratorProperty, true);
     a->setShortcut(seq);
     a->setShortcutContext(Qt::ApplicationShortcut);
@@ -311,11 +334,29 @@ void CFrameWnd::BuildMenu(UINT resourceId) {
       }
       stack.back()->addAction(MakeCommandAction(stack.back(), this, item.id, text));
       const qsizetype tab = text.indexOf('\t');
+      captions.emplace(item.id, text.left(tab));
       if (tab >= 0) addAccelerator(item.id, text.mid(tab + 1));
     }
   }
   if (accel)
     for (const qv::ui::AcceleratorSpec& k : accel->keys) addAccelerator(k.id, QString::fromUtf8(k.keys ? k.keys : ""));
+  // Each change of the focus tells the accelerators which keys the active window binds itself,
+  // once the events of the change are handled (a window going away moves the focus while it is
+  // half destroyed).
+  constexpr const char* kYieldsProperty = "qvAcceleratorsYield";
+  if (!mw->property(kYieldsProperty).toBool()) {
+    mw->setProperty(kYieldsProperty, true);
+    auto pending = std::make_shared<bool>(false);
+    QObject::connect(qApp, &QApplication::focusChanged, m_guard, [this, pending](QWidget*, QWidget*) {
+      if (*pending) return;
+      *pending = true;
+      QMetaObject::invokeMethod(m_guard, [this, pending] {
+        *pending = false;
+        if (QMainWindow* frame = GetMainWindow()) YieldAccelerators(frame, QApplication::activeWindow());
+      }, Qt::QueuedConnection);
+    });
+  }
+  YieldAccelerators(mw, QApplication::activeWindow());
 }
 
 void CFrameWnd::UpdateMenuItems(QWidget* menuWidget) {

@@ -11,10 +11,12 @@
 //   W <index> <kind> <class> <x> <y> <w> <h> <flags> <text>   a shown widget of window <index>
 //   A <index> <x> <y> <w> <h> <flags> <text>                  a shown action of a menu or menu bar
 //   I <index> <x> <y> <w> <h> <flags> <text>                  a shown row of a list or tree
-//   K <shortcut> <flags> <text>                               a menu command's keyboard shortcut
+//   K <index> <shortcut> <flags> <text>                       a key bound in window <index>: a menu
+//                                                             command's, an accelerator, a shortcut
 //
+// An accelerator's text is its command's caption, its state the menu item's of the same command.
 // A widget's text is its caption or contents, else its tool tip, else its object name.
-// Flags: e enabled, f has the keyboard focus, m a menu (sub-menu for an action), d a file, print
+// Flags: e enabled, a a key of the whole application, f has the keyboard focus, m a menu (sub-menu for an action), d a file, print
 // or colour dialog (answered by Escape). Kinds: button, edit, combo, list, slider, tab, other.
 #include "ui/testprobe.h"
 
@@ -23,6 +25,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
 #include <QtCore/QTimer>
+#include <QtGui/QShortcut>
 #include <QtPrintSupport/QAbstractPrintDialog>
 #include <QtPrintSupport/QPageSetupDialog>
 #include <QtWidgets/QAbstractButton>
@@ -36,13 +39,18 @@
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTextEdit>
 
+#include <map>
+#include <set>
 #include <vector>
+
+#include "ui/frame.h"
 
 namespace qv::ui {
 
@@ -130,17 +138,49 @@ void ListActions(QTextStream& out, int index, QWidget* owner, const QList<QActio
   }
 }
 
-void ListShortcuts(QTextStream& out, const QList<QAction*>& actions, int depth) {
+// The menu commands under `actions` by their command ids, whose state an accelerator of the same
+// command follows.
+void CommandItems(const QList<QAction*>& actions, std::map<UINT, QAction*>& items, int depth) {
   if (depth > 6) return;
   for (QAction* a : actions) {
-    if (a->isSeparator()) continue;
-    if (a->menu()) ListShortcuts(out, a->menu()->actions(), depth + 1);
-    const QKeySequence key = a->shortcut();
-    if (key.isEmpty()) continue;
-    out << "K " << key.toString(QKeySequence::PortableText).remove(QLatin1Char(' ')) << ' '
-        << (a->isEnabled() ? "e" : "-") << ' ' << OneLine(a->text()) << '\n';
+    if (a->menu()) CommandItems(a->menu()->actions(), items, depth + 1);
+    if (const UINT id = ActionCommandId(a)) items.emplace(id, a);
   }
 }
+
+// The keys bound in one window, each action or shortcut once (an action of a menu and a bar is
+// one binding).
+struct KeyLister {
+  QTextStream& out;
+  int index;
+  std::map<UINT, QAction*> items;
+  std::set<const QObject*> listed;
+
+  void Line(const QKeySequence& key, bool enabled, bool application, const QString& text) {
+    out << "K " << index << ' ' << key.toString(QKeySequence::PortableText).remove(QLatin1Char(' ')) << ' '
+        << (enabled ? "e" : "-") << (application ? "a" : "") << ' ' << OneLine(text) << '\n';
+  }
+  void Action(QAction* a) {
+    if (a->isSeparator() || !listed.insert(a).second) return;
+    const auto item = items.find(ActionCommandId(a));
+    const bool enabled = a->isEnabled() && (item == items.end() || item->second->isEnabled());
+    for (const QKeySequence& key : a->shortcuts())
+      if (!key.isEmpty()) Line(key, enabled, a->shortcutContext() == Qt::ApplicationShortcut, a->text());
+  }
+  void Actions(const QList<QAction*>& actions, int depth) {
+    if (depth > 6) return;
+    for (QAction* a : actions) {
+      if (a->menu()) Actions(a->menu()->actions(), depth + 1);
+      Action(a);
+    }
+  }
+  void Shortcut(QShortcut* s) {
+    if (!listed.insert(s).second) return;
+    for (const QKeySequence& key : s->keys())
+      if (!key.isEmpty())
+        Line(key, s->isEnabled(), s->context() == Qt::ApplicationShortcut, s->whatsThis().isEmpty() ? s->objectName() : s->whatsThis());
+  }
+};
 
 void Answer(const QString& file, int number) {
   QSaveFile save(file);
@@ -160,6 +200,9 @@ void Answer(const QString& file, int number) {
          << g.width() << ' ' << g.height() << ' ' << (top->isEnabled() ? "e" : "-")
          << (qobject_cast<QMenu*>(top) ? "m" : "") << (AnsweredByEscape(top) ? "d" : "") << ' '
          << OneLine(top->windowTitle()) << '\n';
+    KeyLister keys{list, index, {}, {}};
+    if (auto* main = qobject_cast<QMainWindow*>(top); main && main->menuWidget())
+      if (auto* bar = qobject_cast<QMenuBar*>(main->menuWidget())) CommandItems(bar->actions(), keys.items, 0);
     if (auto* menu = qobject_cast<QMenu*>(top))
       ListActions(list, index, menu, menu->actions(), [](QWidget* o, QAction* a) {
         return static_cast<QMenu*>(o)->actionGeometry(a);
@@ -177,9 +220,14 @@ void Answer(const QString& file, int number) {
         ListActions(list, index, bar, bar->actions(), [](QWidget* o, QAction* a) {
           return static_cast<QMenuBar*>(o)->actionGeometry(a);
         });
-        ListShortcuts(list, bar->actions(), 0);
+        keys.Actions(bar->actions(), 0);
       }
+      keys.Actions(w->actions(), 0);
     }
+    // The window's own keys: the accelerators a frame binds beside its menus, its shortcuts.
+    keys.Actions(top->actions(), 0);
+    for (QShortcut* s : top->findChildren<QShortcut*>())
+      if (s->parentWidget() && s->parentWidget()->window() == top) keys.Shortcut(s);
     ++index;
   }
   list.flush();

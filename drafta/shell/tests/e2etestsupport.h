@@ -12,11 +12,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cam/tests/machining_testsupport.h"
 #include "curves/courbe.h"
+#include "document/draftadoc.h"
 #include "objects/calque.h"
+#include "objects/support.h"
+#include "objects/travail.h"
 #include "objects/zone.h"
+#include "relief/object/vbitmap.h"
 #include "draftacore.h"
 #include "win/installroot.h"
 #include "win/tempfile.h"
@@ -49,6 +54,26 @@ inline CCourbe* AddGroupedRectangle(CCalque* layer, double x0, double y0, double
   group->RefreshBox();
   layer->AddChild(group);
   return curve;
+}
+
+// A new drawing holding one relief of `nx` by `ny` cells (`cells`, row by row, in metres) from the
+// material's lower left corner, `width` by `height` metres (none: the material's), saved as
+// `drawing`; false when it is not saved.
+inline bool SaveReliefDrawing(const std::filesystem::path& drawing, int nx, int ny, const std::vector<float>& cells,
+                              double width = 0, double height = 0) {
+  CDraftaDoc doc;
+  if (!doc.OnNewDocument()) return false;
+  CCube3D box;
+  doc.GetTravail()->GetSupport()->GetWorkBox(box);
+  auto* relief = new CVbitmap;
+  relief->Set(box.GetMin().x, box.GetMin().y, width > 0 ? width : box.GetMax().x - box.GetMin().x,
+              height > 0 ? height : box.GetMax().y - box.GetMin().y, nx, ny, cells.data());
+  relief->UpdateBox();
+  auto* group = new CZone;
+  group->AddChild(relief);
+  group->RefreshBox();
+  doc.GetTravail()->GetChild(0)->AddChild(group);
+  return doc.OnSaveDocument(drawing.c_str());
 }
 
 class ProgramTest : public ::testing::Test {

@@ -60,22 +60,11 @@ int CountNear(const QImage& shot, QRect area, QRgb colour) {
 TEST_F(ReliefViewerEndToEnd, EveryToolIsReachedAndQuitHandsTheReliefBack) {
   const fs::path drawing = work_ / "docs" / "relief.kxd";
   {
-    CDraftaDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    CCube3D box;
-    doc.GetTravail()->GetSupport()->GetWorkBox(box);
     std::vector<float> cells(static_cast<size_t>(kNx) * kNy);
     for (int j = 0; j < kNy; ++j)
       for (int i = 0; i < kNx; ++i) cells[static_cast<size_t>(i) + static_cast<size_t>(j) * kNx] = InPit(i, j) ? kPitFloor : kGround;
-    auto* relief = new CVbitmap;
     // Square cells of 0.5 mm from the material's lower left corner.
-    relief->Set(box.GetMin().x, box.GetMin().y, 0.0005 * (kNx - 1), 0.0005 * (kNy - 1), kNx, kNy, cells.data());
-    relief->UpdateBox();
-    auto* group = new CZone;
-    group->AddChild(relief);
-    group->RefreshBox();
-    doc.GetTravail()->GetChild(0)->AddChild(group);
-    ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
+    ASSERT_TRUE(qv::e2e::SaveReliefDrawing(drawing, kNx, kNy, cells, 0.0005 * (kNx - 1), 0.0005 * (kNy - 1)));
   }
   const fs::path shots = work_ / "shots";
   fs::create_directories(shots);

@@ -188,15 +188,15 @@ TEST_F(RoadsEndToEnd, APhotoEngravedWithTheLaserPlotterFiresItsDotsOnTheHalftone
   EXPECT_GT(corner, 0.01) << "no dots in the light corner";
 }
 
-// A plate of the user's: a TrueType text V-carved (Intaglio) with the shipped 90-degree V-cutter,
+// A plate of the user's: a TrueType text V-carved (Engraving 3D) with the shipped 90-degree V-cutter,
 // a single-stroke text engraved (Plotting) with the same cutter 0.2 mm deep, a frame cut out
 // through the 3 mm plate (Cutting 2D) with the shipped 2 mm flat end mill in passes of its depth of
 // cut; all drawn with the mouse and made from the CAM windows' list of kinds. Machined twice with
 // the shipped ISO engraver: Collate None makes one program a toolpath, Collate All one program of
 // all three with a tool change at each change of tool. LinuxCNC's interpreter accepts every
-// program; the V-carving's depths follow the strokes' width up to the depth limit, which the sheet
-// says caps the wide strokes; the engraving cuts at 0.2 mm; the frame goes down in several passes
-// to the plate's back.
+// program; the V-carving's depths follow the strokes' width up to the depth limit, which the
+// computation says caps part of the carving; the engraving cuts at 0.2 mm; the frame goes down in
+// several passes to the plate's back.
 TEST_F(RoadsEndToEnd, APlateWithTwoTextsAndAFrameIsMachinedCollatedByToolpathAndAsOneProgram) {
   if (!rs274::Installed()) GTEST_SKIP() << "LinuxCNC's rs274 is not installed";
   const fs::path out = work_ / "out";
@@ -235,21 +235,32 @@ TEST_F(RoadsEndToEnd, APlateWithTwoTextsAndAFrameIsMachinedCollatedByToolpathAnd
   ASSERT_TRUE(ClickBarButton("Selection tool"));
   Sleep(500);
   ASSERT_TRUE(SaveAs(drawing)) << Log();
-  ASSERT_TRUE(KindFromCamWindows("Intaglio")) << "no Intaglio sheet";
-  ASSERT_TRUE(ChooseTool("Intaglio", "V-cutter 90° tip 0.2"));
+  ASSERT_TRUE(KindFromCamWindows("Engraving 3D")) << "no Engraving 3D sheet";
+  ASSERT_TRUE(ChooseTool("Engraving 3D", "V-cutter 90° tip 0.2"));
   // A limit of 0.5 mm: the widest strokes reach it, the others follow their width.
-  ASSERT_TRUE(SetField("Intaglio", "Depth:", "0.5"));
-  Shot("intaglio-sheet.png");
-  ASSERT_TRUE(ClickButton("Intaglio", "OK"));
-  // The limit caps the widest strokes only: the carving follows the others (checked on the
-  // programs below), so the computation warns of nothing; a warning would name the depth needed.
+  ASSERT_TRUE(SetField("Engraving 3D", "Depth:", "0.5"));
+  Shot("vcarve-sheet.png");
+  ASSERT_TRUE(ClickButton("Engraving 3D", "OK"));
+  // Every letter is wider somewhere than the cutter reaches at the limit: the computation says
+  // how much of the carving the limit caps (some of its points, not all: the ends and corners of
+  // the strokes stay above it) and the depth the carving needs, beyond the limit.
   std::string said;
-  for (int i = 0; i < 30 && said.empty(); ++i) {
+  for (int i = 0; i < 300 && said.empty(); ++i) {
     Sleep(100);
     said = AnswerMessage();
   }
-  EXPECT_TRUE(said.empty() || said.find("depth") != std::string::npos) << "the Intaglio sheet said: " << said;
-  ASSERT_TRUE(WaitGone("Intaglio"));
+  {
+    long capped = 0, points = 0;
+    const size_t caps = said.find(" caps ");
+    ASSERT_NE(caps, std::string::npos) << "the Engraving 3D sheet said: " << said;
+    ASSERT_EQ(std::sscanf(said.c_str() + caps, " caps %ld of the carving's %ld points", &capped, &points), 2) << said;
+    EXPECT_GT(capped, 0) << said;
+    EXPECT_LT(capped, points) << said;
+    const size_t needs = said.find("needs ");
+    ASSERT_NE(needs, std::string::npos) << said;
+    EXPECT_GT(std::atof(said.c_str() + needs + 6), 0.5) << said;
+  }
+  ASSERT_TRUE(WaitGone("Engraving 3D"));
 
   // The single-stroke text, in a shipped engraving font chosen in the text bar's font list.
   LeaveCamWindows();
@@ -388,7 +399,7 @@ TEST_F(RoadsEndToEnd, APlateWithTwoTextsAndAFrameIsMachinedCollatedByToolpathAnd
     EXPECT_TRUE(engraved) << "no engraving at 0.2 mm";
     EXPECT_TRUE(cutOut) << "no frame cut through the plate in passes";
   }
-  KeepShot("intaglio-sheet.png", "roads-intaglio-sheet.png");
+  KeepShot("vcarve-sheet.png", "roads-vcarve-sheet.png");
   KeepShot("cutting-sheet.png", "roads-cutting-sheet.png");
   KeepShot("machining-all.png", "roads-plate-machining.png");
   EXPECT_EQ(SaveAndQuit(), 0) << Log();

@@ -33,7 +33,7 @@ namespace qv::e2e {
 
 // One line of the program's widget listing.
 struct ProbeItem {
-  char type = 0;  // 'T' window, 'W' widget, 'A' menu action, 'I' row of a list, 'K' shortcut
+  char type = 0;  // 'T' window, 'W' widget, 'A' menu action, 'I' row of a list, 'K' shortcut (its keys in `kind`)
   int window = -1;
   std::string kind, cls;
   int x = 0, y = 0, w = 0, h = 0;
@@ -111,7 +111,7 @@ inline Probe ParseProbe(const std::string& listing, int number) {
     else if (type == "W")
       in >> item.window >> item.kind >> item.cls >> item.x >> item.y >> item.w >> item.h >> item.flags;
     else if (type == "A" || type == "I") in >> item.window >> item.x >> item.y >> item.w >> item.h >> item.flags;
-    else if (type == "K") in >> item.kind >> item.flags;
+    else if (type == "K") in >> item.window >> item.kind >> item.flags;
     else continue;
     if (!in) continue;
     std::getline(in, item.text);
