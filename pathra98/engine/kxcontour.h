@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 
 // Element types.
 #define KX_START 0
@@ -114,6 +115,14 @@ void element_free(T_stElement* e);
 // functions below, never with kxv_free.
 void arc_data_free(T_stArcData* arc);
 void contour_record_free_unlinked(T_stContour* c);
+// The records of each pool handed out and not given back: a pool frees its slabs when its count
+// falls to 0, so every operation leaves them where it found them once its results are freed.
+struct T_stKxRecordCounts {
+  long elements;
+  long arcs;
+  long contours;
+};
+T_stKxRecordCounts kx_record_counts();
 
 T_stElement* contour_last_element(const T_stContour* c);  // of a ring or of an open chain
 T_stContour* contour_new();
@@ -148,6 +157,31 @@ void contour_reset_marks(T_stContour* c);
 void contour_reset_level(T_stContour* c);
 void contour_reset_children(T_stContour* root);
 void contour_mark_hole_parity(T_stContour* root);
+
+// A root record on the stack holds contours only for a while; when running out of memory unwinds
+// past it, they would be lost with it. This gives them back on that way out: into `owner`'s list
+// (the set they were taken from, which its own caller frees) or, without one, to the pools. On
+// the ordinary way out it does nothing: the root has handed its contours on by then.
+class ContourUnwindGuard {
+ public:
+  explicit ContourUnwindGuard(T_stContour* local, T_stContour* owner = nullptr)
+      : m_local(local), m_owner(owner), m_unwinding(std::uncaught_exceptions()) {}
+  ContourUnwindGuard(const ContourUnwindGuard&) = delete;
+  ContourUnwindGuard& operator=(const ContourUnwindGuard&) = delete;
+  ~ContourUnwindGuard() {
+    if (std::uncaught_exceptions() <= m_unwinding) return;
+    if (m_owner)
+      contour_adopt_children(m_owner, m_local);
+    else
+      contour_free_descendants(m_local);
+  }
+
+ private:
+  T_stContour* m_local;
+  T_stContour* m_owner;
+  int m_unwinding;
+};
+
 void contour_claim_elements(T_stContour* c);
 void contour_append_ring(T_stContour* a, T_stContour* b);
 void contour_prepend_ring(T_stContour* a, T_stContour* b);

@@ -657,7 +657,7 @@ void* kxv_pool_get(T_stKxPool* pool, const char* word) {
   HostState& h = host();
   if (h.failAfter == 0) kx_out_of_memory(word);
   if (h.failAfter > 0) --h.failAfter;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QV_SANITIZE_ADDRESS)
   // Under the address sanitizer every record is its own block, so that a record used after it
   // went back, or put back twice, is caught where it happens rather than when its slab goes.
   void* own = std::malloc(pool->size);
@@ -690,7 +690,7 @@ void* kxv_pool_get(T_stKxPool* pool, const char* word) {
 
 void kxv_pool_put(T_stKxPool* pool, void* block) {
   if (!block) return;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QV_SANITIZE_ADDRESS)
   std::free(block);
   --pool->live;
   return;

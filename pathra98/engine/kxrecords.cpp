@@ -57,6 +57,7 @@ void freeContourRecord(T_stContour* c) { kxv_pool_put(&g_contourPool, c); }
 
 void arc_data_free(T_stArcData* arc) { kxv_pool_put(&g_arcPool, arc); }
 void contour_record_free_unlinked(T_stContour* c) { freeContourRecord(c); }
+T_stKxRecordCounts kx_record_counts() { return {g_elementPool.live, g_arcPool.live, g_contourPool.live}; }
 
 T_stElement* contour_last_element(const T_stContour* c) {
   T_stElement* h = c->head;
@@ -70,7 +71,14 @@ T_stElement* contour_last_element(const T_stContour* c) {
 T_stElement* element_new(int type) {
   T_stElement* e = static_cast<T_stElement*>(kxv_pool_get(&g_elementPool, "element"));
   elementTemplate(e, type);
-  if (type == KX_ARC_CW || type == KX_ARC_CCW) e->arc = newArcData();
+  if (type == KX_ARC_CW || type == KX_ARC_CCW) {
+    try {
+      e->arc = newArcData();
+    } catch (...) {
+      kxv_pool_put(&g_elementPool, e);  // no arc for it: the element goes back too
+      throw;
+    }
+  }
   return e;
 }
 

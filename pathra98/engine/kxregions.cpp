@@ -486,6 +486,7 @@ int offset_region_levels(T_stContour* g, T_stContour* result, T_stContour* aside
   const int callerLevel = a;
   T_stContour holder;
   contour_init(&holder);
+  const ContourUnwindGuard holderGuard(&holder);
   while (true) {
     contour_group_clean_small(g, 0, g_kxEps.Eps24, g_kxEps.Eps25, g_kxEps.Eps6, g_kxEps.Eps9);
     if (kx_live_drawing()) {
@@ -496,6 +497,9 @@ int offset_region_levels(T_stContour* g, T_stContour* result, T_stContour* aside
     contour_init(&r);
     contour_init(&n);
     contour_init(&s);
+    // Each ring belongs to one of the three at a time (the classification moves a ring's elements
+    // to a new record of n or s, leaving the raw record without any).
+    const ContourUnwindGuard rawGuard(&r), nextGuard(&n), asideGuard(&s);
     rawOffset(g, &r, &s, d);
     T_stCrossing* list = kx_crossings();
     // The loops cut off so far wait in the side list until the resolution has run.
@@ -613,6 +617,7 @@ int offset_tree_regions(T_stContour* tree, T_stContour* result, T_stContour* asi
     T_stContour r, s;
     contour_init(&r);
     contour_init(&s);
+    const ContourUnwindGuard resultGuard(&r), asideGuard(&s);
     const int reached = offset_region_levels(c, &r, &s, firstLevel, levelCount);
     resultEnd.take(&r);
     asideEnd.take(&s);

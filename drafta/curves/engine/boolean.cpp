@@ -729,6 +729,7 @@ int takeRemainingOperands(T_stContour* destination, T_stContour* source, const F
     if (!c) break;
     T_stContour operand;
     contour_init(&operand);
+    const ContourUnwindGuard operandGuard(&operand);
     T_stContour* tail = nullptr;
     while (c && !contour_is_lone_start(c)) {
       T_stContour* next = c->next;
@@ -813,6 +814,7 @@ int boolean_collect(T_stContour* result, T_stContour* a, T_stContour* b, int mod
 int boolean_pair(T_stContour* result, T_stContour* a, T_stContour* b, int mode) {
   T_stContour work;
   contour_init(&work);
+  const ContourUnwindGuard workGuard(&work);
   contour_sets_split_crossings(a, b);
   int kept = boolean_collect(&work, a, b, mode == kBoolXor ? kBoolSubtraction : mode);
   if (kept) contour_adopt_children(result, &work);
@@ -836,6 +838,8 @@ int contour_set_boolean(T_stContour* result, T_stContour* source, int mode) {
   T_stContour running, next;
   contour_init(&running);
   contour_init(&next);
+  // The operands taken from the source live in these two until they reach the result.
+  const ContourUnwindGuard runningGuard(&running), nextGuard(&next);
   if (!takeOperand(&running, source, 1, &fresh)) return 1;
   if (mode == kBoolUnion) {
     // The union of all operands at once: each operand prepared on its own (outer contours

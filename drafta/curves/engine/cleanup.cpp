@@ -274,6 +274,7 @@ void contour_set_take_open(T_stContour* destination, T_stContour* source) {
 int contour_set_prepare_region(T_stContour* root, T_stContour** firstOpen) {
   T_stContour open;
   contour_init(&open);
+  const ContourUnwindGuard openGuard(&open, root);
   contour_set_take_open(&open, root);
   if (root->child) {
     contour_tree_nest_fresh(root, 1);

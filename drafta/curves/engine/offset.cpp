@@ -182,22 +182,32 @@ void resolveClosed(T_stContour* source, T_stContour** firstOpen) {
     open->prev->next = nullptr;
     open->prev = nullptr;
   }
-  if (contour_set_resolve_region(&closed)) {
-    T_stContour* ignored = nullptr;
-    contour_set_prepare_region(&closed, &ignored);
-  }
-  contour_adopt_children(source, &closed);
-  if (open) {
-    T_stContour* last = source->child;
-    while (last && last->next) last = last->next;
-    for (T_stContour* k = open; k; k = k->next) k->parent = source;
-    if (last) {
-      last->next = open;
-      open->prev = last;
-    } else {
-      source->child = open;
+  // The closed contours back in the source, the open ones behind them: also when memory runs out
+  // on the way, so that the source's owner frees them.
+  const auto rejoin = [&] {
+    contour_adopt_children(source, &closed);
+    if (open) {
+      T_stContour* last = source->child;
+      while (last && last->next) last = last->next;
+      for (T_stContour* k = open; k; k = k->next) k->parent = source;
+      if (last) {
+        last->next = open;
+        open->prev = last;
+      } else {
+        source->child = open;
+      }
     }
+  };
+  try {
+    if (contour_set_resolve_region(&closed)) {
+      T_stContour* ignored = nullptr;
+      contour_set_prepare_region(&closed, &ignored);
+    }
+  } catch (...) {
+    rejoin();
+    throw;
   }
+  rejoin();
 }
 
 // Where several pieces of the raw offset cross at nearly one point, rounding may drop the tiny
@@ -385,75 +395,82 @@ T_stContour* offset_raw_contour(const T_stContour* k, double d, double a) {
   if (!k || !k->head || !(d > kSmall)) return nullptr;
   const bool open = element_is_start(k->head);
   T_stContour* w = contour_new();
-  w->parity = open ? kKindOpen : kKindHole;
-  const T_stElement* h = k->head;
-  if (open && (h->next == h || !h->next)) {
-    // A lone point: a full circle of radius d around it.
-    const double x = h->x, y = h->y, c = std::sqrt(0.75) * d;
-    contour_add_cw_arc_xy(w, x - c, y + 0.5 * d, x, y, d)->flags = kFlagValid;
-    contour_add_cw_arc_xy(w, x + c, y + 0.5 * d, x, y, d)->flags = kFlagValid;
-    contour_add_cw_arc_xy(w, x, y - d, x, y, d)->flags = kFlagValid;
+  // w is linked nowhere until it is answered: running out of memory while filling it, nobody
+  // else would give it back.
+  try {
+    w->parity = open ? kKindOpen : kKindHole;
+    const T_stElement* h = k->head;
+    if (open && (h->next == h || !h->next)) {
+      // A lone point: a full circle of radius d around it.
+      const double x = h->x, y = h->y, c = std::sqrt(0.75) * d;
+      contour_add_cw_arc_xy(w, x - c, y + 0.5 * d, x, y, d)->flags = kFlagValid;
+      contour_add_cw_arc_xy(w, x + c, y + 0.5 * d, x, y, d)->flags = kFlagValid;
+      contour_add_cw_arc_xy(w, x, y - d, x, y, d)->flags = kFlagValid;
+      contour_update_box(w);
+      return w;
+    }
+    T_stOffsetRecord rec{};
+    rec.d = d;
+    const T_stElement* first = open ? h->next : h;
+    if (open) {
+      offset_element_start(first, &rec);
+      T_stElement* s = contour_add_start_xy(w, rec.psx, rec.psy);
+      s->flags = kFlagValid;
+      s->source = const_cast<T_stElement*>(h);
+    }
+    const T_stElement* e = first;
+    do {
+      offset_element_end(e, &rec);
+      offset_emit_element(w, &rec, e);
+      const int kind = offset_corner_kind(e, &rec);
+      if (kind == kCornerOverlap) {
+        T_stOffsetRecord fr = rec;
+        offset_element_start(e->next, &fr);
+        appendLine(w, fr.psx, fr.psy, kFlagJoin, e);
+      } else if (kind == kCornerGap) {
+        T_stOffsetRecord fr = rec;
+        offset_element_start(e->next, &fr);
+        const bool wide = rec.angle > kMitreAngle;
+        if (wide && a > 0.0) {
+          offset_mitre_corner(w, &rec, e, a);
+        } else if (wide || std::hypot(fr.psx - rec.pex, fr.psy - rec.pey) > kSmallGap) {
+          T_stElement* n = contour_add_cw_arc_xy(w, fr.psx, fr.psy, e->x, e->y, d);
+          n->flags = kFlagJoin | kFlagCornerArc | kFlagValid;
+          n->source = const_cast<T_stElement*>(e);
+        }
+      }
+      e = e->next;
+    } while (e && e != h && !(open && element_is_start(e)));
+    // Counter-clockwise arcs shrunk to (almost) nothing go.
+    T_stElement* x = w->head;
+    bool walked = false;
+    while (x && !(walked && x == w->head)) {
+      T_stElement* next = x->next;
+      const bool last = next == w->head;
+      if (x->type == KX_ARC_CCW && x->arc && std::fabs(x->arc->radius) <= kSmall) {
+        const bool wasHead = x == w->head;
+        element_remove(x);
+        if (!w->head) break;
+        if (wasHead) {
+          walked = false;
+          x = w->head;
+          continue;
+        }
+      }
+      walked = true;
+      if (last) break;
+      x = next;
+    }
+    if (!w->head) {
+      contour_delete(w);
+      return nullptr;
+    }
     contour_update_box(w);
     return w;
-  }
-  T_stOffsetRecord rec{};
-  rec.d = d;
-  const T_stElement* first = open ? h->next : h;
-  if (open) {
-    offset_element_start(first, &rec);
-    T_stElement* s = contour_add_start_xy(w, rec.psx, rec.psy);
-    s->flags = kFlagValid;
-    s->source = const_cast<T_stElement*>(h);
-  }
-  const T_stElement* e = first;
-  do {
-    offset_element_end(e, &rec);
-    offset_emit_element(w, &rec, e);
-    const int kind = offset_corner_kind(e, &rec);
-    if (kind == kCornerOverlap) {
-      T_stOffsetRecord fr = rec;
-      offset_element_start(e->next, &fr);
-      appendLine(w, fr.psx, fr.psy, kFlagJoin, e);
-    } else if (kind == kCornerGap) {
-      T_stOffsetRecord fr = rec;
-      offset_element_start(e->next, &fr);
-      const bool wide = rec.angle > kMitreAngle;
-      if (wide && a > 0.0) {
-        offset_mitre_corner(w, &rec, e, a);
-      } else if (wide || std::hypot(fr.psx - rec.pex, fr.psy - rec.pey) > kSmallGap) {
-        T_stElement* n = contour_add_cw_arc_xy(w, fr.psx, fr.psy, e->x, e->y, d);
-        n->flags = kFlagJoin | kFlagCornerArc | kFlagValid;
-        n->source = const_cast<T_stElement*>(e);
-      }
-    }
-    e = e->next;
-  } while (e && e != h && !(open && element_is_start(e)));
-  // Counter-clockwise arcs shrunk to (almost) nothing go.
-  T_stElement* x = w->head;
-  bool walked = false;
-  while (x && !(walked && x == w->head)) {
-    T_stElement* next = x->next;
-    const bool last = next == w->head;
-    if (x->type == KX_ARC_CCW && x->arc && std::fabs(x->arc->radius) <= kSmall) {
-      const bool wasHead = x == w->head;
-      element_remove(x);
-      if (!w->head) break;
-      if (wasHead) {
-        walked = false;
-        x = w->head;
-        continue;
-      }
-    }
-    walked = true;
-    if (last) break;
-    x = next;
-  }
-  if (!w->head) {
+  } catch (...) {
     contour_delete(w);
-    return nullptr;
+    throw;
   }
-  contour_update_box(w);
-  return w;
 }
 
 bool contour_has_invalid_element(const T_stContour* c) {
@@ -535,6 +552,27 @@ void offset_remove_close_pieces(T_stContour* root, const T_stContour* other, dou
   removeCloseIndexed(root, grid, distance);
 }
 
+namespace {
+
+// The open contours of an offset's source, cut from its list while the offset runs: they go back
+// behind the closed ones when the offset ends, also when memory runs out on the way.
+struct OpenTail {
+  explicit OpenTail(T_stContour* s) : source(s) {}
+  T_stContour* source;
+  T_stContour* first = nullptr;  // null while none are cut off
+  OpenTail(const OpenTail&) = delete;
+  OpenTail& operator=(const OpenTail&) = delete;
+  ~OpenTail() {
+    if (!first) return;
+    T_stContour* last = source->child;
+    while (last->next) last = last->next;
+    last->next = first;
+    first->prev = last;
+  }
+};
+
+}  // namespace
+
 int contour_set_offset(T_stContour* result, T_stContour* source, double d, double a) {
   if (!source || !result || !source->child || !(std::fabs(d) > kSmall)) return 0;
   if (!contour_set_remove_separators(source)) return 0;
@@ -564,6 +602,8 @@ int contour_set_offset(T_stContour* result, T_stContour* source, double d, doubl
   T_stContour opens, openPieces;
   contour_init(&opens);
   contour_init(&openPieces);
+  const ContourUnwindGuard piecesGuard(&openPieces, result);
+  OpenTail openTail(source);
   if (firstOpen) {
     if (firstOpen == source->child) {
       // Every contour is open: they stay in the source's list as well.
@@ -572,6 +612,7 @@ int contour_set_offset(T_stContour* result, T_stContour* source, double d, doubl
       firstOpen->prev->next = nullptr;
       firstOpen->prev = nullptr;
       opens.child = firstOpen;
+      openTail.first = firstOpen;
     }
     contour_set_take_open(&openPieces, result);
     if (openPieces.child) {
@@ -601,13 +642,6 @@ int contour_set_offset(T_stContour* result, T_stContour* source, double d, doubl
     for (T_stContour* k = openPieces.child; k; k = k->next) k->parent = result;
     contour_adopt_children(result, &openPieces);
     ok = 1;
-  }
-  // The open contours go back behind the closed ones.
-  if (firstOpen && firstOpen != source->child) {
-    T_stContour* last = source->child;
-    while (last->next) last = last->next;
-    last->next = firstOpen;
-    firstOpen->prev = last;
   }
   opens.child = nullptr;
   return ok && result->child ? 1 : 0;

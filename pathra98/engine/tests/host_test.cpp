@@ -266,6 +266,7 @@ TEST_F(HostTest, OutOfMemoryUnwindsTheComputation) {
     Args* a = static_cast<Args*>(p);
     T_stContour tree;
     contour_init(&tree);
+    const ContourUnwindGuard guard(&tree);  // the squares built so far go back when it unwinds
     for (int i = 0; i < 1000; ++i) {
       kxtest::Square(&tree, i, 0, i + 0.5, 0.5);
       ++a->built;
@@ -273,10 +274,14 @@ TEST_F(HostTest, OutOfMemoryUnwindsTheComputation) {
     contour_free_descendants(&tree);
     return 1;
   };
+  const T_stKxRecordCounts before = kx_record_counts();
   kxv_fail_after(50);
   EXPECT_EQ(kx_run_guarded(body, &args), -1);
   kxv_fail_after(-1);
   EXPECT_LT(args.built, 1000);
+  const T_stKxRecordCounts after = kx_record_counts();
+  EXPECT_EQ(after.elements, before.elements);
+  EXPECT_EQ(after.contours, before.contours);
   EXPECT_NE(std::string(kx_messages()).find(" : No more memory..."), std::string::npos);
   EXPECT_EQ(kx_test_break(), 1);  // the run is over
   kx_begin_run();

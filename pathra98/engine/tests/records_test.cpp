@@ -50,6 +50,32 @@ TEST_F(RecordsTest, UnlinkingTheOnlyElementEmptiesTheContour) {
   element_free(line);
 }
 
+// Memory failing at an arc's data, after its element came from the pool: the element goes back
+// as well, whichever way the arc is made.
+TEST_F(RecordsTest, AnArcWithoutMemoryForItsDataGivesItsElementBack) {
+  T_stContour* c = contour_new_last_child(&root);
+  contour_add_start_xy(c, 1, 0);
+  const T_stKxRecordCounts before = kx_record_counts();
+  const T_stKxPoint end{-1, 0, 0}, centre{0, 0, 0};
+  using Make = void (*)(T_stContour*, const T_stKxPoint*, const T_stKxPoint*);
+  const Make makes[] = {
+      [](T_stContour* k, const T_stKxPoint* e, const T_stKxPoint* m) { contour_add_ccw_arc(k, e, m, 0.0); },
+      [](T_stContour* k, const T_stKxPoint* e, const T_stKxPoint* m) {
+        contour_add_cw_arc_xy(k, e->x, e->y, m->x, m->y, 1.0);
+      },
+      [](T_stContour*, const T_stKxPoint*, const T_stKxPoint*) { element_free(element_new(KX_ARC_CW)); },
+  };
+  for (const Make make : makes) {
+    kxv_fail_after(1);  // the element is the first request, its arc data the second
+    EXPECT_THROW(make(c, &end, &centre), KxOutOfMemory);
+    kxv_fail_after(-1);
+    const T_stKxRecordCounts after = kx_record_counts();
+    EXPECT_EQ(after.elements, before.elements);
+    EXPECT_EQ(after.arcs, before.arcs);
+    EXPECT_EQ(contour_element_count(c), 1);
+  }
+}
+
 TEST_F(RecordsTest, CountsAndTreeShape) {
   EXPECT_EQ(contour_tree_count(&root), 0);
   T_stContour* a = Square(&root, 0, 0, 10, 10);

@@ -108,6 +108,57 @@ TEST_F(RegionsTest, TinyDistanceCopiesTheTree) {
   EXPECT_NE(std::string(kx_messages()).find("For base dec = 0.000500"), std::string::npos);
 }
 
+// Memory failing at each allocation in turn while a tree is offset by one level and to
+// exhaustion: every ring made on the way goes back once the tree and what was computed are freed.
+TEST_F(RegionsTest, OffsetRunningOutOfMemoryGivesEveryRingBack) {
+  struct Run {
+    T_stContour tree, rings, loops;
+    int levels;
+  };
+  for (const int levels : {1, 0}) {
+    SCOPED_TRACE(levels);
+    const T_stKxRecordCounts before = kx_record_counts();
+    bool done = false;
+    int failures = 0;
+    for (long k = 0; k < 5000 && !done; ++k) {
+      Run run;
+      run.levels = levels;
+      contour_init(&run.tree);
+      contour_init(&run.rings);
+      contour_init(&run.loops);
+      kxtest::Square(&run.tree, 0, 0, 10, 10);
+      kxtest::Square(&run.tree, 5, 5, 15, 15);
+      kxtest::Square(&run.tree, 30, 0, 35, 5);
+      kx_begin_run();
+      kxv_fail_after(k);
+      const int r = kx_run_guarded(
+          [](void* p) {
+            Run* run = static_cast<Run*>(p);
+            return kx_offset_tree(nullptr, &run->tree, &run->rings, &run->loops, 0.5, 0, run->levels);
+          },
+          &run);
+      kxv_fail_after(-1);
+      crossing_clear(kx_crossings());
+      contour_free_descendants(&run.tree);
+      contour_free_descendants(&run.rings);
+      contour_free_descendants(&run.loops);
+      if (r == -1)
+        ++failures;
+      else
+        done = true;
+      const T_stKxRecordCounts after = kx_record_counts();
+      if (after.elements != before.elements || after.arcs != before.arcs || after.contours != before.contours) {
+        ADD_FAILURE() << "memory failing after " << k << " allocations: " << after.elements - before.elements
+                      << " elements, " << after.arcs - before.arcs << " arcs, " << after.contours - before.contours
+                      << " contours left";
+        break;
+      }
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GT(failures, 0);
+  }
+}
+
 TEST_F(RegionsTest, SuccessiveOffsetsToExhaustion) {
   kxtest::Square(&root, 0, 0, 10, 10);
   std::string path = folder.File("rings.kxv");
