@@ -203,6 +203,11 @@ void Sweep(double start, double end, double& from, double& to) {
   if (to <= from) to += turn;
 }
 
+// Two points of the drawing (metres) that are one: within a millionth of a millimetre, the
+// precision every end keeps through the import.
+constexpr double kSamePlace = 1e-9;
+bool SamePlace(P2 a, P2 b) { return std::hypot(a.x - b.x, a.y - b.y) <= kSamePlace; }
+
 bool SameName(std::string_view a, const char* b) {
   const size_t n = std::strlen(b);
   if (a.size() != n) return false;
@@ -261,7 +266,8 @@ class DxfImport {
   void Polyline(const std::vector<P2>& points);
   void ArcThrough(P2 centre, P2 start, P2 end, bool clockwise);
   void Circle(P2 centre, double radius, bool reverse);
-  void Spline(const PlaneSpline& s);
+  // closed: the spline is one closed contour.
+  void Spline(const PlaneSpline& s, bool closed = false);
   void Vertices(const Entity& e, const Affine& m, bool closed);
   void Text(const Entity& e, const Place& place, bool multiline);
 
@@ -823,9 +829,10 @@ void DxfImport::Circle(P2 centre, double radius, bool reverse) {
   Made(m_api.StructureSetData(&r, sizeof r), true);
 }
 
-void DxfImport::Spline(const PlaneSpline& s) {
+void DxfImport::Spline(const PlaneSpline& s, bool closed) {
   const size_t n = s.poles.size();
   if (n < static_cast<size_t>(s.degree) + 1 || s.knots.size() != n + s.degree + 1) return;
+  if (closed) m_api.BeginContour();
   m_doubles.resize(4 * n);
   for (size_t i = 0; i < n; ++i) {
     m_doubles[4 * i] = s.poles[i].x;
@@ -836,10 +843,12 @@ void DxfImport::Spline(const PlaneSpline& s) {
   StructureBSpline r{0, s.degree, static_cast<int32_t>(n), m_doubles.data(), s.knots.data()};
   m_api.NewStructure(4, 0);
   Made(m_api.StructureSetData(&r, sizeof r), true);
+  if (closed) m_api.EndContour(1);
 }
 
 // The vertices of a polyline: straight runs as polylines, each bulge an arc (an ellipse arc
-// where the map does not keep circles).
+// where the map does not keep circles). A closed polyline, or one whose last vertex is its first,
+// is one closed contour; so is an open one drawn with ellipse arcs, open.
 void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
   std::vector<Vertex> v;
   for (const Vertex& p : e.vertices)
@@ -847,8 +856,9 @@ void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
       v.push_back(p);
     else
       v.back().bulge = p.bulge;
-  if (closed && v.size() > 1 && v.front().x == v.back().x && v.front().y == v.back().y) {
+  if (v.size() > 2 && SamePlace(m(P2{v.front().x, v.front().y}), m(P2{v.back().x, v.back().y}))) {
     v.pop_back();
+    closed = true;
   }
   if (v.size() < 2) {
     LeaveOut(std::string(Upper(e.type)) + " (fewer than two points)");
@@ -859,6 +869,10 @@ void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
   for (size_t i = 0; i < v.size(); ++i) mapped[i] = m(P2{v[i].x, v[i].y});
   double scale = 0;
   const bool similar = m.Similar(scale);
+  bool ellipseArcs = false;
+  for (size_t i = 0; i < count && !similar; ++i) ellipseArcs = ellipseArcs || (v[i].bulge != 0 && std::isfinite(v[i].bulge));
+  const bool oneContour = closed || ellipseArcs;
+  if (oneContour) m_api.BeginContour();
   m_points.clear();
   for (size_t i = 0; i < count; ++i) {
     const size_t j = (i + 1) % v.size();
@@ -895,6 +909,7 @@ void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
   }
   Polyline(m_points);
   m_points.clear();
+  if (oneContour) m_api.EndContour(closed ? 1 : 0);
 }
 
 void DxfImport::Text(const Entity& e, const Place& place, bool multiline) {
@@ -1064,7 +1079,7 @@ void DxfImport::Build(const Entity& e, const Place& place) {
     const bool similar = am.Similar(scale);
     if (circle) {
       if (similar) return Circle(am(c), r * scale, am.Det() < 0);
-      return Spline(EllipseSpline(c, {r, 0}, {0, r}, 0, 2 * M_PI, am));
+      return Spline(EllipseSpline(c, {r, 0}, {0, r}, 0, 2 * M_PI, am), true);
     }
     double a0 = 0, a1 = 0;
     Sweep(e.r50 * M_PI / 180, e.r51 * M_PI / 180, a0, a1);
@@ -1085,7 +1100,9 @@ void DxfImport::Build(const Entity& e, const Place& place) {
     const P2 minor{-major.y * ratio * zSign, major.x * ratio * zSign};
     double a0 = 0, a1 = 0;
     Sweep(e.has41 ? e.r41 : 0, e.has42 ? e.r42 : 2 * M_PI, a0, a1);
-    return Spline(EllipseSpline({e.p10[0], e.p10[1]}, major, minor, a0, a1, m));
+    // A full turn is a closed outline.
+    const bool full = a1 - a0 >= 2 * M_PI * (1 - 1e-12);
+    return Spline(EllipseSpline({e.p10[0], e.p10[1]}, major, minor, a0, a1, m), full);
   }
   if (lw || poly) {
     const bool closed = (e.i70 & 1) != 0;
@@ -1093,6 +1110,7 @@ void DxfImport::Build(const Entity& e, const Place& place) {
     return Vertices(e, am, closed);
   }
   if (spline) {
+    const bool closedSpline = e.has70 && (e.i70 & 1);
     PlaneSpline s;
     s.degree = e.has71 ? e.i71 : 3;
     if (!e.controls.empty()) {
@@ -1111,13 +1129,24 @@ void DxfImport::Build(const Entity& e, const Place& place) {
       for (double w : s.weights)
         if (!(w > 0)) return LeaveOut("SPLINE (bad weights)");
       if (!ClampSpline(s)) return LeaveOut("SPLINE (bad knots)");
-      return Spline(s);
+      // Closed (code 70 bit 1, periodic or not) or ending where it starts: a closed outline.
+      return Spline(s, closedSpline || SamePlace(s.poles.front(), s.poles.back()));
     }
     if (e.fits.size() >= 2) {
       std::vector<P2> fits;
       for (const P2& p : e.fits) fits.push_back(m(p));
-      const P2 t0 = e.has12 ? m.Linear(P2{e.p12[0], e.p12[1]}) : P2{}, t1 = e.has13 ? m.Linear(P2{e.p13[0], e.p13[1]}) : P2{};
-      return Spline(FitSpline(fits, t0, t1));
+      P2 t0 = e.has12 ? m.Linear(P2{e.p12[0], e.p12[1]}) : P2{}, t1 = e.has13 ? m.Linear(P2{e.p13[0], e.p13[1]}) : P2{};
+      bool closed = closedSpline;
+      if (fits.size() > 2 && SamePlace(fits.front(), fits.back())) {
+        fits.pop_back();
+        closed = true;
+      }
+      if (closed && fits.size() > 2) {
+        // Through the first point again, with one tangent there: that of its two neighbours.
+        if (!e.has12 && !e.has13) t0 = t1 = P2{fits[1].x - fits.back().x, fits[1].y - fits.back().y};
+        fits.push_back(fits.front());
+      }
+      return Spline(FitSpline(fits, t0, t1), closed && fits.size() > 3);
     }
     return LeaveOut("SPLINE (no points)");
   }

@@ -25,6 +25,7 @@
 #include "drawnpoints.h"
 #include "dxfpairs.h"
 #include "filebytes.h"
+#include "geomclasses/boite.h"
 #include "ownexportcurves.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
@@ -190,6 +191,85 @@ TEST_F(Dxf2dTest, UnitsScaleAndTouchingLinesChain) {
     ASSERT_EQ(g.onCurve.size(), 3u);
     EXPECT_NEAR(g.onCurve[2].x, 10 * c.metresPerUnit * 1000, 1e-9);
     EXPECT_NEAR(g.onCurve[2].y, 5 * c.metresPerUnit * 1000, 1e-9);
+  }
+}
+
+// What the file draws closed comes in as closed contours (light and old-style polylines with the
+// closed flag or ending at their first vertex, closed splines, full ellipses, a circle and a
+// bulged polyline under unequal block scales), each the outline ezdxf computes; the open ones stay
+// open. ezdxf writes the drawing in R2000 and R12.
+TEST_F(Dxf2dTest, ClosedOutlinesComeInClosed) {
+  for (const std::string form : {"r2000", "r12"}) {
+    SCOPED_TRACE(form);
+    Fresh();
+    const std::string folder = qv::TempFolder();
+    const std::string dxf = folder + "/closed-" + form + ".dxf", expected = folder + "/closed-" + form + ".txt";
+    const std::string command =
+        "/usr/bin/python3 " QV_DXF2D_DATA "/closed_outlines.py " + dxf + " " + expected + " " + form;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const dxf2d::DxfImportResult result = Import(ReadAll(dxf));
+    EXPECT_TRUE(result.leftOut.empty()) << dxf2d::DxfReportText(result);
+    std::map<std::string, LayerGeometry> layers = Layers();
+    struct Outline {
+      CCube3D box;
+      std::vector<Pt> onCurve;
+    };
+    std::vector<Outline> closed;
+    int open = 0;
+    for (const CCourbe* curve : layers["Closed"].curves)
+      for (int i = 0; CContour* c = const_cast<CCourbe*>(curve)->GetContour(i); ++i) {
+        EXPECT_TRUE(c->IsClosed()) << "contour " << i << " of " << c->GetNbPoints() << " points";
+        c->UpdateBox();
+        Outline o;
+        c->GetBox(o.box);
+        for (int k = 0; k < c->GetPointArray().GetSize(); ++k) {
+          const CPtCtr4D* p = c->GetPointArray()[k];
+          if (p->GetFlags() & CPtCtr4D::kOnCurve) o.onCurve.push_back({p->x / p->w * 1000, p->y / p->w * 1000});
+        }
+        closed.push_back(o);
+      }
+    for (const CCourbe* curve : layers["Open"].curves)
+      for (int i = 0; CContour* c = const_cast<CCourbe*>(curve)->GetContour(i); ++i) {
+        EXPECT_FALSE(c->IsClosed());
+        ++open;
+      }
+    std::ifstream in(expected);
+    size_t outlines = 0;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string kind;
+      words >> kind;
+      if (kind == "open") {
+        int n = 0;
+        words >> n;
+        EXPECT_EQ(open, n);
+        continue;
+      }
+      ++outlines;
+      bool found = false;
+      if (kind == "closed") {
+        double x0, y0, x1, y1;
+        words >> x0 >> y0 >> x1 >> y1;
+        for (const Outline& o : closed)
+          found = found || (std::fabs(o.box.GetMin().x * 1000 - x0) < 1e-3 && std::fabs(o.box.GetMin().y * 1000 - y0) < 1e-3 &&
+                            std::fabs(o.box.GetMax().x * 1000 - x1) < 1e-3 && std::fabs(o.box.GetMax().y * 1000 - y1) < 1e-3);
+      } else {
+        std::vector<Pt> through;
+        for (Pt p; words >> p.x >> p.y;) through.push_back(p);
+        for (const Outline& o : closed) {
+          bool all = true;
+          for (const Pt& p : through) all = all && HasDrawnPoint(o.onCurve, p, 1e-6);
+          found = found || all;
+        }
+      }
+      std::ostringstream boxes;
+      for (const Outline& o : closed)
+        boxes << "\n" << o.box.GetMin().x * 1000 << " " << o.box.GetMin().y * 1000 << " " << o.box.GetMax().x * 1000
+              << " " << o.box.GetMax().y * 1000;
+      EXPECT_TRUE(found) << line << " among" << boxes.str();
+    }
+    EXPECT_EQ(closed.size(), outlines);
+    EXPECT_EQ(outlines, form == "r12" ? 5u : 8u);
   }
 }
 
