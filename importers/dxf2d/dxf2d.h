@@ -7,7 +7,8 @@
 // (paragraphs in the style's font when it is installed) and block references (scale, rotation,
 // mirror, column and row arrays, nesting) are built in metres from the drawing's units ($INSUNITS,
 // millimetres when it is missing or unitless). Entities it cannot take are counted by name; a
-// damaged file keeps what was read before the damage.
+// damaged file (a pair spoilt, or the data ending before the pair (0, EOF)) keeps the entities
+// read whole before the damage.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@ namespace dxf2d {
 
 struct DxfImportResult {
   bool dxf = false;        // the block held DXF pairs at all
-  bool damaged = false;    // the pairs stop before the end of the file
+  bool damaged = false;    // a pair is spoilt or cut, or the pairs stop before (0, EOF)
   size_t damageAt = 0;     // byte offset of the damage
   bool cancelled = false;  // the user stopped the import
   long built = 0;          // structures built

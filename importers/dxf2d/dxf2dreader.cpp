@@ -277,6 +277,7 @@ class DxfImport {
   DxfImportResult m_result;
   DxfPair m_pair;
   bool m_watchStop = false;
+  bool m_sawEnd = false;  // the pair (0, EOF)
   int m_lastPercent = -1;
   unsigned m_count = 0;
   long m_placed = 0;
@@ -320,7 +321,10 @@ DxfImportResult DxfImport::Run() {
     if (m_pair.code == 999) continue;
     if (m_pair.code != 0) continue;
     m_result.dxf = true;
-    if (SameName(m_pair.text, "EOF")) break;
+    if (SameName(m_pair.text, "EOF")) {
+      m_sawEnd = true;
+      break;
+    }
     if (!SameName(m_pair.text, "SECTION")) continue;
     if (!NextPair()) break;
     if (m_pair.code != 2) {
@@ -340,6 +344,11 @@ DxfImportResult DxfImport::Run() {
   }
   m_result.damaged = m_pairs.Damaged();
   m_result.damageAt = m_pairs.DamageOffset();
+  // Pairs that simply stop before the end of file are a file cut short: damage at its end.
+  if (m_result.dxf && !m_result.damaged && !m_sawEnd && !m_result.cancelled) {
+    m_result.damaged = true;
+    m_result.damageAt = m_pairs.Size();
+  }
   if (m_options.progress) m_api.SetPourcentage(100);
   return m_result;
 }
@@ -609,10 +618,8 @@ void DxfImport::ReadBlocks() {
       continue;
     }
     Entity e;
-    if (!ReadEntity(e)) {
-      if (block) block->entities.push_back(std::move(e));
-      return;
-    }
+    // An entity the end of the data cut is not kept: its fields may be half there.
+    if (!ReadEntity(e)) return;
     if (block) block->entities.push_back(std::move(e));
   }
 }
@@ -626,11 +633,10 @@ void DxfImport::ReadEntities() {
       m_pairs.Back();
       return;
     }
-    const bool whole = ReadEntity(m_entity);
-    // What was read of an entity the damage cut is not built: its fields may be half there.
-    if (!whole && m_pairs.Damaged()) return;
+    // What was read of an entity the end of the data cut is not built: its fields may be half
+    // there.
+    if (!ReadEntity(m_entity)) return;
     Build(m_entity, top);
-    if (!whole) return;
   }
 }
 

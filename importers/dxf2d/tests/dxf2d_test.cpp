@@ -320,7 +320,8 @@ TEST_F(Dxf2dTest, DamagedFilesKeepWhatCameBefore) {
       "0\nLINE\n8\nA\n10\n0\n20\n0\n11\n10\n21\n0\n0\nCIRCLE\n8\nA\n10\n5\n20\n5\n40\n2\n"
       "0\nLWPOLYLINE\n8\nA\n90\n3\n70\n1\n10\n0\n20\n0\n42\n0.5\n10\n5\n20\n0\n10\n5\n20\n5\n"
       "0\nSPLINE\n8\nA\n71\n3\n72\n8\n73\n4\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
-      "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n1\n10\n3\n20\n0\n0\nTEXT\n8\nA\n10\n0\n20\n0\n40\n2\n1\nAB\n");
+      "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n1\n10\n3\n20\n0\n0\nARC\n8\nA\n10\n0\n20\n0\n40\n5\n50\n10\n51\n200\n"
+      "0\nTEXT\n8\nA\n10\n0\n20\n0\n40\n2\n1\nAB\n");
   std::string damaged = whole;
   // The circle's radius code is spoilt: the circle, cut, is not built; the line before it is.
   const size_t at = damaged.find("40\n2\n0\nLWPOLYLINE");
@@ -331,9 +332,28 @@ TEST_F(Dxf2dTest, DamagedFilesKeepWhatCameBefore) {
   EXPECT_EQ(cut.built, 1);  // the line before
   EXPECT_NE(dxf2d::DxfMessageText(cut).find("damaged"), std::string::npos);
 
+  // Cut at every byte: whole once (0, EOF) is read, else damaged at most at the cut, with only
+  // entities read whole before it (no arc of 10 to 20 degrees from a cut "200").
+  Fresh();
+  const dxf2d::DxfImportResult all = Import(whole);
+  ASSERT_FALSE(all.damaged);
+  const std::vector<Pt> wholePoints = Layers()["A"].onCurve;
+  const size_t eof = whole.rfind("EOF") + 3;
   for (size_t n = 0; n < whole.size(); ++n) {
+    SCOPED_TRACE(n);
     Fresh();
-    Import(whole.substr(0, n));
+    const dxf2d::DxfImportResult r = Import(whole.substr(0, n));
+    if (n >= eof) {
+      EXPECT_FALSE(r.damaged);
+      EXPECT_EQ(r.built, all.built);
+      continue;
+    }
+    if (!r.dxf) continue;  // not a pair read yet
+    ASSERT_TRUE(r.damaged);
+    EXPECT_LE(r.damageAt, n);
+    EXPECT_NE(dxf2d::DxfMessageText(r).find("damaged at byte " + std::to_string(r.damageAt)), std::string::npos);
+    EXPECT_LE(r.built, all.built);
+    for (const Pt& p : Layers()["A"].onCurve) EXPECT_TRUE(HasDrawnPoint(wholePoints, p, 1e-9)) << p.x << " " << p.y;
   }
   // Angles of any size give an arc of at most a turn, at once.
   Fresh();
