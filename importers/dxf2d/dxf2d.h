@@ -26,6 +26,7 @@ struct DxfImportResult {
   bool cancelled = false;  // the user stopped the import
   long built = 0;          // structures built
   long entities = 0;       // entities read (block contents once each, references expanded)
+  long long placed = 0;    // objects the block references made, every copy of their arrays counted
   std::map<std::string, long> leftOut;  // entity name (and why) -> count
 };
 

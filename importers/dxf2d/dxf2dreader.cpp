@@ -14,14 +14,17 @@
 #include "dxf2dgeometry.h"
 #include "dxfpairs.h"
 #include "text/fontengine.h"
+#include "ui/msgbox.h"
 
 namespace dxf2d {
 
 namespace {
 
 constexpr int kMaxNesting = 32;  // block references inside block references
-constexpr long long kMaxCopies = 1000000;  // copies a column and row array may ask for
-constexpr long kMaxPlaced = 5000000;      // entities all block references together may place
+// Objects all block references together may make (a copy of an empty block counts as one), and
+// the count above which the user is asked first.
+constexpr long long kMaxPlaced = 5000000;
+constexpr long long kAskAbove = 300000;
 
 // An entity as read: the fields of the codes that the built entities use.
 struct Vertex {
@@ -75,6 +78,8 @@ struct Entity {
 struct Block {
   double base[3] = {0, 0, 0};
   std::vector<Entity> entities;
+  // The objects one copy makes when placed at each nesting depth, -1 until counted.
+  std::vector<long long> planned;
 };
 
 struct Layer {
@@ -258,7 +263,15 @@ class DxfImport {
     int depth = 0;
   };
   void Build(const Entity& e, const Place& place);
-  void BuildInsert(const Entity& e, const Place& place);
+  // A block reference; `array`: its codes 70 and 71 are columns and rows (an INSERT's).
+  void BuildInsert(const Entity& e, const Place& place, bool array = true);
+  // The objects a reference makes at that depth (every copy, at least one each), at most just
+  // above the limit.
+  long long Planned(const Entity& e, int depth, bool array);
+  // Whether the import may make that many more objects: under the limit, and asked first above
+  // a few hundred thousand.
+  bool MayPlace(long long planned);
+  void PollBuild();
   bool Select(const Entity& e, const Place& place, bool& curve);
   void LeaveOut(std::string name) { ++m_result.leftOut[std::move(name)]; }
   void Made(long result, bool curve);
@@ -280,7 +293,11 @@ class DxfImport {
   bool m_sawEnd = false;  // the pair (0, EOF)
   int m_lastPercent = -1;
   unsigned m_count = 0;
-  long m_placed = 0;
+  unsigned m_builds = 0;
+  long long m_placed = 0;           // objects the references planned so far
+  long long m_planned = 0;          // those of the reference being built, and the entities before it
+  long m_entitiesBefore = 0;
+  bool m_allowed = false, m_declined = false;  // the user's answer to the question
   double m_unit = 0.001;
   bool m_utf8 = false;
   std::unordered_map<std::string, Layer> m_layers;
@@ -974,7 +991,74 @@ void DxfImport::Text(const Entity& e, const Place& place, bool multiline) {
   Made(m_api.StructureSetData(&r, sizeof r), false);
 }
 
-void DxfImport::BuildInsert(const Entity& e, const Place& place) {
+// Thousands apart: 4,900,000.
+std::string Grouped(long long n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+long long DxfImport::Planned(const Entity& e, int depth, bool array) {
+  const auto found = m_blocks.find(Upper(e.block));
+  if (found == m_blocks.end() || depth >= kMaxNesting) return 0;
+  Block& block = found->second;
+  if (block.planned.empty()) block.planned.assign(kMaxNesting, -1);
+  if (block.planned[depth] < 0) {
+    long long content = 0;
+    for (const Entity& child : block.entities) {
+      if (SameName(child.type, "INSERT"))
+        content += Planned(child, depth + 1, true);
+      else if (SameName(child.type, "DIMENSION") && !child.block.empty())
+        content += Planned(child, depth + 1, false);
+      else
+        ++content;
+      if (content > kMaxPlaced) break;
+    }
+    block.planned[depth] = content;
+  }
+  const long long copies = array ? static_cast<long long>(std::max(1, e.i70)) * std::max(1, e.i71) : 1;
+  return std::min(copies * std::max(1LL, block.planned[depth]), kMaxPlaced + 1);
+}
+
+bool DxfImport::MayPlace(long long planned) {
+  const long long total = m_placed + planned;
+  if (total > kMaxPlaced) {
+    LeaveOut("INSERT (more than " + Grouped(kMaxPlaced) + " objects)");
+    return false;
+  }
+  if (total > kAskAbove && !m_allowed) {
+    if (!m_declined) {
+      const std::string question = "The block references of this drawing make " + Grouped(total) +
+                                   " objects (arrays of blocks copy their blocks): building them takes time and "
+                                   "memory.\n\nBuild them all?";
+      m_allowed = qv::ui::MessageBox(nullptr, question.c_str(), "Import", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+                  IDYES;
+      m_declined = !m_allowed;
+    }
+    if (m_declined) {
+      LeaveOut("INSERT (more than " + Grouped(kAskAbove) + " objects, not built at your answer)");
+      return false;
+    }
+  }
+  m_placed = total;
+  return true;
+}
+
+void DxfImport::PollBuild() {
+  if (!m_options.progress) return;
+  // The share of the reference being built, else that of the file read.
+  int percent = m_lastPercent < 0 ? 0 : m_lastPercent;
+  if (m_planned > 0)
+    percent = static_cast<int>(std::min<long long>(100, (m_result.entities - m_entitiesBefore) * 100 / m_planned));
+  m_lastPercent = percent;
+  m_api.SetPourcentage(percent);
+  if (m_watchStop && m_api.IsUserStop()) m_result.cancelled = true;
+}
+
+void DxfImport::BuildInsert(const Entity& e, const Place& place, bool array) {
   const auto found = m_blocks.find(Upper(e.block));
   if (found == m_blocks.end()) {
     LeaveOut("INSERT (block not found)");
@@ -985,19 +1069,16 @@ void DxfImport::BuildInsert(const Entity& e, const Place& place) {
     return;
   }
   const Block& block = found->second;
-  const long long placed = static_cast<long long>(std::max(1, e.i70)) * std::max(1, e.i71) *
-                           static_cast<long long>(block.entities.size());
-  if (m_placed + placed > kMaxPlaced) {
-    LeaveOut("INSERT (too many copies)");
-    return;
+  const int columns = array ? std::max(1, e.i70) : 1, rows = array ? std::max(1, e.i71) : 1;
+  if (place.depth == 0) {
+    // The whole reference is counted before anything is built: every copy, nested ones too.
+    const long long planned = Planned(e, 0, array);
+    if (!MayPlace(planned)) return;
+    m_result.placed += planned;
+    m_planned = planned;
+    m_entitiesBefore = m_result.entities;
   }
-  m_placed += static_cast<long>(placed);
   const double sx = e.has41 ? e.r41 : 1, sy = e.has42 ? e.r42 : 1;
-  const int columns = std::max(1, e.i70), rows = std::max(1, e.i71);
-  if (static_cast<long long>(columns) * rows > kMaxCopies) {
-    LeaveOut("INSERT (too many copies)");
-    return;
-  }
   const double angle = e.r50 * M_PI / 180, c = std::cos(angle), s = std::sin(angle);
   const Affine ocs = ObjectSystem(e.extrusion, e.p10[2]);
   Place inner = place;
@@ -1009,27 +1090,34 @@ void DxfImport::BuildInsert(const Entity& e, const Place& place) {
   std::string_view layer = e.layer.empty() ? std::string_view("0") : e.layer;
   if (place.depth > 0 && layer == "0") layer = place.layer;
   inner.layer = layer;
-  for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < columns; ++column) {
-      // Block point p: insertion + R(angle) (S (p - base) + array offset).
-      const double ox = column * e.r44, oy = row * e.r45;
-      Affine local;
-      local.a = c * sx;
-      local.b = -s * sy;
-      local.c = s * sx;
-      local.d = c * sy;
-      const double bx = -block.base[0] * sx + ox, by = -block.base[1] * sy + oy;
-      local.e = e.p10[0] + c * bx - s * by;
-      local.f = e.p10[1] + s * bx + c * by;
-      inner.m = Compose(place.m, Compose(ocs, local));
-      for (const Entity& child : block.entities) Build(child, inner);
-    }
+  // Copies of an empty block make nothing: they are counted, not walked.
+  if (!block.entities.empty())
+    for (int row = 0; row < rows && !m_result.cancelled; ++row)
+      for (int column = 0; column < columns && !m_result.cancelled; ++column) {
+        // Block point p: insertion + R(angle) (S (p - base) + array offset).
+        const double ox = column * e.r44, oy = row * e.r45;
+        Affine local;
+        local.a = c * sx;
+        local.b = -s * sy;
+        local.c = s * sx;
+        local.d = c * sy;
+        const double bx = -block.base[0] * sx + ox, by = -block.base[1] * sy + oy;
+        local.e = e.p10[0] + c * bx - s * by;
+        local.f = e.p10[1] + s * bx + c * by;
+        inner.m = Compose(place.m, Compose(ocs, local));
+        for (const Entity& child : block.entities) Build(child, inner);
+      }
+  if (place.depth == 0) m_planned = 0;
   for (const Entity& attribute : e.attributes) Build(attribute, place);
 }
 
 void DxfImport::Build(const Entity& e, const Place& place) {
   if (m_result.cancelled) return;
   ++m_result.entities;
+  // Block references can make millions of objects from a few pairs: the progress and the stop
+  // are looked at while they are built too.
+  if ((++m_builds & 4095) == 0) PollBuild();
+  if (m_result.cancelled) return;
   if (e.invisible) return;
   if (e.paper && place.depth == 0) {
     LeaveOut(Upper(e.type) + " (paper space)");
@@ -1047,7 +1135,7 @@ void DxfImport::Build(const Entity& e, const Place& place) {
     reference.layer = e.layer;
     reference.colour = e.colour;
     reference.trueColour = e.trueColour;
-    return BuildInsert(reference, place);
+    return BuildInsert(reference, place, false);
   }
   if (SameName(t, "ATTDEF") || SameName(t, "VIEWPORT")) return;
   if (SameName(t, "ATTRIB") && (e.i70 & 1)) return;
@@ -1172,6 +1260,7 @@ std::string DxfReportText(const DxfImportResult& r) {
   char line[160];
   std::snprintf(line, sizeof line, "Entities read: %ld, objects built: %ld\r\n", r.entities, r.built);
   text += line;
+  if (r.placed > 0) text += "Block references and their arrays made " + Grouped(r.placed) + " of them.\r\n";
   for (const auto& [name, count] : r.leftOut) {
     std::snprintf(line, sizeof line, "Left out: %ld %s\r\n", count, name.c_str());
     text += line;

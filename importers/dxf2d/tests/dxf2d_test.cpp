@@ -35,6 +35,7 @@
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 #include "ui/app.h"
+#include "ui/msgbox.h"
 #include "win/tempfile.h"
 
 namespace {
@@ -294,6 +295,64 @@ TEST_F(Dxf2dTest, LeftOutEntitiesAreNamedAndBadReferencesEnd) {
   EXPECT_NE(dxf2d::DxfReportText(result).find("Left out: 1 3DFACE"), std::string::npos);
 }
 
+// Arrays of blocks count every copy, a copy of an empty block too (counted, not walked): past the
+// limit a reference is left out at once, above a few hundred thousand objects the user is asked
+// first, and the report says how many objects the references made.
+TEST_F(Dxf2dTest, BlockArraysCountEveryCopyAndAskFirst) {
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nEmpty\n10\n0\n20\n0\n0\nENDBLK\n"
+      "0\nBLOCK\n2\nLine\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n"
+      "0\nBLOCK\n2\nOfEmpty\n10\n0\n20\n0\n0\nINSERT\n2\nEmpty\n70\n1000\n71\n1000\n44\n1\n45\n1\n0\nENDBLK\n"
+      "0\nENDSEC\n";
+  auto file = [&](const char* block, int columns, int rows) {
+    return blocks + "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nA\n2\n" + block + "\n10\n0\n20\n0\n70\n" +
+           std::to_string(columns) + "\n71\n" + std::to_string(rows) + "\n44\n2\n45\n3\n0\nENDSEC\n0\nEOF\n";
+  };
+  struct Case {
+    const char* what;
+    const char* block;
+    int columns, rows;
+    int answer;  // 0: no question expected
+    long long placed;
+    long built;
+  } cases[] = {
+      {"a small array is built copy by copy", "Line", 3, 2, 0, 6, 6},
+      // 1000 x 1000 copies of a block holding 1000 x 1000 copies of an empty one.
+      {"an array of arrays past the limit", "OfEmpty", 1000, 1000, 0, 0, 0},
+      {"4,900,000 copies, declined", "Empty", 2450, 2000, IDNO, 0, 0},
+      {"400,000 copies, allowed", "Empty", 1000, 400, IDYES, 400000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    qv::ui::MessageBoxRecorder boxes;
+    if (c.answer) boxes.Answer(c.answer);
+    const dxf2d::DxfImportResult result = Import(file(c.block, c.columns, c.rows));
+    EXPECT_FALSE(result.damaged);
+    EXPECT_EQ(result.placed, c.placed);
+    EXPECT_EQ(result.built, c.built);
+    ASSERT_EQ(boxes.Count(), c.answer ? 1u : 0u);
+    if (c.answer) {
+      const std::string planned = c.answer == IDNO ? "4,900,000" : "400,000";
+      EXPECT_NE(boxes.Last().text.find(planned + " objects"), std::string::npos) << boxes.Last().text;
+      EXPECT_EQ(boxes.Last().type & MB_TYPEMASK, MB_YESNO);
+    }
+    const std::string report = dxf2d::DxfReportText(result), message = dxf2d::DxfMessageText(result);
+    if (c.placed > 0) {
+      EXPECT_NE(report.find(c.placed == 6 ? " 6 " : " 400,000"), std::string::npos) << report;
+      EXPECT_TRUE(result.leftOut.empty());
+    } else {
+      // Left out, and said.
+      EXPECT_NE(message.find("1 INSERT (more than"), std::string::npos) << message;
+    }
+  }
+  // The copies land at the array's spacing.
+  Fresh();
+  Import(file("Line", 3, 2));
+  const LayerGeometry g = Layers()["A"];
+  for (const Pt p : {Pt{0, 0}, Pt{5, 0}, Pt{4, 3}, Pt{5, 3}}) EXPECT_TRUE(HasDrawnPoint(g.onCurve, p)) << p.x << " " << p.y;
+}
+
 // A bulge makes an arc of the sweep 4 atan(bulge), on the side its sign gives; a mirrored block
 // keeps the arc's points.
 TEST_F(Dxf2dTest, BulgesAreArcsOfTheirSweep) {
@@ -353,7 +412,8 @@ TEST_F(Dxf2dTest, DamagedFilesKeepWhatCameBefore) {
     EXPECT_LE(r.damageAt, n);
     EXPECT_NE(dxf2d::DxfMessageText(r).find("damaged at byte " + std::to_string(r.damageAt)), std::string::npos);
     EXPECT_LE(r.built, all.built);
-    for (const Pt& p : Layers()["A"].onCurve) EXPECT_TRUE(HasDrawnPoint(wholePoints, p, 1e-9)) << p.x << " " << p.y;
+    const std::vector<Pt> points = Layers()["A"].onCurve;
+    for (const Pt& p : points) EXPECT_TRUE(HasDrawnPoint(wholePoints, p, 1e-9)) << p.x << " " << p.y;
   }
   // Angles of any size give an arc of at most a turn, at once.
   Fresh();
