@@ -83,8 +83,9 @@ struct Block {
 };
 
 struct Layer {
-  int colour = 7;
+  int colour = 7;  // negative: the layer is off
   long long trueColour = -1;
+  int flags = 0;   // code 70: bit 1 frozen
   long index = -1;  // the import's layer, once something is built on it
   std::vector<std::pair<uint32_t, long>> collections;  // colour -> collection
 };
@@ -273,7 +274,17 @@ class DxfImport {
   bool MayPlace(long long planned);
   void PollBuild();
   bool Select(const Entity& e, const Place& place, bool& curve);
-  void LeaveOut(std::string name) { ++m_result.leftOut[std::move(name)]; }
+  void LeaveOut(std::string name) {
+    ++m_result.leftOut[std::move(name)];
+    ++m_outcomes;
+  }
+  // Entities the file itself does not draw (definitions, invisible ones, empty texts).
+  void NotDrawn(std::string name) {
+    ++m_result.notDrawn[std::move(name)];
+    ++m_outcomes;
+  }
+  // The entity's geometry, text or point, once it is selected; what it builds is its outcome.
+  void BuildGeometry(const Entity& e, const Place& place);
   void Made(long result, bool curve);
   void Segment(P2 a, P2 b);
   void Polyline(const std::vector<P2>& points);
@@ -294,10 +305,12 @@ class DxfImport {
   int m_lastPercent = -1;
   unsigned m_count = 0;
   unsigned m_builds = 0;
+  long m_outcomes = 0;  // entities left out or not drawn
   long long m_placed = 0;           // objects the references planned so far
   long long m_planned = 0;          // those of the reference being built, and the entities before it
   long m_entitiesBefore = 0;
   bool m_allowed = false, m_declined = false;  // the user's answer to the question
+  bool m_placedHere = false;  // the reference being built placed its block
   double m_unit = 0.001;
   bool m_utf8 = false;
   std::unordered_map<std::string, Layer> m_layers;
@@ -389,6 +402,7 @@ void DxfImport::ReadHeader() {
       name = Upper(m_pair.text);
     } else if (name == "$INSUNITS" && m_pair.code == 70) {
       m_unit = UnitMetres(m_pair.integer);
+      m_result.units = m_pair.integer;
     } else if (name == "$ACADVER" && m_pair.code == 1) {
       // AC1021 (2007) and later hold UTF-8; before, the code page (taken as Latin-1).
       m_utf8 = Upper(m_pair.text) >= "AC1021";
@@ -408,6 +422,7 @@ void DxfImport::ReadTables() {
       Layer& l = m_layers[name];
       l.colour = entry.colour;
       l.trueColour = entry.trueColour;
+      l.flags = entry.flags;
     } else if (kind == style) {
       m_styles[Upper(name)] = font;
     }
@@ -438,6 +453,7 @@ void DxfImport::ReadTables() {
       case 2: name = kind == layer ? LayerName(m_pair.text) : std::string(m_pair.text); break;
       case 62: entry.colour = static_cast<int>(m_pair.integer); break;
       case 420: entry.trueColour = m_pair.integer; break;
+      case 70: entry.flags = static_cast<int>(m_pair.integer); break;
       case 3:
         if (font.file.empty()) {
           std::string file(m_pair.text);
@@ -784,6 +800,12 @@ bool DxfImport::Select(const Entity& e, const Place& place, bool&) {
   auto found = m_layers.find(name);
   if (found == m_layers.end()) found = m_layers.emplace(name, Layer()).first;
   Layer& layer = found->second;
+  // What the file hides comes in all the same (the user may want it), and the report says so.
+  if (layer.colour < 0 || (layer.flags & 1)) {
+    std::string& why = m_result.hiddenLayers[name];
+    if (why.empty())
+      why = layer.colour < 0 && (layer.flags & 1) ? "off and frozen" : layer.colour < 0 ? "off" : "frozen";
+  }
   uint32_t colour;
   if (e.trueColour >= 0)
     colour = TrueColour(e.trueColour);
@@ -937,7 +959,7 @@ void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
 
 void DxfImport::Text(const Entity& e, const Place& place, bool multiline) {
   const std::u16string text = Decode(multiline ? std::string_view(e.longText) : e.text, multiline);
-  if (text.empty()) return;
+  if (text.empty()) return NotDrawn(std::string(Upper(e.type)) + " (empty)");
   const Affine ocs = multiline ? Affine{} : ObjectSystem(e.extrusion, 0);
   const Affine m = Compose(place.m, ocs);
   // The reference point: the insertion point, or the alignment point of an aligned single-line text.
@@ -1109,6 +1131,7 @@ void DxfImport::BuildInsert(const Entity& e, const Place& place, bool array) {
       }
   if (place.depth == 0) m_planned = 0;
   for (const Entity& attribute : e.attributes) Build(attribute, place);
+  m_placedHere = true;
 }
 
 void DxfImport::Build(const Entity& e, const Place& place) {
@@ -1118,7 +1141,20 @@ void DxfImport::Build(const Entity& e, const Place& place) {
   // are looked at while they are built too.
   if ((++m_builds & 4095) == 0) PollBuild();
   if (m_result.cancelled) return;
-  if (e.invisible) return;
+  // Each entity ends imported, left out (and why) or not drawn as in the file.
+  const long built = m_result.built, outcomes = m_outcomes;
+  BuildGeometry(e, place);
+  if (m_result.cancelled) return;
+  if (m_result.built > built || m_placedHere) {
+    ++m_result.imported;
+  } else if (m_outcomes == outcomes) {
+    LeaveOut(Upper(e.type) + " (could not be built)");
+  }
+  m_placedHere = false;
+}
+
+void DxfImport::BuildGeometry(const Entity& e, const Place& place) {
+  if (e.invisible) return NotDrawn(Upper(e.type) + " (invisible)");
   if (e.paper && place.depth == 0) {
     LeaveOut(Upper(e.type) + " (paper space)");
     return;
@@ -1137,8 +1173,9 @@ void DxfImport::Build(const Entity& e, const Place& place) {
     reference.trueColour = e.trueColour;
     return BuildInsert(reference, place, false);
   }
-  if (SameName(t, "ATTDEF") || SameName(t, "VIEWPORT")) return;
-  if (SameName(t, "ATTRIB") && (e.i70 & 1)) return;
+  if (SameName(t, "ATTDEF")) return NotDrawn("ATTDEF (attribute definition)");
+  if (SameName(t, "VIEWPORT")) return NotDrawn("VIEWPORT");
+  if (SameName(t, "ATTRIB") && (e.i70 & 1)) return NotDrawn("ATTRIB (invisible)");
   const bool line = SameName(t, "LINE"), arc = SameName(t, "ARC"), circle = SameName(t, "CIRCLE");
   const bool ellipse = SameName(t, "ELLIPSE"), lw = SameName(t, "LWPOLYLINE"), poly = SameName(t, "POLYLINE");
   const bool spline = SameName(t, "SPLINE"), point = SameName(t, "POINT"), text = SameName(t, "TEXT") || SameName(t, "ATTRIB");
@@ -1255,16 +1292,65 @@ DxfImportResult ImportDxf(const char* data, size_t size, CApiImpKx& api, const D
   return import.Run();
 }
 
+namespace {
+
+// The name of a drawing unit ($INSUNITS), null for none or an unknown code.
+const char* UnitName(long long code) {
+  static const char* const kNames[] = {nullptr, "inches", "feet", "miles", "millimetres", "centimetres", "metres",
+                                       "kilometres", "microinches", "mils", "yards", "angstroms", "nanometres",
+                                       "microns", "decimetres", "decametres", "hectometres", "gigametres",
+                                       "astronomical units", "light years", "parsecs", "US survey feet",
+                                       "US survey inches", "US survey yards", "US survey miles"};
+  return code >= 0 && code < static_cast<long long>(std::size(kNames)) ? kNames[code] : nullptr;
+}
+
+// "1 unit of the file is 1000 mm": the size the drawing takes.
+std::string UnitSize(long long code) {
+  char size[64];
+  std::snprintf(size, sizeof size, "%.10g", UnitMetres(code) * 1000);
+  return size;
+}
+
+// "A (off), B (frozen)".
+std::string HiddenLayerList(const DxfImportResult& r) {
+  std::string list;
+  for (const auto& [layer, why] : r.hiddenLayers) list += (list.empty() ? "" : ", ") + layer + " (" + why + ")";
+  return list;
+}
+
+std::string CountedList(const std::map<std::string, long>& counts) {
+  std::string list;
+  for (const auto& [name, count] : counts) list += (list.empty() ? "" : ", ") + std::to_string(count) + " " + name;
+  return list;
+}
+
+}  // namespace
+
 std::string DxfReportText(const DxfImportResult& r) {
   std::string text;
   char line[160];
-  std::snprintf(line, sizeof line, "Entities read: %ld, objects built: %ld\r\n", r.entities, r.built);
+  std::snprintf(line, sizeof line, "Entities read: %ld, imported: %ld, objects built: %ld\r\n", r.entities,
+                r.imported, r.built);
   text += line;
-  if (r.placed > 0) text += "Block references and their arrays made " + Grouped(r.placed) + " of them.\r\n";
+  if (const char* unit = UnitName(r.units); unit && r.units != 4)
+    text += std::string("Units: ") + unit + " (1 unit of the file is " + UnitSize(r.units) + " mm)\r\n";
+  else if (r.units == 4)
+    text += "Units: millimetres\r\n";
+  else if (r.units < 1)
+    text += "Units: none given, taken as millimetres\r\n";
+  else
+    text += "Units: code " + std::to_string(r.units) + ", not known, taken as millimetres\r\n";
+  if (r.placed > 0) text += "Objects placed by block references and their arrays: " + Grouped(r.placed) + "\r\n";
   for (const auto& [name, count] : r.leftOut) {
     std::snprintf(line, sizeof line, "Left out: %ld %s\r\n", count, name.c_str());
     text += line;
   }
+  for (const auto& [name, count] : r.notDrawn) {
+    std::snprintf(line, sizeof line, "Not drawn, as in the file: %ld %s\r\n", count, name.c_str());
+    text += line;
+  }
+  if (!r.hiddenLayers.empty())
+    text += "Layers off or frozen in the file, imported all the same: " + HiddenLayerList(r) + "\r\n";
   if (r.damaged) {
     std::snprintf(line, sizeof line, "The file is damaged at byte %zu: what was read before it is kept.\r\n", r.damageAt);
     text += line;
@@ -1277,23 +1363,29 @@ std::string DxfMessageText(const DxfImportResult& r) {
   std::string text;
   char line[160];
   if (!r.dxf) return "This is not a DXF file: nothing was imported.";
+  auto paragraph = [&](const std::string& said) {
+    if (!text.empty()) text += "\n";
+    text += said;
+  };
   if (r.damaged) {
     std::snprintf(line, sizeof line, "The DXF file is damaged at byte %zu: only what was read before it is imported.",
                   r.damageAt);
-    text += line;
+    paragraph(line);
   }
+  // Units other than millimetres: the drawing's size follows from them.
+  if (const char* unit = UnitName(r.units); unit && r.units != 4)
+    paragraph(std::string("The file's units are ") + unit + ": 1 unit of the file is " + UnitSize(r.units) +
+              " mm of the drawing.");
+  else if (!unit && r.units > 0)
+    paragraph("The file's units (code " + std::to_string(r.units) + ") are not known: they are taken as millimetres.");
   if (!r.leftOut.empty()) {
     long total = 0;
-    std::string names;
-    for (const auto& [name, count] : r.leftOut) {
-      total += count;
-      std::snprintf(line, sizeof line, "%s%ld %s", names.empty() ? "" : ", ", count, name.c_str());
-      names += line;
-    }
+    for (const auto& [name, count] : r.leftOut) total += count;
     std::snprintf(line, sizeof line, "%ld entit%s could not be imported: ", total, total == 1 ? "y" : "ies");
-    if (!text.empty()) text += "\n";
-    text += line + names + ".";
+    paragraph(line + CountedList(r.leftOut) + ".");
   }
+  if (!r.hiddenLayers.empty())
+    paragraph("Layers off or frozen in the file are imported all the same: " + HiddenLayerList(r) + ".");
   return text;
 }
 

@@ -111,6 +111,13 @@ std::string Dxf(const std::string& entities, const std::string& header = "") {
          "0\nENDSEC\n0\nEOF\n";
 }
 
+// The paragraphs under the object, in drawing order.
+void FindParagraphs(CObDrafta* object, std::vector<CParagraphe*>& out) {
+  if (auto* p = dynamic_cast<CParagraphe*>(object)) out.push_back(p);
+  if (auto* c = dynamic_cast<CObDraftaCtn*>(object))
+    for (int i = 0; i < c->GetChildCount(); ++i) FindParagraphs(c->GetChild(i), out);
+}
+
 // A circle of radius r lies within `tolerance` of its centre's distance on every on-curve point.
 int PointsAtRadius(const std::vector<Pt>& points, Pt c, double r, double tolerance) {
   int n = 0;
@@ -274,6 +281,63 @@ TEST_F(Dxf2dTest, ClosedOutlinesComeInClosed) {
   }
 }
 
+// A drawing as ezdxf makes it by default (units metres): the message names the units, the drawing
+// keeps its size, the text comes in where and as high as the file has it, and every entity read
+// is imported, left out or not drawn as in the file, each counted; layers the file has off or
+// frozen come in, named in the report and the message.
+TEST_F(Dxf2dTest, MetresTextsAndHiddenLayersAreSaid) {
+  FontsInit();
+  const std::string folder = qv::TempFolder();
+  const std::string dxf = folder + "/metres.dxf", expected = folder + "/metres.txt";
+  const std::string command = "/usr/bin/python3 " QV_DXF2D_DATA "/metres_drawing.py " + dxf + " " + expected;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const dxf2d::DxfImportResult result = Import(ReadAll(dxf));
+  const std::string message = dxf2d::DxfMessageText(result), report = dxf2d::DxfReportText(result);
+  EXPECT_NE(message.find("The file's units are metres: 1 unit of the file is 1000 mm"), std::string::npos) << message;
+  EXPECT_NE(report.find("Units: metres"), std::string::npos) << report;
+  long counted = result.imported;
+  for (const auto& [name, n] : result.leftOut) counted += n;
+  for (const auto& [name, n] : result.notDrawn) counted += n;
+  EXPECT_EQ(counted, result.entities) << report;
+  EXPECT_EQ(result.leftOut, (std::map<std::string, long>{{"HATCH", 1}})) << report;
+  EXPECT_EQ(result.notDrawn, (std::map<std::string, long>{{"ATTDEF (attribute definition)", 1}}));
+  EXPECT_NE(report.find("Not drawn, as in the file: 1 ATTDEF (attribute definition)"), std::string::npos) << report;
+  std::map<std::string, LayerGeometry> layers = Layers();
+  std::ifstream in(expected);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    if (kind == "entities") {
+      long n = 0;
+      words >> n;
+      EXPECT_EQ(result.entities, n);
+    } else if (kind == "text") {
+      Pt at{};
+      double height = 0;
+      words >> at.x >> at.y >> height;
+      ASSERT_EQ(layers["0"].texts.size(), 2u);  // the text and the multiline text
+      EXPECT_TRUE(HasDrawnPoint(layers["0"].texts, at, 1e-9)) << line;
+    } else if (kind == "layer") {
+      std::string name, how;
+      words >> name;
+      std::getline(words >> std::ws, how);
+      EXPECT_EQ(layers[name].curves.size(), 1u) << name;
+      const std::string said = name + " (" + how + ")";
+      EXPECT_NE(report.find(said), std::string::npos) << report;
+      EXPECT_NE(message.find(said), std::string::npos) << message;
+    }
+  }
+  // The text's height is the file's.
+  std::vector<CParagraphe*> paragraphs;
+  FindParagraphs(work.get(), paragraphs);
+  ASSERT_EQ(paragraphs.size(), 2u);
+  CTxtAttrStyle style;
+  paragraphs[0]->GetStyle(style, 0, 0);
+  EXPECT_NEAR(style.chr.height, 0.01, 1e-12);
+  FontsExit();
+}
+
 // Entities the import cannot take are counted and named; blocks that refer to themselves or are
 // missing end without hanging.
 TEST_F(Dxf2dTest, LeftOutEntitiesAreNamedAndBadReferencesEnd) {
@@ -339,7 +403,7 @@ TEST_F(Dxf2dTest, BlockArraysCountEveryCopyAndAskFirst) {
     }
     const std::string report = dxf2d::DxfReportText(result), message = dxf2d::DxfMessageText(result);
     if (c.placed > 0) {
-      EXPECT_NE(report.find(c.placed == 6 ? " 6 " : " 400,000"), std::string::npos) << report;
+      EXPECT_NE(report.find(c.placed == 6 ? "arrays: 6\r" : "arrays: 400,000\r"), std::string::npos) << report;
       EXPECT_TRUE(result.leftOut.empty());
     } else {
       // Left out, and said.
@@ -515,12 +579,7 @@ TEST_F(Dxf2dTest, TextsTakeTheClosestInstalledFont) {
   const dxf2d::DxfImportResult result = Import(file);
   EXPECT_EQ(result.built, 6);
   std::vector<CParagraphe*> paragraphs;
-  std::function<void(CObDrafta*)> find = [&](CObDrafta* o) {
-    if (auto* p = dynamic_cast<CParagraphe*>(o)) paragraphs.push_back(p);
-    if (auto* c = dynamic_cast<CObDraftaCtn*>(o))
-      for (int i = 0; i < c->GetChildCount(); ++i) find(c->GetChild(i));
-  };
-  find(work.get());
+  FindParagraphs(work.get(), paragraphs);
   ASSERT_EQ(paragraphs.size(), 6u);
   const char* fonts[] = {"Hershey Simplex", "Hershey Duplex", "DejaVu Sans", "Courier New", nullptr, "Hershey Simplex"};
   const std::u16string texts[] = {u"25\u00b0 \u00c5", u"b", u"c", u"d", u"e", u"Two\rlines"};
