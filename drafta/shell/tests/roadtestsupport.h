@@ -7,20 +7,26 @@
 // are reachable.
 #pragma once
 
+#include <QtCore/QRect>
+#include <QtGui/QImage>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <set>
 #include <thread>
 #include <vector>
 
+#include "drivers/iso/tests/rs274run.h"
 #include "shell/tests/e2etestsupport.h"
 
 namespace qv::e2e {
@@ -339,5 +345,362 @@ class DrivenProgramTest : public ProgramTest {
   int pid_ = 0, asked_ = 0, mouseX_ = -1, mouseY_ = -1;
   bool started_ = false;
 };
+
+// A road's fixture: the steps a new user takes through the program's windows (a machine model
+// installed, shapes drawn, toolpaths made from the CAM windows, a machining run to the port).
+namespace fs = std::filesystem;
+
+class RoadTest : public DrivenProgramTest {
+ protected:
+  // The shipped model POSTPRO/<model>.mac as the machine setup installs it, the only machine, its
+  // port a file of the run (`output`).
+  void InstallModel(const char* model, const fs::path& output) {
+    std::string text = Slurp(root_ / "POSTPRO" / (std::string(model) + ".mac"));
+    ASSERT_FALSE(text.empty()) << model;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\nSENDTO=2", "\nSENDTO=1"},
+                                   {"\nPORT=1", "\nPORT=2"},
+                                   {"\nPORTDESCR=", "\nPORTDESCR=" + output.string()}}) {
+      const size_t at = text.find(from);
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    std::ofstream(root_ / "CONFIG" / "MAC#0.MAH", std::ios::binary) << text;
+    std::ofstream(root_ / "CONFIG" / "CUTRA.INI")
+        << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n";
+  }
+
+  // The program started without a drawing, its start-up window sent away: the main window alone.
+  bool StartEmpty() {
+    if (!StartProgram("")) return false;
+    for (int i = 0; i < 50; ++i) {
+      const Probe p = Ask();
+      if (p.answered && p.windows.size() == 1 && MainWindow(p)) return true;
+      Key("Escape");
+      Sleep(200);
+    }
+    return false;
+  }
+
+  // The main window made the active one (a CAM window may hold the keyboard): a click on its title.
+  void ActivateMain() {
+    const Probe p = Ask();
+    if (const ProbeItem* main = MainWindow(p)) Click(main->Cx(), std::max(2, main->y - 10));
+    Sleep(300);
+  }
+  // The CAM windows put away (the bar's CAM module button again): the drawing tools work again.
+  void LeaveCamWindows() {
+    if (!Ask().WindowTitled("Create toolpath")) return;
+    ClickBarButton("CAM module");
+    WaitGone("Create toolpath", 5000);
+    Sleep(300);
+  }
+  // A drag with the left button, slowly enough for a busy machine to see every move.
+  void SlowDrag(int x0, int y0, int x1, int y1) {
+    X(MoveTo(x0, y0));
+    Sleep(200);
+    X("mousedown 1");
+    for (int i = 1; i <= 10; ++i) {
+      X(MoveTo(x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10));
+      Sleep(40);
+    }
+    Sleep(150);
+    X("mouseup 1");
+    Sleep(400);
+  }
+  // Object > <shape>, dragged from (x0, y0) to (x1, y1) on the screen.
+  bool DrawShape(const char* shape, int x0, int y0, int x1, int y1) {
+    LeaveCamWindows();
+    ActivateMain();
+    if (!MenuCommand({"Object", shape})) return false;
+    Sleep(500);
+    SlowDrag(x0, y0, x1, y1);
+    return true;
+  }
+  // Ctrl+S on a drawing never saved: the Save As window, the name typed.
+  bool SaveAs(const fs::path& drawing) {
+    Key("ctrl+s");
+    if (!WaitWindow("Save As").answered) return false;
+    Sleep(400);
+    Key("ctrl+a");
+    Type(drawing.string());
+    Key("Return");
+    for (int i = 0; i < 100 && !fs::exists(drawing); ++i) Sleep(100);
+    Sleep(500);
+    return fs::exists(drawing);
+  }
+  // The message box on top, if any, answered by its button `answer`; its text.
+  std::string AnswerMessage(const char* answer = "OK") {
+    const Probe p = Ask();
+    if (p.modal < 0 || p.Window(p.modal)->cls != "QMessageBox") return std::string();
+    std::string text;
+    for (const ProbeItem& w : p.widgets)
+      if (w.window == p.modal && w.cls == "QLabel") text += w.text + " ";
+    if (const ProbeItem* b = p.Widget(p.modal, "button", answer)) Click(*b);
+    Sleep(400);
+    return text;
+  }
+  // Choose... in the toolpath sheet `sheet`: the tool `tool` picked in the tool tree by typing its
+  // name, OK; the message that may follow (the depth takes the tool's) answered. False when the
+  // tool is not offered.
+  bool ChooseTool(const std::string& sheet, const std::string& tool) {
+    if (!ClickButton(sheet, "Choose...")) return false;
+    Probe p = WaitWindow("Select a tool");
+    const ProbeItem* t = p.WindowTitled("Select a tool");
+    if (!t) return false;
+    const ProbeItem* item = p.Item(t->window, tool);
+    if (!item) {
+      // Out of sight in the tree: the tree's own search by typed name brings it. The click that
+      // gives the tree the keys lands on the first row's text, clear of its branch arrow (which
+      // would close the branch).
+      for (const ProbeItem& w : p.widgets)
+        if (w.window == t->window && w.kind == "list") {
+          Click(w.x + 80, w.y + 10);
+          break;
+        }
+      Type(tool);
+      for (int i = 0; i < 20 && !item; ++i) {
+        Sleep(200);
+        p = Ask();
+        t = p.WindowTitled("Select a tool");
+        item = t ? p.Item(t->window, tool) : nullptr;
+      }
+      if (!item) return false;
+    }
+    // A double click on the tool takes it, as OK does.
+    Click(item->Cx(), item->Cy(), 1, 2);
+    Sleep(800);
+    if (!WaitGone("Select a tool", 3000)) {
+      if (!ClickButton("Select a tool", "OK")) return false;
+      Sleep(800);
+    }
+    AnswerMessage();
+    return WaitGone("Select a tool");
+  }
+  // The text of the field of window `title` right of the label `label` (the field whose top is
+  // nearest the label's on its right); empty when none.
+  const ProbeItem* FieldBeside(const Probe& p, int window, const std::string& label) {
+    const ProbeItem* l = p.Widget(window, "", label);
+    if (!l) return nullptr;
+    const ProbeItem* best = nullptr;
+    for (const ProbeItem& w : p.widgets)
+      if (w.window == window && w.kind == "edit" && w.x >= l->x + l->w - 2 && std::abs(w.Cy() - l->Cy()) < 12 &&
+          (!best || w.x < best->x))
+        best = &w;
+    return best;
+  }
+  // Types `value` into the field beside `label` of window `title`.
+  bool SetField(const std::string& title, const std::string& label, const std::string& value) {
+    const Probe p = WaitWindow(title);
+    const ProbeItem* t = p.WindowTitled(title);
+    const ProbeItem* f = t ? FieldBeside(p, t->window, label) : nullptr;
+    if (!f) return false;
+    Click(f->Cx(), f->Cy(), 1, 3);
+    Key("ctrl+a");
+    Type(value);
+    Key("Tab");
+    Sleep(300);
+    return true;
+  }
+
+  // The machining dialog once open: output to the port (the file `output`), a picture, Run; an
+  // overflow window, if one opens, is a failure. Waits for the output and the run's end, closes
+  // the dialog.
+  void RunToPort(const fs::path& output, const std::string& shot) {
+    ASSERT_TRUE(ClickButton("Machining", "Port")) << "no machining dialog";
+    Sleep(300);
+    Shot(shot);
+    ASSERT_TRUE(ClickButton("Machining", "Run"));
+    // The port's file, or with several programs in a run, files named after it in its folder.
+    const auto written = [&] {
+      if (fs::exists(output) && fs::file_size(output) > 0) return true;
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(output.parent_path(), ec))
+        if (e.path().filename().string().rfind(output.stem().string() + "_", 0) == 0 && fs::file_size(e.path()) > 0)
+          return true;
+      return false;
+    };
+    for (int i = 0; i < 600 && !written(); ++i) {
+      Sleep(100);
+      if (i % 10 == 0) {
+        const Probe p = Ask();
+        const ProbeItem* m = p.modal >= 0 ? p.Window(p.modal) : nullptr;
+        ASSERT_FALSE(m && m->text.rfind("Overflow", 0) == 0) << "the run stopped on an overflow";
+        const std::string message = m && m->cls == "QMessageBox" ? AnswerMessage() : std::string();
+        // A run that writes several files names them at its end; anything else is a fault.
+        ASSERT_TRUE(message.empty() || message.find("Files written:") != std::string::npos)
+            << "the run said: " << message;
+      }
+    }
+    ASSERT_TRUE(written()) << "no output; " << Log();
+    // The run is over when the machining dialog takes the input again. The run's progress window
+    // bears the dialog's title too, and a long program is written (so seen) before it closes.
+    for (int i = 0; i < 600; ++i) {
+      const Probe p = Ask();
+      const ProbeItem* m = p.modal >= 0 ? p.Window(p.modal) : nullptr;
+      if (m && m->text == "Machining" && !p.Widget(-1, "", "Machining in progress...")) break;
+      if (m && m->cls == "QMessageBox") {
+        const std::string message = AnswerMessage();
+        if (message.find("Files written:") == std::string::npos) ADD_FAILURE() << "the run said: " << message;
+      }
+      Sleep(100);
+    }
+    ASSERT_TRUE(ClickButton("Machining", "Cancel") || ClickButton("Machining", "OK"));
+    ASSERT_TRUE(WaitGone("Machining"));
+  }
+
+  // File > Import... of the file `file` (its type the dialog's first).
+  bool Import(const fs::path& file) {
+    if (!MenuCommand({"File", "Import..."})) return false;
+    const Probe p = WaitWindow("Import");
+    const ProbeItem* t = p.WindowTitled("Import");
+    const ProbeItem* name = t ? p.Widget(t->window, "edit", "fileNameEdit") : nullptr;
+    if (!name) return false;
+    Click(*name);
+    Key("ctrl+a");
+    Type(file.string());
+    Key("Return");
+    return WaitGone("Import");
+  }
+  // The button of the main window's bars whose tool tip is `tip`, clicked.
+  bool ClickBarButton(const std::string& tip) {
+    const Probe p = Ask();
+    const ProbeItem* main = MainWindow(p);
+    const ProbeItem* b = main ? p.Widget(main->window, "button", tip) : nullptr;
+    if (!b) return false;
+    Click(*b);
+    return true;
+  }
+
+  // Where the plate is on the screen, found on a picture of it: the outermost dark pixels of the
+  // row and the column through the middle of the view (objects lie on the plate, the CAM windows
+  // beside it).
+  QRect PlateOnScreen() {
+    Shot("plate-finder.png");
+    QImage image(QString::fromStdString((work_ / "plate-finder.png").string()));
+    if (image.isNull()) return QRect();
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 90; };
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 330; x < 1130; ++x)
+      if (dark(x, 420)) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    const int middle = (left + right) / 2;
+    for (int y = 125; y < 725 && middle > 0; ++y)
+      if (dark(middle, y)) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  }
+  // The kind `kind` from the CAM windows' list of kinds (Toolpaths > CAM module), for the selection:
+  // its sheet opens.
+  bool KindFromCamWindows(const std::string& kind) {
+    Probe p = Ask();
+    if (!p.WindowTitled("Create toolpath")) {
+      if (!ClickBarButton("CAM module")) return false;
+      p = WaitWindow("Create toolpath");
+    }
+    const ProbeItem* t = p.WindowTitled("Create toolpath");
+    if (!t) return false;
+    // The kind by its whole name ("Relivo" is not "Relivo Laser").
+    const auto exact = [&kind](const Probe& q, int window) -> const ProbeItem* {
+      for (const ProbeItem& i : q.items) {
+        std::string text = i.text;
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        if (i.window == window && text == kind) return &i;
+      }
+      return nullptr;
+    };
+    const ProbeItem* item = exact(p, t->window);
+    if (!item) {
+      // The branch opened by its arrow, left of its name; the tree's own search by typed name
+      // brings the kind into sight, or the first kind whose name begins with it, below which
+      // the keys go on looking.
+      const ProbeItem* available = p.Item(t->window, "Available");
+      if (!available) return false;
+      Click(available->x - 10, available->Cy());
+      Sleep(300);
+      Click(*available);
+      Type(kind);
+      for (int i = 0; i < 30 && !item; ++i) {
+        Sleep(300);
+        p = Ask();
+        t = p.WindowTitled("Create toolpath");
+        if (!t) return false;
+        item = exact(p, t->window);
+        if (!item) Key("Down");
+      }
+      if (!item) return false;
+    }
+    Click(item->Cx(), item->Cy(), 1, 2);
+    return WaitWindow(kind).answered;
+  }
+
+  // The status bar's text.
+  std::string StatusText() {
+    const Probe p = Ask();
+    std::string status;
+    for (const ProbeItem& w : p.widgets)
+      if (w.cls == "QLabel" && w.y > 740 && w.x < 10) status = w.text;
+    return status;
+  }
+  // The radio button `text` of the window `title` (waited for) chosen. A radio button takes a click
+  // on its circle or its text only: a short text in a wide button, so the click goes to its circle.
+  bool ChooseRadio(const std::string& title, const std::string& text) {
+    const Probe p = WaitWindow(title);
+    const ProbeItem* t = p.WindowTitled(title);
+    const ProbeItem* radio = t ? p.Widget(t->window, "button", text) : nullptr;
+    if (!radio) return false;
+    Click(radio->x + 8, radio->Cy());
+    Sleep(300);
+    return true;
+  }
+  // OK in the toolpath sheet `sheet`, the toolpath computed: anything it says meanwhile is a
+  // failure. True once the sheet is gone (within `ms`).
+  bool AcceptSheet(const std::string& sheet, int ms = 20000) {
+    if (!ClickButton(sheet, "OK")) return false;
+    for (int i = 0; i < 20; ++i) {
+      Sleep(250);
+      const std::string said = AnswerMessage();
+      if (!said.empty()) ADD_FAILURE() << "the " << sheet << " sheet said: " << said;
+    }
+    return WaitGone(sheet, ms);
+  }
+
+  // Ctrl+S, then File > Exit; the program's exit status.
+  int SaveAndQuit() {
+    Key("ctrl+s");
+    Sleep(800);
+    if (!MenuCommand({"File", "Exit"})) return -1;
+    return WaitForEnd(20000);
+  }
+};
+
+// What a G-code program holds, as LinuxCNC's interpreter runs it: its feed moves below the surface
+// and the tools it changes to.
+struct Machined {
+  rs274::Result run;
+  std::vector<rs274::Move> cuts;  // feed moves below the surface
+  std::vector<int> tools;         // the T words of its tool changes, in order
+  double lowest = 0;
+  std::set<long> depths;          // the depths of its cuts' ends, in micrometres
+};
+inline Machined Machine(const fs::path& folder, const fs::path& program) {
+  Machined m;
+  const std::string text = Slurp(program);
+  m.run = rs274::Run(folder.string(), text, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, program.stem().string());
+  for (const rs274::Move& move : m.run.moves) {
+    if (move.kind == rs274::Move::kTraverse || (move.from[2] >= -1e-6 && move.to[2] >= -1e-6)) continue;
+    m.cuts.push_back(move);
+    m.lowest = std::min(m.lowest, std::min(move.from[2], move.to[2]));
+    m.depths.insert(std::lround(move.to[2] * 1000));
+  }
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t t = line.find('T'), m6 = line.find("M6");
+    if (t != std::string::npos && m6 != std::string::npos) m.tools.push_back(std::atoi(line.c_str() + t + 1));
+  }
+  return m;
+}
 
 }  // namespace qv::e2e
