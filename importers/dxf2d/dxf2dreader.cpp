@@ -374,7 +374,7 @@ DxfImportResult DxfImport::Run() {
   }
   m_result.damaged = m_pairs.Damaged();
   m_result.damageAt = m_pairs.DamageOffset();
-  // Pairs that simply stop before the end of file are a file cut short: damage at its end.
+  // Pairs that simply stop before (0, EOF) are a file cut short: damage at its end.
   if (m_result.dxf && !m_result.damaged && !m_sawEnd && !m_result.cancelled) {
     m_result.damaged = true;
     m_result.damageAt = m_pairs.Size();
