@@ -138,7 +138,10 @@ void CCourbe::NurbsTo(int degree, int bsflags, int, const double* knots, int cou
     AddContourCopy(&pieces);
     return;
   }
+  // A closed spline drawn from a contour's start point (CourbeNurbs) is a closed contour.
+  const bool started = !current->IsClosed() && current->GetNbPoints() == 1;
   *current = current->Concatenate(&pieces);
+  if (started && pieces.IsClosed()) current->ClosePath();
   current->SetFlags(1);
   SetFlags(1);
 }

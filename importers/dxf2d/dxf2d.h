@@ -6,8 +6,11 @@
 // bulge makes an arc; widths are not kept), splines, points (markers), texts and multiline texts
 // (paragraphs in the style's font when it is installed) and block references (scale, rotation,
 // mirror, column and row arrays, nesting) are built in metres from the drawing's units ($INSUNITS,
-// millimetres when it is missing or unitless). Entities it cannot take are counted by name; a
-// damaged file keeps what was read before the damage.
+// millimetres when it is missing or unitless; the message names other units). Every entity read
+// is imported, left out or not drawn (as the file does not draw it), counted by name in the
+// report; entities on layers the file has off or frozen come in, and the report names those
+// layers. A damaged file (a pair spoilt, or the data ending before the pair (0, EOF)) keeps the
+// entities read whole before the damage.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +23,17 @@ namespace dxf2d {
 
 struct DxfImportResult {
   bool dxf = false;        // the block held DXF pairs at all
-  bool damaged = false;    // the pairs stop before the end of the file
+  bool damaged = false;    // a pair is spoilt or cut, or the pairs stop before (0, EOF)
   size_t damageAt = 0;     // byte offset of the damage
   bool cancelled = false;  // the user stopped the import
   long built = 0;          // structures built
   long entities = 0;       // entities read (block contents once each, references expanded)
-  std::map<std::string, long> leftOut;  // entity name (and why) -> count
+  long long placed = 0;    // objects the block references made, every copy of their arrays counted
+  long imported = 0;       // entities that came in (a block reference: when its block was placed)
+  long long units = -1;    // $INSUNITS as the file gives it, -1 when it gives none
+  std::map<std::string, long> leftOut;   // entity name (and why) -> count
+  std::map<std::string, long> notDrawn;  // entities the file does not draw either -> count
+  std::map<std::string, std::string> hiddenLayers;  // layer off or frozen in the file -> which
 };
 
 struct DxfImportOptions {

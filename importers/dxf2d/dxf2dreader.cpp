@@ -14,14 +14,17 @@
 #include "dxf2dgeometry.h"
 #include "dxfpairs.h"
 #include "text/fontengine.h"
+#include "ui/msgbox.h"
 
 namespace dxf2d {
 
 namespace {
 
 constexpr int kMaxNesting = 32;  // block references inside block references
-constexpr long long kMaxCopies = 1000000;  // copies a column and row array may ask for
-constexpr long kMaxPlaced = 5000000;      // entities all block references together may place
+// Objects all block references together may make (a copy of an empty block counts as one), and
+// the count above which the user is asked first.
+constexpr long long kMaxPlaced = 5000000;
+constexpr long long kAskAbove = 300000;
 
 // An entity as read: the fields of the codes that the built entities use.
 struct Vertex {
@@ -75,11 +78,14 @@ struct Entity {
 struct Block {
   double base[3] = {0, 0, 0};
   std::vector<Entity> entities;
+  // The objects one copy makes when placed at each nesting depth, -1 until counted.
+  std::vector<long long> planned;
 };
 
 struct Layer {
-  int colour = 7;
+  int colour = 7;  // negative: the layer is off
   long long trueColour = -1;
+  int flags = 0;   // code 70: bit 1 frozen
   long index = -1;  // the import's layer, once something is built on it
   std::vector<std::pair<uint32_t, long>> collections;  // colour -> collection
 };
@@ -203,6 +209,11 @@ void Sweep(double start, double end, double& from, double& to) {
   if (to <= from) to += turn;
 }
 
+// Two points of the drawing (metres) that are one: within a millionth of a millimetre, the
+// precision every end keeps through the import.
+constexpr double kSamePlace = 1e-9;
+bool SamePlace(P2 a, P2 b) { return std::hypot(a.x - b.x, a.y - b.y) <= kSamePlace; }
+
 bool SameName(std::string_view a, const char* b) {
   const size_t n = std::strlen(b);
   if (a.size() != n) return false;
@@ -253,15 +264,34 @@ class DxfImport {
     int depth = 0;
   };
   void Build(const Entity& e, const Place& place);
-  void BuildInsert(const Entity& e, const Place& place);
+  // A block reference; `array`: its codes 70 and 71 are columns and rows (an INSERT's).
+  void BuildInsert(const Entity& e, const Place& place, bool array = true);
+  // The objects a reference makes at that depth (every copy, at least one each), at most just
+  // above the limit.
+  long long Planned(const Entity& e, int depth, bool array);
+  // Whether the import may make that many more objects: under the limit, and asked first above
+  // a few hundred thousand.
+  bool MayPlace(long long planned);
+  void PollBuild();
   bool Select(const Entity& e, const Place& place, bool& curve);
-  void LeaveOut(std::string name) { ++m_result.leftOut[std::move(name)]; }
+  void LeaveOut(std::string name) {
+    ++m_result.leftOut[std::move(name)];
+    ++m_outcomes;
+  }
+  // Entities the file itself does not draw (definitions, invisible ones, empty texts).
+  void NotDrawn(std::string name) {
+    ++m_result.notDrawn[std::move(name)];
+    ++m_outcomes;
+  }
+  // The entity's geometry, text or point, once it is selected; what it builds is its outcome.
+  void BuildGeometry(const Entity& e, const Place& place);
   void Made(long result, bool curve);
   void Segment(P2 a, P2 b);
   void Polyline(const std::vector<P2>& points);
   void ArcThrough(P2 centre, P2 start, P2 end, bool clockwise);
   void Circle(P2 centre, double radius, bool reverse);
-  void Spline(const PlaneSpline& s);
+  // closed: the spline is one closed contour.
+  void Spline(const PlaneSpline& s, bool closed = false);
   void Vertices(const Entity& e, const Affine& m, bool closed);
   void Text(const Entity& e, const Place& place, bool multiline);
 
@@ -271,9 +301,16 @@ class DxfImport {
   DxfImportResult m_result;
   DxfPair m_pair;
   bool m_watchStop = false;
+  bool m_sawEnd = false;  // the pair (0, EOF)
   int m_lastPercent = -1;
   unsigned m_count = 0;
-  long m_placed = 0;
+  unsigned m_builds = 0;
+  long m_outcomes = 0;  // entities left out or not drawn
+  long long m_placed = 0;           // objects the references planned so far
+  long long m_planned = 0;          // those of the reference being built, and the entities before it
+  long m_entitiesBefore = 0;
+  bool m_allowed = false, m_declined = false;  // the user's answer to the question
+  bool m_placedHere = false;  // the reference being built placed its block
   double m_unit = 0.001;
   bool m_utf8 = false;
   std::unordered_map<std::string, Layer> m_layers;
@@ -314,7 +351,10 @@ DxfImportResult DxfImport::Run() {
     if (m_pair.code == 999) continue;
     if (m_pair.code != 0) continue;
     m_result.dxf = true;
-    if (SameName(m_pair.text, "EOF")) break;
+    if (SameName(m_pair.text, "EOF")) {
+      m_sawEnd = true;
+      break;
+    }
     if (!SameName(m_pair.text, "SECTION")) continue;
     if (!NextPair()) break;
     if (m_pair.code != 2) {
@@ -334,6 +374,11 @@ DxfImportResult DxfImport::Run() {
   }
   m_result.damaged = m_pairs.Damaged();
   m_result.damageAt = m_pairs.DamageOffset();
+  // Pairs that simply stop before (0, EOF) are a file cut short: damage at its end.
+  if (m_result.dxf && !m_result.damaged && !m_sawEnd && !m_result.cancelled) {
+    m_result.damaged = true;
+    m_result.damageAt = m_pairs.Size();
+  }
   if (m_options.progress) m_api.SetPourcentage(100);
   return m_result;
 }
@@ -357,6 +402,7 @@ void DxfImport::ReadHeader() {
       name = Upper(m_pair.text);
     } else if (name == "$INSUNITS" && m_pair.code == 70) {
       m_unit = UnitMetres(m_pair.integer);
+      m_result.units = m_pair.integer;
     } else if (name == "$ACADVER" && m_pair.code == 1) {
       // AC1021 (2007) and later hold UTF-8; before, the code page (taken as Latin-1).
       m_utf8 = Upper(m_pair.text) >= "AC1021";
@@ -376,6 +422,7 @@ void DxfImport::ReadTables() {
       Layer& l = m_layers[name];
       l.colour = entry.colour;
       l.trueColour = entry.trueColour;
+      l.flags = entry.flags;
     } else if (kind == style) {
       m_styles[Upper(name)] = font;
     }
@@ -406,6 +453,7 @@ void DxfImport::ReadTables() {
       case 2: name = kind == layer ? LayerName(m_pair.text) : std::string(m_pair.text); break;
       case 62: entry.colour = static_cast<int>(m_pair.integer); break;
       case 420: entry.trueColour = m_pair.integer; break;
+      case 70: entry.flags = static_cast<int>(m_pair.integer); break;
       case 3:
         if (font.file.empty()) {
           std::string file(m_pair.text);
@@ -603,10 +651,8 @@ void DxfImport::ReadBlocks() {
       continue;
     }
     Entity e;
-    if (!ReadEntity(e)) {
-      if (block) block->entities.push_back(std::move(e));
-      return;
-    }
+    // An entity the end of the data cut is not kept: its fields may be half there.
+    if (!ReadEntity(e)) return;
     if (block) block->entities.push_back(std::move(e));
   }
 }
@@ -620,11 +666,10 @@ void DxfImport::ReadEntities() {
       m_pairs.Back();
       return;
     }
-    const bool whole = ReadEntity(m_entity);
-    // What was read of an entity the damage cut is not built: its fields may be half there.
-    if (!whole && m_pairs.Damaged()) return;
+    // What was read of an entity the end of the data cut is not built: its fields may be half
+    // there.
+    if (!ReadEntity(m_entity)) return;
     Build(m_entity, top);
-    if (!whole) return;
   }
 }
 
@@ -755,6 +800,12 @@ bool DxfImport::Select(const Entity& e, const Place& place, bool&) {
   auto found = m_layers.find(name);
   if (found == m_layers.end()) found = m_layers.emplace(name, Layer()).first;
   Layer& layer = found->second;
+  // What the file hides comes in all the same (the user may want it), and the report says so.
+  if (layer.colour < 0 || (layer.flags & 1)) {
+    std::string& why = m_result.hiddenLayers[name];
+    if (why.empty())
+      why = layer.colour < 0 && (layer.flags & 1) ? "off and frozen" : layer.colour < 0 ? "off" : "frozen";
+  }
   uint32_t colour;
   if (e.trueColour >= 0)
     colour = TrueColour(e.trueColour);
@@ -823,9 +874,10 @@ void DxfImport::Circle(P2 centre, double radius, bool reverse) {
   Made(m_api.StructureSetData(&r, sizeof r), true);
 }
 
-void DxfImport::Spline(const PlaneSpline& s) {
+void DxfImport::Spline(const PlaneSpline& s, bool closed) {
   const size_t n = s.poles.size();
   if (n < static_cast<size_t>(s.degree) + 1 || s.knots.size() != n + s.degree + 1) return;
+  if (closed) m_api.BeginContour();
   m_doubles.resize(4 * n);
   for (size_t i = 0; i < n; ++i) {
     m_doubles[4 * i] = s.poles[i].x;
@@ -836,10 +888,12 @@ void DxfImport::Spline(const PlaneSpline& s) {
   StructureBSpline r{0, s.degree, static_cast<int32_t>(n), m_doubles.data(), s.knots.data()};
   m_api.NewStructure(4, 0);
   Made(m_api.StructureSetData(&r, sizeof r), true);
+  if (closed) m_api.EndContour(1);
 }
 
 // The vertices of a polyline: straight runs as polylines, each bulge an arc (an ellipse arc
-// where the map does not keep circles).
+// where the map does not keep circles). A closed polyline, or one whose last vertex is its first,
+// is one closed contour; so is an open one drawn with ellipse arcs, open.
 void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
   std::vector<Vertex> v;
   for (const Vertex& p : e.vertices)
@@ -847,8 +901,9 @@ void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
       v.push_back(p);
     else
       v.back().bulge = p.bulge;
-  if (closed && v.size() > 1 && v.front().x == v.back().x && v.front().y == v.back().y) {
+  if (v.size() > 2 && SamePlace(m(P2{v.front().x, v.front().y}), m(P2{v.back().x, v.back().y}))) {
     v.pop_back();
+    closed = true;
   }
   if (v.size() < 2) {
     LeaveOut(std::string(Upper(e.type)) + " (fewer than two points)");
@@ -859,6 +914,10 @@ void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
   for (size_t i = 0; i < v.size(); ++i) mapped[i] = m(P2{v[i].x, v[i].y});
   double scale = 0;
   const bool similar = m.Similar(scale);
+  bool ellipseArcs = false;
+  for (size_t i = 0; i < count && !similar; ++i) ellipseArcs = ellipseArcs || (v[i].bulge != 0 && std::isfinite(v[i].bulge));
+  const bool oneContour = closed || ellipseArcs;
+  if (oneContour) m_api.BeginContour();
   m_points.clear();
   for (size_t i = 0; i < count; ++i) {
     const size_t j = (i + 1) % v.size();
@@ -895,11 +954,12 @@ void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
   }
   Polyline(m_points);
   m_points.clear();
+  if (oneContour) m_api.EndContour(closed ? 1 : 0);
 }
 
 void DxfImport::Text(const Entity& e, const Place& place, bool multiline) {
   const std::u16string text = Decode(multiline ? std::string_view(e.longText) : e.text, multiline);
-  if (text.empty()) return;
+  if (text.empty()) return NotDrawn(std::string(Upper(e.type)) + " (empty)");
   const Affine ocs = multiline ? Affine{} : ObjectSystem(e.extrusion, 0);
   const Affine m = Compose(place.m, ocs);
   // The reference point: the insertion point, or the alignment point of an aligned single-line text.
@@ -953,7 +1013,74 @@ void DxfImport::Text(const Entity& e, const Place& place, bool multiline) {
   Made(m_api.StructureSetData(&r, sizeof r), false);
 }
 
-void DxfImport::BuildInsert(const Entity& e, const Place& place) {
+// Thousands apart: 4,900,000.
+std::string Grouped(long long n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+long long DxfImport::Planned(const Entity& e, int depth, bool array) {
+  const auto found = m_blocks.find(Upper(e.block));
+  if (found == m_blocks.end() || depth >= kMaxNesting) return 0;
+  Block& block = found->second;
+  if (block.planned.empty()) block.planned.assign(kMaxNesting, -1);
+  if (block.planned[depth] < 0) {
+    long long content = 0;
+    for (const Entity& child : block.entities) {
+      if (SameName(child.type, "INSERT"))
+        content += Planned(child, depth + 1, true);
+      else if (SameName(child.type, "DIMENSION") && !child.block.empty())
+        content += Planned(child, depth + 1, false);
+      else
+        ++content;
+      if (content > kMaxPlaced) break;
+    }
+    block.planned[depth] = content;
+  }
+  const long long copies = array ? static_cast<long long>(std::max(1, e.i70)) * std::max(1, e.i71) : 1;
+  return std::min(copies * std::max(1LL, block.planned[depth]), kMaxPlaced + 1);
+}
+
+bool DxfImport::MayPlace(long long planned) {
+  const long long total = m_placed + planned;
+  if (total > kMaxPlaced) {
+    LeaveOut("INSERT (more than " + Grouped(kMaxPlaced) + " objects)");
+    return false;
+  }
+  if (total > kAskAbove && !m_allowed) {
+    if (!m_declined) {
+      const std::string question = "The block references of this drawing make " + Grouped(total) +
+                                   " objects (arrays of blocks copy their blocks): building them takes time and "
+                                   "memory.\n\nBuild them all?";
+      m_allowed = qv::ui::MessageBox(nullptr, question.c_str(), "Import", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+                  IDYES;
+      m_declined = !m_allowed;
+    }
+    if (m_declined) {
+      LeaveOut("INSERT (more than " + Grouped(kAskAbove) + " objects, not built at your answer)");
+      return false;
+    }
+  }
+  m_placed = total;
+  return true;
+}
+
+void DxfImport::PollBuild() {
+  if (!m_options.progress) return;
+  // The share of the reference being built, else that of the file read.
+  int percent = m_lastPercent < 0 ? 0 : m_lastPercent;
+  if (m_planned > 0)
+    percent = static_cast<int>(std::min<long long>(100, (m_result.entities - m_entitiesBefore) * 100 / m_planned));
+  m_lastPercent = percent;
+  m_api.SetPourcentage(percent);
+  if (m_watchStop && m_api.IsUserStop()) m_result.cancelled = true;
+}
+
+void DxfImport::BuildInsert(const Entity& e, const Place& place, bool array) {
   const auto found = m_blocks.find(Upper(e.block));
   if (found == m_blocks.end()) {
     LeaveOut("INSERT (block not found)");
@@ -964,19 +1091,16 @@ void DxfImport::BuildInsert(const Entity& e, const Place& place) {
     return;
   }
   const Block& block = found->second;
-  const long long placed = static_cast<long long>(std::max(1, e.i70)) * std::max(1, e.i71) *
-                           static_cast<long long>(block.entities.size());
-  if (m_placed + placed > kMaxPlaced) {
-    LeaveOut("INSERT (too many copies)");
-    return;
+  const int columns = array ? std::max(1, e.i70) : 1, rows = array ? std::max(1, e.i71) : 1;
+  if (place.depth == 0) {
+    // The whole reference is counted before anything is built: every copy, nested ones too.
+    const long long planned = Planned(e, 0, array);
+    if (!MayPlace(planned)) return;
+    m_result.placed += planned;
+    m_planned = planned;
+    m_entitiesBefore = m_result.entities;
   }
-  m_placed += static_cast<long>(placed);
   const double sx = e.has41 ? e.r41 : 1, sy = e.has42 ? e.r42 : 1;
-  const int columns = std::max(1, e.i70), rows = std::max(1, e.i71);
-  if (static_cast<long long>(columns) * rows > kMaxCopies) {
-    LeaveOut("INSERT (too many copies)");
-    return;
-  }
   const double angle = e.r50 * M_PI / 180, c = std::cos(angle), s = std::sin(angle);
   const Affine ocs = ObjectSystem(e.extrusion, e.p10[2]);
   Place inner = place;
@@ -988,28 +1112,49 @@ void DxfImport::BuildInsert(const Entity& e, const Place& place) {
   std::string_view layer = e.layer.empty() ? std::string_view("0") : e.layer;
   if (place.depth > 0 && layer == "0") layer = place.layer;
   inner.layer = layer;
-  for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < columns; ++column) {
-      // Block point p: insertion + R(angle) (S (p - base) + array offset).
-      const double ox = column * e.r44, oy = row * e.r45;
-      Affine local;
-      local.a = c * sx;
-      local.b = -s * sy;
-      local.c = s * sx;
-      local.d = c * sy;
-      const double bx = -block.base[0] * sx + ox, by = -block.base[1] * sy + oy;
-      local.e = e.p10[0] + c * bx - s * by;
-      local.f = e.p10[1] + s * bx + c * by;
-      inner.m = Compose(place.m, Compose(ocs, local));
-      for (const Entity& child : block.entities) Build(child, inner);
-    }
+  // Copies of an empty block make nothing: they are counted, not walked.
+  if (!block.entities.empty())
+    for (int row = 0; row < rows && !m_result.cancelled; ++row)
+      for (int column = 0; column < columns && !m_result.cancelled; ++column) {
+        // Block point p: insertion + R(angle) (S (p - base) + array offset).
+        const double ox = column * e.r44, oy = row * e.r45;
+        Affine local;
+        local.a = c * sx;
+        local.b = -s * sy;
+        local.c = s * sx;
+        local.d = c * sy;
+        const double bx = -block.base[0] * sx + ox, by = -block.base[1] * sy + oy;
+        local.e = e.p10[0] + c * bx - s * by;
+        local.f = e.p10[1] + s * bx + c * by;
+        inner.m = Compose(place.m, Compose(ocs, local));
+        for (const Entity& child : block.entities) Build(child, inner);
+      }
+  if (place.depth == 0) m_planned = 0;
   for (const Entity& attribute : e.attributes) Build(attribute, place);
+  m_placedHere = true;
 }
 
 void DxfImport::Build(const Entity& e, const Place& place) {
   if (m_result.cancelled) return;
   ++m_result.entities;
-  if (e.invisible) return;
+  // Block references can make millions of objects from a few pairs: the progress and the stop
+  // are looked at while they are built too.
+  if ((++m_builds & 4095) == 0) PollBuild();
+  if (m_result.cancelled) return;
+  // Each entity ends imported, left out (and why) or not drawn as in the file.
+  const long built = m_result.built, outcomes = m_outcomes;
+  BuildGeometry(e, place);
+  if (m_result.cancelled) return;
+  if (m_result.built > built || m_placedHere) {
+    ++m_result.imported;
+  } else if (m_outcomes == outcomes) {
+    LeaveOut(Upper(e.type) + " (could not be built)");
+  }
+  m_placedHere = false;
+}
+
+void DxfImport::BuildGeometry(const Entity& e, const Place& place) {
+  if (e.invisible) return NotDrawn(Upper(e.type) + " (invisible)");
   if (e.paper && place.depth == 0) {
     LeaveOut(Upper(e.type) + " (paper space)");
     return;
@@ -1026,10 +1171,11 @@ void DxfImport::Build(const Entity& e, const Place& place) {
     reference.layer = e.layer;
     reference.colour = e.colour;
     reference.trueColour = e.trueColour;
-    return BuildInsert(reference, place);
+    return BuildInsert(reference, place, false);
   }
-  if (SameName(t, "ATTDEF") || SameName(t, "VIEWPORT")) return;
-  if (SameName(t, "ATTRIB") && (e.i70 & 1)) return;
+  if (SameName(t, "ATTDEF")) return NotDrawn("ATTDEF (attribute definition)");
+  if (SameName(t, "VIEWPORT")) return NotDrawn("VIEWPORT");
+  if (SameName(t, "ATTRIB") && (e.i70 & 1)) return NotDrawn("ATTRIB (invisible)");
   const bool line = SameName(t, "LINE"), arc = SameName(t, "ARC"), circle = SameName(t, "CIRCLE");
   const bool ellipse = SameName(t, "ELLIPSE"), lw = SameName(t, "LWPOLYLINE"), poly = SameName(t, "POLYLINE");
   const bool spline = SameName(t, "SPLINE"), point = SameName(t, "POINT"), text = SameName(t, "TEXT") || SameName(t, "ATTRIB");
@@ -1064,7 +1210,7 @@ void DxfImport::Build(const Entity& e, const Place& place) {
     const bool similar = am.Similar(scale);
     if (circle) {
       if (similar) return Circle(am(c), r * scale, am.Det() < 0);
-      return Spline(EllipseSpline(c, {r, 0}, {0, r}, 0, 2 * M_PI, am));
+      return Spline(EllipseSpline(c, {r, 0}, {0, r}, 0, 2 * M_PI, am), true);
     }
     double a0 = 0, a1 = 0;
     Sweep(e.r50 * M_PI / 180, e.r51 * M_PI / 180, a0, a1);
@@ -1085,7 +1231,9 @@ void DxfImport::Build(const Entity& e, const Place& place) {
     const P2 minor{-major.y * ratio * zSign, major.x * ratio * zSign};
     double a0 = 0, a1 = 0;
     Sweep(e.has41 ? e.r41 : 0, e.has42 ? e.r42 : 2 * M_PI, a0, a1);
-    return Spline(EllipseSpline({e.p10[0], e.p10[1]}, major, minor, a0, a1, m));
+    // A full turn is a closed outline.
+    const bool full = a1 - a0 >= 2 * M_PI * (1 - 1e-12);
+    return Spline(EllipseSpline({e.p10[0], e.p10[1]}, major, minor, a0, a1, m), full);
   }
   if (lw || poly) {
     const bool closed = (e.i70 & 1) != 0;
@@ -1093,6 +1241,7 @@ void DxfImport::Build(const Entity& e, const Place& place) {
     return Vertices(e, am, closed);
   }
   if (spline) {
+    const bool closedSpline = e.has70 && (e.i70 & 1);
     PlaneSpline s;
     s.degree = e.has71 ? e.i71 : 3;
     if (!e.controls.empty()) {
@@ -1111,13 +1260,24 @@ void DxfImport::Build(const Entity& e, const Place& place) {
       for (double w : s.weights)
         if (!(w > 0)) return LeaveOut("SPLINE (bad weights)");
       if (!ClampSpline(s)) return LeaveOut("SPLINE (bad knots)");
-      return Spline(s);
+      // Closed (code 70 bit 1, periodic or not) or ending where it starts: a closed outline.
+      return Spline(s, closedSpline || SamePlace(s.poles.front(), s.poles.back()));
     }
     if (e.fits.size() >= 2) {
       std::vector<P2> fits;
       for (const P2& p : e.fits) fits.push_back(m(p));
-      const P2 t0 = e.has12 ? m.Linear(P2{e.p12[0], e.p12[1]}) : P2{}, t1 = e.has13 ? m.Linear(P2{e.p13[0], e.p13[1]}) : P2{};
-      return Spline(FitSpline(fits, t0, t1));
+      P2 t0 = e.has12 ? m.Linear(P2{e.p12[0], e.p12[1]}) : P2{}, t1 = e.has13 ? m.Linear(P2{e.p13[0], e.p13[1]}) : P2{};
+      bool closed = closedSpline;
+      if (fits.size() > 2 && SamePlace(fits.front(), fits.back())) {
+        fits.pop_back();
+        closed = true;
+      }
+      if (closed && fits.size() > 2) {
+        // Through the first point again, with one tangent there: that of its two neighbours.
+        if (!e.has12 && !e.has13) t0 = t1 = P2{fits[1].x - fits.back().x, fits[1].y - fits.back().y};
+        fits.push_back(fits.front());
+      }
+      return Spline(FitSpline(fits, t0, t1), closed && fits.size() > 3);
     }
     return LeaveOut("SPLINE (no points)");
   }
@@ -1132,15 +1292,65 @@ DxfImportResult ImportDxf(const char* data, size_t size, CApiImpKx& api, const D
   return import.Run();
 }
 
+namespace {
+
+// The name of a drawing unit ($INSUNITS), null for none or an unknown code.
+const char* UnitName(long long code) {
+  static const char* const kNames[] = {nullptr, "inches", "feet", "miles", "millimetres", "centimetres", "metres",
+                                       "kilometres", "microinches", "mils", "yards", "angstroms", "nanometres",
+                                       "microns", "decimetres", "decametres", "hectometres", "gigametres",
+                                       "astronomical units", "light years", "parsecs", "US survey feet",
+                                       "US survey inches", "US survey yards", "US survey miles"};
+  return code >= 0 && code < static_cast<long long>(std::size(kNames)) ? kNames[code] : nullptr;
+}
+
+// "1 unit of the file is 1000 mm": the size the drawing takes.
+std::string UnitSize(long long code) {
+  char size[64];
+  std::snprintf(size, sizeof size, "%.10g", UnitMetres(code) * 1000);
+  return size;
+}
+
+// "A (off), B (frozen)".
+std::string HiddenLayerList(const DxfImportResult& r) {
+  std::string list;
+  for (const auto& [layer, why] : r.hiddenLayers) list += (list.empty() ? "" : ", ") + layer + " (" + why + ")";
+  return list;
+}
+
+std::string CountedList(const std::map<std::string, long>& counts) {
+  std::string list;
+  for (const auto& [name, count] : counts) list += (list.empty() ? "" : ", ") + std::to_string(count) + " " + name;
+  return list;
+}
+
+}  // namespace
+
 std::string DxfReportText(const DxfImportResult& r) {
   std::string text;
   char line[160];
-  std::snprintf(line, sizeof line, "Entities read: %ld, objects built: %ld\r\n", r.entities, r.built);
+  std::snprintf(line, sizeof line, "Entities read: %ld, imported: %ld, objects built: %ld\r\n", r.entities,
+                r.imported, r.built);
   text += line;
+  if (const char* unit = UnitName(r.units); unit && r.units != 4)
+    text += std::string("Units: ") + unit + " (1 unit of the file is " + UnitSize(r.units) + " mm)\r\n";
+  else if (r.units == 4)
+    text += "Units: millimetres\r\n";
+  else if (r.units < 1)
+    text += "Units: none given, taken as millimetres\r\n";
+  else
+    text += "Units: code " + std::to_string(r.units) + ", not known, taken as millimetres\r\n";
+  if (r.placed > 0) text += "Objects placed by block references and their arrays: " + Grouped(r.placed) + "\r\n";
   for (const auto& [name, count] : r.leftOut) {
     std::snprintf(line, sizeof line, "Left out: %ld %s\r\n", count, name.c_str());
     text += line;
   }
+  for (const auto& [name, count] : r.notDrawn) {
+    std::snprintf(line, sizeof line, "Not drawn, as in the file: %ld %s\r\n", count, name.c_str());
+    text += line;
+  }
+  if (!r.hiddenLayers.empty())
+    text += "Layers off or frozen in the file, imported all the same: " + HiddenLayerList(r) + "\r\n";
   if (r.damaged) {
     std::snprintf(line, sizeof line, "The file is damaged at byte %zu: what was read before it is kept.\r\n", r.damageAt);
     text += line;
@@ -1153,23 +1363,29 @@ std::string DxfMessageText(const DxfImportResult& r) {
   std::string text;
   char line[160];
   if (!r.dxf) return "This is not a DXF file: nothing was imported.";
+  auto paragraph = [&](const std::string& said) {
+    if (!text.empty()) text += "\n";
+    text += said;
+  };
   if (r.damaged) {
     std::snprintf(line, sizeof line, "The DXF file is damaged at byte %zu: only what was read before it is imported.",
                   r.damageAt);
-    text += line;
+    paragraph(line);
   }
+  // Units other than millimetres: the drawing's size follows from them.
+  if (const char* unit = UnitName(r.units); unit && r.units != 4)
+    paragraph(std::string("The file's units are ") + unit + ": 1 unit of the file is " + UnitSize(r.units) +
+              " mm of the drawing.");
+  else if (!unit && r.units > 0)
+    paragraph("The file's units (code " + std::to_string(r.units) + ") are not known: they are taken as millimetres.");
   if (!r.leftOut.empty()) {
     long total = 0;
-    std::string names;
-    for (const auto& [name, count] : r.leftOut) {
-      total += count;
-      std::snprintf(line, sizeof line, "%s%ld %s", names.empty() ? "" : ", ", count, name.c_str());
-      names += line;
-    }
+    for (const auto& [name, count] : r.leftOut) total += count;
     std::snprintf(line, sizeof line, "%ld entit%s could not be imported: ", total, total == 1 ? "y" : "ies");
-    if (!text.empty()) text += "\n";
-    text += line + names + ".";
+    paragraph(line + CountedList(r.leftOut) + ".");
   }
+  if (!r.hiddenLayers.empty())
+    paragraph("Layers off or frozen in the file are imported all the same: " + HiddenLayerList(r) + ".");
   return text;
 }
 

@@ -40,8 +40,8 @@ void SetNone(void*, const void*) {}
 void Colourless(void*, unsigned long) {}
 void Look(void*, int) {}
 
-void AppendNurbs(void*, int degree, int, int knotCount, const double* knots, int n, const double* x, const double* y,
-                 const double* z, const double* w) {
+void AppendNurbs(void*, int degree, int flags, int knotCount, const double* knots, int n, const double* x,
+                 const double* y, const double* z, const double* w) {
   if (!g_api || n < 1 || knotCount != n + degree + 1) return;
   std::vector<double> poles(4 * static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
@@ -50,7 +50,8 @@ void AppendNurbs(void*, int degree, int, int knotCount, const double* knots, int
     poles[4 * i + 2] = z[i] / w[i];
     poles[4 * i + 3] = w[i];
   }
-  StructureBSpline r{0, degree, n, poles.data(), knots};
+  // The flags say whether the curve is closed.
+  StructureBSpline r{flags, degree, n, poles.data(), knots};
   g_api->NewStructure(4, 0);
   g_api->StructureSetData(&r, sizeof r);
 }
@@ -114,7 +115,8 @@ QV_EXPORT int Import(CWnd*, QvModule*, CApiImpKx* api) {
   std::snprintf(options.logPath, sizeof options.logPath, "%s", log.c_str());
   const long before = api->GetNbStructure();
   CObList objects;
-  surfin::ImportIges(api->GetFileName(), &objects, options);
+  // The log's lines go into the report before the reading's messages, and the log goes.
+  surfin::ImportIges(api->GetFileName(), &objects, options, "the lines above");
   objects.RemoveAll();
   const long built = api->GetNbStructure() - before;
   // The IGES library's log goes into the report.

@@ -80,6 +80,8 @@ void ClearTables() {
   b.curve = nullptr;
   b.curveCollection = -1;
   b.lastEnd[0] = b.lastEnd[1] = b.lastEnd[2] = 0;
+  b.drawing = nullptr;
+  b.joining = false;
 }
 
 }  // namespace
@@ -162,7 +164,10 @@ long CApiImpKx::DeleteCalques(long i) {
     if (slot == i) slot = -1;
   if (b.activeLayer == i) b.activeLayer = -1;
   --b.liveLayers;
-  if (b.curve && b.curveCollection >= 0 && !b.containers[b.curveCollection].object) b.curve = nullptr;
+  if (b.curve && b.curveCollection >= 0 && !b.containers[b.curveCollection].object) {
+    b.curve = nullptr;
+    b.drawing = nullptr;
+  }
   ingra::DestroyContained(layer);
   return 1;
 }
@@ -214,7 +219,10 @@ long CApiImpKx::DeleteCollection(long i) {
   if (b.activeCollection == i) b.activeCollection = -1;
   --b.liveCollections;
   // A curve drawn inside goes with it.
-  if (b.curve && (b.curveCollection < 0 || !b.containers[b.curveCollection].object)) b.curve = nullptr;
+  if (b.curve && (b.curveCollection < 0 || !b.containers[b.curveCollection].object)) {
+    b.curve = nullptr;
+    b.drawing = nullptr;
+  }
   ingra::DestroyContained(zone);
   return 1;
 }

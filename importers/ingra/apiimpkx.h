@@ -9,6 +9,9 @@
 //
 // The structure records are native C++ records (pointers at their natural width); a record given
 // with a size below its layout is refused, and every count in it is checked against the data.
+// Curve records in one collection draw into one curve: a record that starts where the last one
+// ended goes on with its contour, and a module says which contours it makes closed (BeginContour,
+// EndContour); circles and triangles are closed by themselves.
 // Built: markers, curves (B-spline, polyline, segment, arcs, circles, triangle), B-spline surfaces,
 // cylinders, spheres and tori, 32-bit images, paragraphs of styled runs and the material.
 #pragma once
@@ -180,6 +183,15 @@ class INGRA_EXPORT CApiImpKx {
   long GetStructureColor(tag_RGBCOLOR&) { return -1; }
   long GetZDefault(double&) { return -1; }
   long EcritQuestion(char*) { return -1; }
+  // A contour the module makes of several records, closed or not: the curve records that follow
+  // in the active collection (polylines, segments, arcs, B-splines) make one new contour, each
+  // going on from the end of the one before (a start apart from it is reached by a straight
+  // segment), until EndContour. 1, or -1 without an active live collection.
+  long BeginContour();
+  // Ends the contour begun by BeginContour; closed nonzero closes it: an end within a nanometre
+  // of its start is put on the start, else the straight segment back to the start is added.
+  // Nothing goes on from it afterwards. 1, or -1 when no contour was begun or nothing was drawn.
+  long EndContour(long closed);
   long GetNbStructure();
   long GetIndexStructureActive();
   long SetStructureColor(tag_RGBCOLOR colour);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class CContour;
 class CCourbe;
 class CObDrafta;
 class CTravail;
@@ -33,10 +34,14 @@ struct BuildState {
   std::vector<StructureEntry> structures;
   long activeLayer = -1, activeCollection = -1, activeStructure = -1;
   long liveLayers = 0, liveCollections = 0;
-  // The curve the curve records draw into, its collection, the last end point drawn.
+  // The curve the curve records draw into, its collection, the last end point drawn and the
+  // contour it ends (null: the next record begins a contour of its own).
   CCourbe* curve = nullptr;
   long curveCollection = -1;
   double lastEnd[3] = {0, 0, 0};
+  CContour* drawing = nullptr;
+  // Between BeginContour and EndContour: the curve records make one contour.
+  bool joining = false;
   char fileName[260] = {};
   std::string reportName = "rapport.txt";
   bool reportEnabled = false;

@@ -45,6 +45,12 @@ const StructureLayout* LayoutOf(long type) {
 }
 
 bool SamePoint(const double a[3], const tag_Point3D& b) { return a[0] == b.x && a[1] == b.y && a[2] == b.z; }
+// Ends this close are one point (metres): a contour the module makes is not bridged across them.
+constexpr double kJoinSnap = 1e-9;
+bool NearPoint(const double a[3], const tag_Point3D& b) {
+  return std::sqrt((a[0] - b.x) * (a[0] - b.x) + (a[1] - b.y) * (a[1] - b.y) + (a[2] - b.z) * (a[2] - b.z)) <=
+         kJoinSnap;
+}
 bool FinitePoint(const tag_Point3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // The curve the record draws into: the current one when it belongs to the active collection, else
@@ -57,22 +63,46 @@ CCourbe* CurveFor(CZone* zone, bool& reused) {
   zone->AddChild(curve);
   b.curve = curve;
   b.curveCollection = b.activeCollection;
+  b.drawing = nullptr;
   return curve;
 }
 
-// Starts the contour at `start` unless the record continues the last one.
-void StartOrContinue(CCourbe* curve, bool reused, const tag_Point3D& start) {
+// Whether a record may go on with the current contour: the curve is reused and its current
+// contour is the open one the last record ended.
+bool MayGoOn(CCourbe* curve, bool reused) {
   const BuildState& b = Build();
-  if (reused && curve->GetContour(0) && SamePoint(b.lastEnd, start)) return;
-  curve->MoveTo(CVect3D(start.x, start.y, start.z));
+  CContour* current = reused ? curve->GetCurrentContour() : nullptr;
+  return current && current == b.drawing && !current->IsClosed();
 }
 
-void NoteEnd(const tag_Point3D& end) {
+// Goes on with the current contour when the record starts exactly where the last one ended, or
+// anywhere inside a contour the module makes (a gap bridged by a straight segment); else starts a
+// new contour at `start`. True when it goes on.
+bool StartOrContinue(CCourbe* curve, bool reused, const tag_Point3D& start) {
+  const BuildState& b = Build();
+  if (MayGoOn(curve, reused)) {
+    if (SamePoint(b.lastEnd, start)) return true;
+    if (b.joining) {
+      if (!NearPoint(b.lastEnd, start)) curve->LineTo(CVect3D(start.x, start.y, start.z), 0);
+      return true;
+    }
+  }
+  curve->MoveTo(CVect3D(start.x, start.y, start.z));
+  return false;
+}
+
+// The record drew its geometry up to `end`: the next one may go on from there.
+void NoteEnd(CCourbe* curve, const tag_Point3D& end) {
   BuildState& b = Build();
   b.lastEnd[0] = end.x;
   b.lastEnd[1] = end.y;
   b.lastEnd[2] = end.z;
+  b.drawing = curve->GetCurrentContour();
 }
+
+// A record that makes a contour of its own (a circle, a B-spline outside a contour the module
+// makes): nothing goes on from it.
+void NoteOwnContour() { Build().drawing = nullptr; }
 
 // Clamped uniform knots over 0..1 for a knot vector the record leaves out.
 std::vector<double> UniformIngraKnots(int count, int degree) {
@@ -193,16 +223,30 @@ void DrawCircle(CCourbe* curve, const tag_Point3D& c, double r, bool reverse) {
 }
 
 // Geometry drawn in a plane's frame reaches the curve through a scratch curve brought back by the
-// inverse frame: a new contour of the target curve.
-bool DrawInPlane(CCourbe* target, const tag_Point3D& plane, bool (*draw)(CCourbe*, const CMat4x4&, const void*),
-                 const void* record) {
+// inverse frame: new contours of the target curve, or, for an arc (`start` given) that goes on
+// from the last end, the rest of the current contour.
+bool DrawInPlane(CCourbe* target, bool reused, const tag_Point3D& plane,
+                 bool (*draw)(CCourbe*, const CMat4x4&, const void*), const void* record,
+                 const tag_Point3D* start = nullptr) {
   const CMat4x4 frame = PlaneFrame(plane);
   CMat4x4 inverse = frame;
   if (!inverse.Invert()) return false;
   CCourbe scratch;
   if (!draw(&scratch, frame, record)) return false;
   scratch.TransformContours(inverse);
-  for (int i = 0; CContour* c = scratch.GetContour(i); ++i) target->AddContourCopy(c);
+  const BuildState& b = Build();
+  CContour* first = scratch.GetContour(0);
+  int from = 0;
+  if (start && first && MayGoOn(target, reused) && (SamePoint(b.lastEnd, *start) || b.joining)) {
+    if (!SamePoint(b.lastEnd, *start) && !NearPoint(b.lastEnd, *start))
+      target->LineTo(CVect3D(start->x, start->y, start->z), 0);
+    CContour* current = target->GetCurrentContour();
+    *current = current->Concatenate(first);
+    current->SetFlags(1);
+    target->SetFlags(1);
+    from = 1;
+  }
+  for (int i = from; CContour* c = scratch.GetContour(i); ++i) target->AddContourCopy(c);
   return true;
 }
 
@@ -246,12 +290,29 @@ CObDrafta* BuildBSplineCurve(const void* data, CZone* zone) {
     z[i] = p[2] * p[3];
     w[i] = p[3];
   }
-  if (r.knots)
-    for (int i = 0; i < r.count + r.degree + 1; ++i)
-      if (!std::isfinite(r.knots[i]) || (i > 0 && r.knots[i] < r.knots[i - 1])) return nullptr;
+  // Without knots: clamped and uniform.
+  const std::vector<double> knots =
+      r.knots ? std::vector<double>(r.knots, r.knots + r.count + r.degree + 1) : UniformIngraKnots(r.count, r.degree);
+  for (size_t i = 0; i < knots.size(); ++i)
+    if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) return nullptr;
+  if (!(knots[r.degree] < knots[r.count])) return nullptr;
   bool reused = false;
   CCourbe* curve = CurveFor(zone, reused);
-  CourbeNurbs(curve, r.degree, r.flags, 0, r.knots, r.count, x.data(), y.data(), z.data(), w.data());
+  const BuildState& b = Build();
+  if (b.joining && MayGoOn(curve, reused)) {
+    // Inside a contour the module makes: the spline goes on from the last end.
+    const tag_Point3D first{r.poles[0], r.poles[1], r.poles[2]};
+    if (!NearPoint(b.lastEnd, first)) curve->LineTo(CVect3D(first.x, first.y, first.z), 0);
+    curve->NurbsTo(r.degree, r.flags, 0, knots.data(), r.count, x.data(), y.data(), z.data(), w.data());
+  } else {
+    CourbeNurbs(curve, r.degree, r.flags, 0, knots.data(), r.count, x.data(), y.data(), z.data(), w.data());
+  }
+  if (b.joining) {
+    const double* last = r.poles + 4 * (r.count - 1);
+    NoteEnd(curve, tag_Point3D{last[0], last[1], last[2]});
+  } else {
+    NoteOwnContour();
+  }
   return curve;
 }
 
@@ -269,7 +330,7 @@ CObDrafta* BuildCurve(long type, const void* data, CZone* zone) {
       CCourbe* curve = CurveFor(zone, reused);
       StartOrContinue(curve, reused, r.points[0]);
       for (int i = 1; i < r.count; ++i) curve->LineTo(CVect3D(r.points[i].x, r.points[i].y, r.points[i].z), 0);
-      NoteEnd(r.points[r.count - 1]);
+      NoteEnd(curve, r.points[r.count - 1]);
       return curve;
     }
     case 48: {
@@ -278,7 +339,7 @@ CObDrafta* BuildCurve(long type, const void* data, CZone* zone) {
       CCourbe* curve = CurveFor(zone, reused);
       StartOrContinue(curve, reused, r.start);
       curve->LineTo(CVect3D(r.end.x, r.end.y, r.end.z), 0);
-      NoteEnd(r.end);
+      NoteEnd(curve, r.end);
       return curve;
     }
     case 49: {
@@ -287,7 +348,7 @@ CObDrafta* BuildCurve(long type, const void* data, CZone* zone) {
       CCourbe* curve = CurveFor(zone, reused);
       StartOrContinue(curve, reused, r.start);
       DrawArc(curve, r);
-      NoteEnd(r.end);
+      NoteEnd(curve, r.end);
       return curve;
     }
     case 16: {
@@ -295,8 +356,8 @@ CObDrafta* BuildCurve(long type, const void* data, CZone* zone) {
       if (!FinitePoint(r.arc.centre) || !FinitePoint(r.arc.start) || !FinitePoint(r.arc.end) || !FinitePoint(r.plane))
         return nullptr;
       CCourbe* curve = CurveFor(zone, reused);
-      if (!DrawInPlane(curve, r.plane, DrawPlaneArc, &r)) return nullptr;
-      NoteEnd(r.arc.end);
+      if (!DrawInPlane(curve, reused, r.plane, DrawPlaneArc, &r, &r.arc.start)) return nullptr;
+      NoteEnd(curve, r.arc.end);
       return curve;
     }
     case 17: {
@@ -304,6 +365,7 @@ CObDrafta* BuildCurve(long type, const void* data, CZone* zone) {
       if (!FinitePoint(r.centre) || !(r.radius > 0) || !std::isfinite(r.radius)) return nullptr;
       CCourbe* curve = CurveFor(zone, reused);
       DrawCircle(curve, r.centre, r.radius, r.reverse != 0);
+      NoteOwnContour();
       return curve;
     }
     case 18: {
@@ -311,7 +373,8 @@ CObDrafta* BuildCurve(long type, const void* data, CZone* zone) {
       if (!FinitePoint(r.centre) || !FinitePoint(r.plane) || !(r.radius > 0) || !std::isfinite(r.radius))
         return nullptr;
       CCourbe* curve = CurveFor(zone, reused);
-      if (!DrawInPlane(curve, r.plane, DrawPlaneCircle, &r)) return nullptr;
+      if (!DrawInPlane(curve, reused, r.plane, DrawPlaneCircle, &r)) return nullptr;
+      NoteOwnContour();
       return curve;
     }
     case 41: {
@@ -525,5 +588,24 @@ long CApiImpKx::SetImageResolution(double xDotsPerInch, double yDotsPerInch) {
   image->GetRect(x1, y1, x2, y2, z);
   // The record placed a pixel at 1/72 inch.
   image->ScaleAxes(72.0 / xDotsPerInch, 72.0 / yDotsPerInch, 1.0, CVect3D(std::min(x1, x2), std::min(y1, y2), z));
+  return 1;
+}
+
+long CApiImpKx::BeginContour() {
+  BuildState& b = Build();
+  if (!ingra::LiveContainer(b.activeCollection, 2)) return -1;
+  b.joining = true;
+  b.drawing = nullptr;
+  return 1;
+}
+
+long CApiImpKx::EndContour(long closed) {
+  BuildState& b = Build();
+  if (!b.joining) return -1;
+  b.joining = false;
+  CContour* contour = b.drawing;
+  b.drawing = nullptr;
+  if (!contour || !b.curve || b.curve->GetCurrentContour() != contour) return -1;
+  if (closed) b.curve->ClosePath();
   return 1;
 }

@@ -40,8 +40,9 @@ unsigned long EntityColour(const HwIgesFile& file, int colourNumber);
 void KnotMultiplicities(const double* knots, int count, std::vector<double>& distinct,
                         std::vector<unsigned long>& multiplicities);
 
-// The two directions; each gives 1 when it made or wrote something.
-int ImportIges(const char* path, void* objects, exchange::IgesImportOptions& options);
+// The two directions; each gives 1 when it made or wrote something. A file not read whole is said
+// through the message callback, with where the reading's log is: `logSaid`, or the log's path.
+int ImportIges(const char* path, void* objects, exchange::IgesImportOptions& options, const char* logSaid = nullptr);
 int ExportIges(const char* path, void* objects, exchange::IgesImportOptions& options);
 
 // The table the running call was given (kept module-wide for the call's lookups).

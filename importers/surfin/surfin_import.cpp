@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Iges/HwIges.h"
 #include "Iges/HwNlibIges.h"
@@ -148,16 +149,37 @@ void SurfinScaleTolerance(IwBrep& brep, double s) {
   for (unsigned i = 0; i < vertices.GetSize(); ++i) vertices[i]->SetTolerance(tolerance);
 }
 
-// The curve's data as the host's B-spline contour takes it; false when it is no B-spline or its
+// A curve as the host's B-spline contour takes it: its degree, the flat knot vector and the poles
+// in homogeneous form (x·w, y·w, z·w, w).
+struct SurfinSpline {
+  int degree = 0;
+  std::vector<double> knots;
+  std::vector<double> xyzw[4];
+  size_t Count() const { return xyzw[3].size(); }
+  double At(size_t i, int k) const { return xyzw[k][i] / xyzw[3][i]; }  // cartesian
+  double Gap(size_t i, const SurfinSpline& other, size_t j) const {
+    return std::sqrt((At(i, 0) - other.At(j, 0)) * (At(i, 0) - other.At(j, 0)) +
+                     (At(i, 1) - other.At(j, 1)) * (At(i, 1) - other.At(j, 1)) +
+                     (At(i, 2) - other.At(j, 2)) * (At(i, 2) - other.At(j, 2)));
+  }
+  bool Clamped() const {
+    const size_t n = Count(), p = static_cast<size_t>(degree);
+    for (size_t i = 1; i <= p; ++i)
+      if (knots[i] != knots[0] || knots[n + p - i] != knots[n + p]) return false;
+    return true;
+  }
+};
+
+// The curve's data, scaled and raised to at least `degree`; false when it is no B-spline or its
 // description does not hold together.
-bool SurfinCurveRecord(IwCurve* curve, double s, int& degree, int& flags, std::vector<double>& knots,
-                       std::vector<double> xyzw[4]) {
+bool SurfinCurveRecord(IwCurve* curve, double s, int degree, SurfinSpline& out) {
   auto* spline = dynamic_cast<IwBSplineCurve*>(curve);
   if (!spline || !spline->IsValid()) return false;
   if (s != 1.0) {
     const IwVector3d scale(s, s, s);
     if (spline->Transform(IwAxis2Placement(), &scale) != IW_SUCCESS) return false;
   }
+  if (spline->GetDegree() < degree && spline->RaiseDegree(degree) != IW_SUCCESS) return false;
   long dimension = 0, deg = 0;
   IwTA<IwPoint3d> poles;
   int form = 0, knotType = 0;
@@ -169,23 +191,53 @@ bool SurfinCurveRecord(IwCurve* curve, double s, int& degree, int& flags, std::v
   if (deg < 1 || n < unsigned(deg) + 1 || multiplicities.GetSize() != distinct.GetSize() ||
       (weights.GetSize() != 0 && weights.GetSize() != n))
     return false;
-  knots.clear();
-  for (unsigned i = 0; i < distinct.GetSize(); ++i) knots.insert(knots.end(), multiplicities[i], distinct[i]);
+  out.knots.clear();
+  for (unsigned i = 0; i < distinct.GetSize(); ++i) out.knots.insert(out.knots.end(), multiplicities[i], distinct[i]);
   // A periodic description does not make a clamped knot vector of n + degree + 1 values.
-  if (knots.size() != n + unsigned(deg) + 1) return false;
-  for (int k = 0; k < 4; ++k) xyzw[k].resize(n);
+  if (out.knots.size() != n + unsigned(deg) + 1) return false;
+  for (int k = 0; k < 4; ++k) out.xyzw[k].resize(n);
   const bool rational = weights.GetSize() == n;
   for (unsigned i = 0; i < n; ++i) {
     const double w = rational ? weights[i] : 1.0;
-    xyzw[0][i] = poles[i].x() * w;
-    xyzw[1][i] = poles[i].y() * w;
-    xyzw[2][i] = poles[i].z() * w;
-    xyzw[3][i] = w;
+    if (!(w > 0)) return false;
+    out.xyzw[0][i] = poles[i].x() * w;
+    out.xyzw[1][i] = poles[i].y() * w;
+    out.xyzw[2][i] = poles[i].z() * w;
+    out.xyzw[3][i] = w;
   }
-  degree = static_cast<int>(deg);
-  // The host's contour flags: 1 for a closed curve.
-  flags = spline->IsClosed(spline->GetNaturalInterval(), 0) ? 1 : 0;
+  out.degree = static_cast<int>(deg);
   return true;
+}
+
+// Appends `next` (of the same degree, both clamped) to `whole`, the curve going on from its end:
+// `next` is weighted to meet it, and a gap above the tolerance is closed by a straight piece.
+void SurfinAppend(SurfinSpline& whole, SurfinSpline next, double tolerance) {
+  const size_t p = static_cast<size_t>(whole.degree), last = whole.Count() - 1;
+  if (whole.Gap(last, next, 0) > tolerance) {
+    // The straight piece: poles evenly along the gap, at the end's weight.
+    SurfinSpline bridge;
+    bridge.degree = whole.degree;
+    const double w = whole.xyzw[3][last];
+    for (size_t k = 0; k <= p; ++k) {
+      const double f = double(k) / double(p);
+      for (int c = 0; c < 3; ++c)
+        bridge.xyzw[c].push_back(((1 - f) * whole.At(last, c) + f * next.At(0, c)) * w);
+      bridge.xyzw[3].push_back(w);
+    }
+    bridge.knots.assign(p + 1, 0.0);
+    bridge.knots.insert(bridge.knots.end(), p + 1, 1.0);
+    SurfinAppend(whole, bridge, tolerance);
+    return SurfinAppend(whole, std::move(next), tolerance);
+  }
+  // A rational curve keeps its shape with all its weights scaled alike.
+  const double f = whole.xyzw[3][last] / next.xyzw[3][0];
+  for (int c = 0; c < 4; ++c)
+    for (double& v : next.xyzw[c]) v *= f;
+  // The joint: the end pole once, the end knot as many times as the degree (a corner may be there).
+  const double shift = whole.knots.back() - next.knots[p];
+  whole.knots.pop_back();
+  for (size_t i = p + 1; i < next.knots.size(); ++i) whole.knots.push_back(next.knots[i] + shift);
+  for (int c = 0; c < 4; ++c) whole.xyzw[c].insert(whole.xyzw[c].end(), next.xyzw[c].begin() + 1, next.xyzw[c].end());
 }
 
 class SurfinBuilder {
@@ -211,19 +263,48 @@ class SurfinBuilder {
     return made ? 1 : 0;
   }
 
+  // The pieces the IGES library hands over for one entity (the spans of copious data, the members
+  // of a composite curve, the arcs of a circle) make one curve of one contour, closed when its
+  // ends meet.
   int Curves(HwTSLibIgesResults<IwCurve*>& curves) {
     int made = 0;
-    int degree = 0, flags = 0;
-    std::vector<double> knots, xyzw[4];
-    for (auto& entry : curves) {
-      Step();
-      if (!SurfinCurveRecord(entry.second, m_scale, degree, flags, knots, xyzw)) continue;
+    const double tolerance = 1e-6 * m_scale;  // the reading's tolerance, in the file's units
+    std::vector<SurfinSpline> pieces;
+    for (size_t i = 0; i < curves.size();) {
+      size_t end = i + 1;
+      while (end < curves.size() && curves[end].first.GetDE() == curves[i].first.GetDE()) ++end;
+      int degree = 1;
+      for (size_t k = i; k < end; ++k)
+        if (auto* spline = dynamic_cast<IwBSplineCurve*>(curves[k].second); spline && spline->IsValid())
+          degree = std::max(degree, static_cast<int>(spline->GetDegree()));
+      pieces.clear();
+      for (size_t k = i; k < end; ++k) {
+        Step();
+        SurfinSpline piece;
+        if (SurfinCurveRecord(curves[k].second, m_scale, degree, piece) && piece.degree == degree) pieces.push_back(piece);
+      }
+      const unsigned de = curves[i].first.GetDE();
+      i = end;
+      if (pieces.empty()) continue;
+      bool joined = true;
+      for (const SurfinSpline& piece : pieces) joined = joined && piece.Clamped();
       void* curve = m_host.newCurve();
       if (!curve) continue;
-      const int n = static_cast<int>(xyzw[0].size());
-      m_host.appendNurbs(curve, degree, flags, static_cast<int>(knots.size()), knots.data(), n, xyzw[0].data(),
-                         xyzw[1].data(), xyzw[2].data(), xyzw[3].data());
-      m_host.curveColour(curve, Colour(entry.first.GetDE()));
+      if (joined) {
+        SurfinSpline whole = pieces[0];
+        for (size_t k = 1; k < pieces.size(); ++k) SurfinAppend(whole, pieces[k], tolerance);
+        // Ends that meet close the curve: the last pole is put on the first.
+        const size_t last = whole.Count() - 1;
+        const bool closed = whole.Gap(0, whole, last) <= tolerance;
+        if (closed) {
+          const double w = whole.xyzw[3][last] / whole.xyzw[3][0];
+          for (int c = 0; c < 4; ++c) whole.xyzw[c][last] = whole.xyzw[c][0] * w;
+        }
+        Append(curve, whole, closed ? 1 : 0);
+      } else {
+        for (const SurfinSpline& piece : pieces) Append(curve, piece, 0);
+      }
+      m_host.curveColour(curve, Colour(de));
       if (!Group(curve)) return made ? 1 : 0;
       ++made;
     }
@@ -261,6 +342,12 @@ class SurfinBuilder {
   unsigned long Colour(unsigned de) const {
     if (!m_file.DirectoryPresent(de)) return 0;
     return surfin::EntityColour(m_file, m_file.GetDirectory(de).m_color);
+  }
+  // One B-spline contour of the curve; flags 1: a closed one.
+  void Append(void* curve, const SurfinSpline& spline, int flags) {
+    m_host.appendNurbs(curve, spline.degree, flags, static_cast<int>(spline.knots.size()), spline.knots.data(),
+                       static_cast<int>(spline.Count()), spline.xyzw[0].data(), spline.xyzw[1].data(),
+                       spline.xyzw[2].data(), spline.xyzw[3].data());
   }
   // The object goes into a new group of its own, appended to the caller's list. The group is a
   // drawing object, whose class library base lies at its start.
@@ -328,7 +415,7 @@ unsigned long EntityColour(const HwIgesFile& file, int c) {
   return ColourRef(kStandard[c][0], kStandard[c][1], kStandard[c][2]);
 }
 
-int ImportIges(const char* path, void* objects, IgesImportOptions& options) {
+int ImportIges(const char* path, void* objects, IgesImportOptions& options, const char* logSaid) {
   SurfinImportHost host;
   SurfinProgress p{options.progress, options.message, options.stop};
   if (!host.Load()) {
@@ -352,7 +439,8 @@ int ImportIges(const char* path, void* objects, IgesImportOptions& options) {
   }
   const size_t total = read.points.size() + read.curves.size() + read.breps.size();
   if (status != 1000 && p.message) {
-    const std::string why = std::string("The IGES file was not read whole: see ") + options.logPath;
+    const std::string why =
+        std::string("The IGES file was not read whole: see ") + (logSaid ? logSaid : options.logPath) + ".";
     p.message(why.c_str());
   }
   if (total == 0) return 0;

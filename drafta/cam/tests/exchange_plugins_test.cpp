@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "curves/contour.h"
 #include "curves/courbe.h"
 #include "document/draftadoc.h"
 #include "geomclasses/boite.h"
@@ -248,7 +249,11 @@ TEST_F(PluginImportTest, IgesExportAndImportThroughTheHost) {
   std::vector<CCourbe*> curves;
   for (int i = before; i < layer->GetChildCount(); ++i)
     for (CCourbe* c : Below<CCourbe>(layer->GetChild(i))) curves.push_back(c);
-  ASSERT_EQ(curves.size(), 4u);  // the rectangle comes back as its four sides
+  // The rectangle comes back whole: one curve of one closed contour.
+  ASSERT_EQ(curves.size(), 1u);
+  ASSERT_NE(curves[0]->GetContour(0), nullptr);
+  EXPECT_EQ(curves[0]->GetContour(1), nullptr);
+  EXPECT_TRUE(curves[0]->GetContour(0)->IsClosed());
   CCube3D sides;
   for (CCourbe* c : curves) {
     c->RefreshBox();

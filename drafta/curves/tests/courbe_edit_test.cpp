@@ -420,6 +420,16 @@ TEST(CurveEdit, NurbsBuilderAppendsBezierPieces) {
   EXPECT_NEAR(n[2].y, 1, 1e-12);
   EXPECT_NEAR(c.GetTotalLength(), std::numbers::pi / 2, 1e-5);
 
+  // A closed spline (a full circle of four quarters) is a closed contour.
+  const double circleKnots[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+  const double cx[9] = {1, w, 0, -w, -1, -w, 0, w, 1}, cy[9] = {0, w, 1, w, 0, -w, -1, -w, 0};
+  const double cz[9] = {}, cw[9] = {1, w, 1, w, 1, w, 1, w, 1};
+  CCourbe closed;
+  CourbeNurbs(&closed, 2, 1, 0, circleKnots, 9, cx, cy, cz, cw);
+  ASSERT_EQ(closed.GetChildCount(), 1);
+  EXPECT_TRUE(closed.GetContour(0)->IsClosed());
+  EXPECT_NEAR(closed.GetTotalLength(), 2 * std::numbers::pi, 1e-5);
+
   CCourbe fresh;  // without a contour the pieces become one
   fresh.NurbsTo(2, 0, 0, knots, 3, x, y, z, weights);
   EXPECT_EQ(fresh.GetChildCount(), 1);

@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qv::e2e::Machine;
+using qv::e2e::Machined;
 using qv::e2e::Probe;
 using qv::e2e::SaveGreyPicture;
 using qv::e2e::ProbeItem;
@@ -320,13 +322,7 @@ TEST_F(RoadsEndToEnd, APlateWithTwoTextsAndAFrameIsMachinedCollatedByToolpathAnd
   ASSERT_TRUE(ChooseTool("Cutting 2D", "Flat end mill 2 mm"));
   ASSERT_TRUE(SetField("Cutting 2D", "Depth:", "3"));
   Shot("cutting-sheet.png");
-  ASSERT_TRUE(ClickButton("Cutting 2D", "OK"));
-  for (int i = 0; i < 20; ++i) {
-    Sleep(200);
-    const std::string said = AnswerMessage();
-    EXPECT_TRUE(said.empty()) << "the Cutting 2D sheet said: " << said;
-  }
-  ASSERT_TRUE(WaitGone("Cutting 2D")) << "the Cutting 2D sheet refuses the depth";
+  ASSERT_TRUE(ComputeFromSheet("Cutting 2D")) << "the Cutting 2D sheet refuses the depth";
   Key("ctrl+s");
   Sleep(800);
 
@@ -349,16 +345,7 @@ TEST_F(RoadsEndToEnd, APlateWithTwoTextsAndAFrameIsMachinedCollatedByToolpathAnd
     ASSERT_TRUE(ClickButton("Toolpath selection", "OK"));
     ASSERT_TRUE(WaitGone("Toolpath selection"));
     ASSERT_TRUE(ClickButton("Machining", "Collate..."));
-    {
-      // A radio button takes a click on its circle or its text only: "All" is a short text in a
-      // wide button, so the click goes to its circle.
-      const Probe p = WaitWindow("Collate");
-      const ProbeItem* t = p.WindowTitled("Collate");
-      const ProbeItem* radio = t ? p.Widget(t->window, "button", collate) : nullptr;
-      ASSERT_NE(radio, nullptr) << collate;
-      Click(radio->x + 8, radio->Cy());
-      Sleep(300);
-    }
+    ASSERT_TRUE(ChooseRadio("Collate", collate)) << collate;
     ASSERT_TRUE(ClickButton("Collate", "OK"));
     ASSERT_TRUE(WaitGone("Collate"));
     RunToPort(output, std::string("machining-") + (collate[0] == 'N' ? "none" : "all") + ".png");
@@ -435,10 +422,7 @@ TEST_F(RoadsEndToEnd, AReliefFromAPictureIsFinishedWithABallNoseMillOnTheRelief)
   Key("ctrl+l");
   Sleep(500);
   {
-    const Probe p = Ask();
-    std::string status;
-    for (const ProbeItem& w : p.widgets)
-      if (w.cls == "QLabel" && w.y > 740 && w.x < 10) status = w.text;
+    const std::string status = StatusMessage();
     EXPECT_EQ(status.find("Bitmap"), std::string::npos) << status;
   }
   ASSERT_TRUE(SaveAs(drawing)) << Log();

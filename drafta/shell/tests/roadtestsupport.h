@@ -665,7 +665,7 @@ class RoadTest : public DrivenProgramTest {
   }
   // OK on the toolpath sheet `sheet`: the computation says nothing (each message is a failure) and
   // the sheet is gone within `ms`.
-  bool ComputeFromSheet(const std::string& sheet, int ms) {
+  bool ComputeFromSheet(const std::string& sheet, int ms = 20000) {
     if (!ClickButton(sheet, "OK")) return false;
     for (int i = 0; i < 20; ++i) {
       Sleep(300);
@@ -673,6 +673,18 @@ class RoadTest : public DrivenProgramTest {
       EXPECT_TRUE(said.empty()) << "the " << sheet << " sheet said: " << said;
     }
     return WaitGone(sheet, ms);
+  }
+
+  // The radio button `text` of the window `title` (waited for) chosen. A radio button takes a click
+  // on its circle or its text only: a short text in a wide button, so the click goes to its circle.
+  bool ChooseRadio(const std::string& title, const std::string& text) {
+    const Probe p = WaitWindow(title);
+    const ProbeItem* t = p.WindowTitled(title);
+    const ProbeItem* radio = t ? p.Widget(t->window, "button", text) : nullptr;
+    if (!radio) return false;
+    Click(radio->x + 8, radio->Cy());
+    Sleep(300);
+    return true;
   }
 
   // Ctrl+S, then File > Exit; the program's exit status.

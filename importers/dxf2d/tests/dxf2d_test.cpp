@@ -25,6 +25,7 @@
 #include "drawnpoints.h"
 #include "dxfpairs.h"
 #include "filebytes.h"
+#include "geomclasses/boite.h"
 #include "ownexportcurves.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
@@ -34,6 +35,7 @@
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 #include "ui/app.h"
+#include "ui/msgbox.h"
 #include "win/tempfile.h"
 
 namespace {
@@ -107,6 +109,13 @@ std::string ReadAll(const std::string& path) {
 std::string Dxf(const std::string& entities, const std::string& header = "") {
   return "0\nSECTION\n2\nHEADER\n" + header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
          "0\nENDSEC\n0\nEOF\n";
+}
+
+// The paragraphs under the object, in drawing order.
+void FindParagraphs(CObDrafta* object, std::vector<CParagraphe*>& out) {
+  if (auto* p = dynamic_cast<CParagraphe*>(object)) out.push_back(p);
+  if (auto* c = dynamic_cast<CObDraftaCtn*>(object))
+    for (int i = 0; i < c->GetChildCount(); ++i) FindParagraphs(c->GetChild(i), out);
 }
 
 // A circle of radius r lies within `tolerance` of its centre's distance on every on-curve point.
@@ -193,6 +202,142 @@ TEST_F(Dxf2dTest, UnitsScaleAndTouchingLinesChain) {
   }
 }
 
+// What the file draws closed comes in as closed contours (light and old-style polylines with the
+// closed flag or ending at their first vertex, closed splines, full ellipses, a circle and a
+// bulged polyline under unequal block scales), each the outline ezdxf computes; the open ones stay
+// open. ezdxf writes the drawing in R2000 and R12.
+TEST_F(Dxf2dTest, ClosedOutlinesComeInClosed) {
+  for (const std::string form : {"r2000", "r12"}) {
+    SCOPED_TRACE(form);
+    Fresh();
+    const std::string folder = qv::TempFolder();
+    const std::string dxf = folder + "/closed-" + form + ".dxf", expected = folder + "/closed-" + form + ".txt";
+    const std::string command =
+        "/usr/bin/python3 " QV_DXF2D_DATA "/closed_outlines.py " + dxf + " " + expected + " " + form;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const dxf2d::DxfImportResult result = Import(ReadAll(dxf));
+    EXPECT_TRUE(result.leftOut.empty()) << dxf2d::DxfReportText(result);
+    std::map<std::string, LayerGeometry> layers = Layers();
+    struct Outline {
+      CCube3D box;
+      std::vector<Pt> onCurve;
+    };
+    std::vector<Outline> closed;
+    int open = 0;
+    for (const CCourbe* curve : layers["Closed"].curves)
+      for (int i = 0; CContour* c = const_cast<CCourbe*>(curve)->GetContour(i); ++i) {
+        EXPECT_TRUE(c->IsClosed()) << "contour " << i << " of " << c->GetNbPoints() << " points";
+        c->UpdateBox();
+        Outline o;
+        c->GetBox(o.box);
+        for (int k = 0; k < c->GetPointArray().GetSize(); ++k) {
+          const CPtCtr4D* p = c->GetPointArray()[k];
+          if (p->GetFlags() & CPtCtr4D::kOnCurve) o.onCurve.push_back({p->x / p->w * 1000, p->y / p->w * 1000});
+        }
+        closed.push_back(o);
+      }
+    for (const CCourbe* curve : layers["Open"].curves)
+      for (int i = 0; CContour* c = const_cast<CCourbe*>(curve)->GetContour(i); ++i) {
+        EXPECT_FALSE(c->IsClosed());
+        ++open;
+      }
+    std::ifstream in(expected);
+    size_t outlines = 0;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string kind;
+      words >> kind;
+      if (kind == "open") {
+        int n = 0;
+        words >> n;
+        EXPECT_EQ(open, n);
+        continue;
+      }
+      ++outlines;
+      bool found = false;
+      if (kind == "closed") {
+        double x0, y0, x1, y1;
+        words >> x0 >> y0 >> x1 >> y1;
+        for (const Outline& o : closed)
+          found = found || (std::fabs(o.box.GetMin().x * 1000 - x0) < 1e-3 && std::fabs(o.box.GetMin().y * 1000 - y0) < 1e-3 &&
+                            std::fabs(o.box.GetMax().x * 1000 - x1) < 1e-3 && std::fabs(o.box.GetMax().y * 1000 - y1) < 1e-3);
+      } else {
+        std::vector<Pt> through;
+        for (Pt p; words >> p.x >> p.y;) through.push_back(p);
+        for (const Outline& o : closed) {
+          bool all = true;
+          for (const Pt& p : through) all = all && HasDrawnPoint(o.onCurve, p, 1e-6);
+          found = found || all;
+        }
+      }
+      std::ostringstream boxes;
+      for (const Outline& o : closed)
+        boxes << "\n" << o.box.GetMin().x * 1000 << " " << o.box.GetMin().y * 1000 << " " << o.box.GetMax().x * 1000
+              << " " << o.box.GetMax().y * 1000;
+      EXPECT_TRUE(found) << line << " among" << boxes.str();
+    }
+    EXPECT_EQ(closed.size(), outlines);
+    EXPECT_EQ(outlines, form == "r12" ? 5u : 8u);
+  }
+}
+
+// A drawing as ezdxf makes it by default (units metres): the message names the units, the drawing
+// keeps its size, the text comes in where and as high as the file has it, and every entity read
+// is imported, left out or not drawn as in the file, each counted; layers the file has off or
+// frozen come in, named in the report and the message.
+TEST_F(Dxf2dTest, MetresTextsAndHiddenLayersAreSaid) {
+  FontsInit();
+  const std::string folder = qv::TempFolder();
+  const std::string dxf = folder + "/metres.dxf", expected = folder + "/metres.txt";
+  const std::string command = "/usr/bin/python3 " QV_DXF2D_DATA "/metres_drawing.py " + dxf + " " + expected;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const dxf2d::DxfImportResult result = Import(ReadAll(dxf));
+  const std::string message = dxf2d::DxfMessageText(result), report = dxf2d::DxfReportText(result);
+  EXPECT_NE(message.find("The file's units are metres: 1 unit of the file is 1000 mm"), std::string::npos) << message;
+  EXPECT_NE(report.find("Units: metres"), std::string::npos) << report;
+  long counted = result.imported;
+  for (const auto& [name, n] : result.leftOut) counted += n;
+  for (const auto& [name, n] : result.notDrawn) counted += n;
+  EXPECT_EQ(counted, result.entities) << report;
+  EXPECT_EQ(result.leftOut, (std::map<std::string, long>{{"HATCH", 1}})) << report;
+  EXPECT_EQ(result.notDrawn, (std::map<std::string, long>{{"ATTDEF (attribute definition)", 1}}));
+  EXPECT_NE(report.find("Not drawn, as in the file: 1 ATTDEF (attribute definition)"), std::string::npos) << report;
+  std::map<std::string, LayerGeometry> layers = Layers();
+  std::ifstream in(expected);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    if (kind == "entities") {
+      long n = 0;
+      words >> n;
+      EXPECT_EQ(result.entities, n);
+    } else if (kind == "text") {
+      Pt at{};
+      double height = 0;
+      words >> at.x >> at.y >> height;
+      ASSERT_EQ(layers["0"].texts.size(), 2u);  // the text and the multiline text
+      EXPECT_TRUE(HasDrawnPoint(layers["0"].texts, at, 1e-9)) << line;
+    } else if (kind == "layer") {
+      std::string name, how;
+      words >> name;
+      std::getline(words >> std::ws, how);
+      EXPECT_EQ(layers[name].curves.size(), 1u) << name;
+      const std::string said = name + " (" + how + ")";
+      EXPECT_NE(report.find(said), std::string::npos) << report;
+      EXPECT_NE(message.find(said), std::string::npos) << message;
+    }
+  }
+  // The text's height is the file's.
+  std::vector<CParagraphe*> paragraphs;
+  FindParagraphs(work.get(), paragraphs);
+  ASSERT_EQ(paragraphs.size(), 2u);
+  CTxtAttrStyle style;
+  paragraphs[0]->GetStyle(style, 0, 0);
+  EXPECT_NEAR(style.chr.height, 0.01, 1e-12);
+  FontsExit();
+}
+
 // Entities the import cannot take are counted and named; blocks that refer to themselves or are
 // missing end without hanging.
 TEST_F(Dxf2dTest, LeftOutEntitiesAreNamedAndBadReferencesEnd) {
@@ -212,6 +357,64 @@ TEST_F(Dxf2dTest, LeftOutEntitiesAreNamedAndBadReferencesEnd) {
   const std::string message = dxf2d::DxfMessageText(result);
   EXPECT_NE(message.find("2 HATCH"), std::string::npos) << message;
   EXPECT_NE(dxf2d::DxfReportText(result).find("Left out: 1 3DFACE"), std::string::npos);
+}
+
+// Arrays of blocks count every copy, a copy of an empty block too (counted, not walked): past the
+// limit a reference is left out at once, above a few hundred thousand objects the user is asked
+// first, and the report says how many objects the references made.
+TEST_F(Dxf2dTest, BlockArraysCountEveryCopyAndAskFirst) {
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nEmpty\n10\n0\n20\n0\n0\nENDBLK\n"
+      "0\nBLOCK\n2\nLine\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n"
+      "0\nBLOCK\n2\nOfEmpty\n10\n0\n20\n0\n0\nINSERT\n2\nEmpty\n70\n1000\n71\n1000\n44\n1\n45\n1\n0\nENDBLK\n"
+      "0\nENDSEC\n";
+  auto file = [&](const char* block, int columns, int rows) {
+    return blocks + "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nA\n2\n" + block + "\n10\n0\n20\n0\n70\n" +
+           std::to_string(columns) + "\n71\n" + std::to_string(rows) + "\n44\n2\n45\n3\n0\nENDSEC\n0\nEOF\n";
+  };
+  struct Case {
+    const char* what;
+    const char* block;
+    int columns, rows;
+    int answer;  // 0: no question expected
+    long long placed;
+    long built;
+  } cases[] = {
+      {"a small array is built copy by copy", "Line", 3, 2, 0, 6, 6},
+      // 1000 x 1000 copies of a block holding 1000 x 1000 copies of an empty one.
+      {"an array of arrays past the limit", "OfEmpty", 1000, 1000, 0, 0, 0},
+      {"4,900,000 copies, declined", "Empty", 2450, 2000, IDNO, 0, 0},
+      {"400,000 copies, allowed", "Empty", 1000, 400, IDYES, 400000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    qv::ui::MessageBoxRecorder boxes;
+    if (c.answer) boxes.Answer(c.answer);
+    const dxf2d::DxfImportResult result = Import(file(c.block, c.columns, c.rows));
+    EXPECT_FALSE(result.damaged);
+    EXPECT_EQ(result.placed, c.placed);
+    EXPECT_EQ(result.built, c.built);
+    ASSERT_EQ(boxes.Count(), c.answer ? 1u : 0u);
+    if (c.answer) {
+      const std::string planned = c.answer == IDNO ? "4,900,000" : "400,000";
+      EXPECT_NE(boxes.Last().text.find(planned + " objects"), std::string::npos) << boxes.Last().text;
+      EXPECT_EQ(boxes.Last().type & MB_TYPEMASK, MB_YESNO);
+    }
+    const std::string report = dxf2d::DxfReportText(result), message = dxf2d::DxfMessageText(result);
+    if (c.placed > 0) {
+      EXPECT_NE(report.find(c.placed == 6 ? "arrays: 6\r" : "arrays: 400,000\r"), std::string::npos) << report;
+      EXPECT_TRUE(result.leftOut.empty());
+    } else {
+      // Left out, and said.
+      EXPECT_NE(message.find("1 INSERT (more than"), std::string::npos) << message;
+    }
+  }
+  // The copies land at the array's spacing.
+  Fresh();
+  Import(file("Line", 3, 2));
+  const LayerGeometry g = Layers()["A"];
+  for (const Pt p : {Pt{0, 0}, Pt{5, 0}, Pt{4, 3}, Pt{5, 3}}) EXPECT_TRUE(HasDrawnPoint(g.onCurve, p)) << p.x << " " << p.y;
 }
 
 // A bulge makes an arc of the sweep 4 atan(bulge), on the side its sign gives; a mirrored block
@@ -240,7 +443,8 @@ TEST_F(Dxf2dTest, DamagedFilesKeepWhatCameBefore) {
       "0\nLINE\n8\nA\n10\n0\n20\n0\n11\n10\n21\n0\n0\nCIRCLE\n8\nA\n10\n5\n20\n5\n40\n2\n"
       "0\nLWPOLYLINE\n8\nA\n90\n3\n70\n1\n10\n0\n20\n0\n42\n0.5\n10\n5\n20\n0\n10\n5\n20\n5\n"
       "0\nSPLINE\n8\nA\n71\n3\n72\n8\n73\n4\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
-      "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n1\n10\n3\n20\n0\n0\nTEXT\n8\nA\n10\n0\n20\n0\n40\n2\n1\nAB\n");
+      "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n1\n10\n3\n20\n0\n0\nARC\n8\nA\n10\n0\n20\n0\n40\n5\n50\n10\n51\n200\n"
+      "0\nTEXT\n8\nA\n10\n0\n20\n0\n40\n2\n1\nAB\n");
   std::string damaged = whole;
   // The circle's radius code is spoilt: the circle, cut, is not built; the line before it is.
   const size_t at = damaged.find("40\n2\n0\nLWPOLYLINE");
@@ -251,9 +455,29 @@ TEST_F(Dxf2dTest, DamagedFilesKeepWhatCameBefore) {
   EXPECT_EQ(cut.built, 1);  // the line before
   EXPECT_NE(dxf2d::DxfMessageText(cut).find("damaged"), std::string::npos);
 
+  // Cut at every byte: whole once (0, EOF) is read, else damaged at most at the cut, with only
+  // entities read whole before it (no arc of 10 to 20 degrees from a cut "200").
+  Fresh();
+  const dxf2d::DxfImportResult all = Import(whole);
+  ASSERT_FALSE(all.damaged);
+  const std::vector<Pt> wholePoints = Layers()["A"].onCurve;
+  const size_t eof = whole.rfind("EOF") + 3;
   for (size_t n = 0; n < whole.size(); ++n) {
+    SCOPED_TRACE(n);
     Fresh();
-    Import(whole.substr(0, n));
+    const dxf2d::DxfImportResult r = Import(whole.substr(0, n));
+    if (n >= eof) {
+      EXPECT_FALSE(r.damaged);
+      EXPECT_EQ(r.built, all.built);
+      continue;
+    }
+    if (!r.dxf) continue;  // not a pair read yet
+    ASSERT_TRUE(r.damaged);
+    EXPECT_LE(r.damageAt, n);
+    EXPECT_NE(dxf2d::DxfMessageText(r).find("damaged at byte " + std::to_string(r.damageAt)), std::string::npos);
+    EXPECT_LE(r.built, all.built);
+    const std::vector<Pt> points = Layers()["A"].onCurve;
+    for (const Pt& p : points) EXPECT_TRUE(HasDrawnPoint(wholePoints, p, 1e-9)) << p.x << " " << p.y;
   }
   // Angles of any size give an arc of at most a turn, at once.
   Fresh();
@@ -355,12 +579,7 @@ TEST_F(Dxf2dTest, TextsTakeTheClosestInstalledFont) {
   const dxf2d::DxfImportResult result = Import(file);
   EXPECT_EQ(result.built, 6);
   std::vector<CParagraphe*> paragraphs;
-  std::function<void(CObDrafta*)> find = [&](CObDrafta* o) {
-    if (auto* p = dynamic_cast<CParagraphe*>(o)) paragraphs.push_back(p);
-    if (auto* c = dynamic_cast<CObDraftaCtn*>(o))
-      for (int i = 0; i < c->GetChildCount(); ++i) find(c->GetChild(i));
-  };
-  find(work.get());
+  FindParagraphs(work.get(), paragraphs);
   ASSERT_EQ(paragraphs.size(), 6u);
   const char* fonts[] = {"Hershey Simplex", "Hershey Duplex", "DejaVu Sans", "Courier New", nullptr, "Hershey Simplex"};
   const std::u16string texts[] = {u"25\u00b0 \u00c5", u"b", u"c", u"d", u"e", u"Two\rlines"};

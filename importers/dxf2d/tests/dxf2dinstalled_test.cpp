@@ -1,5 +1,10 @@
 // The DXF module in the program: "Import..." with the "DXF files" entry runs it through the import
 // library, and the file's layers come back as layers of the drawing.
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
+
 #include <filesystem>
 
 #include "curves/courbe.h"
@@ -42,4 +47,30 @@ TEST_F(Dxf2dInstalledTest, ImportCommandBuildsTheFileThroughTheModule) {
   ImportText(3, "none.dxf", "hello\n");
   ASSERT_EQ(TakeMessages().size(), 1u);
   EXPECT_EQ(work->GetChildCount(), before + 2);
+}
+
+// A few pairs can ask for an array of many copies: Cancel in the progress dialog is seen while the
+// array is built (the file is read before the first look at the pairs' progress), and the import
+// stops with nothing added.
+TEST_F(Dxf2dInstalledTest, CancelIsSeenWhileAnArrayIsBuilt) {
+  Install("Dxf2din.so");
+  CTravail* work = doc->GetTravail();
+  const int before = work->GetChildCount();
+  bool pressed = false;
+  QTimer::singleShot(0, [&pressed] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+          if (button->text().contains("Cancel")) {
+            button->click();
+            pressed = true;
+          }
+  });
+  ImportText(3, "array.dxf",
+             "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLine\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"
+             "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nA\n2\nLine\n10\n0\n20\n0\n70\n300\n71\n"
+             "300\n44\n2\n45\n2\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(work->GetChildCount(), before);
+  EXPECT_TRUE(TakeMessages().empty());
 }

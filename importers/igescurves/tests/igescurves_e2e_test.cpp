@@ -50,8 +50,8 @@ TEST_F(IgesCurvesEndToEnd, TheCurvesEntryImportsThePeersCurves) {
   EXPECT_EQ(LayerNames(*back), (std::vector<std::string>{"Layer 1", "Layer 2"}));
   DrawnPoints drawn;
   drawn.Add(back->GetTravail()->GetChild(1));
-  // Line, arc, elliptic arc, B-spline and the composite's two pieces; the arcs as conic pieces.
-  EXPECT_EQ(drawn.curves.size(), 6u);
+  // Line, arc, elliptic arc, B-spline and the composite, one curve each; the arcs as conic pieces.
+  EXPECT_EQ(drawn.curves.size(), 5u);
   EXPECT_GT(drawn.conics, 0);
   std::ifstream in(expected);
   int checked = 0;

@@ -1,6 +1,7 @@
 // The IGES curve module through the program's call of the import library by format type code 6:
 // the point and the curves (line, arc, moved ellipse, B-spline, composite) of a file land in
 // metres, their arcs and conics as conic pieces; cut files give a message or what was read whole.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "drawnpoints.h"
 #include "installedimport_test.h"
 #include "objects/travail.h"
+#include "curves/contour.h"
 
 namespace fs = std::filesystem;
 
@@ -21,28 +23,70 @@ class IgesCurvesTest : public InstalledImportTest {
     fs::create_symlink(std::string(QV_TEST_ROOT) + "/bin/libIngra.so", Path("bin/libIngra.so"));
     Install("Igs2in.so");
   }
+  // Imports a file of the tests' data, read whole (no message): `drawn` holds what it made.
+  bool ImportWhole(const char* name) {
+    const std::string file = std::string(QV_IGESCURVES_DATA) + "/" + name;
+    CTravail* work = doc->GetTravail();
+    const int before = work->GetChildCount();
+    if (doc->ImportThroughIngra(file.c_str(), nullptr, nullptr, 6) != 1 || !TakeMessages().empty() ||
+        work->GetChildCount() != before + 1)
+      return false;
+    drawn.Add(work->GetChild(before));
+    return true;
+  }
   DrawnPoints drawn;
 };
 
 }  // namespace
 
 TEST_F(IgesCurvesTest, CurvesOfTheFileLandInMetres) {
-  const std::string file = std::string(QV_IGESCURVES_DATA) + "/curves.igs";
-  CTravail* work = doc->GetTravail();
-  const int before = work->GetChildCount();
-  ASSERT_EQ(doc->ImportThroughIngra(file.c_str(), nullptr, nullptr, 6), 1);
-  EXPECT_TRUE(TakeMessages().empty());
-  ASSERT_EQ(work->GetChildCount(), before + 1);
-  drawn.Add(work->GetChild(before));
+  ASSERT_TRUE(ImportWhole("curves.igs"));
   EXPECT_EQ(drawn.markers.size(), 1u);
   EXPECT_TRUE(HasDrawnPoint(drawn.markers, {5, 5}));
-  // Line, arc, ellipse, B-spline and the composite (the IGES library hands a composite over as
-  // its pieces, each a curve).
-  EXPECT_EQ(drawn.curves.size(), 6u);
+  // Line, arc, ellipse, B-spline and the composite, one curve each.
+  EXPECT_EQ(drawn.curves.size(), 5u);
   for (DrawnPoint p : {DrawnPoint{0, 0}, DrawnPoint{40, 0}, DrawnPoint{70, 20}, DrawnPoint{50, 20},
                        DrawnPoint{70, 0}, DrawnPoint{100, 0}, DrawnPoint{0, 50}, DrawnPoint{10, 60}})
     EXPECT_TRUE(HasDrawnPoint(drawn.onCurve, p)) << p.x << " " << p.y;
   EXPECT_GT(drawn.conics, 0);
+}
+
+// One curve of the file is one curve of the drawing, as one contour, closed where the file's curve
+// is: a full circle, copious data of every form (the closed planar one closed), composite curves.
+TEST_F(IgesCurvesTest, EachCurveOfTheFileIsOneContourClosedAsInTheFile) {
+  ASSERT_TRUE(ImportWhole("whole_curves.igs"));
+  const struct {
+    const char* what;
+    bool closed;
+    std::vector<DrawnPoint> nodes;  // on-curve points of the one contour
+  } curves[] = {
+      {"circle", true, {{30, 20}}},
+      {"106 form 1", false, {{0, 40}, {10, 40}, {20, 50}, {30, 40}}},
+      {"106 form 2", false, {{40, 40}, {50, 40}, {60, 50}, {70, 40}}},
+      {"106 form 11", false, {{80, 40}, {90, 40}, {100, 50}}},
+      {"106 form 12", false, {{120, 40}, {130, 40}, {130, 50}}},
+      {"106 form 63", true, {{0, 70}, {20, 70}, {20, 90}, {0, 90}}},
+      {"closed composite", true, {{40, 70}, {60, 70}, {50, 90}}},
+      {"open composite", false, {{80, 70}, {90, 70}, {90, 80}}},
+  };
+  EXPECT_EQ(drawn.curves.size(), std::size(curves));
+  for (const auto& c : curves) {
+    SCOPED_TRACE(c.what);
+    const CCourbe* found = nullptr;
+    for (const CCourbe* curve : drawn.curves) {
+      DrawnPoints one;
+      one.Add(const_cast<CCourbe*>(curve));
+      if (HasDrawnPoint(one.onCurve, c.nodes[0])) found = curve;
+    }
+    ASSERT_NE(found, nullptr);
+    auto* curve = const_cast<CCourbe*>(found);
+    ASSERT_NE(curve->GetContour(0), nullptr);
+    EXPECT_EQ(curve->GetContour(1), nullptr);
+    EXPECT_EQ(curve->GetContour(0)->IsClosed(), c.closed);
+    DrawnPoints one;
+    one.Add(curve);
+    for (const DrawnPoint& p : c.nodes) EXPECT_TRUE(HasDrawnPoint(one.onCurve, p)) << p.x << " " << p.y;
+  }
 }
 
 TEST_F(IgesCurvesTest, CutFilesNeverCrash) {
@@ -55,4 +99,40 @@ TEST_F(IgesCurvesTest, CutFilesNeverCrash) {
     if (result == 0) EXPECT_FALSE(TakeMessages().empty()) << n;
     TakeMessages();
   }
+}
+
+// A file not read whole: the message points at the report, whose last lines say where the reading's
+// own lines are (above them, in the report), not at the reading's log, which is gone.
+TEST_F(IgesCurvesTest, ReportOfAFileNotReadWholePointsAtItsOwnLines) {
+  // The reports go to the state folder: a private one, whatever the tests before left set.
+  struct StateFolder {
+    std::string saved;
+    bool had;
+    explicit StateFolder(const std::string& folder) : had(std::getenv("XDG_STATE_HOME") != nullptr) {
+      if (had) saved = std::getenv("XDG_STATE_HOME");
+      fs::create_directories(folder);
+      ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
+    }
+    ~StateFolder() {
+      if (had)
+        ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+      else
+        ::unsetenv("XDG_STATE_HOME");
+    }
+  } state(Path("state"));
+  const Bytes whole = ReadBytes(std::string(QV_IGESCURVES_DATA) + "/whole_curves.igs");
+  const std::string file = Path("cut.igs");
+  WriteBytes(file, Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)));
+  EXPECT_EQ(doc->ImportThroughIngra(file.c_str(), nullptr, nullptr, 6), 0);
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string note = "The import report is ";
+  const size_t at = messages[0].find(note);
+  ASSERT_NE(at, std::string::npos) << messages[0];
+  std::string report = messages[0].substr(at + note.size());
+  report.pop_back();  // the full stop
+  const Bytes bytes = ReadBytes(report);
+  const std::string lines(bytes.begin(), bytes.end());
+  EXPECT_NE(lines.find("The IGES file was not read whole: see the lines above."), std::string::npos) << lines;
+  EXPECT_EQ(lines.find(".log"), std::string::npos) << lines;
 }

@@ -168,6 +168,85 @@ TEST_F(ApiImpKxTest, CurveRecordsContinueTheSharedCurve) {
   EXPECT_EQ(api->SetStructureColor({0x0000ff}), -1);
 }
 
+// A record goes on only with the open contour the last record ended: not with a circle's or a
+// B-spline's contour drawn in between.
+TEST_F(ApiImpKxTest, RecordsGoOnOnlyFromTheContourTheyEnded) {
+  ASSERT_EQ(api->NewCollection(0), 1);
+  auto* zone = static_cast<CZone*>(Layer(0)->GetChild(0));
+  StructureCircle circle{{5, 5, 0}, 1, 0, 0};
+  const double poles[12] = {0, 0, 0, 1, 1, 2, 0, 1, 2, 0, 0, 1};
+  StructureBSpline spline{0, 2, 3, poles, nullptr};
+  struct {
+    const char* what;
+    long type;
+    const void* record;
+    long size;
+  } between[] = {{"circle", 17, &circle, sizeof circle}, {"B-spline", 4, &spline, sizeof spline}};
+  for (const auto& c : between) {
+    SCOPED_TRACE(c.what);
+    Segment(0, 0, 1, 0);
+    api->NewStructure(c.type, 0);
+    ASSERT_GE(api->StructureSetData(const_cast<void*>(c.record), c.size), 0);
+    const int before = Contours(zone->GetChild(0));
+    Segment(1, 0, 2, 0);  // from the last end, but that contour is no longer the current one
+    auto* curve = static_cast<CCourbe*>(zone->GetChild(0));
+    ASSERT_EQ(Contours(curve), before + 1);
+    EXPECT_EQ(curve->GetContour(before)->GetNbPoints(), 2);
+    EXPECT_EQ(curve->GetContour(before - 1)->GetNbPoints(), c.type == 17 ? 9 : 3);
+  }
+}
+
+// The contours a module makes of several records: one contour, closed when it says so, never
+// joined to the contour drawn before it, a gap bridged by a straight segment.
+TEST_F(ApiImpKxTest, ModulesSayWhichContoursAreClosed) {
+  EXPECT_EQ(api->BeginContour(), -1);  // no collection yet
+  ASSERT_EQ(api->NewCollection(0), 1);
+  auto* zone = static_cast<CZone*>(Layer(0)->GetChild(0));
+  EXPECT_EQ(api->EndContour(1), -1);  // none begun
+  Segment(-1, 0, 0, 0);               // ends where the outline starts
+  ASSERT_EQ(api->BeginContour(), 1);
+  tag_Point3D points[3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}};
+  StructurePolyline polyline{points, 3};
+  api->NewStructure(8, 0);
+  ASSERT_GE(api->StructureSetData(&polyline, sizeof polyline), 0);
+  StructureArc arc{{1, 1, 0}, {2, 1, 0}, {0, 1, 0}, 0, 0};  // over the top, counter-clockwise
+  api->NewStructure(49, 0);
+  ASSERT_GE(api->StructureSetData(&arc, sizeof arc), 0);
+  EXPECT_EQ(api->EndContour(1), 1);
+  auto* curve = static_cast<CCourbe*>(zone->GetChild(0));
+  ASSERT_EQ(Contours(curve), 2);
+  EXPECT_FALSE(curve->GetContour(0)->IsClosed());
+  EXPECT_EQ(curve->GetContour(0)->GetNbPoints(), 2);
+  CContour* outline = curve->GetContour(1);
+  EXPECT_TRUE(outline->IsClosed());
+  // Nothing goes on from a closed contour, even from its end.
+  Segment(0, 0, 0, -1);
+  EXPECT_EQ(Contours(curve), 3);
+
+  // B-spline pieces with a gap between them: one open contour, the gap a straight segment.
+  ASSERT_EQ(api->BeginContour(), 1);
+  const double first[12] = {10, 0, 0, 1, 11, 1, 0, 1, 12, 0, 0, 1};
+  const double second[12] = {12.5, 0, 0, 1, 13, -1, 0, 1, 14, 0, 0, 1};
+  for (const double* poles : {first, second}) {
+    StructureBSpline piece{0, 2, 3, poles, nullptr};
+    api->NewStructure(4, 0);
+    ASSERT_GE(api->StructureSetData(&piece, sizeof piece), 0);
+  }
+  EXPECT_EQ(api->EndContour(0), 1);
+  ASSERT_EQ(Contours(curve), 4);
+  CContour* joined = curve->GetContour(3);
+  EXPECT_FALSE(joined->IsClosed());
+  CVect3D start, end;
+  joined->GetStartPoint3D(start);
+  joined->GetLastPoint3D(end);
+  EXPECT_EQ(start.x, 10);
+  EXPECT_EQ(end.x, 14);
+  EXPECT_EQ(joined->GetNbSegments(), 3);  // the two pieces and the bridge
+  // A contour begun with nothing drawn into it cannot be ended.
+  ASSERT_EQ(api->BeginContour(), 1);
+  EXPECT_EQ(api->EndContour(1), -1);
+}
+
 TEST_F(ApiImpKxTest, ArcsAndCirclesKeepTheirPlane) {
   ASSERT_EQ(api->NewCollection(0), 1);
   auto* zone = static_cast<CZone*>(Layer(0)->GetChild(0));
