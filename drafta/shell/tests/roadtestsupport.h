@@ -228,8 +228,9 @@ class DrivenProgramTest : public ProgramTest {
 
   // The main window: the one titled after the program.
   static const ProbeItem* MainWindow(const Probe& p) {
+    // The help window's title begins with the program's name too.
     for (const ProbeItem& t : p.windows)
-      if (t.text.compare(0, 7, "Quilvar") == 0 && t.w > 600) return &t;
+      if (t.text.compare(0, 7, "Quilvar") == 0 && t.text.compare(0, 12, "Quilvar help") != 0 && t.w > 600) return &t;
     return nullptr;
   }
 
