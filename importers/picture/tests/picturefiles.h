@@ -168,7 +168,8 @@ inline Bytes ExifBlock(const ExifFields& f) {
   };
   const unsigned entries = f.unit ? 4 : 3;
   const uint32_t rationals = 8 + 2 + 12 * entries + 4;
-  tiff.insert(tiff.end(), {f.bigEndian ? 'M' : 'I', f.bigEndian ? 'M' : 'I'});
+  const unsigned char order = f.bigEndian ? 'M' : 'I';
+  tiff.insert(tiff.end(), {order, order});
   u16(42);
   u32(8);
   u16(entries);
