@@ -13,8 +13,11 @@
 #include "cam/computeobjects.h"
 #include "cam/machiningfiles.h"
 #include "cam/machininghandover.h"
+#include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "generation/pathragenerate.h"
+#include "objects/image.h"
+#include "objects/obdraftactn.h"
 #include "objects/pathnames.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
@@ -26,6 +29,7 @@
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
 #include "shell/waitinginput.h"
+#include "ui/cmdui.h"
 #include "ui/frame.h"
 #include "ui/msgbox.h"
 #include "ui/winapp.h"
@@ -36,13 +40,62 @@ namespace {
 
 constexpr UINT kPlottingName = 341;   // "Plotting"
 constexpr int kCamModule = 6;
+constexpr int kObjectsMode = 1;
 constexpr int kPlottingKind = 0;
+
+// What the command does in the state the drawing is in, and what to do for what it does not do:
+// outside the CAM module it plots the selection, whatever the machine; every other kind of
+// toolpath, the Laser of a picture among them, is computed in the CAM module and machined there.
+constexpr const char* kTipNoToolPath =
+    "Run machining: the drawing has no toolpath yet. Compute one in the Create toolpath window first";
+constexpr const char* kTipPlotPicture =
+    "Run machining: plots the selection. To mark the picture with the laser, open the CAM module "
+    "(Toolpaths > CAM module), compute its Laser toolpath there, then choose Machining...";
+constexpr const char* kTipPlotSelection =
+    "Run machining: plots the selection. For another kind of toolpath, open the CAM module "
+    "(Toolpaths > CAM module), compute it there, then choose Machining...";
+constexpr const char* kTipMachineToolPaths =
+    "Run machining: select the objects to plot, or open the CAM module (Toolpaths > CAM module) to "
+    "machine the drawing's toolpaths";
+constexpr const char* kTipSelectToPlot =
+    "Run machining: select the objects to plot, or open the CAM module (Toolpaths > CAM module) to "
+    "compute a toolpath and machine it";
+
+// Whether a picture is under the object (the object itself or one of its children's trees).
+bool HoldsPicture(CObDrafta* object) {
+  if (dynamic_cast<CImage*>(object)) return true;
+  auto* group = dynamic_cast<CObDraftaCtn*>(object);
+  if (!group) return false;
+  for (POSITION pos = group->GetFirstChildPosition(); pos;)
+    if (HoldsPicture(group->GetNextChild(pos))) return true;
+  return false;
+}
+
+bool SelectionHoldsPicture(CSelectionList& selection) {
+  for (POSITION pos = selection.GetHeadPosition(); pos; selection.GetNext(pos))
+    if (HoldsPicture(selection.GetObjectAt(pos))) return true;
+  return false;
+}
 
 }  // namespace
 
 void CDraftaDoc::MapCamMachiningCommands() {
-  // Its availability is mapped with the structure commands (docstructure.cpp).
   MapCommand(ID_MACHINING, [this] { OnMachining(); });
+  MapUpdate(ID_MACHINING, [this](CCmdUI* ui) {
+    const bool dravenmark = DocServices().isSimplifiedMode && DocServices().isSimplifiedMode();
+    const int mode = GetMode();
+    const bool selection = HasSelection() != 0;
+    ui->Enable(dravenmark || (mode == kObjectsMode && selection) || mode == kCamModule);
+    const char* tip = nullptr;
+    if (mode == kCamModule) {
+      if (!CountToolPaths(m_pTravail->GetToolPaths())) tip = kTipNoToolPath;
+    } else if (selection && (dravenmark || mode == kObjectsMode)) {
+      tip = SelectionHoldsPicture(*GetSelection()) ? kTipPlotPicture : kTipPlotSelection;
+    } else {
+      tip = CountToolPaths(m_pTravail->GetToolPaths()) ? kTipMachineToolPaths : kTipSelectToPlot;
+    }
+    ui->SetTip(tip);
+  });
 }
 
 void CDraftaDoc::OnMachining() {

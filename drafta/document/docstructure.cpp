@@ -195,9 +195,5 @@ void CDraftaDoc::MapStructureCommands() {
   for (UINT id : {ID_REVOLUTION_SURFACE_WITH_SECTIONS, ID_SURFACE_TOOLPATH_ISOPARAMETRIC, ID_SURFACE_TOOLPATH_PARALLEL})
     MapUpdate(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
 
-  // Machining (the command itself belongs to the CAM bridge).
-  MapUpdate(ID_MACHINING, [this](CCmdUI* ui) {
-    const bool dravenmark = DocServices().isSimplifiedMode && DocServices().isSimplifiedMode();
-    ui->Enable(dravenmark || (GetMode() == kObjects && HasSelection()) || GetMode() == kCam);
-  });
+  // Machining, its command and its availability, belongs to the CAM bridge (cam/machiningcommand.cpp).
 }

@@ -36,6 +36,14 @@ class ActionCmdUI : public CCmdUI {
     const QString t = QString::fromUtf8(text ? text : "");
     if (action->text() != t) action->setText(t);
   }
+  void SetTip(const char* tip) override {
+    CCmdUI::SetTip(tip);
+    const bool own = !tip || !*tip;
+    const QString status = QString::fromUtf8(own ? CommandPrompt(m_nID).c_str() : tip);
+    const QString shown = QString::fromUtf8(own ? CommandTip(m_nID).c_str() : tip);
+    if (action->statusTip() != status) action->setStatusTip(status);
+    if (action->toolTip() != shown) action->setToolTip(shown);
+  }
   QAction* action;
 };
 

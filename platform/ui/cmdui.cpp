@@ -23,6 +23,11 @@ void CCmdUI::SetText(const char* text) {
   m_strText = text ? text : "";
 }
 
+void CCmdUI::SetTip(const char* tip) {
+  m_bTipCalled = TRUE;
+  m_strTip = tip ? tip : "";
+}
+
 BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {
   m_bContinueRouting = FALSE;
   const BOOL handled = target && target->OnCmdMsg(m_nID, this);

@@ -65,6 +65,9 @@ class CCmdUI {
   virtual void SetCheck(int check = 1);
   void SetRadio(BOOL on = TRUE) { SetCheck(on ? 1 : 0); }
   virtual void SetText(const char* text);
+  // The item's help for the state it is in: the status bar prompt of a menu item and the tool tip
+  // of a button. Empty gives the command's own prompt and tip back.
+  virtual void SetTip(const char* tip);
   // Lets the update go on to the next target of the route.
   void ContinueRouting() { m_bContinueRouting = TRUE; }
   // Routes the update through `target`; when nobody handles it and `disableIfNoHandler` is set,
@@ -81,6 +84,8 @@ class CCmdUI {
   int m_nCheck = 0;
   BOOL m_bTextCalled = FALSE;
   CString m_strText;
+  BOOL m_bTipCalled = FALSE;
+  CString m_strTip;
 };
 
 class CCmdTarget : public CObject {

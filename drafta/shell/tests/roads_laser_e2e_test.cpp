@@ -1,7 +1,7 @@
 // A laser marking job the way a new user takes it: the shipped laser marker model (a table of
 // 300 by 300 mm) with its port a file, the shop's plate of 600 by 900 mm, a photo of 50 mm made a
-// halftone, its Laser toolpath from the CAM windows with the shipped beam, Toolpaths >
-// Machining..., the port, the plate's centre on the table's centre, Run. The plate is larger than
+// halftone, its Laser toolpath from the CAM windows with the shipped beam, File > Machining...,
+// the port, the plate's centre on the table's centre, Run. The plate is larger than
 // the table but the marks fit it: the job is machined and the run says that only the plate
 // overflows; the program read back holds the marks, every one on the table.
 #include <gtest/gtest.h>
@@ -114,8 +114,8 @@ TEST_F(LaserRoad, APhotoHalftoneIsMarkedOnTheTableOfTheLaserMarker) {
   }
   Key("ctrl+s");
   Sleep(800);
-  // Machined from the CAM windows, where the drawing's toolpaths are.
-  ASSERT_TRUE(MenuCommand({"Toolpaths", "Machining..."}));
+  // Machined from the File menu: in the CAM module the command machines the drawing's toolpaths.
+  ASSERT_TRUE(MenuCommand({"File", "Machining..."}));
   Probe p = WaitWindow("Machining", 60000);
   ASSERT_TRUE(p.WindowTitled("Machining")) << "no machining dialog; windows: " << Titles(p) << AnswerMessage();
   const ProbeItem* dialog = p.WindowTitled("Machining");

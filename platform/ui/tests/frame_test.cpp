@@ -10,6 +10,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 
@@ -88,17 +89,24 @@ class TestApp : public CWinApp {
   }
 };
 
+// The help that the update of command 410 gives its items.
+std::string g_tip;
+
 class TestMain : public CMDIFrameWnd {
  public:
   TestMain() {
     MapCommand(400, [] { g_log.push_back("frame 400"); });
+    MapCommand(410, [] {});
+    MapUpdate(410, [](CCmdUI* ui) { ui->SetTip(g_tip.c_str()); });
   }
 };
 
 const UINT kToolButtons[] = {400, 0, 300, 102, 555};
 const qv::ui::MenuItemSpec kMenu[] = {
-    {0, "&File", qv::ui::kPopup}, {ID_FILE_NEW, "&New\tCtrl+N"}, {0, nullptr}, {555, "Nobody"}, {0, nullptr, qv::ui::kEndPopup},
+    {0, "&File", qv::ui::kPopup}, {ID_FILE_NEW, "&New\tCtrl+N"}, {0, nullptr}, {555, "Nobody"}, {410, "Advised"},
+    {0, nullptr, qv::ui::kEndPopup},
 };
+const UINT kAdvisedButtons[] = {410};
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -112,6 +120,7 @@ class FrameTest : public ::testing::Test {
     table.Set(129, "Test App\nDrawing\nDrawing\nDrawings (*.tst)\n.tst\nTest.Document\nTest Document");
     table.Set(145, "X: 8888.8888  Y: 8888.8888  Z: 8888.8888 mm");
     table.Set(146, "3D view");
+    table.Set(410, "Its own prompt\nIts own tip");
     qv::ui::RegisterModuleStrings("FRAMETEST", table, {});
     qv::ui::SetCurrentModule("FRAMETEST");
     qv::ui::RegisterToolBarTemplate({900, kToolButtons});
@@ -205,6 +214,36 @@ TEST_F(FrameTest, ToolBarButtonsFollowTheirUpdatesAndWrapInRows) {
     if (qv::ui::ActionCommandId(a) == 555) enabled.push_back(a->isEnabled());
   EXPECT_EQ(enabled, std::vector<bool>{false});
   // A bar deleted before its frame leaves it.
+}
+
+// The help an update gives reaches the menu item's status prompt and the button's tool tip; an
+// empty one gives both the command's own back.
+TEST_F(FrameTest, AnUpdateGivesItsItemsTheHelpOfTheirState) {
+  qv::ui::RegisterToolBarTemplate({902, kAdvisedButtons});
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(main_, TBSTYLE_FLAT, CBRS_ALIGN_TOP, 59501));
+  ASSERT_TRUE(bar.LoadToolBar(902));
+  main_->EnableDocking(CBRS_ALIGN_ANY);
+  main_->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+  const auto items = [&] {
+    std::vector<QAction*> found;
+    for (QAction* a : bar.GetButtonsWidget()->findChildren<QAction*>())
+      if (qv::ui::ActionCommandId(a) == 410) found.push_back(a);
+    for (QMenu* m : main_->GetMainWindow()->menuBar()->findChildren<QMenu*>())
+      for (QAction* a : m->actions())
+        if (qv::ui::ActionCommandId(a) == 410) found.push_back(a);
+    return found;
+  };
+  for (const std::string& tip : {std::string("Select something first"), std::string()}) {
+    g_tip = tip;
+    main_->OnIdleUpdateCmdUI();
+    const std::vector<QAction*> found = items();
+    ASSERT_EQ(found.size(), 2u) << "a button and a menu item";
+    for (QAction* a : found) {
+      EXPECT_EQ(a->statusTip().toStdString(), tip.empty() ? "Its own prompt" : tip);
+      EXPECT_EQ(a->toolTip().toStdString(), tip.empty() ? "Its own tip" : tip);
+    }
+  }
 }
 
 // The indicator strings size the panes ("8888.8888" is a width, not a value): a pane is blank
