@@ -35,8 +35,6 @@ using qv::e2e::Probe;
 using qv::e2e::SaveGreyPicture;
 using qv::e2e::ProbeItem;
 using qv::e2e::Slurp;
-using qv::e2e::Machined;
-using qv::e2e::Machine;
 
 class RoadsEndToEnd : public qv::e2e::RoadTest {
  protected:

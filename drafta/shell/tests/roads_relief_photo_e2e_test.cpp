@@ -27,15 +27,6 @@ using qv::e2e::ProbeItem;
 class RoadReliefFromPhoto : public qv::e2e::RoadTest {
  protected:
   void SetUp() override { SetUpProgram("qvroadrelief"); }
-
-  // The status bar's text (the label at its left end).
-  std::string Status() {
-    const Probe p = Ask();
-    std::string status;
-    for (const ProbeItem& w : p.widgets)
-      if (w.cls == "QLabel" && w.y > 740 && w.x < 10) status = w.text;
-    return status;
-  }
 };
 
 // The photo: 300 x 300 pixels at 150 dots an inch (50.8 mm a side), a grey ramp from dark at the
@@ -92,7 +83,7 @@ TEST_F(RoadReliefFromPhoto, APhotoBecomesAShadedReliefThatABallNoseMillCutsByIts
   Key("ctrl+l");
   Sleep(500);
   Shot("imported.png");
-  EXPECT_NE(Status().find("Bitmap"), std::string::npos) << Status();
+  EXPECT_NE(StatusMessage().find("Bitmap"), std::string::npos) << StatusMessage();
 
   // The CAM windows on a drawing of only the picture: Relivo cannot be made, and says what it needs,
   // in the status bar under the pointer and on a double click.
@@ -113,7 +104,7 @@ TEST_F(RoadReliefFromPhoto, APhotoBecomesAShadedReliefThatABallNoseMillCutsByIts
     ASSERT_NE(relivo, nullptr);
     X(MoveTo(relivo->Cx() + 5, relivo->Cy()));
     Sleep(600);
-    EXPECT_NE(Status().find("needs a relief"), std::string::npos) << Status();
+    EXPECT_NE(StatusMessage().find("needs a relief"), std::string::npos) << StatusMessage();
   }
   LeaveCamWindows();
   ActivateMain();
