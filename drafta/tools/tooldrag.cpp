@@ -1,8 +1,9 @@
 // Drags of the selection and of its handles: tool 10 moves (or copies) the selection dragged by
 // its body, 12 scales it from a corner handle, 13 and 14 stretch it from a side handle, 15 turns
 // it from the centre mark. The selection tool hands over with the button still down, so each
-// starts its gesture at activation; a release past the 5-pixel threshold applies, Escape (left to
-// the dispatcher) ends without change, F2 opens the tool's dialog.
+// starts its gesture at activation; a release past the 5-pixel threshold (counted from the press,
+// even where the cursor was put on a handle) applies, Escape (left to the dispatcher) ends without
+// change, F2 opens the tool's dialog.
 #include "shell/paramblock.h"
 #include "commands/accuratepositioningdlg.h"
 #include "commands/rotationdlg.h"
@@ -27,6 +28,8 @@ struct DragGesture {
   SelectionFrame frame;
 };
 DragGesture g_drag;
+// Where the pointer went down when a handle hands over (see HandOverFromHandle); null otherwise.
+const POINT* g_handlePress = nullptr;
 // The mode of the accurate positioning dialog, kept in the parameter block from one use to the
 // next and from one run to the next ("Relative move" at first).
 constexpr size_t kPositioningModeOffset = 61224;
@@ -40,7 +43,10 @@ void BeginDrag(CDrawCanvas& canvas) {
   auto* band = new CElasticBoxes(&canvas, &doc);
   canvas.SetRubberBand(band);
   g_drag.grab = canvas.GetCursorWorldPoint();
-  band->Begin(canvas.GetCurrentPoint(), nullptr);
+  // The grab is the cursor, but the 5-pixel test counts from where the pointer is.
+  CCursorPoint start = canvas.GetCurrentPoint();
+  if (g_handlePress) start.device = *g_handlePress;
+  band->Begin(start, nullptr);
   TakeSelectionFrame(doc, g_drag.frame);
   g_drag.reference = *doc.GetStartPoint();
   g_drag.startAngle = DirectionAngle(g_drag.frame.centre, g_drag.grab);
@@ -145,6 +151,12 @@ void StretchSelectionTool(CDrawCanvas& canvas, int axis, int event, int flags) {
 }
 
 }  // namespace
+
+void HandOverFromHandle(CDraftaDoc& doc, int tool, const POINT& pressed) {
+  g_handlePress = &pressed;
+  doc.SetTemporaryTool(tool);
+  g_handlePress = nullptr;
+}
 
 // The displacement of tool 10 for the cursor: the edges of the moved frame stick to the guides
 // when nothing else snaps (the cursor is shifted by the correction), then Ctrl locks one axis.

@@ -15,6 +15,7 @@ class CDrawCanvas;
 class CDraftaDoc;
 class CElasticBoxes;
 struct CCursorPoint;
+struct POINT;
 
 // The selection box when the gesture began, its four corners at the box's top height in the
 // order (min x, min y), (min x, max y), (max x, max y), (max x, min y), and its centre.
@@ -64,3 +65,9 @@ void PromptRotate(CDraftaDoc& doc, double angle);
 // The height the selection tool's handles work at: the profile key REFZ of section HOMOTETIE
 // (0 the box's minimum z, 1 its maximum, 2 the middle, anything else the minimum).
 double HandleReferenceZ(const CCube3D& box);
+
+// The press on a handle of the selection box hands over to `tool` (12 to 15): the selection tool
+// has put the cursor on the handle, which the gesture grabs, while the pointer stays at `pressed`
+// (the handle's mark lies outside the box, and a press may miss the mark by 6 pixels). The gesture counts the pointer's moves from `pressed`, so that a button
+// up within 5 pixels of the press ends it without change, as a click anywhere else does.
+void HandOverFromHandle(CDraftaDoc& doc, int tool, const POINT& pressed);

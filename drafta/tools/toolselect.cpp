@@ -294,6 +294,7 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
       if (doc.GetToolStep() != 0) break;
       const int handle = HitSelectionHandle(cursor.device);
       if (handle >= 0 && handle <= 8) {
+        const POINT pressed = cursor.device;  // the cursor record moves to the handle below
         CCube3D box;
         doc.GetSelection()->GetBox(box);
         const double z = HandleReferenceZ(box);
@@ -308,7 +309,7 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
         } else {
           doc.SetStartPoint(CVect3D(xm, ym, z));
         }
-        doc.SetTemporaryTool(kHandleTool[handle]);
+        HandOverFromHandle(doc, kHandleTool[handle], pressed);
         break;
       }
       CObDrafta* picked = nullptr;

@@ -242,6 +242,68 @@ TEST_F(SelectionToolTest, HandlesHandOverWithTheirFixedPoints) {
   }
 }
 
+// A click on a side or corner handle, or up to 6 pixels off its mark, changes nothing: the cursor
+// is put on the handle but the pointer stays where it went down, and a button up within 5 pixels
+// of the press ends the gesture, even after a wobble away from the handle.
+TEST_F(SelectionToolTest, ClickOnOrNearAHandleChangesNothing) {
+  constexpr int kTool[8] = {12, 12, 12, 12, 13, 13, 14, 14};
+  struct Case {
+    int pressX, pressY;      // from the handle's mark
+    int releaseX, releaseY;  // from the press
+  } const cases[] = {{0, 0, 0, 0},  {6, 0, 0, 0},  {-6, 0, 0, 0}, {0, 6, 0, 0},
+                     {0, -6, 0, 0}, {6, -6, 0, 0}, {-6, 6, 0, 0}, {6, 6, 4, 4}};
+  doc->Select(a);
+  const std::string before = DrawingBytes();
+  const int steps = UndoCount();
+  for (int handle = 0; handle < 8; ++handle) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "handle " << handle << ", press " << c.pressX << " " << c.pressY
+                                      << ", release " << c.releaseX << " " << c.releaseY);
+      Repaint();
+      const POINT h = Canvas().GetHandles()[handle];
+      const POINT press{h.x + c.pressX, h.y + c.pressY};
+      const POINT release{press.x + c.releaseX, press.y + c.releaseY};
+      Canvas().OnLButtonDown(MK_LBUTTON, press);
+      ASSERT_EQ(doc->GetTool(), kTool[handle]);
+      if (c.releaseX || c.releaseY) Canvas().OnMouseMove(MK_LBUTTON, release);
+      Canvas().OnLButtonUp(0, release);
+      EXPECT_EQ(doc->GetTool(), 2);
+      EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
+      EXPECT_EQ(UndoCount(), steps);
+      EXPECT_TRUE(DrawingBytes() == before);
+    }
+  }
+}
+
+// A real drag from a press 6 pixels off a side handle stretches from the handle: the side goes to
+// the pointer, the opposite side stays.
+TEST_F(SelectionToolTest, DragFromNearASideHandleStretchesFromTheHandle) {
+  struct Case {
+    int child, handle;
+    POINT press;  // from the handle's mark
+    POINT drag;   // from the press
+    double x0, y0, x1, y1;
+  } const cases[] = {{0, 4, {6, 0}, {20, 0}, 0.020, 0.020, 0.040, 0.040},
+                     {1, 6, {0, -6}, {0, -20}, 0.080, 0.020, 0.100, 0.040}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handle);
+    doc->Select(LayerChild(c.child));
+    Repaint();
+    const int steps = UndoCount();
+    const POINT h = Canvas().GetHandles()[c.handle];
+    const POINT press{h.x + c.press.x, h.y + c.press.y};
+    const POINT release{press.x + c.drag.x, press.y + c.drag.y};
+    Canvas().OnLButtonDown(MK_LBUTTON, press);
+    Canvas().OnMouseMove(MK_LBUTTON, POINT{press.x + c.drag.x / 2, press.y + c.drag.y / 2});
+    Canvas().OnMouseMove(MK_LBUTTON, release);
+    Canvas().OnLButtonUp(0, release);
+    EXPECT_EQ(doc->GetTool(), 2);
+    EXPECT_EQ(UndoCount(), steps + 1);
+    const CVect3D to = World(release);
+    ExpectBox(BoxOf(LayerChild(c.child)), c.x0, c.y0, c.drag.x ? to.x : c.x1, c.drag.y ? to.y : c.y1, 5e-5);
+  }
+}
+
 // The handles work at the height the profile chooses: REFZ 1 is the box's top.
 TEST_F(SelectionToolTest, HandleHeightFollowsTheProfile) {
   char path[] = "/tmp/qvselectXXXXXX";
