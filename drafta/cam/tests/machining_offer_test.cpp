@@ -31,6 +31,14 @@ class MachiningOffer : public CamWindowsTest {
     toolpath->SetParams(CString(), CString("Laser"), BdOTool(), true, nullptr);
     doc->GetTravail()->GetToolPaths()->AddChild(toolpath);
   }
+  // The container's children taken out and freed (the container's own removal only unlinks them).
+  static void Empty(CObDraftaCtn* container) {
+    while (container->GetChildCount() > 0) {
+      CObDrafta* child = container->GetChild(0);
+      container->RemoveChild(0);
+      delete child;
+    }
+  }
   static bool& Dravenmark() {
     static bool on = false;
     return on;
@@ -66,8 +74,8 @@ TEST_F(MachiningOffer, IsOfferedWhereItRunsAndSaysWhatToDoForWhatItDoesNot) {
     SCOPED_TRACE(c.what);
     doc->SetMode(kModeObjects);
     doc->Select(nullptr);
-    layer->RemoveAllChildren();
-    doc->GetTravail()->GetToolPaths()->RemoveAllChildren();
+    Empty(layer);
+    Empty(doc->GetTravail()->GetToolPaths());
     Dravenmark() = c.dravenmark;
     DocServices().isSimplifiedMode = [] { return Dravenmark(); };
     if (c.toolpath) AddToolPath();
