@@ -173,11 +173,7 @@ void CLayerBar::Refill() {
   // active one while it opens) selects the first layer shown: the drawing keeps the layers it was
   // saved with shown.
   if (!found && !m_filled)
-    for (int i = 0; i < count; ++i)
-      if (auto* layer = dynamic_cast<CCalque*>(m_container->GetChild(i)); layer && layer->IsVisible()) {
-        selected = i;
-        break;
-      }
+    if (const int shown = CCalque::FirstShownIndex(*m_container); shown >= 0) selected = shown;
   m_filled = true;
   if (selected >= count) selected = count - 1;
   m_tabs->setCurrentIndex(selected);

@@ -224,18 +224,10 @@ void CDraftaView::OnInitialUpdate() {
     // current layer only, a drawing saved while working in another layer opens as it was saved
     // (the bar shows the current layer and hides the others).
     CTravail* root = doc->GetTravail();
-    CCalque* current = nullptr;
-    for (int i = 0; i < root->GetChildCount(); ++i) {
-      CObDrafta* child = root->GetChild(i);
-      if (!child || !child->IsKindOf(RUNTIME_CLASS(CCalque))) continue;
-      auto* layer = static_cast<CCalque*>(child);
-      if (!current) current = layer;
-      if (layer->IsVisible()) {
-        current = layer;
-        break;
-      }
-    }
-    m_canvas.SetCurrentLayer(current);
+    const int shown = CCalque::FirstShownIndex(*root);
+    CObDrafta* first = root->GetChild(shown >= 0 ? shown : 0);
+    m_canvas.SetCurrentLayer(first && first->IsKindOf(RUNTIME_CLASS(CCalque)) ? static_cast<CCalque*>(first)
+                                                                               : nullptr);
   }
   UpdateStatusLayer();
   m_canvas.Init(this);
