@@ -22,7 +22,7 @@ for ((s = seed; s < seed + count; s++)); do
   log="$build/robustness-$s.log"
   if QV_TEST_KEEP=1 QV_ROBUSTNESS_SEED=$s QV_ROBUSTNESS_EVENTS="${EVENTS:-1000}" QT_QPA_PLATFORM=offscreen \
       LC_ALL=C.UTF-8 "$program" --gtest_filter='RobustnessEndToEnd.*' >"$log" 2>&1; then
-    grep -E "events sent|file roads|opened again" "$log"
+    grep -E "events sent|file roads|opened again|saved again" "$log"
     # A passing seed's folders go; a failing one's stay for a look.
     for kept in $(sed -n 's/^private test tree kept: //p; s/^The run.s files are kept in //p' "$log"); do
       rm -rf "$kept"

@@ -518,7 +518,7 @@ CTravail* ReadCrashCopyFile(const std::string& path) {
     throw;
   }
   ReportLeftOutObjects();
-  RefreshLoadedRoot(*root);
+  RefreshRootBoxes(*root);
   return root;
 }
 

@@ -105,10 +105,10 @@ using FontMarker = void (*)(CObDrafta* object);
 // subsystem); a null marker removes it.
 void SetFontMarker(const char* className, FontMarker marker);
 
-// The whole drawing file. WriteDrawing sets the header's identification and times (the
-// working time grows by the time since the last save), renders the thumbnail and writes the
-// header, the font table and the root. ReadDrawing reads them into `header` and a new root,
-// which it returns (owned by the caller); it throws the archive's exceptions on damaged data
+// The whole drawing file. WriteDrawing refreshes the root's boxes, sets the header's
+// identification and times (the working time grows by the time since the last save), renders
+// the thumbnail and writes the header, the font table and the root. ReadDrawing reads them into
+// `header` and a new root, which it returns (owned by the caller); it throws the archive's exceptions on damaged data
 // (cause badIndex for a wrong magic; generic with no file name when the user declined to go on
 // without missing fonts) and then leaves no trace: nothing is allocated, the current variables
 // table is the one before. The header's last save time becomes the load time.
@@ -118,9 +118,10 @@ CTravail* ReadDrawing(CArchive& ar, DocFileHeader& header);
 // decides the form of the root); its last save time becomes the load time.
 CTravail* ReadDrawingBody(CArchive& ar, DocFileHeader& header);
 
-// Recomputes the boxes that a loaded root holds stale (stored marked to be refreshed), the
-// toolpath tree's included, so that the drawing is stored again as it was read.
-void RefreshLoadedRoot(CTravail& root);
+// Recomputes the boxes that a root holds stale (marked to be refreshed), the toolpath tree's
+// included: after a load (objects stored so) and before a save, so that a drawing read and
+// stored again gives the same file.
+void RefreshRootBoxes(CTravail& root);
 
 // After a drawing was read (a file or a crash copy): takes the notes of the objects that
 // could not be read and were left out, frees those objects and, when there were any, tells the

@@ -16,13 +16,16 @@
 #include "text/fonttable.h"
 #include "ui/msgbox.h"
 
-void RefreshLoadedRoot(CTravail& root) {
+void RefreshRootBoxes(CTravail& root) {
   root.RefreshBox();
   if (CToolPathCtn* toolpaths = root.GetToolPaths()) toolpaths->RefreshBox();
 }
 
 void WriteDrawing(CArchive& ar, CTravail& root, DocFileHeader& h) {
   SetDocumentFolders(ar.m_strFileName);
+  // Boxes brought up to date first: an object stored marked for a refresh (an edit not yet
+  // refreshed) comes back refreshed, and the file saved after reading it would differ.
+  RefreshRootBoxes(root);
   RenderThumbnail(root, h);
   h.magic = DocFileHeader::kMagic;
   h.headerSize = DocFileHeader::kWrittenSize;
@@ -118,7 +121,7 @@ CTravail* ReadDrawingBody(CArchive& ar, DocFileHeader& headerRead) {
   FontTableEndLoad();
   // Nothing more is read: the objects left out can go, and the user learns what they were.
   ReportLeftOutObjects();
-  RefreshLoadedRoot(*root);
+  RefreshRootBoxes(*root);
   return root.release();
 }
 

@@ -11,6 +11,12 @@ CLoadedSchema g_layerSchema(2);
 
 void CCalque::ResetLoadedSchema() { g_layerSchema.Reset(); }
 
+int CCalque::FirstShownIndex(CObDrafta& plate) {
+  for (int i = 0, n = plate.GetChildCount(); i < n; ++i)
+    if (auto* layer = dynamic_cast<CCalque*>(plate.GetChild(i)); layer && layer->IsVisible()) return i;
+  return -1;
+}
+
 CCalque::CCalque() : m_locked(0), m_visible(1), m_reserved(0) {}
 
 CCalque::CCalque(const CCalque& other)

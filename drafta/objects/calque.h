@@ -38,6 +38,8 @@ class CCalque : public CObDraftaCtn {
 
   // Clears the schema remembered from the first layer of the archive being read.
   static void ResetLoadedSchema();
+  // Index of the first layer shown among the list children of `plate`; -1 when none is.
+  static int FirstShownIndex(CObDrafta& plate);
 
  private:
   CString m_name;

@@ -247,19 +247,10 @@ void CObTColGR::Translate(double dx, double dy, double dz) {
   m_param.anchor.y += dy;
   m_param.anchor.z += dz;
   if (!m_contents) return;
-  // The laid-out copies lay themselves out again as they move; while they do, their parent is the
-  // group, so that each of them does not refresh the whole table on the way.
-  std::vector<CObDrafta*> copies;
-  for (POSITION pos = m_contents->GetFirstChildPosition(); pos;) {
-    CObDrafta* c = m_contents->GetNextChild(pos);
-    if (c && c->GetParent() == this) {
-      copies.push_back(c);
-      c->SetParent(m_contents);
-    }
-  }
-  m_contents->Translate(dx, dy, dz);
-  for (CObDrafta* c : copies) c->SetParent(this);
-  SetFlags(1);
+  // Laid out again at the new anchor rather than moved: the cells take the new place too, and the
+  // table holds what a reading of it rebuilds, to the last bit (moved contents drift from that a
+  // little at every step, and the cells would keep the place of the last build).
+  BuildContents();
 }
 
 void CObTColGR::Scale(double, const CVect3D&) { SetFlags(1); }

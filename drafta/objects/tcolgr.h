@@ -73,7 +73,8 @@ class CObTColGR : public CObDraftaFin {
   // whose byte count is not the one its counts imply, a missing cell or a non-finite length is
   // damage: the archive's exception, and the table keeps what it held.
   void Serialize(CArchive& ar) override;
-  // Moves the anchor, and the contents when there are any.
+  // Moves the anchor; contents, when there are any, are built again at the new anchor (the cells
+  // laid out there too), as a reading of the moved table builds them.
   void Translate(double dx, double dy, double dz) override;
   // Only marks the box dirty: a table keeps its sizes.
   void Scale(double factor, const CVect3D& centre) override;

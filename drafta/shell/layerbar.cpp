@@ -122,6 +122,7 @@ CLayerBar::CLayerBar(QWidget* parent)
 CLayerBar::~CLayerBar() = default;
 
 void CLayerBar::Bind(CDraftaDoc* document, CObDrafta* container) {
+  if (document != m_document || container != m_container) m_filled = false;
   m_document = document;
   m_container = container;
 }
@@ -162,11 +163,18 @@ void CLayerBar::Refill() {
   while (m_tabs->count() > 0) m_tabs->removeTab(0);
   CCalque* current = m_document->GetCurrentLayer();
   const int count = m_container->GetChildCount();
+  bool found = false;
   for (int i = 0; i < count; ++i) {
     auto* layer = dynamic_cast<CCalque*>(m_container->GetChild(i));
     m_tabs->addTab(layer ? FromUtf8(*layer->GetName()) : QString());
-    if (layer && layer == current) selected = i;
+    if (layer && layer == current) selected = i, found = true;
   }
+  // The first filling for a drawing whose current layer is not known yet (its view is not yet the
+  // active one while it opens) selects the first layer shown: the drawing keeps the layers it was
+  // saved with shown.
+  if (!found && !m_filled)
+    if (const int shown = CCalque::FirstShownIndex(*m_container); shown >= 0) selected = shown;
+  m_filled = true;
   if (selected >= count) selected = count - 1;
   m_tabs->setCurrentIndex(selected);
   m_filling = false;

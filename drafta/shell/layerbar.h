@@ -90,4 +90,6 @@ class CLayerBar : public QWidget {
   CDraftaDoc* m_document = nullptr;
   int m_showAll;
   bool m_filling = false;
+  // The bar was filled since it was bound to its drawing.
+  bool m_filled = false;
 };

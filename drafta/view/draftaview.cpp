@@ -220,7 +220,12 @@ void CDraftaView::OnInitialUpdate() {
   auto* doc = dynamic_cast<CDraftaDoc*>(GetDocument());
   CMainFrame* frame = GetMainFrame();
   if (doc && doc->GetTravail()) {
-    CObDrafta* first = doc->GetTravail()->GetChild(0);
+    // The first layer, or the first one shown when it is hidden: with the layer bar showing the
+    // current layer only, a drawing saved while working in another layer opens as it was saved
+    // (the bar shows the current layer and hides the others).
+    CTravail* root = doc->GetTravail();
+    const int shown = CCalque::FirstShownIndex(*root);
+    CObDrafta* first = root->GetChild(shown >= 0 ? shown : 0);
     m_canvas.SetCurrentLayer(first && first->IsKindOf(RUNTIME_CLASS(CCalque)) ? static_cast<CCalque*>(first)
                                                                                : nullptr);
   }

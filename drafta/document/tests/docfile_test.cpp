@@ -138,6 +138,31 @@ TEST_F(DocFile, ReopenedDrawingIsEqualAndSavesToTheSameBytes) {
   EXPECT_TRUE(ReadFileBytes(Path("again.kxd")) == second);
 }
 
+TEST_F(DocFile, ObjectsEditedAndNotYetRefreshedAreSavedAsTheReopenedDrawingSavesThem) {
+  // A group moved and a curve in it given a new shape, their boxes not yet brought up to date
+  // (as an edit leaves them until the view asks), then saved.
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  FillDrawing(doc);
+  CObDrafta* group = static_cast<CCalque*>(doc.GetTravail()->GetChild(0))->GetChild(0);
+  group->Translate(0.02, 0.01, 0);
+  auto* curve = static_cast<CCourbe*>(group->GetChild(0));
+  curve->AddRectangle(0.2, 0.15, 0.25, 0.18, 0);
+  curve->SetFlags(1);
+  ASSERT_TRUE(doc.DoSave(Path("edited.kxd").c_str()));
+  const Bytes first = ReadFileBytes(Path("edited.kxd"));
+  EXPECT_EQ(group->GetFlags(), 0);
+  CCube3D box;
+  EXPECT_NEAR(group->GetBox(box).GetMax().x, 0.25, 1e-12);
+
+  TestDoc reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(Path("edited.kxd").c_str()));
+  ASSERT_TRUE(reopened.DoSave(Path("again.kxd").c_str()));
+  Bytes expected = first;
+  PutI32(expected, 5526, static_cast<int32_t>(g_testNow));
+  EXPECT_TRUE(ReadFileBytes(Path("again.kxd")) == expected);
+}
+
 TEST_F(DocFile, WorkingTimeGrowsBetweenSaves) {
   TestDoc doc;
   SaveNew(doc, "w.kxd");

@@ -738,6 +738,31 @@ TEST_F(TableTest, ThreeByFourTableRoundTrips) {
   EXPECT_EQ(*back->GetBoxPtr(), *t->GetBoxPtr());
 }
 
+TEST_F(TableTest, AMovedTableReadBackStoresTheSameBytes) {
+  // Moved step by step, as a drag moves it: a reading lays the table out again at its anchor,
+  // which must give back what was stored, cells and box to the last bit.
+  auto t = ExampleTable();
+  ASSERT_EQ(t->BuildContents(), 1);
+  t->RefreshBox();
+  for (int i = 0; i < 37; ++i) {
+    t->Translate(0.0013, -0.0007, 0);
+    t->RefreshBox();
+  }
+  EXPECT_NEAR(t->GetParam().anchor.x, 37 * 0.0013, 1e-12);
+  EXPECT_NEAR(t->GetBoxPtr()->GetMin().x, -0.05 + 37 * 0.0013, 1e-12);
+  // The cells went along: the first cell's text starts in its zone of the moved grid.
+  EXPECT_NEAR(t->GetCell(0, 0)->GetBoxPtr()->GetMin().x, -0.05 + 0.001 + 37 * 0.0013, 2e-3);
+  ResetLoadedSchemas();
+  const Bytes stored = StoreObject(t.get());
+  ResetLoadedSchemas();
+  std::unique_ptr<CObTColGR> back(static_cast<CObTColGR*>(LoadObject(stored, RUNTIME_CLASS(CObTColGR))));
+  ResetLoadedSchemas();
+  back->RefreshBox();
+  EXPECT_EQ(*back->GetBoxPtr(), *t->GetBoxPtr());
+  EXPECT_EQ(StoreObject(back.get()), stored);
+  ResetLoadedSchemas();
+}
+
 // The bytes of a stored two-cell table with every array, and where its counts lie.
 Bytes StoredTable() {
   TColGRParam p = Example();

@@ -102,6 +102,24 @@ TEST_F(LayerBarTest, TabsFollowTheLayersAndTheCurrentOneIsSelected) {
   EXPECT_EQ(bar->GetTabCtrl()->count(), 0);
 }
 
+TEST_F(LayerBarTest, AFirstFillingWithoutACurrentLayerKeepsTheLayersShownAsTheDrawingHasThem) {
+  // A drawing saved while its third layer alone was shown, opened: its view is not yet the active
+  // one when the bar is first filled.
+  AddLayer("Base", 1)->SetVisible(0);
+  AddLayer("Text", 2)->SetVisible(0);
+  AddLayer("Cut", 3);
+  s_current = nullptr;
+  MakeBar();
+  EXPECT_EQ(bar->GetTabCtrl()->currentIndex(), 2);
+  EXPECT_EQ(Visible(), (std::vector<int>{0, 0, 1}));
+  // Once filled, the bar keeps its tab while no current layer tells another.
+  bar->Refill();
+  EXPECT_EQ(Visible(), (std::vector<int>{0, 0, 1}));
+  s_current = Layer(0);
+  bar->Refill();
+  EXPECT_EQ(Visible(), (std::vector<int>{1, 0, 0}));
+}
+
 TEST_F(LayerBarTest, AddingNamesTheLayerAfterTheHighestNumberAndMakesItCurrent) {
   s_current = AddLayer("Layer 1", 1);
   AddLayer("Layer 3", 3);

@@ -226,11 +226,11 @@ class DrivenProgramTest : public ProgramTest {
     return Probe();
   }
 
-  // The main window: the one titled after the program.
+  // The main window: the one titled after the program (the help window's title starts so too).
   static const ProbeItem* MainWindow(const Probe& p) {
-    // The help window's title begins with the program's name too.
     for (const ProbeItem& t : p.windows)
-      if (t.text.compare(0, 7, "Quilvar") == 0 && t.text.compare(0, 12, "Quilvar help") != 0 && t.w > 600) return &t;
+      if (t.text.compare(0, 7, "Quilvar") == 0 && t.text.compare(0, 12, "Quilvar help") != 0 && t.w > 600)
+        return &t;
     return nullptr;
   }
 

@@ -8,7 +8,7 @@
 // canvas weighed as a good share, the keys each window binds, and file roads with files of the
 // run's own (import, export, print to a file, open, new and close, a colour). The program must
 // live through it (no crash, no uncaught exception), answer after every event (waited for while it
-// works), and at the end save the drawing, open it and save it again, and once more: the last two
+// works), and at the end save the drawing, open it and save it again, and once more: the three
 // files are the same but for their time stamps.
 //
 // The committed run is short; QV_ROBUSTNESS_SEED and QV_ROBUSTNESS_EVENTS ask for another
@@ -965,9 +965,11 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
     ASSERT_TRUE(SaveAsAnswered(to)) << "seed " << seed << ": " << to.filename() << " was not saved";
     ASSERT_TRUE(Settle());
   }
-  // What the first reading changed is told (the boxes of objects a reading lays out again, such as
-  // a table moved step by step, come back in their last bits); from then on the file is the same.
-  std::printf("seed %u: the drawing opened and saved again: %s\n", seed, Differences(saved, again).c_str());
+  // Each reading gives back the drawing saved: the three files are the same.
+  const std::string first = Differences(saved, again);
+  std::printf("seed %u: the drawing opened and saved again: %s\n", seed, first.c_str());
+  EXPECT_EQ(first, "the same") << "seed " << seed << ": the drawing of the session opened and saved again differs "
+                                  "from the one saved";
   const std::string changed = Differences(again, third);
   EXPECT_EQ(changed, "the same") << "seed " << seed << ": the drawing opened and saved again differs from the one "
                                     "saved";
