@@ -1,9 +1,10 @@
 // The ISO G-code driver (bin/drv_isocode, loaded by name and entered through ordinal 1) writes a
 // job of one toolpath of 1,000,000 moves to a file; the reference writes the same bytes with one
-// buffered write. The goal: ours at most 2 times theirs. The two outputs are compared byte for
-// byte before anything is timed. The driver's output file is emptied and written by a thread of
-// its own, whose waits for the disk overlap the driver's work; the processor time of the driver's
-// runs, all their threads, is printed beside the wall times.
+// buffered write, and again with the guarantee the driver's output gives (a file beside it,
+// flushed to the disk, renamed over it: whole or not at all). The goal: ours at most 2 times
+// theirs. The two outputs are compared byte for byte before anything is timed. The driver's output
+// is written by a thread of its own, whose waits for the disk overlap the driver's work; the
+// processor time of the driver's runs, all their threads, is printed beside the wall times.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -105,6 +106,18 @@ struct Fixture {
     return std::fclose(f) == 0 && ok;
   }
 
+  // The same bytes with the guarantee the driver's output gives: written to a file beside the
+  // reference, flushed to the disk, renamed over it (whole or not at all).
+  bool WriteReferenceWhole() const {
+    const std::string part = reference + ".part";
+    std::FILE* f = std::fopen(part.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
+              ::fsync(fileno(f)) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    return ok && std::rename(part.c_str(), reference.c_str()) == 0;
+  }
+
   static std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::string got(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
@@ -125,7 +138,7 @@ Fixture& Shared() {
 // driver run (the job set-up and the run through the entry, nothing of the fixture) and one write
 // of the reference.
 struct Rounds {
-  std::vector<double> ours, theirs, oursCpu, oursSystem;
+  std::vector<double> ours, theirs, theirsWhole, oursCpu, oursSystem;
 };
 Rounds rounds;
 
@@ -161,7 +174,10 @@ void BM_IsoDriverMillionMoves(benchmark::State& state) {
     t0 = std::chrono::steady_clock::now();
     const bool refOk = f.WriteReference();
     const double theirs = Seconds(t0);
-    if (!ok || !refOk) state.SkipWithError("the run failed");
+    t0 = std::chrono::steady_clock::now();
+    const bool wholeOk = f.WriteReferenceWhole();
+    rounds.theirsWhole.push_back(Seconds(t0));
+    if (!ok || !refOk || !wholeOk) state.SkipWithError("the run failed");
     state.SetIterationTime(ours);
     rounds.ours.push_back(ours);
     rounds.theirs.push_back(theirs);
@@ -195,6 +211,10 @@ int main(int argc, char** argv) {
     std::printf("%zu interleaved rounds, ours / theirs: best %.1f ms / %.1f ms = %.2f, median %.1f ms / %.1f ms = %.2f"
                 " (goal: at most 2)\n",
                 rounds.ours.size(), ob * 1000, tb * 1000, ob / tb, om * 1000, tm * 1000, om / tm);
+    const double wb = Best(rounds.theirsWhole), wm = Median(rounds.theirsWhole);
+    std::printf("against the same bytes written whole or not at all (a file beside, flushed to the disk, renamed):"
+                " best %.1f ms = %.2f, median %.1f ms = %.2f\n",
+                wb * 1000, ob / wb, wm * 1000, om / wm);
     std::printf("processor time of our runs (all threads): median %.1f ms, of it in the system: median %.1f ms\n",
                 Median(rounds.oursCpu) * 1000, Median(rounds.oursSystem) * 1000);
   }
