@@ -1041,7 +1041,9 @@ long long DxfImport::Planned(const Entity& e, int depth, bool array) {
     }
     block.planned[depth] = content;
   }
+  // The file's column and row counts are not believed: the product saturates above the limit.
   const long long copies = array ? static_cast<long long>(std::max(1, e.i70)) * std::max(1, e.i71) : 1;
+  if (copies > kMaxPlaced) return kMaxPlaced + 1;
   return std::min(copies * std::max(1LL, block.planned[depth]), kMaxPlaced + 1);
 }
 

@@ -367,6 +367,8 @@ TEST_F(Dxf2dTest, BlockArraysCountEveryCopyAndAskFirst) {
       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nEmpty\n10\n0\n20\n0\n0\nENDBLK\n"
       "0\nBLOCK\n2\nLine\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n"
       "0\nBLOCK\n2\nOfEmpty\n10\n0\n20\n0\n0\nINSERT\n2\nEmpty\n70\n1000\n71\n1000\n44\n1\n45\n1\n0\nENDBLK\n"
+      "0\nBLOCK\n2\nLines\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0\n21\n1\n"
+      "0\nLINE\n8\n0\n10\n1\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n"
       "0\nENDSEC\n";
   auto file = [&](const char* block, int columns, int rows) {
     return blocks + "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nA\n2\n" + block + "\n10\n0\n20\n0\n70\n" +
@@ -385,6 +387,8 @@ TEST_F(Dxf2dTest, BlockArraysCountEveryCopyAndAskFirst) {
       {"an array of arrays past the limit", "OfEmpty", 1000, 1000, 0, 0, 0},
       {"4,900,000 copies, declined", "Empty", 2450, 2000, IDNO, 0, 0},
       {"400,000 copies, allowed", "Empty", 1000, 400, IDYES, 400000, 0},
+      // Counts whose product with the block's three lines passes what a number holds.
+      {"counts no drawing means", "Lines", 2000000000, 2000000000, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
