@@ -418,7 +418,10 @@ void CDraftaDoc::BeforeReplace(const char* path) {
   ::close(fd);
   // The name is ours; the link (or the copy) takes it.
   ::unlink(temp.c_str());
-  if (::link(path, temp.c_str()) != 0 && !CopyFileBytes(path, temp)) return;
+  if (::link(path, temp.c_str()) != 0 && !CopyFileBytes(path, temp)) {
+    ::unlink(temp.c_str());  // a copy cut short is no backup
+    return;
+  }
   if (::rename(temp.c_str(), backup.c_str()) != 0) ::unlink(temp.c_str());
 }
 
