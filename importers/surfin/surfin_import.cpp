@@ -191,10 +191,17 @@ bool SurfinCurveRecord(IwCurve* curve, double s, int degree, SurfinSpline& out) 
   if (deg < 1 || n < unsigned(deg) + 1 || multiplicities.GetSize() != distinct.GetSize() ||
       (weights.GetSize() != 0 && weights.GetSize() != n))
     return false;
+  // A periodic description does not make a clamped knot vector of n + degree + 1 values; the
+  // multiplicities are summed before any knot is made of them.
+  const unsigned long wanted = n + unsigned(deg) + 1;
+  unsigned long knots = 0;
+  for (unsigned i = 0; i < distinct.GetSize(); ++i) {
+    if (multiplicities[i] > wanted - knots) return false;
+    knots += multiplicities[i];
+  }
+  if (knots != wanted) return false;
   out.knots.clear();
   for (unsigned i = 0; i < distinct.GetSize(); ++i) out.knots.insert(out.knots.end(), multiplicities[i], distinct[i]);
-  // A periodic description does not make a clamped knot vector of n + degree + 1 values.
-  if (out.knots.size() != n + unsigned(deg) + 1) return false;
   for (int k = 0; k < 4; ++k) out.xyzw[k].resize(n);
   const bool rational = weights.GetSize() == n;
   for (unsigned i = 0; i < n; ++i) {
