@@ -256,6 +256,12 @@ bool BmpWhole(const unsigned char* d, size_t n, long long fileSize) {
   return false;
 }
 
+// Whether the bytes of an XBM (the text of a C array) reach the array's closing brace.
+bool XbmWhole(const unsigned char* d, size_t n) {
+  const auto* open = static_cast<const unsigned char*>(std::memchr(d, '{', n));
+  return open && std::memchr(open, '}', n - static_cast<size_t>(open - d)) != nullptr;
+}
+
 // What the toolkit's JPEG reader says while it reads: its warnings of damaged data, which it only
 // logs, are gathered here (the reading runs in the program's main thread).
 QtMessageHandler g_previousHandler = nullptr;
@@ -304,18 +310,19 @@ bool ReadToolkitPicture(const char* path, Picture& picture, std::string& error) 
     return false;
   }
   const QByteArray format = reader.format();
-  const bool jpeg = format == "jpeg", png = format == "png", gif = format == "gif", bmp = format == "bmp";
+  const bool jpeg = format == "jpeg", png = format == "png", gif = format == "gif", bmp = format == "bmp",
+             xbm = format == "xbm";
   // The formats whose end is checked here are read whole (their pictures are bounded by the
   // sizes a picture holds); of the others, the start that holds their headers.
   QFile file(QString::fromUtf8(path));
-  const bool walked = jpeg || png || gif;
+  const bool walked = jpeg || png || gif || xbm;
   const QByteArray bytes =
       file.open(QIODevice::ReadOnly) ? (walked ? file.readAll() : file.read(1 << 20)) : QByteArray();
   const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
   const size_t n = static_cast<size_t>(bytes.size());
   const JpegFacts facts = jpeg ? WalkJpeg(d, n) : JpegFacts();
   // A file cut short would come in at its full size with a band the file does not hold: the
-  // toolkit's readers fill the rest without a word.
+  // toolkit's readers fill the rest without a word (those of the other formats refuse it).
   const char* cut = nullptr;
   if (jpeg && !facts.whole)
     cut = "The JPEG file is damaged: it is cut short (its data end before the end marker).";
@@ -325,6 +332,8 @@ bool ReadToolkitPicture(const char* path, Picture& picture, std::string& error) 
     cut = "The GIF file is damaged: it is cut short (its data end before the trailer).";
   else if (bmp && !BmpWhole(d, n, file.size()))
     cut = "The BMP file is damaged: it is cut short (its rows end before the picture's last row).";
+  else if (xbm && !XbmWhole(d, n))
+    cut = "The XBM file is damaged: it is cut short (its data end before the closing brace).";
   if (cut) {
     error = std::string(cut) + " (" + path + ")";
     return false;

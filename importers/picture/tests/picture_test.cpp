@@ -215,7 +215,7 @@ TEST_F(PictureImportTest, DamagedJpegIsSaid) {
   }
 }
 
-// A GIF, BMP (plain and run-length rows) or PNG cut short is refused as damaged, naming the file,
+// A GIF, BMP (plain and run-length rows), PNG or XBM cut short is refused as damaged, naming the file,
 // wherever the cut falls, instead of coming in at its full size with a band it does not hold;
 // the whole files come in without a word.
 TEST_F(PictureImportTest, PicturesCutShortAreRefusedInEveryFormat) {
@@ -230,6 +230,7 @@ TEST_F(PictureImportTest, PicturesCutShortAreRefusedInEveryFormat) {
       {"whole.bmp", "-type TrueColor", "The BMP file is damaged: it is cut short"},
       {"whole-rle.bmp", "-colors 16 -compress RLE BMP3:", "The BMP file is damaged: it is cut short"},
       {"whole.png", "", "The PNG file is damaged: it is cut short"},
+      {"whole.xbm", "", "The XBM file is damaged: it is cut short"},
   };
   for (const Format& f : formats) {
     SCOPED_TRACE(f.name);
