@@ -235,6 +235,15 @@ bool SurfinAppend(SurfinSpline& whole, SurfinSpline next, double tolerance) {
   return true;
 }
 
+// The same entity at the same place: one DE reached through the same subfigure instances (each
+// instance of a definition places the definition's curves anew).
+bool SameEntity(const HwGTIgesIdentifier& a, const HwGTIgesIdentifier& b) {
+  if (a.GetDE() != b.GetDE() || a.GetOwningDEs().size() != b.GetOwningDEs().size()) return false;
+  for (unsigned i = 0; i < a.GetOwningDEs().size(); ++i)
+    if (a.GetOwningDEs()[i] != b.GetOwningDEs()[i]) return false;
+  return true;
+}
+
 // The surface and solid entities of the file: untrimmed and trimmed surfaces, faces and solids.
 unsigned SurfinSurfaceCount(const HwIgesFile& file) {
   unsigned n = 0;
@@ -282,7 +291,7 @@ class SurfinBuilder {
     std::vector<SurfinSpline> pieces;
     for (size_t i = 0; i < curves.size();) {
       size_t end = i + 1;
-      while (end < curves.size() && curves[end].first.GetDE() == curves[i].first.GetDE()) ++end;
+      while (end < curves.size() && SameEntity(curves[end].first, curves[i].first)) ++end;
       int degree = 1;
       for (size_t k = i; k < end; ++k)
         if (auto* spline = dynamic_cast<IwBSplineCurve*>(curves[k].second); spline && spline->IsValid())

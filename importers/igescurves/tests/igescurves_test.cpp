@@ -204,3 +204,21 @@ TEST_F(IgesCurvesTest, CurvesOnSurfacesComeInAndSurfacesPointAtTheirEntry) {
       << messages[0];
   EXPECT_NE(messages[0].find("the \"IGES files\" entry"), std::string::npos) << messages[0];
 }
+
+// A line held by a subfigure definition (its status, as some writers leave it, independent) and
+// placed by two instances: one curve per instance, where each instance puts it, scaled by it; the
+// line never comes in on its own nor as the definition.
+TEST_F(IgesCurvesTest, SubfigureCurvesComeInOncePerInstance) {
+  ASSERT_TRUE(ImportWhole("subfigure_twice.igs"));
+  ASSERT_EQ(drawn.curves.size(), 2u);
+  const std::vector<DrawnPoint> ends[2] = {{{50, 0}, {60, 0}}, {{0, 20}, {20, 20}}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* curve = const_cast<CCourbe*>(drawn.curves[i]);
+    ASSERT_NE(curve->GetContour(0), nullptr);
+    EXPECT_EQ(curve->GetContour(1), nullptr);
+    DrawnPoints one;
+    one.Add(curve);
+    for (const DrawnPoint& p : ends[i]) EXPECT_TRUE(HasDrawnPoint(one.onCurve, p)) << p.x << " " << p.y;
+  }
+}
