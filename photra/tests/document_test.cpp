@@ -287,3 +287,38 @@ TEST_F(DocumentTest, EveryTruncationOfAHeightFileIsRefusedOrReadWhole) {
     doc.OpenFile(damaged.string());
   }
 }
+
+// A BMP as current writers make it (a version 5 header, rows from the top) opens; one cut short is
+// refused with a message that names the file and what was found.
+TEST_F(DocumentTest, CurrentBmpFilesOpenAndRefusalsNameTheFile) {
+  const auto put32 = [](std::vector<unsigned char>& b, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<unsigned char>(v >> (8 * k));
+  };
+  std::vector<unsigned char> bytes(14 + 124 + 8 * 24, 0);
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(bytes, 2, static_cast<uint32_t>(bytes.size()));
+  put32(bytes, 10, 14 + 124);
+  put32(bytes, 14, 124);
+  put32(bytes, 18, 8);
+  put32(bytes, 22, static_cast<uint32_t>(-8));  // top-down
+  bytes[26] = 1;
+  bytes[28] = 24;
+  put32(bytes, 14 + 56, 0x73524742);  // the sRGB colour space
+  for (size_t i = 14 + 124; i < bytes.size(); i += 3) bytes[i + 2] = 0xFF;  // red
+  bytes[14 + 124] = 0x12;  // the first pixel of the top row is blue-ish
+  const fs::path current = folder / "current.bmp";
+  DocWriteBytes(current, bytes, bytes.size());
+  CLumisetDoc doc;
+  ASSERT_TRUE(doc.OpenFile(current.string()));
+  EXPECT_EQ(boxes->Count(), 0u);
+  ASSERT_EQ(doc.GetImage()->GetWidth(), 8);
+  EXPECT_EQ(doc.GetImage()->GetPixel(0, 7) & 0xFFFFFF, 0xFF0012);  // the top row is the last
+  EXPECT_EQ(doc.GetImage()->GetPixel(0, 0) & 0xFFFFFF, 0xFF0000);
+  const fs::path cut = folder / "cut.bmp";
+  DocWriteBytes(cut, bytes, bytes.size() * 6 / 10);
+  EXPECT_FALSE(doc.OpenFile(cut.string()));
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Last().text,
+            "File Open Error: " + cut.string() + ": it is cut short: its rows end before the picture's last row.");
+}
