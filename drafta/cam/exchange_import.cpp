@@ -2,6 +2,8 @@
 // (2D entry, mesh entry, the IGES plug-in, the older format libraries run by Ingra).
 #include <unistd.h>
 
+#include <QtWidgets/QWidget>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -492,6 +494,16 @@ void CDraftaDoc::OnImport() {
     }
     case ImportReader::relief: ImportReliefFile(file); break;
   }
-  // Whatever the reader did, the keyboard goes back to the main window.
-  if (CWnd* main = MainWindow()) main->SetFocus();
+  // Whatever the reader did, the keyboard goes back to the main window: made the active window
+  // again, as the reader's progress window and messages took that from it (the menus' keys,
+  // Ctrl+S, Ctrl+Q, answer only in the active window).
+  if (CWnd* main = MainWindow()) {
+    if (auto* frame = dynamic_cast<CFrameWnd*>(main)) {
+      if (QWidget* widget = frame->GetWidget()) {
+        widget->raise();
+        widget->activateWindow();
+      }
+    }
+    main->SetFocus();
+  }
 }

@@ -81,6 +81,33 @@ class DxfRoadEndToEnd : public qv::e2e::RoadTest {
     RunToPort(output, "machining.png");
     return true;
   }
+  // File > Import... of `file` under the dialog's first type, and the message the import shows
+  // (captioned "Import" as the dialog is) answered: its text, empty when there is none.
+  std::string ImportAnswering(const fs::path& file, bool& imported) {
+    imported = false;
+    if (!MenuCommand({"File", "Import..."})) return {};
+    const qv::e2e::Probe p = WaitWindow("Import");
+    const qv::e2e::ProbeItem* t = p.WindowTitled("Import");
+    const qv::e2e::ProbeItem* name = t ? p.Widget(t->window, "edit", "fileNameEdit") : nullptr;
+    if (!name) return {};
+    Click(*name);
+    Key("ctrl+a");
+    Type(file.string());
+    Key("Return");
+    for (int i = 0; i < 150; ++i) {
+      Sleep(200);
+      const qv::e2e::Probe q = Ask();
+      if (!MessageText(q).empty()) {
+        imported = true;
+        return AnswerMessage();
+      }
+      if (!q.WindowTitled("Import")) {
+        imported = true;
+        return {};
+      }
+    }
+    return {};
+  }
   // Something is selected: the status bar describes it, with a size.
   bool Selected() {
     const std::string status = StatusMessage();
@@ -418,9 +445,9 @@ TEST_F(DxfRoadEndToEnd, ADrawingInPiecesComesInInViewSelectedAndClosedAndIsCutOu
   Shot("before.png");
   // File > Import... under "All importable files", and nothing else: the 2D drawing comes in, and
   // the message names the face it leaves out and the report.
-  ASSERT_TRUE(Import(dxf)) << "no import";
-  Sleep(800);
-  const std::string message = AnswerMessage();
+  bool imported = false;
+  const std::string message = ImportAnswering(dxf, imported);
+  ASSERT_TRUE(imported) << "no import";
   EXPECT_NE(message.find("1 3DFACE"), std::string::npos) << message;
   const size_t named = message.find("The import report is ");
   ASSERT_NE(named, std::string::npos) << message;
