@@ -38,8 +38,8 @@ struct DxfImportResult {
   std::map<std::string, long> notDrawn;  // entities the file does not draw either -> count
   std::map<std::string, std::string> hiddenLayers;  // layer off or frozen in the file -> which
   long chains = 0;        // contours joined of two or more pieces (lines, arcs, open polylines, splines)
-  long closedChains = 0;  // of the joined pieces' contours, those that close
-  long joinedPieces = 0;  // the pieces those contours were joined of
+  long closedChains = 0;  // contours the joining closed (a lone piece whose ends meet too)
+  long joinedPieces = 0;  // the pieces the joined contours were made of
   long wide = 0;          // polylines with widths: only their centre lines came in
   std::map<std::string, long> missingFonts;  // font a text style names, not installed -> texts in the default font
 };

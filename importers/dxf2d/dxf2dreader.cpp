@@ -1672,8 +1672,8 @@ std::string DxfReportText(const DxfImportResult& r) {
     text += "Units: code " + std::to_string(r.units) + ", not known, taken as millimetres\r\n";
   if (r.placed > 0) text += "Objects placed by block references and their arrays: " + Grouped(r.placed) + "\r\n";
   if (r.chains > 0 || r.closedChains > 0) {
-    std::snprintf(line, sizeof line, "Outlines drawn in pieces: %ld pieces joined into %ld contours; %ld contours closed\r\n",
-                  r.joinedPieces, r.chains, r.closedChains);
+    std::snprintf(line, sizeof line, "Outlines drawn in pieces: %ld joined into %ld; closed: %ld\r\n", r.joinedPieces,
+                  r.chains, r.closedChains);
     text += line;
   }
   if (r.wide > 0) {

@@ -455,7 +455,7 @@ TEST_F(DxfRoadEndToEnd, ADrawingInPiecesComesInInViewSelectedAndClosedAndIsCutOu
   report = report.substr(0, report.find(".txt") + 4);
   const std::string reported = Slurp(report);
   EXPECT_NE(reported.find("Left out: 1 3DFACE"), std::string::npos) << reported;
-  EXPECT_NE(reported.find("11 pieces joined into 2 contours; 2 contours closed"), std::string::npos) << reported;
+  EXPECT_NE(reported.find("Outlines drawn in pieces: 11 joined into 2; closed: 2"), std::string::npos) << reported;
   // In view and selected at once; the keyboard works at once (Ctrl+S).
   Shot("imported.png");
   EXPECT_GT(ViewChanged("before.png", "imported.png"), 1000) << "the import is not drawn";

@@ -337,7 +337,8 @@ TEST_F(Dxf2dTest, PiecesThatMeetAreJoinedIntoContours) {
     }
     const std::string report = dxf2d::DxfReportText(result);
     if (c.chains > 0)
-      EXPECT_NE(report.find("Outlines drawn in pieces: " + std::to_string(c.pieces) + " pieces joined into 1 contours"),
+      EXPECT_NE(report.find("Outlines drawn in pieces: " + std::to_string(c.pieces) + " joined into 1; closed: " +
+                            std::to_string(c.closed) + "\r\n"),
                 std::string::npos)
           << report;
   }
