@@ -14,6 +14,7 @@
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "text/fontengine.h"
+#include "text/kxffont.h"
 #include "text/paragraphe.h"
 
 namespace {
