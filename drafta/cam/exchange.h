@@ -56,9 +56,10 @@ struct ImportType {
   ImportReader reader;
   const char* library;  // the plug-in or format library (null for the program's own readers)
   int value;
-  // For a type that shares its extension with another: true when the file's content is of this
-  // type (null: the extension alone tells).
-  bool (*holds)(const char* path);
+  // For a type that shares its extension with another: what the file's content is to this type
+  // (null: the extension alone tells): 0 nothing its reader takes, 1 something its reader takes
+  // though another type reads the file better, 2 of this type.
+  int (*holds)(const char* path);
 };
 const std::vector<ImportType>& ImportTypes();
 // The filter entries of the types, by 0-based type index.
@@ -197,7 +198,9 @@ std::string FolderOf(const std::string& path);
 bool ReadImportedLayers(const char* path, CObList& layers);
 // Adds the listed layers (owned from now on) to the document as one undo step "Import": the first
 // one, when there are two or more and a current layer exists, merges into a copy of the current
-// layer that replaces it; every other becomes a new layer "Layer <n>". 0 for an empty list.
+// layer that replaces it; every other becomes a new layer "Layer <n>". The first layer that
+// received something is shown (a picture's layer first) and what it received selected. 0 for an
+// empty list.
 int AddImportedLayers(CDraftaDoc& doc, CObList& layers);
 // Shows what an import added on `layer`: the layer made current, brought into view, the view
 // redrawn whole.

@@ -13,6 +13,7 @@
 #include "document/programlog.h"
 #include "geomclasses/boite.h"
 #include "imagelib/dialogs/scanner3ddlg.h"
+#include "objects/calque.h"
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "relief/object/vbitmap.h"
@@ -49,6 +50,14 @@ void ReportNotWritten(const std::string& path, size_t logMark = static_cast<size
     if (!log.empty()) message += "(kept in " + log + ")";
   }
   AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The objects of the drawing's layers.
+int DrawingObjectCount(CTravail* root) {
+  int count = 0;
+  for (int i = 0, n = root ? root->GetChildCount() : 0; i < n; ++i)
+    if (auto* layer = dynamic_cast<CCalque*>(root->GetChild(i))) count += layer->GetChildCount();
+  return count;
 }
 
 void ReportNoProgram(const char* program) {
@@ -244,7 +253,20 @@ void CDraftaDoc::OnExport() {
   for (CObDrafta* object : selection->OldestFirst()) object->Export(writer);
   const int written = writer.Close();
   if (app) app->EndWaitCursor();
-  if (!written) ReportNotWritten(path, logMark);
+  if (!written) {
+    ReportNotWritten(path, logMark);
+    return;
+  }
+  // The export writes the selection: a DXF that holds less than the drawing says so, as the
+  // file is often taken for the drawing itself.
+  const int selected = GetSelectionCount(), all = DrawingObjectCount(GetTravail());
+  if ((entry.format == 1 || entry.format == 2) && selected < all) {
+    CString text;
+    text.Format("Only the selection was written to %s: %d of the drawing's %d objects. To write the whole "
+                "drawing, select all (Edit > Select all) and export again.",
+                path.c_str(), selected, all);
+    AfxMessageBox(text.Utf8(), MB_OK | MB_ICONINFORMATION);
+  }
 }
 
 void CDraftaDoc::MapExchangeCommands() {

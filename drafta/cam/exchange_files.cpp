@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QtGui/QImageReader>
 
@@ -39,32 +40,42 @@ namespace exchange {
 
 namespace {
 
-// True when the DXF file holds 3D faces: an entity "3DFACE" anywhere (its group code line, then
-// the name on a line of its own), read in blocks so that a large file costs no memory.
-bool HoldsFaces(const char* path) {
+// What an ASCII DXF file is to the 3D-face reader: 2 when its entities are 3D faces only, 1 when
+// it holds faces beside 2D entities (the 2D module reads it, naming the faces it leaves out), 0
+// without faces. Read pair by pair, line by line, so that a large file costs no memory; a binary
+// file is the 2D module's.
+int HoldsFaces(const char* path) {
   std::FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  static constexpr char kName[] = "3DFACE";
-  constexpr size_t kLength = sizeof kName - 1;
-  char block[65536 + kLength];
-  size_t kept = 0;
-  bool found = false;
-  for (;;) {
-    const size_t n = std::fread(block + kept, 1, sizeof block - kept, f);
-    if (n == 0) break;
-    const size_t size = kept + n;
-    for (size_t i = 0; i + kLength + 1 <= size && !found; ++i) {
-      if ((block[i] == '\n' || block[i] == '\r') && std::memcmp(block + i + 1, kName, kLength) == 0) {
-        const size_t after = i + 1 + kLength;
-        found = after == size || block[after] == '\r' || block[after] == '\n' || block[after] == ' ';
-      }
+  if (!f) return 0;
+  static const char* const kFlat[] = {"LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "SPLINE",
+                                      "TEXT", "MTEXT", "POINT", "INSERT", "SOLID", "HATCH", "DIMENSION"};
+  bool faces = false, flat = false, code0 = false, binary = false;
+  std::string line;
+  char block[4096];
+  for (size_t index = 0; !(faces && flat) && !binary;) {
+    line.clear();
+    bool got = false;
+    while (std::fgets(block, sizeof block, f)) {
+      got = true;
+      line += block;
+      if (!line.empty() && line.back() == '\n') break;
     }
-    if (found) break;
-    kept = std::min(size, kLength + 1);
-    std::memmove(block, block + size - kept, kept);
+    if (!got) break;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    size_t from = 0;
+    while (from < line.size() && line[from] == ' ') ++from;
+    const std::string_view text = std::string_view(line).substr(from);
+    if (index == 0 && text.rfind("AutoCAD Binary DXF", 0) == 0) binary = true;
+    if (index % 2 == 0) {
+      code0 = text == "0";
+    } else if (code0) {
+      if (text == "3DFACE") faces = true;
+      for (const char* name : kFlat) flat = flat || text == name;
+    }
+    ++index;
   }
   std::fclose(f);
-  return found;
+  return faces ? (flat ? 1 : 2) : 0;
 }
 
 // The extension of the type the file's first bytes show, or null.
@@ -253,12 +264,16 @@ int ImportTypeOfFile(const char* path, int chosenType) {
       candidates.push_back(int(i));
     }
     if (candidates.size() <= 1) return candidates.empty() ? -1 : candidates[0];
-    // Where the content tells, it decides: a type whose test accepts the file wins, a type whose
-    // test refuses it drops out.
+    // The type the user chose wins, unless its reader finds nothing of its own in the file (a
+    // list left on the 3D faces while a 2D drawing is chosen).
+    for (int i : candidates)
+      if (i == chosenType && (!types[size_t(i)].holds || types[size_t(i)].holds(path) > 0)) return i;
+    // Where the content tells, it decides: a type whose test says the file is its own wins, a type
+    // whose test refuses it or finds another type's reading better drops out.
     std::vector<int> left;
     for (int i : candidates) {
       if (!types[size_t(i)].holds) left.push_back(i);
-      else if (types[size_t(i)].holds(path)) return i;
+      else if (types[size_t(i)].holds(path) == 2) return i;
     }
     if (left.empty()) return candidates[0];
     for (int i : left)

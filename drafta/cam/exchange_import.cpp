@@ -2,6 +2,8 @@
 // (2D entry, mesh entry, the IGES plug-in, the older format libraries run by Ingra).
 #include <unistd.h>
 
+#include <QtWidgets/QWidget>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -444,7 +446,11 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
   }
   const double cx = (work.GetMin().x + work.GetMax().x) / 2, cy = (work.GetMin().y + work.GetMax().y) / 2;
   CObDrafta* picture = nullptr;
-  CCalque* shown = nullptr;  // the layer the view is put on: the picture's, else the first
+  // The layer the view is put on: the picture's, else the first that received something (a
+  // module may leave the build's first layer empty), else the first.
+  CCalque* shown = nullptr;
+  CCalque* filled = nullptr;
+  CObList arrived;  // what came into `filled`
   int moved = 0;
   CCalque* current = doc.GetCurrentLayer();
   CUndoStack* undo = doc.GetUndoStack();
@@ -472,6 +478,8 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
         shown = target;
       }
       target->AddChild(child);
+      if (!filled) filled = target;
+      if (filled == target) arrived.AddTail(child);
     }
     if (!shown && position == 0) shown = target;
     if (merge)
@@ -483,8 +491,14 @@ int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
   layers.RemoveAll();
   undo->EndStep();
   root->RefreshBox();
+  if (!picture && filled) shown = filled;
   ShowImported(doc, shown);
-  if (picture && moved == 1) doc.Select(picture);
+  // What came in is selected, ready for the next command: the picture, else what the shown layer
+  // received.
+  if (picture && moved == 1)
+    doc.Select(picture);
+  else if (!picture && !arrived.IsEmpty())
+    doc.SelectList(arrived);
   return 1;
 }
 
@@ -566,6 +580,16 @@ void CDraftaDoc::OnImport() {
     }
     case ImportReader::relief: ImportReliefFile(file); break;
   }
-  // Whatever the reader did, the keyboard goes back to the main window.
-  if (CWnd* main = MainWindow()) main->SetFocus();
+  // Whatever the reader did, the keyboard goes back to the main window: made the active window
+  // again, as the reader's progress window and messages took that from it (the menus' keys,
+  // Ctrl+S, Ctrl+Q, answer only in the active window).
+  if (CWnd* main = MainWindow()) {
+    if (auto* frame = dynamic_cast<CFrameWnd*>(main)) {
+      if (QWidget* widget = frame->GetWidget()) {
+        widget->raise();
+        widget->activateWindow();
+      }
+    }
+    main->SetFocus();
+  }
 }

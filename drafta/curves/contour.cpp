@@ -44,6 +44,12 @@ void CContour::AddPointCopy(const CPtCtr4D& point) {
 void CContour::ClosePath() {
   const int n = m_points.GetSize();
   if (n < 2) return;
+  // A closed contour stores its start once, last: when its first element is at that place too
+  // (a path that runs A, A, B, ..., A) dropping it again would eat the outline point by point.
+  if (IsClosed()) {
+    SetFlags(1);
+    return;
+  }
   const CPtCtr4D& a = *m_points[0];
   const CPtCtr4D& b = *m_points[n - 1];
   constexpr double kSame = 1e-10;

@@ -138,10 +138,21 @@ void CCourbe::NurbsTo(int degree, int bsflags, int, const double* knots, int cou
     AddContourCopy(&pieces);
     return;
   }
-  // A closed spline drawn from a contour's start point (CourbeNurbs) is a closed contour.
+  // A spline drawn from a contour's start point (CourbeNurbs) is that contour, whole: appended,
+  // its points would end where one repeats its last (poles A, A, B, C, A would leave A alone).
+  // A closed spline is a closed contour.
   const bool started = !current->IsClosed() && current->GetNbPoints() == 1;
-  *current = current->Concatenate(&pieces);
-  if (started && pieces.IsClosed()) current->ClosePath();
+  if (started && current->GetStartPoint()->SameValue(*pieces.GetStartPoint())) {
+    if (pieces.IsClosed()) {
+      *current = pieces;
+    } else {
+      const CPtCtrArray& points = pieces.GetPointArray();
+      for (int i = 1; i < points.GetSize(); ++i) current->AddPointCopy(*points[i]);
+    }
+  } else {
+    *current = current->Concatenate(&pieces);
+    if (started && pieces.IsClosed()) current->ClosePath();
+  }
   current->SetFlags(1);
   SetFlags(1);
 }

@@ -293,7 +293,7 @@ void CExportWriter::ContourSetCall(int done) {
 
 // ---- path protocol
 
-void CExportWriter::MoveTo(int /*closed*/, double x, double y, double z) {
+void CExportWriter::MoveTo(int closed, double x, double y, double z) {
   switch (m_format) {
     case 9: case 10:
       WriteRecord(KXV_START, x, y, z);
@@ -308,7 +308,7 @@ void CExportWriter::MoveTo(int /*closed*/, double x, double y, double z) {
       MeshMoveTo(x, y, z);
       break;
     default:
-      if (IsTextFormat()) TextMoveTo(x, y, z);
+      if (IsTextFormat()) TextMoveTo(closed, x, y, z);
       break;
   }
   SetCurrent(x, y, z);

@@ -167,9 +167,13 @@ class CExportWriter {
   void TextLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void OpenTextFile(const char* path, double xmin, double ymin, double xmax, double ymax);
   void CloseTextFile();
-  void TextMoveTo(double x, double y, double z);
+  void TextMoveTo(int closed, double x, double y, double z);
   void TextLineTo(double x, double y, double z);
+  // A DXF vertex is written once the next one (or the path's end) is known: the bulge of an arc
+  // belongs to the vertex it starts from, and a closed polyline does not repeat its first vertex.
   void DxfVertex(double x, double y, double z);
+  void DxfBulge(double bulge);
+  void DxfFlushVertex();
   void TextArc(int clockwise, double ex, double ey, double ez, double cx, double cy, double cz);
   void TextEndPath(int closed);
   void OpenStlFile(const char* path);
@@ -191,6 +195,12 @@ class CExportWriter {
   int m_igesColumn = 0, m_igesDe = 1, m_igesLines = 0;
   char m_igesLine[96] = {};
   double m_x = 0, m_y = 0, m_z = 0;
+  struct DxfPendingVertex {
+    bool set = false, hasBulge = false;
+    double x = 0, y = 0, z = 0, bulge = 0;
+  };
+  DxfPendingVertex m_dxfVertex;
+  double m_dxfFirst[3] = {0, 0, 0};  // the polyline's first vertex
   int m_contourSet = -1;
   MxPstMesh* m_mesh = nullptr;
   MxAlgHelperMeshBuilder* m_meshBuilder = nullptr;

@@ -197,21 +197,37 @@ void CExportWriter::CloseTextFile() {
 }
 
 void CExportWriter::DxfVertex(double x, double y, double z) {
+  DxfFlushVertex();
+  m_dxfVertex = DxfPendingVertex{true, false, x, y, z, 0};
+}
+
+void CExportWriter::DxfBulge(double bulge) {
+  m_dxfVertex.hasBulge = true;
+  m_dxfVertex.bulge = bulge;
+}
+
+void CExportWriter::DxfFlushVertex() {
+  if (!m_dxfVertex.set) return;
+  m_dxfVertex.set = false;
   TextLine("  0");
   TextLine("VERTEX");
   TextLine("  8");
   TextLine("0");
   TextLine("  10");
-  TextLine("%f", ScaleX(x));
+  TextLine("%f", ScaleX(m_dxfVertex.x));
   TextLine("  20");
-  TextLine("%f", ScaleY(y));
+  TextLine("%f", ScaleY(m_dxfVertex.y));
   if (m_format == 2) {
     TextLine("  30");
-    TextLine("%f", ScaleZ(z));
+    TextLine("%f", ScaleZ(m_dxfVertex.z));
+  }
+  if (m_dxfVertex.hasBulge) {
+    TextLine("  42");
+    TextLine("%f", m_dxfVertex.bulge);
   }
 }
 
-void CExportWriter::TextMoveTo(double x, double y, double z) {
+void CExportWriter::TextMoveTo(int closed, double x, double y, double z) {
   switch (m_format) {
     case 1:
     case 2:
@@ -221,6 +237,14 @@ void CExportWriter::TextMoveTo(double x, double y, double z) {
       TextLine("0");
       TextLine("  66");
       TextLine("1");
+      // Closed outlines say so (bit 1): other programs take a polyline whose ends only meet as open.
+      if (closed) {
+        TextLine("  70");
+        TextLine("1");
+      }
+      m_dxfFirst[0] = x;
+      m_dxfFirst[1] = y;
+      m_dxfFirst[2] = z;
       DxfVertex(x, y, z);
       break;
     case 3:
@@ -274,14 +298,11 @@ void CExportWriter::TextArc(int clockwise, double ex, double ey, double ez, doub
       if (theta == 0.0) {
       } else if (std::fabs(half) < 1e-12) {
         const double mx = 2 * cx - m_x, my = 2 * cy - m_y;
-        TextLine("  42");
-        TextLine("%f", theta < 0 ? -1.0 : 1.0);
+        DxfBulge(theta < 0 ? -1.0 : 1.0);
         DxfVertex(mx, my, (m_z + ez) / 2);
-        TextLine("  42");
-        TextLine("%f", theta < 0 ? -1.0 : 1.0);
+        DxfBulge(theta < 0 ? -1.0 : 1.0);
       } else {
-        TextLine("  42");
-        TextLine("%f", (1 - std::cos(theta / 2)) / half);
+        DxfBulge((1 - std::cos(theta / 2)) / half);
       }
       DxfVertex(ex, ey, ez);
       break;
@@ -303,6 +324,11 @@ void CExportWriter::TextEndPath(int closed) {
   switch (m_format) {
     case 1:
     case 2:
+      // A closed path ends on its first vertex, which the closed flag already joins.
+      if (closed && m_dxfVertex.set && m_dxfVertex.x == m_dxfFirst[0] && m_dxfVertex.y == m_dxfFirst[1] &&
+          m_dxfVertex.z == m_dxfFirst[2])
+        m_dxfVertex.set = false;
+      DxfFlushVertex();
       TextLine("  0");
       TextLine("SEQEND");
       break;

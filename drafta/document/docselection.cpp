@@ -387,16 +387,17 @@ void CDraftaDoc::ShowSelectionInfo() {
     } else {
       text.Format(DocString(209, "Multiple selection of %d zones"), count);
     }
-    if (count > 0) {
-      const CCube3D& box = selection.GetBoxRef();
-      const CVect3D& low = box.GetMin();
-      const CVect3D& high = box.GetMax();
+    const CCube3D& box = selection.GetBoxRef();
+    const CVect3D& low = box.GetMin();
+    const CVect3D& high = box.GetMax();
+    // A box that was never set (what is selected draws nothing) is no size.
+    if (count > 0 && high.x >= low.x && high.y >= low.y && high.z >= low.z) {
       CString size;
       size.Format(DocString(223, " (W %s, H %s, D %s)"), FormatLength(high.x - low.x), FormatLength(high.y - low.y),
                   FormatLength(high.z - low.z));
       text += size;
-      text += transform;
     }
+    text += transform;
     SetPromptString(text);
 
     // The colour windows show the colours of the selection.

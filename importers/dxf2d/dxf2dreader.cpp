@@ -21,8 +21,9 @@ namespace dxf2d {
 namespace {
 
 constexpr int kMaxNesting = 32;  // block references inside block references
-// Objects all block references together may make (a copy of an empty block counts as one), and
-// the count above which the user is asked first.
+// What all block references together may build, counted in points (vertices, poles, knots and
+// fit points; an object without any, a copy of an empty block too, counts as one): about 73 bytes
+// each once built. Above the second figure the user is asked first.
 constexpr long long kMaxPlaced = 5000000;
 constexpr long long kAskAbove = 300000;
 
@@ -33,13 +34,14 @@ struct Vertex {
 
 struct Entity {
   // Entities whose repeated codes fill lists (vertices, poles, knots, text pieces).
-  enum class Layout { plain, lightPolyline, spline, multilineText };
+  enum class Layout { plain, lightPolyline, spline, multilineText, oldPolyline };
   Layout layout = Layout::plain;
   std::string_view type, layer, text, style, block;
   std::string longText;  // multiline texts: the pieces of code 3, then code 1
   int colour = 256;      // 256 by layer, 0 by block
   long long trueColour = -1;
   bool invisible = false, paper = false;
+  bool wide = false;  // a polyline's (or vertex's) width: codes 40, 41 or 43 not zero
   double p10[3] = {0, 0, 0}, p11[3] = {0, 0, 0}, p12[3] = {0, 0, 0}, p13[3] = {0, 0, 0};
   bool has11 = false, has12 = false, has13 = false;
   double extrusion[3] = {0, 0, 1};
@@ -51,6 +53,8 @@ struct Entity {
   std::vector<double> knots, weights;
   std::vector<P2> controls, fits;
   std::vector<Entity> attributes;    // of a block reference
+  // What the entity builds beyond its object: vertices, poles, knots and fit points.
+  size_t Points() const { return vertices.size() + controls.size() + knots.size() + fits.size(); }
   void Clear() {
     std::vector<Vertex> v = std::move(vertices);
     std::vector<double> k = std::move(knots), w = std::move(weights);
@@ -75,11 +79,17 @@ struct Entity {
   }
 };
 
+// What block references make: objects, and the points those hold (at least one an object), which
+// is what building them costs.
+struct Plan {
+  long long objects = 0, points = 0;
+};
+
 struct Block {
   double base[3] = {0, 0, 0};
   std::vector<Entity> entities;
-  // The objects one copy makes when placed at each nesting depth, -1 until counted.
-  std::vector<long long> planned;
+  // What one copy makes when placed at each nesting depth, objects -1 until counted.
+  std::vector<Plan> planned;
 };
 
 struct Layer {
@@ -114,12 +124,13 @@ std::string ClosestFont(const StyleFont& style) {
     for (int i = 0; i < count; ++i)
       if (const char* name = FontGetName(i); name && Plain(name) == wanted) return name;
   }
+  // A font file named without its extension ("txt", the writers' default) is a shape font too.
   const size_t dot = style.file.find_last_of('.');
-  if (dot == std::string::npos || Plain(style.file.substr(dot)) != "shx") return {};
+  if (style.file.empty() || (dot != std::string::npos && Plain(style.file.substr(dot)) != "shx")) return {};
   static const std::pair<const char*, const char*> kShapes[] = {
       {"romand", "Hershey Duplex"}, {"romanc", "Hershey Complex"}, {"romant", "Hershey Complex"},
       {"italicc", "Hershey Complex"}, {"scripts", "Hershey Script"}, {"scriptc", "Hershey Script Complex"}};
-  const std::string base = Plain(style.file.substr(0, dot));
+  const std::string base = Plain(dot == std::string::npos ? style.file : style.file.substr(0, dot));
   const char* pick = "Hershey Simplex";
   for (const auto& [shape, font] : kShapes)
     if (base == shape) pick = font;
@@ -266,12 +277,12 @@ class DxfImport {
   void Build(const Entity& e, const Place& place);
   // A block reference; `array`: its codes 70 and 71 are columns and rows (an INSERT's).
   void BuildInsert(const Entity& e, const Place& place, bool array = true);
-  // The objects a reference makes at that depth (every copy, at least one each), at most just
-  // above the limit.
-  long long Planned(const Entity& e, int depth, bool array);
-  // Whether the import may make that many more objects: under the limit, and asked first above
-  // a few hundred thousand.
-  bool MayPlace(long long planned);
+  // What a reference makes at that depth (every copy, at least one object each), each figure at
+  // most just above the limit.
+  Plan Planned(const Entity& e, int depth, bool array);
+  // Whether the import may build that much more: under the limit, and asked first above a few
+  // hundred thousand points.
+  bool MayPlace(const Plan& planned);
   void PollBuild();
   bool Select(const Entity& e, const Place& place, bool& curve);
   void LeaveOut(std::string name) {
@@ -295,6 +306,33 @@ class DxfImport {
   void Vertices(const Entity& e, const Affine& m, bool closed);
   void Text(const Entity& e, const Place& place, bool multiline);
 
+  // ---- outlines drawn in pieces
+  // A piece is what one line, arc, open polyline or open spline draws: its parts are kept (in
+  // metres) until the whole drawing is read, then the pieces of one collection whose ends meet
+  // are built as one contour each, in the order they chain.
+  struct Part {
+    enum Kind : uint8_t { segment, polyline, arc, spline };
+    Kind kind = segment;
+    bool clockwise = false;
+    P2 a, b, centre;              // from a to b (a polyline's and a spline's ends too); an arc's centre
+    size_t first = 0, count = 0;  // a polyline's points in m_partPoints, a spline's index in m_partSplines
+  };
+  struct Piece {
+    size_t first = 0, count = 0;  // its parts in m_parts
+    long collection = -1;
+    uint32_t colour = 0;
+  };
+  void StartPiece();
+  void EndPiece();
+  // Builds the kept pieces, joined where their ends meet.
+  void JoinPieces();
+  // The part drawn forward or backward, its first point put on `from` and its last on `to` (when
+  // given): the chain's neighbours meet on the same numbers.
+  void BuildPart(const Part& part, bool reversed, const P2* from, const P2* to);
+  P2 PieceEnd(const Piece& piece, bool last) const {
+    return last ? m_parts[piece.first + piece.count - 1].b : m_parts[piece.first].a;
+  }
+
   DxfPairReader m_pairs;
   CApiImpKx& m_api;
   DxfImportOptions m_options;
@@ -307,10 +345,19 @@ class DxfImport {
   unsigned m_builds = 0;
   long m_outcomes = 0;  // entities left out or not drawn
   long long m_placed = 0;           // objects the references planned so far
+  long long m_placedPoints = 0;     // and their points
   long long m_planned = 0;          // those of the reference being built, and the entities before it
   long m_entitiesBefore = 0;
   bool m_allowed = false, m_declined = false;  // the user's answer to the question
   bool m_placedHere = false;  // the reference being built placed its block
+  bool m_keptHere = false;    // the entity being built was kept as a piece of an outline
+  bool m_collecting = false;  // the curve builders keep parts of a piece rather than build them
+  std::vector<Part> m_parts;
+  std::vector<P2> m_partPoints;
+  std::vector<PlaneSpline> m_partSplines;
+  std::vector<Piece> m_pieces;
+  P2 m_pieceLow{HUGE_VAL, HUGE_VAL}, m_pieceHigh{-HUGE_VAL, -HUGE_VAL};  // the pieces' ends' box
+  std::vector<P2> m_emitted;  // a polyline part as it is built
   double m_unit = 0.001;
   bool m_utf8 = false;
   std::unordered_map<std::string, Layer> m_layers;
@@ -379,6 +426,7 @@ DxfImportResult DxfImport::Run() {
     m_result.damaged = true;
     m_result.damageAt = m_pairs.Size();
   }
+  if (!m_result.cancelled) JoinPieces();
   if (m_options.progress) m_api.SetPourcentage(100);
   return m_result;
 }
@@ -475,6 +523,9 @@ void DxfImport::ReadFields(Entity& e) {
   const bool lw = e.layout == Entity::Layout::lightPolyline;
   const bool spline = e.layout == Entity::Layout::spline;
   const bool mtext = e.layout == Entity::Layout::multilineText;
+  if ((lw || e.layout == Entity::Layout::oldPolyline) && (p.code == 40 || p.code == 41 || p.code == 43) &&
+      p.real != 0)
+    e.wide = true;
   switch (p.code) {
     case 1:
       if (mtext)
@@ -577,6 +628,7 @@ bool DxfImport::ReadOwnFields(Entity& e) {
   e.layout = SameName(e.type, "LWPOLYLINE") ? Entity::Layout::lightPolyline
              : SameName(e.type, "SPLINE")   ? Entity::Layout::spline
              : SameName(e.type, "MTEXT")    ? Entity::Layout::multilineText
+             : SameName(e.type, "POLYLINE") || SameName(e.type, "VERTEX") ? Entity::Layout::oldPolyline
                                             : Entity::Layout::plain;
   while (NextPair()) {
     if (m_pair.code == 0) {
@@ -617,6 +669,7 @@ bool DxfImport::ReadEntity(Entity& e) {
     if (vertex) {
       // Frame points of a spline-fit polyline are not on the curve.
       if (!(part.i70 & 16)) e.vertices.push_back({part.p10[0], part.p10[1], part.r42});
+      e.wide = e.wide || part.wide;
       e.r38 = e.vertices.size() == 1 ? part.p10[2] : e.r38;
     } else {
       e.attributes.push_back(part);
@@ -847,6 +900,13 @@ void DxfImport::Made(long result, bool curve) {
 tag_Point3D At(P2 p) { return {p.x, p.y, 0}; }
 
 void DxfImport::Segment(P2 a, P2 b) {
+  if (m_collecting) {
+    Part part;
+    part.a = a;
+    part.b = b;
+    m_parts.push_back(part);
+    return;
+  }
   StructureSegment r{At(a), At(b)};
   m_api.NewStructure(48, 0);
   Made(m_api.StructureSetData(&r, sizeof r), true);
@@ -855,6 +915,17 @@ void DxfImport::Segment(P2 a, P2 b) {
 void DxfImport::Polyline(const std::vector<P2>& points) {
   if (points.size() < 2) return;
   if (points.size() == 2) return Segment(points[0], points[1]);
+  if (m_collecting) {
+    Part part;
+    part.kind = Part::polyline;
+    part.a = points.front();
+    part.b = points.back();
+    part.first = m_partPoints.size();
+    part.count = points.size();
+    m_partPoints.insert(m_partPoints.end(), points.begin(), points.end());
+    m_parts.push_back(part);
+    return;
+  }
   m_record.resize(points.size());
   for (size_t i = 0; i < points.size(); ++i) m_record[i] = At(points[i]);
   StructurePolyline r{m_record.data(), static_cast<int32_t>(m_record.size())};
@@ -863,6 +934,16 @@ void DxfImport::Polyline(const std::vector<P2>& points) {
 }
 
 void DxfImport::ArcThrough(P2 centre, P2 start, P2 end, bool clockwise) {
+  if (m_collecting) {
+    Part part;
+    part.kind = Part::arc;
+    part.clockwise = clockwise;
+    part.a = start;
+    part.b = end;
+    part.centre = centre;
+    m_parts.push_back(part);
+    return;
+  }
   StructureArc r{At(centre), At(start), At(end), clockwise ? 1 : 0, 0};
   m_api.NewStructure(49, 0);
   Made(m_api.StructureSetData(&r, sizeof r), true);
@@ -877,6 +958,16 @@ void DxfImport::Circle(P2 centre, double radius, bool reverse) {
 void DxfImport::Spline(const PlaneSpline& s, bool closed) {
   const size_t n = s.poles.size();
   if (n < static_cast<size_t>(s.degree) + 1 || s.knots.size() != n + s.degree + 1) return;
+  if (m_collecting && !closed) {
+    Part part;
+    part.kind = Part::spline;
+    part.a = s.poles.front();
+    part.b = s.poles.back();
+    part.first = m_partSplines.size();
+    m_partSplines.push_back(s);
+    m_parts.push_back(part);
+    return;
+  }
   if (closed) m_api.BeginContour();
   m_doubles.resize(4 * n);
   for (size_t i = 0; i < n; ++i) {
@@ -893,7 +984,7 @@ void DxfImport::Spline(const PlaneSpline& s, bool closed) {
 
 // The vertices of a polyline: straight runs as polylines, each bulge an arc (an ellipse arc
 // where the map does not keep circles). A closed polyline, or one whose last vertex is its first,
-// is one closed contour; so is an open one drawn with ellipse arcs, open.
+// is one closed contour; an open one is a piece of an outline, one contour with what it meets.
 void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
   std::vector<Vertex> v;
   for (const Vertex& p : e.vertices)
@@ -914,10 +1005,10 @@ void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
   for (size_t i = 0; i < v.size(); ++i) mapped[i] = m(P2{v[i].x, v[i].y});
   double scale = 0;
   const bool similar = m.Similar(scale);
-  bool ellipseArcs = false;
-  for (size_t i = 0; i < count && !similar; ++i) ellipseArcs = ellipseArcs || (v[i].bulge != 0 && std::isfinite(v[i].bulge));
-  const bool oneContour = closed || ellipseArcs;
-  if (oneContour) m_api.BeginContour();
+  if (closed)
+    m_api.BeginContour();
+  else
+    StartPiece();
   m_points.clear();
   for (size_t i = 0; i < count; ++i) {
     const size_t j = (i + 1) % v.size();
@@ -954,7 +1045,10 @@ void DxfImport::Vertices(const Entity& e, const Affine& m, bool closed) {
   }
   Polyline(m_points);
   m_points.clear();
-  if (oneContour) m_api.EndContour(closed ? 1 : 0);
+  if (closed)
+    m_api.EndContour(1);
+  else
+    EndPiece();
 }
 
 void DxfImport::Text(const Entity& e, const Place& place, bool multiline) {
@@ -990,6 +1084,9 @@ void DxfImport::Text(const Entity& e, const Place& place, bool multiline) {
       style->second.looked = true;
     }
     font = style->second.font;
+    // The style names a font this system does not have: the default font, and the font said.
+    if (font.empty() && (!style->second.family.empty() || !style->second.file.empty()))
+      ++m_result.missingFonts[style->second.family.empty() ? style->second.file : style->second.family];
   }
   StructureParagraphPlace where{};
   where.point = At(at);
@@ -1013,6 +1110,212 @@ void DxfImport::Text(const Entity& e, const Place& place, bool multiline) {
   Made(m_api.StructureSetData(&r, sizeof r), false);
 }
 
+// ---- outlines drawn in pieces
+
+// Ends of pieces this close meet: a millionth of the drawing's extent, but at least a thousandth
+// of a millimetre (metres here). Writers round their numbers, and no machine cuts a gap that small.
+constexpr double kJoinShare = 1e-6;
+constexpr double kJoinFloor = 1e-6;
+
+void DxfImport::StartPiece() {
+  m_collecting = true;
+  Piece piece;
+  piece.first = m_parts.size();
+  piece.collection = m_lastCollection;
+  piece.colour = m_colour;
+  m_pieces.push_back(piece);
+}
+
+void DxfImport::EndPiece() {
+  m_collecting = false;
+  Piece& piece = m_pieces.back();
+  piece.count = m_parts.size() - piece.first;
+  if (piece.count == 0) {
+    m_pieces.pop_back();
+    return;
+  }
+  m_keptHere = true;
+  for (const P2 p : {PieceEnd(piece, false), PieceEnd(piece, true)}) {
+    m_pieceLow = {std::min(m_pieceLow.x, p.x), std::min(m_pieceLow.y, p.y)};
+    m_pieceHigh = {std::max(m_pieceHigh.x, p.x), std::max(m_pieceHigh.y, p.y)};
+  }
+}
+
+void DxfImport::BuildPart(const Part& part, bool reversed, const P2* from, const P2* to) {
+  P2 a = reversed ? part.b : part.a, b = reversed ? part.a : part.b;
+  if (from) a = *from;
+  if (to) b = *to;
+  switch (part.kind) {
+    case Part::segment: return Segment(a, b);
+    case Part::arc: return ArcThrough(part.centre, a, b, part.clockwise != reversed);
+    case Part::polyline: {
+      const auto begin = m_partPoints.begin() + static_cast<long>(part.first);
+      m_emitted.assign(begin, begin + static_cast<long>(part.count));
+      if (reversed) std::reverse(m_emitted.begin(), m_emitted.end());
+      m_emitted.front() = a;
+      m_emitted.back() = b;
+      return Polyline(m_emitted);
+    }
+    case Part::spline: {
+      PlaneSpline s = m_partSplines[part.first];
+      if (reversed) {
+        std::reverse(s.poles.begin(), s.poles.end());
+        std::reverse(s.weights.begin(), s.weights.end());
+        const double sum = s.knots.front() + s.knots.back();
+        std::reverse(s.knots.begin(), s.knots.end());
+        for (double& k : s.knots) k = sum - k;
+      }
+      // Clamped: the end poles are the curve's ends.
+      s.poles.front() = a;
+      s.poles.back() = b;
+      return Spline(s);
+    }
+  }
+}
+
+void DxfImport::JoinPieces() {
+  const size_t n = m_pieces.size();
+  if (n == 0) return;
+  const double extent = std::hypot(m_pieceHigh.x - m_pieceLow.x, m_pieceHigh.y - m_pieceLow.y);
+  const double tolerance = std::max(kJoinFloor, kJoinShare * (std::isfinite(extent) ? extent : 0));
+  // The ends (2 i the start of piece i, 2 i + 1 its end) that meet make a node; a node of exactly
+  // two ends joins their pieces. Three or more ends are a crossing or a fork: left as drawn.
+  std::vector<size_t> parent(2 * n);
+  for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  auto root = [&](size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  auto endPoint = [&](size_t end) { return PieceEnd(m_pieces[end / 2], end & 1); };
+  // Ends in cells of the tolerance's size, by collection: only neighbouring cells are compared.
+  struct Cell {
+    long collection;
+    long long x, y;
+    bool operator==(const Cell& o) const { return collection == o.collection && x == o.x && y == o.y; }
+  };
+  struct CellHash {
+    size_t operator()(const Cell& c) const {
+      return std::hash<long long>()(c.x * 73856093LL ^ c.y * 19349663LL ^ static_cast<long long>(c.collection));
+    }
+  };
+  std::unordered_map<Cell, std::vector<size_t>, CellHash> cells;
+  cells.reserve(2 * n);
+  auto cellOf = [&](size_t end) {
+    const P2 p = endPoint(end);
+    return Cell{m_pieces[end / 2].collection, static_cast<long long>(std::floor(p.x / tolerance)),
+                static_cast<long long>(std::floor(p.y / tolerance))};
+  };
+  for (size_t end = 0; end < 2 * n; ++end) cells[cellOf(end)].push_back(end);
+  for (size_t end = 0; end < 2 * n; ++end) {
+    const Cell c = cellOf(end);
+    const P2 p = endPoint(end);
+    for (long long dx = -1; dx <= 1; ++dx)
+      for (long long dy = -1; dy <= 1; ++dy) {
+        const auto found = cells.find(Cell{c.collection, c.x + dx, c.y + dy});
+        if (found == cells.end()) continue;
+        for (const size_t other : found->second) {
+          if (other <= end) continue;
+          const P2 q = endPoint(other);
+          if (std::hypot(p.x - q.x, p.y - q.y) <= tolerance) parent[root(other)] = root(end);
+        }
+      }
+  }
+  cells.clear();
+  std::vector<unsigned> ends(2 * n, 0);
+  for (size_t end = 0; end < 2 * n; ++end) ++ends[root(end)];
+  // The end each end is joined to, or none.
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  std::vector<size_t> joined(2 * n, kNone), first(2 * n, kNone);
+  for (size_t end = 0; end < 2 * n; ++end) {
+    const size_t r = root(end);
+    if (ends[r] != 2) continue;
+    if (first[r] == kNone) {
+      first[r] = end;
+    } else {
+      joined[end] = first[r];
+      joined[first[r]] = end;
+    }
+  }
+  // The chains, from the first piece of each in the file's order: back to where it starts, then
+  // forward. A piece is entered at one end and left at the other.
+  struct Step {
+    size_t piece;
+    bool reversed;
+  };
+  std::vector<char> used(n, 0);
+  struct Chain {
+    size_t first, count;
+    bool closed;
+  };
+  std::vector<Chain> chains;
+  std::vector<Step> steps;
+  for (size_t start = 0; start < n; ++start) {
+    if (used[start]) continue;
+    size_t entry = 2 * start;
+    bool loop = false;
+    for (size_t guard = 0; guard < n; ++guard) {
+      const size_t back = joined[entry];
+      if (back == kNone || used[back / 2]) break;
+      if (back / 2 == start) {
+        loop = true;
+        break;
+      }
+      entry = back ^ 1;
+    }
+    if (loop) entry = 2 * start;
+    const size_t head = entry;
+    Chain c{steps.size(), 0, false};
+    for (;;) {
+      const size_t piece = entry / 2;
+      used[piece] = 1;
+      steps.push_back({piece, (entry & 1) != 0});
+      const size_t next = joined[entry ^ 1];
+      if (next == kNone) break;
+      if (next == head) {
+        c.closed = true;
+        break;
+      }
+      if (used[next / 2]) break;
+      entry = next;
+    }
+    c.count = steps.size() - c.first;
+    chains.push_back(c);
+  }
+  // Built collection by collection, each collection's contours in the file's order.
+  std::stable_sort(chains.begin(), chains.end(), [&](const Chain& a, const Chain& b) {
+    return m_pieces[steps[a.first].piece].collection < m_pieces[steps[b.first].piece].collection;
+  });
+  for (const Chain& c : chains) {
+    if (m_result.cancelled) return;
+    if ((++m_builds & 4095) == 0) PollBuild();
+    const Piece& head = m_pieces[steps[c.first].piece];
+    if (m_api.ActiveCollection(head.collection) < 0) continue;
+    m_colour = head.colour;
+    if (c.count > 1) {
+      ++m_result.chains;
+      m_result.joinedPieces += static_cast<long>(c.count);
+    }
+    if (c.closed) ++m_result.closedChains;
+    m_api.BeginContour();
+    // Each piece starts on the numbers the one before ended on; a closed chain ends on its start.
+    P2 at{}, closing = PieceEnd(head, steps[c.first].reversed);
+    for (size_t k = 0; k < c.count; ++k) {
+      const Step& step = steps[c.first + k];
+      const Piece& piece = m_pieces[step.piece];
+      for (size_t i = 0; i < piece.count; ++i) {
+        const size_t index = step.reversed ? piece.first + piece.count - 1 - i : piece.first + i;
+        const bool firstPart = i == 0, lastPart = i + 1 == piece.count;
+        const P2* to = lastPart && c.closed && k + 1 == c.count ? &closing : nullptr;
+        BuildPart(m_parts[index], step.reversed, firstPart && k > 0 ? &at : nullptr, to);
+        if (lastPart) at = to ? *to : PieceEnd(piece, !step.reversed);
+      }
+    }
+    m_api.EndContour(c.closed ? 1 : 0);
+  }
+  // Later entities select their collection again.
+  m_lastCollection = -1;
+}
+
 // Thousands apart: 4,900,000.
 std::string Grouped(long long n) {
   std::string digits = std::to_string(n), out;
@@ -1023,51 +1326,56 @@ std::string Grouped(long long n) {
   return out;
 }
 
-long long DxfImport::Planned(const Entity& e, int depth, bool array) {
+Plan DxfImport::Planned(const Entity& e, int depth, bool array) {
   const auto found = m_blocks.find(Upper(e.block));
-  if (found == m_blocks.end() || depth >= kMaxNesting) return 0;
+  if (found == m_blocks.end() || depth >= kMaxNesting) return {};
   Block& block = found->second;
-  if (block.planned.empty()) block.planned.assign(kMaxNesting, -1);
-  if (block.planned[depth] < 0) {
-    long long content = 0;
+  if (block.planned.empty()) block.planned.assign(kMaxNesting, Plan{-1, -1});
+  if (block.planned[depth].objects < 0) {
+    Plan content;
     for (const Entity& child : block.entities) {
+      Plan inner{1, std::max<long long>(1, static_cast<long long>(child.Points()))};
       if (SameName(child.type, "INSERT"))
-        content += Planned(child, depth + 1, true);
+        inner = Planned(child, depth + 1, true);
       else if (SameName(child.type, "DIMENSION") && !child.block.empty())
-        content += Planned(child, depth + 1, false);
-      else
-        ++content;
-      if (content > kMaxPlaced) break;
+        inner = Planned(child, depth + 1, false);
+      content.objects += inner.objects;
+      content.points += inner.points;
+      if (content.points > kMaxPlaced) break;
     }
     block.planned[depth] = content;
   }
-  // The file's column and row counts are not believed: the product saturates above the limit.
+  // The file's column and row counts are not believed: the products saturate above the limit.
   const long long copies = array ? static_cast<long long>(std::max(1, e.i70)) * std::max(1, e.i71) : 1;
-  if (copies > kMaxPlaced) return kMaxPlaced + 1;
-  return std::min(copies * std::max(1LL, block.planned[depth]), kMaxPlaced + 1);
+  if (copies > kMaxPlaced) return {kMaxPlaced + 1, kMaxPlaced + 1};
+  const Plan& one = block.planned[depth];
+  return {std::min(copies * std::max(1LL, one.objects), kMaxPlaced + 1),
+          std::min(copies * std::max(1LL, one.points), kMaxPlaced + 1)};
 }
 
-bool DxfImport::MayPlace(long long planned) {
-  const long long total = m_placed + planned;
-  if (total > kMaxPlaced) {
-    LeaveOut("INSERT (more than " + Grouped(kMaxPlaced) + " objects)");
+bool DxfImport::MayPlace(const Plan& planned) {
+  const long long objects = m_placed + planned.objects, points = m_placedPoints + planned.points;
+  if (points > kMaxPlaced) {
+    LeaveOut("INSERT (more than " + Grouped(kMaxPlaced) + " points)");
     return false;
   }
-  if (total > kAskAbove && !m_allowed) {
+  if (points > kAskAbove && !m_allowed) {
     if (!m_declined) {
-      const std::string question = "The block references of this drawing make " + Grouped(total) +
-                                   " objects (arrays of blocks copy their blocks): building them takes time and "
-                                   "memory.\n\nBuild them all?";
+      const std::string question = "The block references of this drawing make " + Grouped(objects) + " objects of " +
+                                   Grouped(points) +
+                                   " points in all (vertices, poles, knots, fit points; arrays of blocks copy their "
+                                   "blocks): building them takes time and memory.\n\nBuild them all?";
       m_allowed = qv::ui::MessageBox(nullptr, question.c_str(), "Import", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
                   IDYES;
       m_declined = !m_allowed;
     }
     if (m_declined) {
-      LeaveOut("INSERT (more than " + Grouped(kAskAbove) + " objects, not built at your answer)");
+      LeaveOut("INSERT (more than " + Grouped(kAskAbove) + " points, not built at your answer)");
       return false;
     }
   }
-  m_placed = total;
+  m_placed = objects;
+  m_placedPoints = points;
   return true;
 }
 
@@ -1096,10 +1404,11 @@ void DxfImport::BuildInsert(const Entity& e, const Place& place, bool array) {
   const int columns = array ? std::max(1, e.i70) : 1, rows = array ? std::max(1, e.i71) : 1;
   if (place.depth == 0) {
     // The whole reference is counted before anything is built: every copy, nested ones too.
-    const long long planned = Planned(e, 0, array);
+    const Plan planned = Planned(e, 0, array);
     if (!MayPlace(planned)) return;
-    m_result.placed += planned;
-    m_planned = planned;
+    m_result.placed += planned.objects;
+    m_result.placedPoints += planned.points;
+    m_planned = planned.objects;
     m_entitiesBefore = m_result.entities;
   }
   const double sx = e.has41 ? e.r41 : 1, sy = e.has42 ? e.r42 : 1;
@@ -1147,16 +1456,19 @@ void DxfImport::Build(const Entity& e, const Place& place) {
   const long built = m_result.built, outcomes = m_outcomes;
   BuildGeometry(e, place);
   if (m_result.cancelled) return;
-  if (m_result.built > built || m_placedHere) {
+  if (m_result.built > built || m_placedHere || m_keptHere) {
     ++m_result.imported;
   } else if (m_outcomes == outcomes) {
     LeaveOut(Upper(e.type) + " (could not be built)");
   }
   m_placedHere = false;
+  m_keptHere = false;
 }
 
 void DxfImport::BuildGeometry(const Entity& e, const Place& place) {
   if (e.invisible) return NotDrawn(Upper(e.type) + " (invisible)");
+  // Viewports belong to the paper's layouts: the file draws none of them in the model.
+  if (SameName(e.type, "VIEWPORT")) return NotDrawn("VIEWPORT");
   if (e.paper && place.depth == 0) {
     LeaveOut(Upper(e.type) + " (paper space)");
     return;
@@ -1176,7 +1488,6 @@ void DxfImport::BuildGeometry(const Entity& e, const Place& place) {
     return BuildInsert(reference, place, false);
   }
   if (SameName(t, "ATTDEF")) return NotDrawn("ATTDEF (attribute definition)");
-  if (SameName(t, "VIEWPORT")) return NotDrawn("VIEWPORT");
   if (SameName(t, "ATTRIB") && (e.i70 & 1)) return NotDrawn("ATTRIB (invisible)");
   const bool line = SameName(t, "LINE"), arc = SameName(t, "ARC"), circle = SameName(t, "CIRCLE");
   const bool ellipse = SameName(t, "ELLIPSE"), lw = SameName(t, "LWPOLYLINE"), poly = SameName(t, "POLYLINE");
@@ -1186,6 +1497,13 @@ void DxfImport::BuildGeometry(const Entity& e, const Place& place) {
   if (poly && (e.i70 & (16 | 64))) return LeaveOut("POLYLINE (mesh)");
   if (!Select(e, place, curve)) return;
   const Affine& m = place.m;
+  // Lines, arcs, open polylines and open splines are pieces of outlines: kept until the drawing
+  // is read, then joined with the pieces they meet.
+  struct Keep {
+    DxfImport& import;
+    explicit Keep(DxfImport& i) : import(i) { import.StartPiece(); }
+    ~Keep() { import.EndPiece(); }
+  };
   if (line) {
     const P2 a = m(P2{e.p10[0], e.p10[1]}), b = m(P2{e.p11[0], e.p11[1]});
     if (a.x == b.x && a.y == b.y) {
@@ -1194,6 +1512,7 @@ void DxfImport::BuildGeometry(const Entity& e, const Place& place) {
       Made(m_api.StructureSetData(&r, sizeof r), false);
       return;
     }
+    const Keep keep(*this);
     return Segment(a, b);
   }
   if (point) {
@@ -1216,6 +1535,7 @@ void DxfImport::BuildGeometry(const Entity& e, const Place& place) {
     }
     double a0 = 0, a1 = 0;
     Sweep(e.r50 * M_PI / 180, e.r51 * M_PI / 180, a0, a1);
+    const Keep keep(*this);
     if (similar) {
       const P2 s = am(P2{c.x + r * std::cos(a0), c.y + r * std::sin(a0)});
       const P2 f = am(P2{c.x + r * std::cos(a1), c.y + r * std::sin(a1)});
@@ -1235,11 +1555,15 @@ void DxfImport::BuildGeometry(const Entity& e, const Place& place) {
     Sweep(e.has41 ? e.r41 : 0, e.has42 ? e.r42 : 2 * M_PI, a0, a1);
     // A full turn is a closed outline.
     const bool full = a1 - a0 >= 2 * M_PI * (1 - 1e-12);
-    return Spline(EllipseSpline({e.p10[0], e.p10[1]}, major, minor, a0, a1, m), full);
+    if (full) return Spline(EllipseSpline({e.p10[0], e.p10[1]}, major, minor, a0, a1, m), true);
+    const Keep keep(*this);
+    return Spline(EllipseSpline({e.p10[0], e.p10[1]}, major, minor, a0, a1, m));
   }
   if (lw || poly) {
     const bool closed = (e.i70 & 1) != 0;
     const Affine am = Compose(m, ObjectSystem(e.extrusion, lw ? e.r38 : e.p10[2]));
+    // Only the centre line comes in: the report says how many polylines had widths.
+    if (e.wide) ++m_result.wide;
     return Vertices(e, am, closed);
   }
   if (spline) {
@@ -1263,7 +1587,9 @@ void DxfImport::BuildGeometry(const Entity& e, const Place& place) {
         if (!(w > 0)) return LeaveOut("SPLINE (bad weights)");
       if (!ClampSpline(s)) return LeaveOut("SPLINE (bad knots)");
       // Closed (code 70 bit 1, periodic or not) or ending where it starts: a closed outline.
-      return Spline(s, closedSpline || SamePlace(s.poles.front(), s.poles.back()));
+      if (closedSpline || SamePlace(s.poles.front(), s.poles.back())) return Spline(s, true);
+      const Keep keep(*this);
+      return Spline(s);
     }
     if (e.fits.size() >= 2) {
       std::vector<P2> fits;
@@ -1279,7 +1605,9 @@ void DxfImport::BuildGeometry(const Entity& e, const Place& place) {
         if (!e.has12 && !e.has13) t0 = t1 = P2{fits[1].x - fits.back().x, fits[1].y - fits.back().y};
         fits.push_back(fits.front());
       }
-      return Spline(FitSpline(fits, t0, t1), closed && fits.size() > 3);
+      if (closed && fits.size() > 3) return Spline(FitSpline(fits, t0, t1), true);
+      const Keep keep(*this);
+      return Spline(FitSpline(fits, t0, t1));
     }
     return LeaveOut("SPLINE (no points)");
   }
@@ -1343,6 +1671,20 @@ std::string DxfReportText(const DxfImportResult& r) {
   else
     text += "Units: code " + std::to_string(r.units) + ", not known, taken as millimetres\r\n";
   if (r.placed > 0) text += "Objects placed by block references and their arrays: " + Grouped(r.placed) + "\r\n";
+  if (r.chains > 0 || r.closedChains > 0) {
+    std::snprintf(line, sizeof line, "Outlines drawn in pieces: %ld joined into %ld; closed: %ld\r\n", r.joinedPieces,
+                  r.chains, r.closedChains);
+    text += line;
+  }
+  if (r.wide > 0) {
+    std::snprintf(line, sizeof line, "Widths left out: %ld polyline%s, only the centre line imported\r\n", r.wide,
+                  r.wide == 1 ? "" : "s");
+    text += line;
+  }
+  for (const auto& [font, count] : r.missingFonts)
+    text += "Font not installed: " + font + " (" + std::to_string(count) + " text" + (count == 1 ? "" : "s") +
+            " in the default font)\r\n";
+  if (r.dxf && r.entities == 0 && !r.cancelled) text += "The drawing holds no entity: nothing to import\r\n";
   for (const auto& [name, count] : r.leftOut) {
     std::snprintf(line, sizeof line, "Left out: %ld %s\r\n", count, name.c_str());
     text += line;
@@ -1380,11 +1722,25 @@ std::string DxfMessageText(const DxfImportResult& r) {
               " mm of the drawing.");
   else if (!unit && r.units > 0)
     paragraph("The file's units (code " + std::to_string(r.units) + ") are not known: they are taken as millimetres.");
+  if (r.entities == 0 && !r.cancelled)
+    paragraph("The file holds nothing to import: its drawing has no entity (only a header, tables or blocks).");
   if (!r.leftOut.empty()) {
     long total = 0;
     for (const auto& [name, count] : r.leftOut) total += count;
     std::snprintf(line, sizeof line, "%ld entit%s could not be imported: ", total, total == 1 ? "y" : "ies");
     paragraph(line + CountedList(r.leftOut) + ".");
+  }
+  if (r.leftOut.count("3DFACE"))
+    paragraph("3D faces are not part of a 2D drawing: the type \"DXF 3D face files\" imports them as a relief.");
+  if (r.wide > 0) {
+    std::snprintf(line, sizeof line, "%ld polyline%s widths: only %s centre line%s imported.", r.wide,
+                  r.wide == 1 ? " has" : "s have", r.wide == 1 ? "its" : "their", r.wide == 1 ? " is" : "s are");
+    paragraph(line);
+  }
+  if (!r.missingFonts.empty()) {
+    std::string fonts;
+    for (const auto& [font, count] : r.missingFonts) fonts += (fonts.empty() ? "" : ", ") + font;
+    paragraph("Fonts the texts ask for are not installed (" + fonts + "): those texts are in the default font.");
   }
   if (!r.hiddenLayers.empty())
     paragraph("Layers off or frozen in the file are imported all the same: " + HiddenLayerList(r) + ".");

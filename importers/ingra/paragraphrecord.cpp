@@ -35,6 +35,8 @@ CTxtAttrStyle ParagraphRecordStyle(uint32_t& flags, double width) {
   para.flags.compressionMode = 1u;
   para.lengthUsed = para.compressionApplied = kTxtUndefinedOutput;
   para.maxLength = width;
+  // Laid out from the insertion point, the first line's base line on it.
+  para.xPos = para.yPos = 0.0;
   para.lineSpacing = 0.75;
   para.compressionKind = kTxtUndefinedInt;
   CTxtAttrBlock block;
@@ -72,6 +74,9 @@ CObDrafta* BuildParagraphRecord(StructureParagraph& record, CZone* zone, CTravai
 
   CTxtAttrStyle style = ParagraphRecordStyle(record.flags, place.width);
   auto* paragraph = new CParagraphe;
+  // A free text from its insertion point, as the text tool makes one: a paragraph laid out on no
+  // base curve draws nothing.
+  paragraph->SetLayoutMode(2);
   paragraph->SetStyle(style, 0, paragraph->GetLength() - 1);
   const CVect3D point(p.x, p.y, p.z);
   paragraph->SetPoint(point);

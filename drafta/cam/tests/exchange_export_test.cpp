@@ -318,16 +318,47 @@ TEST_F(ExportTest, EachEntryWritesTheSelectionInItsUnit) {
   EXPECT_EQ(ExportText(12, "solid2", "solid2.STL").find("SOLID"), 0u);
 }
 
+namespace {
+// What ezdxf prints of `expression` on the drawing d read from `path`; empty when it fails.
+std::string EzdxfSays(const std::string& expression, const std::string& path) {
+  const std::string command =
+      "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); print(" + expression + ")\" " + path;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  char text[512] = {};
+  const size_t n = std::fread(text, 1, sizeof text - 1, pipe);
+  return pclose(pipe) == 0 ? std::string(text, n) : std::string();
+}
+}  // namespace
+
 TEST_F(ExportTest, DxfReadBackByEzdxf) {
   if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ezdxf";
   ExportText(1, "plate.dxf", "plate.dxf");
-  const std::string command = "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
-                              "print(sorted(set((round(v.dxf.location[0],6), round(v.dxf.location[1],6)) "
-                              "for e in d.modelspace() for v in e.vertices)))\" " + Path("plate.dxf");
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char line[512] = {};
-  const size_t n = std::fread(line, 1, sizeof line - 1, pipe);
-  EXPECT_EQ(pclose(pipe), 0);
-  EXPECT_EQ(std::string(line, n), "[(100.0, 200.0), (100.0, 220.0), (150.0, 200.0), (150.0, 220.0)]\n");
+  EXPECT_EQ(EzdxfSays("sorted(set((round(v.dxf.location[0],6), round(v.dxf.location[1],6)) "
+                      "for e in d.modelspace() for v in e.vertices))",
+                      Path("plate.dxf")),
+            "[(100.0, 200.0), (100.0, 220.0), (150.0, 200.0), (150.0, 220.0)]\n");
+}
+
+// The DXF export writes the selection: with less than the drawing selected it says how much it
+// wrote, and every closed outline (the rectangle, a circle) is flagged closed, as ezdxf reads it;
+// an open line stays open. With everything selected it says nothing.
+TEST_F(ExportTest, DxfSaysWhenOnlyTheSelectionIsWrittenAndFlagsClosedOutlines) {
+  auto* circle = new CCourbe;
+  circle->AddCircle(0.2, 0.2, 0.21, 0.2, 0);
+  auto* line = new CCourbe;
+  line->AddLine(0.1, 0.3, 0.2, 0.3, 0);
+  for (CCourbe* c : {circle, line}) c->RefreshBox();
+  CZone* round = AddGroup({circle, line});
+  Export(1, Path("part.dxf"));
+  const std::vector<std::string> said = TakeMessages();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("Only the selection was written"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("1 of the drawing's 2 objects"), std::string::npos) << said[0];
+
+  SelectInOrder({group, round});
+  Export(1, Path("all.dxf"));
+  EXPECT_TRUE(TakeMessages().empty());
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ezdxf";
+  EXPECT_EQ(EzdxfSays("sorted(e.is_closed for e in d.modelspace())", Path("all.dxf")), "[False, True, True]\n");
 }

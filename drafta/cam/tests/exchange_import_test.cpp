@@ -383,9 +383,17 @@ TEST_F(ImportTest, TypesOfFilesByNameAndContent) {
     int type;
   };
   const Case cases[] = {
-      // A 2D drawing and one with faces share the extension; the content tells them apart.
+      // A 2D drawing and one with faces share the extension; the content tells them apart. The
+      // type chosen wins where its reader finds something of its own; among every importable
+      // file a drawing with 2D entities beside its faces goes to the 2D module (a layer named
+      // "LINE" is no entity).
       {"part.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  0\nENDSEC\n  0\nEOF\n", faces, dxf2d},
-      {"solid.DXF", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\n3DFACE\r\n  8\r\n0\r\n", dxf2d, faces},
+      {"solid.DXF", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\n3DFACE\r\n  8\r\n0\r\n", -1, faces},
+      {"solid.DXF", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\n3DFACE\r\n  8\r\nLINE\r\n", -1, faces},
+      {"solid.DXF", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\n3DFACE\r\n  8\r\n0\r\n", dxf2d, dxf2d},
+      {"plate.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n  8\n0\n  0\n3DFACE\n  8\n0\n  0\nENDSEC\n", -1, dxf2d},
+      {"plate.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n  8\n0\n  0\n3DFACE\n  8\n0\n  0\nENDSEC\n", dxf2d, dxf2d},
+      {"plate.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n  8\n0\n  0\n3DFACE\n  8\n0\n  0\nENDSEC\n", faces, faces},
       // Two readers of one extension and nothing in the content: the entry, else an installed one.
       {"probe.iso", "G1 X0 Y0 Z0\n", probes, probes},
       {"probe.iso", "G1 X0 Y0 Z0\n", iso, iso},

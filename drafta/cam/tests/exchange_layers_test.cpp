@@ -85,8 +85,8 @@ TEST_F(LayerListTest, OneLayerBecomesANewLayer) {
   EXPECT_EQ(layer->GetChildCount(), 1);
   EXPECT_EQ(doc->GetTravail()->GetChild(1)->GetChildCount(), 2);
   EXPECT_EQ(UndoText(), ": Import");
-  // Drawings keep where the library put them and are not selected.
-  EXPECT_EQ(doc->GetSelectionCount(), 0);
+  // Drawings keep where the library put them, and what came in is selected.
+  EXPECT_EQ(doc->GetSelectionCount(), 2);
 }
 
 // A picture the library built at the origin lands as a bitmap file does: centred on the work, on
@@ -141,6 +141,22 @@ TEST_F(LayerListTest, TheImportedLayerBecomesCurrent) {
   two.AddTail(pictures);
   ASSERT_EQ(exchange::AddImportedLayers(*doc, two), 1);
   EXPECT_EQ(static_cast<CObDrafta*>(doc->GetCurrentLayer()), image->GetParent()->GetParent());
+}
+
+// A module that leaves the build's first layer empty (it names layers of its own): the first
+// layer it filled is current and what it received is selected, not the empty merge.
+TEST_F(LayerListTest, TheFirstFilledLayerIsShownAndSelected) {
+  AddGroup({});
+  CObList layers;
+  layers.AddTail(LayerOf(0, "Import 0"));
+  layers.AddTail(LayerOf(3, "Plate"));
+  layers.AddTail(LayerOf(1, "Notes"));
+  ASSERT_EQ(exchange::AddImportedLayers(*doc, layers), 1);
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Layer 1", "Plate", "Notes"}));
+  CObDrafta* plate = doc->GetTravail()->GetChild(1);
+  EXPECT_EQ(static_cast<CObDrafta*>(doc->GetCurrentLayer()), plate);
+  ASSERT_EQ(doc->GetSelectionCount(), 3);
+  for (CObDrafta* selected : doc->GetSelection()->OldestFirst()) EXPECT_EQ(selected->GetParent(), plate);
 }
 
 TEST_F(LayerListTest, TheFirstOfSeveralMergesIntoTheCurrentLayer) {

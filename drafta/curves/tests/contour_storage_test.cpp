@@ -72,6 +72,23 @@ TEST(ContourStorage, ClosePathTolerance) {
   EXPECT_EQ(one.GetFlags(), 0);
 }
 
+// Closing a closed contour changes nothing, also when its first element is its start again (a
+// path A, A, B, C, A, as a closed spline with two equal first poles draws).
+TEST(ContourStorage, ClosingAClosedContourChangesNothing) {
+  CContour c = Open({{0, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 0}});
+  c.ClosePath();
+  ASSERT_TRUE(c.IsClosed());
+  const std::vector<double> xs = Xs(c);
+  EXPECT_EQ(xs, (std::vector<double>{0, 1, 1, 0}));
+  for (int again = 0; again < 3; ++again) {
+    c.SetFlags(0);
+    c.ClosePath();
+    EXPECT_EQ(Xs(c), xs);
+    EXPECT_TRUE(c.IsClosed());
+    EXPECT_EQ(c.GetFlags(), 1);
+  }
+}
+
 TEST(ContourStorage, PrevAndNextWrapAroundTheArray) {
   const CContour c = Open({{0, 0}, {1, 0}, {2, 0}});
   EXPECT_EQ(c.GetPrevPoint(0)->GetX(), 2.0);

@@ -11,6 +11,7 @@
 #include "curves/contourset.h"
 #include "curves/courbe.h"
 #include "curves/exportwriter.h"
+#include "geomclasses/boite.h"
 #include "tests/courbe_testutil.h"
 
 using namespace curve_test;
@@ -171,6 +172,29 @@ TEST(CurvePath, PluginInterface) {
                                                          {0, 0, 0, 1, 13}});
   CourbeDelete(c);
   CourbeMoveTo(nullptr, 0, 0, 0);  // a null curve is ignored
+}
+
+// A closed spline whose first two poles are one point (A, A, B, C, A), drawn through the plug-in
+// interface and closed again, keeps its whole outline: closing a closed contour changes nothing.
+TEST(CurvePath, AClosedSplineWithTwoEqualFirstPolesKeepsItsOutline) {
+  const double knots[] = {0, 0, 0, 0, 1, 2, 2, 2, 2};
+  const double x[] = {0, 0, 10, 10, 0}, y[] = {0, 0, 0, 10, 0}, z[] = {0, 0, 0, 0, 0}, w[] = {1, 1, 1, 1, 1};
+  CCourbe* c = CourbeNew();
+  CourbeNurbs(c, 3, 0, 0, knots, 5, x, y, z, w);
+  ASSERT_NE(c->GetContour(0), nullptr);
+  const int points = c->GetContour(0)->GetNbPoints();
+  for (int again = 0; again < 2; ++again) {
+    CourbeClosePath(c);
+    EXPECT_TRUE(c->GetContour(0)->IsClosed());
+    EXPECT_EQ(c->GetContour(0)->GetNbPoints(), points);
+  }
+  EXPECT_GE(points, 7);  // two cubic pieces and the start again
+  c->RefreshBox();
+  CCube3D box;
+  c->GetBox(box);
+  EXPECT_GT(box.GetMax().x - box.GetMin().x, 3);
+  EXPECT_GT(box.GetMax().y - box.GetMin().y, 3);
+  CourbeDelete(c);
 }
 
 namespace {

@@ -191,7 +191,10 @@ TEST_F(TextExportTest, ArcsPerFormat) {
   EXPECT_EQ(after(cw, "  10"), (std::vector<std::string>{"1.000000", "-1.000000"}));
   const std::vector<std::string> full = CrLfLines(Read(Export(1, "full.dxf", fullCw)));
   EXPECT_EQ(after(full, "  42"), (std::vector<std::string>{"-1.000000", "-1.000000"}));
-  EXPECT_EQ(after(full, "  10"), (std::vector<std::string>{"1.000000", "-1.000000", "1.000000"}));
+  // Closed: the second half turn ends on the first vertex, which the closed flag joins.
+  EXPECT_EQ(after(full, "  10"), (std::vector<std::string>{"1.000000", "-1.000000"}));
+  EXPECT_EQ(after(full, "  70"), std::vector<std::string>{"1"});
+  EXPECT_TRUE(after(ccw, "  70").empty());
 
   EXPECT_EQ(CrLfLines(Read(Export(4, "ccw.hpg", halfCcw)))[3], "AA0,0,180.000,1;");
   EXPECT_EQ(CrLfLines(Read(Export(4, "cw.hpg", halfCw)))[3], "AA0,0,-180.000,1;");
@@ -257,19 +260,20 @@ TEST_F(TextExportTest, DxfReadByEzdxf) {
     std::ofstream(script) << "import sys, ezdxf\n"
                              "doc = ezdxf.readfile(sys.argv[1])\n"
                              "for e in doc.modelspace():\n"
-                             "    print(e.dxftype(), e.dxf.layer, len(e.vertices))\n"
+                             "    print(e.dxftype(), e.dxf.layer, len(e.vertices), e.is_closed)\n"
                              "    for v in e.vertices:\n"
                              "        x, y, z = v.dxf.location\n"
                              "        print('%.3f %.3f %.3f %.3f' % (x, y, z, v.dxf.bulge))\n";
     std::string out;
     ASSERT_EQ(Run(std::string(python) + " " + script + " " + path + " 2>&1", &out), 0) << out;
     const std::string z = format == 2 ? "1.000" : "0.000";
-    EXPECT_EQ(out, "POLYLINE 0 5\n"
+    // The closed outlines are flagged closed and do not repeat their first vertex; the ring's
+    // second half turn is the closing segment's bulge.
+    EXPECT_EQ(out, "POLYLINE 0 4 True\n"
                    "10.000 10.000 " + z + " 0.000\n30.000 10.000 " + z + " 0.000\n30.000 20.000 " + z +
-                   " 0.000\n10.000 20.000 " + z + " 0.000\n10.000 10.000 " + z + " 0.000\n"
-                   "POLYLINE 0 2\n10.000 40.000 0.000 0.000\n40.000 40.000 0.000 0.000\n"
-                   "POLYLINE 0 3\n55.000 20.000 0.000 1.000\n45.000 20.000 0.000 -1.000\n"
-                   "55.000 20.000 0.000 0.000\n")
+                   " 0.000\n10.000 20.000 " + z + " 0.000\n"
+                   "POLYLINE 0 2 False\n10.000 40.000 0.000 0.000\n40.000 40.000 0.000 0.000\n"
+                   "POLYLINE 0 2 True\n55.000 20.000 0.000 1.000\n45.000 20.000 0.000 -1.000\n")
         << format;
   }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "curves/contour.h"
@@ -499,9 +500,13 @@ TEST_F(SelectionInfoTest, OneGroupIsDescribedByItsOnlyChild) {
     SCOPED_TRACE(c.kind);
     const Log prompts = DescribeOne(c.child);
     ASSERT_EQ(prompts.size(), 1u);
-    const size_t size = prompts[0].find(" (W ");
-    ASSERT_NE(size, std::string::npos);
-    EXPECT_EQ(prompts[0].substr(0, size), c.kind);
+    EXPECT_EQ(prompts[0].substr(0, std::strlen(c.kind)), c.kind);
+    // The size follows the kind, unless the box was never set (the object draws nothing: an
+    // empty toolpath, a text without fonts): no size then, rather than the unset box's figures.
+    const CCube3D& box = doc->GetSelection()->GetBoxRef();
+    const bool set = box.GetMax().x >= box.GetMin().x && box.GetMax().y >= box.GetMin().y;
+    EXPECT_EQ(prompts[0].find(" (W ") == std::strlen(c.kind), set) << prompts[0];
+    EXPECT_EQ(prompts[0].find(" (W ") == std::string::npos, !set) << prompts[0];
   }
 }
 

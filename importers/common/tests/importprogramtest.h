@@ -96,7 +96,20 @@ class ImportProgramTest : public qv::e2e::DrivenProgramTest {
     Key("ctrl+a");
     Type(file.string());
     Key("Return");
-    return WaitGone(title);
+    return WaitDialogGone(title);
+  }
+  // Waits until no window titled `title` is shown but message boxes: the messages of an import
+  // are captioned "Import" as its file dialog is.
+  bool WaitDialogGone(const std::string& title) {
+    for (int i = 0; i < 130; ++i) {
+      const qv::e2e::Probe p = Ask();
+      bool open = false;
+      for (const qv::e2e::ProbeItem& w : p.windows)
+        open = open || (w.text.compare(0, title.size(), title) == 0 && w.cls != "QMessageBox");
+      if (p.answered && !open) return true;
+      Sleep(150);
+    }
+    return false;
   }
   // Waits for the import to end: true once the main window is the only one left, the message boxes
   // it showed answered (their text in `message`).

@@ -48,6 +48,8 @@ TEST_F(Dxf2dEndToEnd, ImportMenuTakesAnEzdxfDrawing) {
   // File > Import... with the "DXF files" entry, then the drawing saved.
   ASSERT_TRUE(StartEmpty()) << Log();
   ASSERT_TRUE(Import(dxf, " DXF files (*.dxf) ")) << Log();
+  // The outline's constant width is said: only its centre line comes in.
+  EXPECT_NE(message.find("1 polyline has widths: only its centre line is imported."), std::string::npos) << message;
   ASSERT_EQ(SaveAsAndQuit(drawing), 0) << Log();
   ASSERT_TRUE(fs::exists(drawing)) << Log();
 

@@ -23,6 +23,7 @@
 #include "dxf2d.h"
 #include "dxf2dgeometry.h"
 #include "drawnpoints.h"
+#include "drawntext.h"
 #include "dxfpairs.h"
 #include "filebytes.h"
 #include "geomclasses/boite.h"
@@ -278,6 +279,212 @@ TEST_F(Dxf2dTest, ClosedOutlinesComeInClosed) {
     }
     EXPECT_EQ(closed.size(), outlines);
     EXPECT_EQ(outlines, form == "r12" ? 5u : 8u);
+  }
+}
+
+// Outlines drawn as separate lines, arcs, open polylines and open splines come in as one contour
+// each, in the order they chain, closed when the chain closes; ends a writer rounded still meet,
+// a real gap does not; forks, T-junctions and pieces on two layers stay as drawn. The report says
+// how many pieces were joined.
+TEST_F(Dxf2dTest, PiecesThatMeetAreJoinedIntoContours) {
+  const std::string folder = qv::TempFolder();
+  const std::string command = "/usr/bin/python3 " QV_DXF2D_DATA "/pieces.py " + folder;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  struct Case {
+    const char* name;
+    int closed, open;
+    long chains, pieces;
+    double box[4];  // of the closed contour, mm; all zero: not checked
+  } cases[] = {
+      {"square", 1, 0, 1, 4, {0, 0, 10, 10}},
+      {"d", 1, 0, 1, 2, {0, 0, 10, 20}},
+      {"loop", 1, 0, 1, 11, {0, 0, 40, 20}},
+      {"rounded", 1, 0, 1, 4, {0, 0, 10, 10}},
+      {"gap", 0, 1, 1, 4, {}},
+      {"fork", 0, 3, 0, 0, {}},
+      {"tee", 0, 2, 0, 0, {}},
+      {"mixed", 1, 0, 1, 2, {}},
+      {"layers", 0, 2, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    const dxf2d::DxfImportResult result = Import(ReadAll(folder + "/" + c.name + ".dxf"));
+    EXPECT_TRUE(result.leftOut.empty()) << dxf2d::DxfReportText(result);
+    int closed = 0, open = 0;
+    CCube3D box;
+    for (auto& [layer, g] : Layers())
+      for (const CCourbe* curve : g.curves)
+        for (int i = 0; CContour* contour = const_cast<CCourbe*>(curve)->GetContour(i); ++i) {
+          if (!contour->IsClosed()) {
+            ++open;
+            continue;
+          }
+          ++closed;
+          contour->UpdateBox();
+          contour->GetBox(box);
+        }
+    EXPECT_EQ(closed, c.closed);
+    EXPECT_EQ(open, c.open);
+    EXPECT_EQ(result.chains, c.chains);
+    EXPECT_EQ(result.joinedPieces, c.pieces);
+    EXPECT_EQ(result.closedChains, c.closed);
+    if (c.box[2] > 0) {
+      EXPECT_NEAR(box.GetMin().x * 1000, c.box[0], 1e-3);
+      EXPECT_NEAR(box.GetMin().y * 1000, c.box[1], 1e-3);
+      EXPECT_NEAR(box.GetMax().x * 1000, c.box[2], 1e-3);
+      EXPECT_NEAR(box.GetMax().y * 1000, c.box[3], 1e-3);
+    }
+    const std::string report = dxf2d::DxfReportText(result);
+    if (c.chains > 0)
+      EXPECT_NE(report.find("Outlines drawn in pieces: " + std::to_string(c.pieces) + " joined into 1; closed: " +
+                            std::to_string(c.closed) + "\r\n"),
+                std::string::npos)
+          << report;
+  }
+}
+
+// Texts are drawn, at their place and height: a text of a minimal R12 file (no tables), one of
+// the style "Standard" as ezdxf writes it, and a multiline text; a style whose font is not
+// installed draws in the default font, and the report and the message name that font once.
+TEST_F(Dxf2dTest, TextsAreDrawnInTheirFontOrTheDefaultOne) {
+  FontsInit();
+  const std::string folder = qv::TempFolder();
+  const std::string dxf = folder + "/standard.dxf";
+  const std::string command = "/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.new('R2000'); "
+                              "d.header['\\$INSUNITS'] = 4; m = d.modelspace(); "
+                              "m.add_text('PLATE', dxfattribs={'height': 5, 'insert': (10, 20)}); "
+                              "m.add_mtext('Two', dxfattribs={'char_height': 4, 'insert': (10, 40)}); "
+                              "d.saveas(sys.argv[1])\" " + dxf;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string missing =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nOdd\n3\nnowhere-font.ttf\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\nT\n7\nOdd\n10\n10\n20\n20\n40\n5\n1\nPLATE\n"
+      "0\nTEXT\n8\nT\n7\nOdd\n10\n10\n20\n40\n40\n5\n1\nPLATE\n0\nENDSEC\n0\nEOF\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    size_t texts;
+    const char* missingFont;
+  } cases[] = {
+      {"R12 without tables", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n10\n20\n20\n40\n5\n1\nPLATE\n0\nENDSEC\n0\nEOF\n",
+       1, nullptr},
+      {"style Standard", ReadAll(dxf), 2, nullptr},
+      {"a font not installed", missing, 2, "nowhere-font.ttf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const dxf2d::DxfImportResult result = Import(c.file);
+    std::vector<CParagraphe*> paragraphs;
+    FindParagraphs(work.get(), paragraphs);
+    ASSERT_EQ(paragraphs.size(), c.texts);
+    // "PLATE" 5 mm high from (10, 20): five capitals wider than high, sitting on the point.
+    ExpectDrawnText(*paragraphs[0], 10, 20, 5, 10);
+    const std::string report = dxf2d::DxfReportText(result), message = dxf2d::DxfMessageText(result);
+    if (c.missingFont) {
+      EXPECT_EQ(result.missingFonts, (std::map<std::string, long>{{c.missingFont, 2}}));
+      EXPECT_NE(report.find(std::string("Font not installed: ") + c.missingFont + " (2 texts"), std::string::npos)
+          << report;
+      EXPECT_NE(message.find(c.missingFont), std::string::npos) << message;
+    } else {
+      EXPECT_TRUE(result.missingFonts.empty()) << report;
+      EXPECT_EQ(message, "");
+    }
+  }
+  FontsExit();
+}
+
+// A closed spline whose first two poles are one point (A, A, B, C, A) is a closed outline, not
+// one point: closing it twice changes nothing.
+TEST_F(Dxf2dTest, AClosedSplineWithTwoEqualFirstPolesKeepsItsOutline) {
+  Import(Dxf("0\nSPLINE\n8\nA\n70\n1\n71\n3\n72\n9\n73\n5\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n2\n40\n2\n40\n2\n"
+             "40\n2\n10\n0\n20\n0\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n20\n0\n"));
+  std::map<std::string, LayerGeometry> layers = Layers();
+  ASSERT_EQ(layers["A"].curves.size(), 1u);
+  CContour* contour = const_cast<CCourbe*>(layers["A"].curves[0])->GetContour(0);
+  ASSERT_NE(contour, nullptr);
+  EXPECT_TRUE(contour->IsClosed());
+  EXPECT_GE(contour->GetNbPoints(), 4);
+  contour->UpdateBox();
+  CCube3D box;
+  contour->GetBox(box);
+  EXPECT_GT((box.GetMax().x - box.GetMin().x) * 1000, 3);
+  EXPECT_GT((box.GetMax().y - box.GetMin().y) * 1000, 3);
+}
+
+// What a file holds and the import leaves out is said: a file with no entity (a header, tables or
+// blocks only) says it holds nothing; polylines with widths (constant or per vertex, light or
+// old-style) say that only their centre lines came in and how many there were; paper-space
+// viewports are not drawn, as in the file, and no failure; 3D faces name the type that imports
+// them.
+TEST_F(Dxf2dTest, WhatIsLeftOutIsSaid) {
+  const std::string tables = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nA\n62\n1\n0\nENDTAB\n0\nENDSEC\n";
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n0\nENDSEC\n";
+  for (const std::string& file : {std::string("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nEOF\n"),
+                                  tables + "0\nEOF\n", blocks + "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"}) {
+    Fresh();
+    const dxf2d::DxfImportResult result = Import(file);
+    EXPECT_EQ(result.built, 0);
+    EXPECT_NE(dxf2d::DxfMessageText(result).find("The file holds nothing to import"), std::string::npos)
+        << dxf2d::DxfMessageText(result);
+  }
+
+  Fresh();
+  const dxf2d::DxfImportResult wide = Import(Dxf(
+      "0\nLWPOLYLINE\n8\nA\n90\n2\n70\n0\n43\n0.5\n10\n0\n20\n0\n10\n10\n20\n0\n"
+      "0\nLWPOLYLINE\n8\nA\n90\n2\n70\n0\n10\n0\n20\n5\n40\n1\n41\n2\n10\n10\n20\n5\n"
+      "0\nLWPOLYLINE\n8\nA\n90\n2\n70\n0\n10\n0\n20\n9\n10\n10\n20\n9\n"
+      "0\nPOLYLINE\n8\nA\n66\n1\n70\n0\n40\n1\n41\n1\n0\nVERTEX\n8\nA\n10\n0\n20\n20\n0\nVERTEX\n8\nA\n10\n9\n20\n20\n"
+      "0\nSEQEND\n"
+      "0\nPOLYLINE\n8\nA\n66\n1\n70\n0\n0\nVERTEX\n8\nA\n10\n0\n20\n30\n40\n0.2\n0\nVERTEX\n8\nA\n10\n9\n20\n30\n"
+      "0\nSEQEND\n"
+      "0\nVIEWPORT\n8\n0\n67\n1\n10\n0\n20\n0\n40\n100\n41\n80\n0\n3DFACE\n8\nA\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+      "12\n1\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n"));
+  EXPECT_EQ(wide.wide, 4);
+  EXPECT_EQ(wide.notDrawn, (std::map<std::string, long>{{"VIEWPORT", 1}}));
+  EXPECT_EQ(wide.leftOut, (std::map<std::string, long>{{"3DFACE", 1}}));
+  const std::string message = dxf2d::DxfMessageText(wide), report = dxf2d::DxfReportText(wide);
+  EXPECT_NE(message.find("4 polylines have widths: only their centre lines are imported."), std::string::npos)
+      << message;
+  EXPECT_NE(report.find("Widths left out: 4 polylines"), std::string::npos) << report;
+  EXPECT_NE(message.find("1 entity could not be imported: 1 3DFACE."), std::string::npos) << message;
+  EXPECT_NE(message.find("\"DXF 3D face files\""), std::string::npos) << message;
+  EXPECT_EQ(message.find("VIEWPORT"), std::string::npos) << message;
+  EXPECT_EQ(message.find("nothing to import"), std::string::npos) << message;
+}
+
+// The guard on block arrays counts what the copies hold: one polyline of 1,000 vertices placed
+// 290,000 times (a 10 KB file asking for about 20 GB) is refused without a question, and 4,000
+// copies of a 100-vertex polyline ask first, the question giving the points.
+TEST_F(Dxf2dTest, BlockArraysCountThePointsTheirCopiesHold) {
+  auto file = [](int vertices, int columns, int rows) {
+    std::string block = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nP\n10\n0\n20\n0\n0\nLWPOLYLINE\n8\n0\n90\n" +
+                        std::to_string(vertices) + "\n70\n0\n";
+    for (int i = 0; i < vertices; ++i) block += "10\n" + std::to_string(i) + "\n20\n" + std::to_string(i % 2) + "\n";
+    return block + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nA\n2\nP\n10\n0\n20\n0\n70\n" +
+           std::to_string(columns) + "\n71\n" + std::to_string(rows) + "\n44\n2000\n45\n3\n0\nENDSEC\n0\nEOF\n";
+  };
+  struct Case {
+    const char* what;
+    int vertices, columns, rows;
+    size_t questions;
+    const char* said;  // in the question, else in the message
+  } cases[] = {
+      {"290,000 copies of 1,000 vertices", 1000, 500, 580, 0, "1 INSERT (more than 5,000,000 points)"},
+      {"4,000 copies of 100 vertices", 100, 80, 50, 1, "4,000 objects of 400,000 points"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    qv::ui::MessageBoxRecorder boxes;
+    boxes.Answer(IDNO);
+    const dxf2d::DxfImportResult result = Import(file(c.vertices, c.columns, c.rows));
+    EXPECT_EQ(result.built, 0);
+    ASSERT_EQ(boxes.Count(), c.questions);
+    const std::string said = c.questions ? boxes.Last().text : dxf2d::DxfMessageText(result);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
   }
 }
 

@@ -9,9 +9,13 @@
 
 #include "curves/courbe.h"
 #include "document/draftadoc.h"
+#include "drawntext.h"
 #include "installedimport_test.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
+#include "text/fontengine.h"
+#include "text/kxffont.h"
+#include "text/paragraphe.h"
 
 namespace {
 class Dxf2dInstalledTest : public InstalledImportTest {
@@ -47,6 +51,28 @@ TEST_F(Dxf2dInstalledTest, ImportCommandBuildsTheFileThroughTheModule) {
   ImportText(3, "none.dxf", "hello\n");
   ASSERT_EQ(TakeMessages().size(), 1u);
   EXPECT_EQ(work->GetChildCount(), before + 2);
+}
+
+// A text comes into the drawing drawn: its box is that of its characters at the file's place and
+// height (a minimal R12 file, no tables), and what came in is selected on the current layer.
+TEST_F(Dxf2dInstalledTest, ATextComesInDrawnAndSelected) {
+  FontsExit();
+  FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF");
+  Install("Dxf2din.so");
+  CTravail* work = doc->GetTravail();
+  const int before = work->GetChildCount();
+  ImportText(3, "note.dxf",
+             "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\nNotes\n10\n10\n20\n20\n40\n5\n1\nPLATE\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_TRUE(TakeMessages().empty());
+  ASSERT_EQ(work->GetChildCount(), before + 1);
+  CObDrafta* layer = work->GetChild(before);
+  EXPECT_EQ(static_cast<CObDrafta*>(doc->GetCurrentLayer()), layer);
+  ASSERT_EQ(layer->GetChildCount(), 1);
+  ASSERT_EQ(doc->GetSelectionCount(), 1);
+  auto* text = dynamic_cast<CParagraphe*>(layer->GetChild(0)->GetChild(0));
+  ASSERT_NE(text, nullptr);
+  ExpectDrawnText(*text, 10, 20, 5, 10);
+  FontsExit();
 }
 
 // A few pairs can ask for an array of many copies: Cancel in the progress dialog is seen while the
