@@ -368,7 +368,8 @@ long RemoveSelfIntersections(HwTSLibContext& context, HwTSLibCurveList& curves, 
     while (index < curves.size() && curves[index] != curve) ++index;
     if (index == curves.size()) return kHwOk;
     IwSolutionArray solutions;
-    long status = curve->GlobalCurveSelfIntersect(curve->GetNaturalInterval(), tolerance, solutions);
+    long status =
+        curve->GlobalCurveSelfIntersect(curve->GetNaturalInterval(), tolerance, solutions, context.GetInterrupt());
     if (status != kHwOk) return HwFail(status, kLoopRepairUnit);
     const unsigned count = solutions.GetSize();
     if (best == 1 && count == 1) return kHwOk;
