@@ -915,6 +915,7 @@ TEST(IgesPeer, KernelSolidsExportedForThePeer)
 
 #include <GeomConvert.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 
 #include "../igestextfile.h"
@@ -966,7 +967,8 @@ TEST(IgesPeer, PeerFacesOnPeriodicSplinesAreTrimmedAsThePeerTrimsThem)
     Handle(Geom_BSplineSurface) cylinder = GeomConvert::SurfaceToBSplineSurface(
         new Geom_RectangularTrimmedSurface(new Geom_CylindricalSurface(axes, 10), 0.0, 2 * kPi, 0.0, 30.0));
     Handle(Geom_BSplineSurface) torus = GeomConvert::SurfaceToBSplineSurface(new Geom_ToroidalSurface(axes, 20, 5));
-    for (const Handle(Geom_BSplineSurface)& s : {cylinder, torus})
+    Handle(Geom_BSplineSurface) sphere = GeomConvert::SurfaceToBSplineSurface(new Geom_SphericalSurface(axes, 10));
+    for (const Handle(Geom_BSplineSurface)& s : {cylinder, torus, sphere})
         if (!s->IsUPeriodic())
             s->SetUPeriodic();
     const struct {
@@ -976,7 +978,8 @@ TEST(IgesPeer, PeerFacesOnPeriodicSplinesAreTrimmedAsThePeerTrimsThem)
     } cases[] = {{"cylinder across the seam", cylinder, -kPi / 2, kPi / 2, 0, 30},
                  {"cylinder inside", cylinder, 0.5, 2.5, 5, 20},
                  {"torus across the seam", torus, -kPi / 2, kPi / 2, 0, 2 * kPi},
-                 {"torus, a piece of the tube", torus, 1, 2, 0.5, 2}};
+                 {"torus, a piece of the tube", torus, 1, 2, 0.5, 2},
+                 {"sphere across the seam, to its pole", sphere, -kPi / 2, kPi / 2, -kPi / 2, 0.5}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         const std::string path = PeerPath(std::string("periodic-") + k.name + ".igs");
