@@ -217,14 +217,17 @@ class Bmp {
   void ClearWhereMaskZero(int x, int y, const Bmp& mask);
 
   // ---- files and packed pictures.
-  // A BMP file: a new image, or null with the reason in `status` (imagelib/bmpstatus.h).
-  static Bmp* ReadBmpFile(BmpFile& file, BmpStatus& status);
+  // A BMP file: a new image, or null with the reason in `status` (imagelib/bmpstatus.h) and,
+  // when `why` is given, the fault in words ("it is cut short: ...").
+  static Bmp* ReadBmpFile(BmpFile& file, BmpStatus& status, const char** why = nullptr);
   // The same for a command that tells the user at once: null after the reason's message box
   // (bmpstatus.cpp).
   static Bmp* ReadBmpFile(BmpFile& file);
   // An information or core header, the colour table and the rows: a new image or null;
-  // `tooLarge` (may be null) tells whether the size was refused because no picture holds it.
-  static Bmp* ReadDib(BmpFile& file, bool* tooLarge = nullptr);
+  // `tooLarge` (may be null) tells whether the size was refused because no picture holds it,
+  // `why` (may be null) what the refusal found. `pixelsAt`, when not negative, is where in the
+  // file the rows start (a BMP file's header says).
+  static Bmp* ReadDib(BmpFile& file, bool* tooLarge = nullptr, const char** why = nullptr, long long pixelsAt = -1);
   static Bmp* ReadHeightFile(BmpFile& file);
   // A float image writes its height file instead.
   bool WriteBmpFile(BmpFile& file) const;

@@ -1,5 +1,6 @@
-// BMP files and packed DIBs: the 14-byte file header, the 40-byte information header (or the
-// 12-byte core header when reading), the colour table and the bottom-up rows. Readers check
+// BMP files and packed DIBs: the 14-byte file header, the 40-byte information header (when
+// reading also the 12-byte core header and the longer headers of the later versions), the colour
+// table and the rows (bottom-up; top-down ones are read too). Readers check
 // every size against what the data holds and give no image rather than undefined pixels.
 #include <cmath>
 #include <cstdlib>
@@ -148,37 +149,94 @@ bool Bmp32::WriteBody(BmpFile& file) const {
 
 // ---- headers
 
-Bmp* Bmp::ReadDib(BmpFile& file, bool* tooLarge) {
+Bmp* Bmp::ReadDib(BmpFile& file, bool* tooLarge, const char** why, long long pixelsAt) {
   if (tooLarge) *tooLarge = false;
-  const long long start = file.GetPosition();
+  const char* unused = nullptr;
+  const char*& reason = why ? *why : unused;
+  reason = nullptr;
+  // The information headers of every version share their first 40 bytes; the later ones (52,
+  // 56, 108 and 124 bytes: what current writers make by default) add masks, colour spaces and
+  // profiles the rows do not need.
   unsigned char h[kInfoHeaderSize];
   long long width, height;
   int bits, clrUsed = 0, xppm = 0, yppm = 0, entrySize;
-  if (file.Read(h, kInfoHeaderSize) == kInfoHeaderSize && Get32(h) == kInfoHeaderSize) {
+  bool topDown = false;
+  const size_t got = file.Read(h, 4);
+  const uint32_t headerSize = got == 4 ? Get32(h) : 0;
+  if (got != 4) {
+    reason = "it is cut short: its information header is missing";
+    return nullptr;
+  }
+  if (headerSize == kInfoHeaderSize || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
+      headerSize == 124) {
+    std::vector<unsigned char> all(headerSize);
+    std::memcpy(all.data(), h, 4);
+    if (file.Read(all.data() + 4, headerSize - 4) != headerSize - 4) {
+      reason = "it is cut short: its information header ends early";
+      return nullptr;
+    }
+    std::memcpy(h, all.data(), kInfoHeaderSize);
     width = static_cast<int32_t>(Get32(h + 4));
     height = static_cast<int32_t>(Get32(h + 8));
+    // A negative height: the rows run from the top.
+    if (height < 0) {
+      topDown = true;
+      height = -height;
+    }
     bits = static_cast<int>(Get16(h + 14));
-    // Compressed rows are not read (they would come out as noise).
-    if (Get32(h + 16) != 0) return nullptr;
+    const uint32_t compression = Get32(h + 16);
+    if (compression == 3 || compression == 6) {
+      // Bit fields: the masks follow a 40-byte header and lie inside the longer ones. Only the
+      // plain bytes of 32-bit rows (blue, green, red, unused) read as such rows.
+      unsigned char masks[12];
+      if (headerSize > kInfoHeaderSize) {
+        std::memcpy(masks, all.data() + kInfoHeaderSize, 12);
+      } else if (file.Read(masks, 12) != 12) {
+        reason = "it is cut short: its colour masks end early";
+        return nullptr;
+      }
+      if (bits != 32 || Get32(masks) != 0xFF0000u || Get32(masks + 4) != 0xFF00u || Get32(masks + 8) != 0xFFu) {
+        reason = "its pixels are bit fields other than plain 32-bit colours, which are not read";
+        return nullptr;
+      }
+    } else if (compression != 0) {
+      // Compressed rows are not read (they would come out as noise).
+      reason = "its rows are compressed (run lengths or an embedded picture), which are not read";
+      return nullptr;
+    }
     xppm = static_cast<int32_t>(Get32(h + 24));
     yppm = static_cast<int32_t>(Get32(h + 28));
     const uint32_t used = Get32(h + 32);
-    if (used > 256) return nullptr;
+    if (used > 256) {
+      reason = "its colour table has more than 256 colours";
+      return nullptr;
+    }
     clrUsed = static_cast<int>(used);
     entrySize = 4;
-  } else {
-    if (!file.Seek(start) || file.Read(h, kCoreHeaderSize) != kCoreHeaderSize || Get32(h) != kCoreHeaderSize)
+  } else if (headerSize == kCoreHeaderSize) {
+    if (file.Read(h + 4, kCoreHeaderSize - 4) != kCoreHeaderSize - 4) {
+      reason = "it is cut short: its core header ends early";
       return nullptr;
+    }
     width = Get16(h + 4);
     height = Get16(h + 6);
     bits = static_cast<int>(Get16(h + 10));
     entrySize = 3;
+  } else {
+    reason = "its information header is of a size no version of the format has";
+    return nullptr;
   }
-  // Top-down rows (negative height) and sizes an image cannot hold are refused.
-  if (width < 1 || height < 1) return nullptr;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return nullptr;
+  if (width < 1 || height < 1) {
+    reason = "its picture has no size";
+    return nullptr;
+  }
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+    reason = "its pixels are of a depth that is not read (only 1, 4, 8, 24 and 32 bits)";
+    return nullptr;
+  }
   if (!CanHold(width, height, KindOfBitCount(bits))) {
     if (tooLarge) *tooLarge = true;
+    reason = kTooLargeMessage;
     return nullptr;
   }
 
@@ -187,15 +245,27 @@ Bmp* Bmp::ReadDib(BmpFile& file, bool* tooLarge) {
     palette.Resize(bits == 4 || bits > 8 ? 256 : 1 << bits);
     const int entries = clrUsed ? clrUsed : 1 << bits;
     std::vector<unsigned char> table(static_cast<size_t>(entries) * entrySize);
-    if (file.Read(table.data(), table.size()) != table.size()) return nullptr;
+    if (file.Read(table.data(), table.size()) != table.size()) {
+      reason = "it is cut short: its colour table ends early";
+      return nullptr;
+    }
     // Entries beyond the palette are dropped.
     for (int i = 0; i < entries && i < palette.GetCount(); ++i) {
       const unsigned char* e = &table[static_cast<size_t>(i) * entrySize];
       palette.SetAt(i, BmpColor(e[2], e[1], e[0]));
     }
   }
+  // The rows start where the file header says; most files put them right here, some leave a
+  // gap. An offset inside the headers and table, or past the end, is not trusted.
+  if (pixelsAt >= 0 && pixelsAt > file.GetPosition() && pixelsAt <= file.GetLength() && !file.Seek(pixelsAt)) {
+    reason = "its rows cannot be reached";
+    return nullptr;
+  }
   // The rows must be there before anything is allocated for them.
-  if (file.Remaining() < height * FileRowBytes(static_cast<int>(width), bits)) return nullptr;
+  if (file.Remaining() < height * FileRowBytes(static_cast<int>(width), bits)) {
+    reason = "it is cut short: its rows end before the picture's last row";
+    return nullptr;
+  }
 
   const int w = static_cast<int>(width), hgt = static_cast<int>(height);
   const double pw = LengthOf(w, xppm), ph = LengthOf(hgt, yppm);
@@ -216,20 +286,24 @@ Bmp* Bmp::ReadDib(BmpFile& file, bool* tooLarge) {
   }
   if (!read) {
     delete image;
+    reason = "it is cut short: its rows end before the picture's last row";
     return nullptr;
   }
   if (palette.GetCount() > 0 && image->m_kind != kTrueColour) image->SetPalette(palette);
+  // The images hold their rows from the bottom.
+  if (topDown) image->MirrorY();
   return image;
 }
 
-Bmp* Bmp::ReadBmpFile(BmpFile& file, BmpStatus& status) {
+Bmp* Bmp::ReadBmpFile(BmpFile& file, BmpStatus& status, const char** why) {
   unsigned char h[kFileHeaderSize];
   if (file.Read(h, kFileHeaderSize) != kFileHeaderSize || Get16(h) != kBmpType) {
     status = BmpStatus::kNotBmp;
+    if (why) *why = "it does not start as a BMP file";
     return nullptr;
   }
   bool tooLarge = false;
-  Bmp* image = ReadDib(file, &tooLarge);
+  Bmp* image = ReadDib(file, &tooLarge, why, static_cast<long long>(Get32(h + 10)));
   status = image ? BmpStatus::kOk : tooLarge ? BmpStatus::kTooLarge : BmpStatus::kUnreadable;
   return image;
 }

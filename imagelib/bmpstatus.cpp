@@ -19,6 +19,18 @@ void BmpReportStatus(BmpStatus status) {
   if (status != BmpStatus::kOk) AfxMessageBox(BmpStatusMessage(status), MB_OK);
 }
 
+std::string BmpRefusalMessage(BmpStatus status, const char* path, const char* why) {
+  if (status == BmpStatus::kOk) return "";
+  std::string text = BmpStatusMessage(status);
+  if (path && *path) text += std::string(": ") + path;
+  if (why && *why && status != BmpStatus::kTooLarge) text += std::string(": ") + why;
+  return text + ".";
+}
+
+void BmpReportStatus(BmpStatus status, const char* path, const char* why) {
+  if (status != BmpStatus::kOk) AfxMessageBox(BmpRefusalMessage(status, path, why), MB_OK);
+}
+
 Bmp* Bmp::ReadBmpFile(BmpFile& file) {
   BmpStatus status = BmpStatus::kOk;
   Bmp* image = ReadBmpFile(file, status);

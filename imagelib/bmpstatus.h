@@ -5,6 +5,8 @@
 // opened. Sizes a picture cannot hold are Bmp::CanHold's; their message is Bmp::kTooLargeMessage.
 #pragma once
 
+#include <string>
+
 enum class BmpStatus {
   kOk,
   kNotBmp,      // the file does not start as a BMP file
@@ -16,3 +18,6 @@ enum class BmpStatus {
 const char* BmpStatusMessage(BmpStatus status);
 // Shows the failure's message in an OK box; nothing for kOk.
 void BmpReportStatus(BmpStatus status);
+// The same naming the file and what the reader found in it (may be null).
+std::string BmpRefusalMessage(BmpStatus status, const char* path, const char* why);
+void BmpReportStatus(BmpStatus status, const char* path, const char* why);

@@ -44,12 +44,12 @@ std::string DocDefaultAsker(QWidget* parent, bool open, const char* filter, cons
 
 // Reads the image of the file; null for a file that cannot be opened or that the reader refuses.
 // `status` holds the BMP reader's reason for a refused file, and stays kOk where no reader said why.
-Bmp* DocReadImage(const std::string& path, bool heights, BmpStatus& status) {
+Bmp* DocReadImage(const std::string& path, bool heights, BmpStatus& status, const char** why) {
   status = BmpStatus::kOk;
   BmpDiskFile file(path.c_str(), "rb");
   if (!file.IsOpen()) return nullptr;
   if (heights) return Bmp::ReadHeightFile(file);
-  return Bmp::ReadBmpFile(file, status);
+  return Bmp::ReadBmpFile(file, status, why);
 }
 
 }  // namespace
@@ -251,11 +251,13 @@ bool CLumisetDoc::OpenFile(const std::string& path) {
   const bool heights = m_kind == 1;
   // Read into a new image first: a file the reader refuses leaves the document as it was.
   BmpStatus status = BmpStatus::kOk;
-  Bmp* image = DocReadImage(path, heights, status);
+  const char* why = nullptr;
+  Bmp* image = DocReadImage(path, heights, status, &why);
   if (!image) {
-    // One message for one refused file: the reader's reason, else the editor's own.
+    // One message for one refused file: the reader's reason with the file and what it found,
+    // else the editor's own.
     if (status != BmpStatus::kOk)
-      BmpReportStatus(status);
+      BmpReportStatus(status, path.c_str(), why);
     else
       AfxMessageBox(PhotraString(16400, "The file cannot be read."), MB_OK | MB_ICONEXCLAMATION);
     return false;

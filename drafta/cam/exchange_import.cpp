@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -173,6 +174,89 @@ std::string FirstLogLineWith(const std::string& path, const char* phrase) {
   }
   return {};
 }
+// What an IGES import left out, as the IGES library's log tells it: the entities that could not
+// be made (each named once, however often it is asked for again), the objects whose translation
+// failed, and the faces whose trims failed, which come in as their untrimmed surfaces when the
+// log says that components of failed trims are made.
+struct IgesLosses {
+  unsigned leftOut = 0;
+  unsigned untrimmed = 0;
+  bool componentsOfFailedTrims = false;
+};
+
+IgesLosses ReadIgesLosses(const std::string& path) {
+  IgesLosses losses;
+  std::set<unsigned long> failed;
+  unsigned failedObjects = 0, failedTrims = 0;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    const char* const created = "Error creating entity ";
+    if (const size_t at = line.find(created); at != std::string::npos) {
+      failed.insert(std::strtoul(line.c_str() + at + std::strlen(created), nullptr, 10));
+      continue;
+    }
+    if (line.find("Make components of failed trims") != std::string::npos) losses.componentsOfFailedTrims = true;
+    // The counts lines: "<kind>: <found> found <created> created <failed> failed".
+    const size_t tail = line.rfind(" failed");
+    if (tail == std::string::npos || tail + 7 != line.size()) continue;
+    size_t start = tail;
+    while (start > 0 && line[start - 1] >= '0' && line[start - 1] <= '9') --start;
+    const unsigned count = static_cast<unsigned>(std::strtoul(line.c_str() + start, nullptr, 10));
+    if (line.find("Trimmed Surfaces:") != std::string::npos)
+      failedTrims += count;
+    else if (line.find("Points:") != std::string::npos || line.find("Curves:") != std::string::npos ||
+             line.find("Surfaces:") != std::string::npos || line.find("Breps:") != std::string::npos)
+      failedObjects += count;
+  }
+  losses.leftOut = static_cast<unsigned>(failed.size()) + failedObjects;
+  if (losses.componentsOfFailedTrims)
+    losses.untrimmed = failedTrims;
+  else
+    losses.leftOut += failedTrims;
+  return losses;
+}
+
+// The reading's own messages, besides the waiting window's text: a file not read whole says so.
+std::string g_igesSaid;
+void IgesSay(const char* text) {
+  if (text) g_igesSaid += std::string(text) + "\n";
+  WaitingDlgSetText(text);
+}
+
+// An import that is not whole is said in words: how many entities were left out, how many
+// surfaces came in untrimmed and why, and where the log is.
+void ReportIgesLosses(const std::string& file, const std::string& log, bool readWhole) {
+  const IgesLosses losses = ReadIgesLosses(log);
+  if (readWhole && losses.leftOut == 0 && losses.untrimmed == 0) return;
+  CString text;
+  std::string message;
+  if (!readWhole) {
+    text.Format(DocString(67801, "The IGES file %s was not read whole: only what was read is imported."),
+                file.c_str());
+    message = text.Utf8() + "\n";
+  }
+  if (losses.leftOut > 0) {
+    if (losses.leftOut == 1)
+      text = DocString(67802, "1 entity of the file was left out.");
+    else
+      text.Format(DocString(67803, "%u entities of the file were left out."), losses.leftOut);
+    message += text.Utf8() + "\n";
+  }
+  if (losses.untrimmed > 0) {
+    if (losses.untrimmed == 1)
+      text = DocString(67804, "1 surface came in untrimmed: its trim failed, and as the option \"Make components of "
+                              "failed trims\" asks, its surface and its trim curves were imported on their own.");
+    else
+      text.Format(DocString(67805, "%u surfaces came in untrimmed: their trims failed, and as the option \"Make "
+                                   "components of failed trims\" asks, their surfaces and trim curves were imported "
+                                   "on their own."),
+                  losses.untrimmed);
+    message += text.Utf8() + "\n";
+  }
+  text.Format(DocString(67806, "See the messages in %s."), log.c_str());
+  message += text.Utf8();
+  AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
 }  // namespace
 
 int CDraftaDoc::ImportIgesFile(const char* path) {
@@ -181,8 +265,9 @@ int CDraftaDoc::ImportIgesFile(const char* path) {
   HMODULE module = call.module;
   IgesImportOptions& options = call.options;
   options.progress = WaitingDlgSetProgress;
-  options.message = WaitingDlgSetText;
+  options.message = IgesSay;
   options.stop = WaitingDlgIsCancelled;
+  g_igesSaid.clear();
   CObList objects;
   WaitingDlgOpen(MainWindow(), TRUE);
   WaitingDlgSetTitle(DocString(59401, "File import"), 466);
@@ -220,6 +305,7 @@ int CDraftaDoc::ImportIgesFile(const char* path) {
   objects.RemoveAll();
   GetUndoStack()->EndStep();
   ShowImported(*this, layer);
+  ReportIgesLosses(call.file, call.log, g_igesSaid.find("not read whole") == std::string::npos);
   return 1;
 }
 

@@ -126,11 +126,19 @@ const HwFFDTaggedData* HwFFDIterator::Current() const {
   return v.IsDefault() ? nullptr : &v;
 }
 
+void HwFFDIterator::Mismatch(const char* asked) {
+  if (!m_asked) {
+    m_asked = asked;
+    m_mismatchAt = m_position;
+  }
+  m_mismatch = true;
+}
+
 int HwFFDIterator::GetInteger(int defaultValue) {
   const HwFFDTaggedData* v = Current();
   if (!v) return defaultValue;
   if (v->IsInteger()) return v->GetInteger();
-  m_mismatch = true;
+  Mismatch("an integer");
   return defaultValue;
 }
 
@@ -138,7 +146,7 @@ int HwFFDIterator::GetUnsignedInteger(unsigned defaultValue) {
   if (!Current()) return static_cast<int>(defaultValue);
   int v = GetInteger(0);
   if (v < 0) {
-    m_mismatch = true;
+    Mismatch("a count or pointer of 0 or more");
     return static_cast<int>(defaultValue);
   }
   return v;
@@ -148,7 +156,7 @@ bool HwFFDIterator::GetLogical(bool defaultValue) {
   if (!Current()) return defaultValue;
   int v = GetInteger(0);
   if (v == 0 || v == 1) return v == 1;
-  m_mismatch = true;
+  Mismatch("a logical (0 or 1)");
   return defaultValue;
 }
 
@@ -156,7 +164,7 @@ double HwFFDIterator::GetReal(double defaultValue) {
   const HwFFDTaggedData* v = Current();
   if (!v) return defaultValue;
   if (v->IsReal()) return v->GetReal();
-  m_mismatch = true;
+  Mismatch("a real");
   return defaultValue;
 }
 
@@ -164,13 +172,35 @@ HwStdString HwFFDIterator::GetString(const HwStdString& defaultValue) {
   const HwFFDTaggedData* v = Current();
   if (!v) return defaultValue;
   if (v->IsString()) return HwStdString(v->GetString());
-  m_mismatch = true;
+  Mismatch("a string");
   return defaultValue;
 }
 
 long HwFFDIterator::operator++(int) {
   if (m_position < m_data.Count()) ++m_position;
   return m_mismatch ? HwFail(kHwCountOutOfRange, kUnit) : kHwOk;
+}
+
+bool HwFFDIterator::DescribeMismatch(char* text, unsigned size) const {
+  if (!m_asked || !text || size == 0 || m_mismatchAt >= m_data.Count()) return false;
+  const HwFFDTaggedData& v = m_data[m_mismatchAt];
+  char value[48];
+  switch (v.GetType()) {
+    case HwFFDInteger:
+      std::snprintf(value, sizeof value, "the integer %d", v.GetInteger());
+      break;
+    case HwFFDReal:
+      std::snprintf(value, sizeof value, "the real %.15g", v.GetReal());
+      break;
+    case HwFFDString:
+      std::snprintf(value, sizeof value, "the string \"%.24s\"", v.GetString());
+      break;
+    default:
+      std::snprintf(value, sizeof value, "no value");
+      break;
+  }
+  std::snprintf(text, size, "parameter %u holds %s where %s is asked for", m_mismatchAt, value, m_asked);
+  return true;
 }
 
 // ---- Assembler ------------------------------------------------------------------------------
@@ -423,10 +453,12 @@ class HwIgesFreeFormattedParser {
 
   long Parse(const char* text, unsigned length);
   bool TrailingText() const { return m_trailingText; }
+  const HwFFDFieldFault& Fault() const { return m_fault; }
 
  private:
   enum State { Start, Done, Integer, Real, Exponent, Hollerith };
   long ProcessAccumulator(char delimiter);
+  long NotANumber(const char* text, unsigned length, unsigned at);
   long ParseInteger(int& value);
   long ParseReal(double& value);
   bool IsDelimiter(char c) const { return c == m_parameterDelimiter || c == m_recordDelimiter; }
@@ -437,7 +469,24 @@ class HwIgesFreeFormattedParser {
   bool m_trailingText = false;
   State m_state = Start;
   HwFieldText m_accumulator;
+  HwFFDFieldFault m_fault;
 };
+
+// A character that belongs to no number, string or delimiter: the field is damaged, and reading
+// on what is left of it would give a value the file does not hold (q88.5 read as 88.5). The
+// field's text, up to its delimiter, is kept for the report.
+long HwIgesFreeFormattedParser::NotANumber(const char* text, unsigned length, unsigned at) {
+  unsigned start = at, end = at;
+  while (start > 0 && !IsDelimiter(text[start - 1])) --start;
+  while (end < length && !IsDelimiter(text[end])) ++end;
+  while (start < end && text[start] == ' ') ++start;
+  while (end > start && text[end - 1] == ' ') --end;
+  m_fault.field = m_data.Count();
+  const unsigned n = end - start < sizeof m_fault.text - 1 ? end - start : unsigned(sizeof m_fault.text - 1);
+  std::memcpy(m_fault.text, text + start, n);
+  m_fault.text[n] = '\0';
+  return HwFail(kHwNotANumber, kUnit);
+}
 
 // An integer field holds a sign or digit, then digits only: read here at once, with the range
 // checks of the library's conversion (a value beyond int is out of range).
@@ -524,6 +573,8 @@ long HwIgesFreeFormattedParser::Parse(const char* text, unsigned length) {
     }
     bool digit = c >= '0' && c <= '9';
     bool exponent = c == 'D' || c == 'E' || c == 'd' || c == 'e';
+    // Blanks (and the line ends of files cut into lines by hand) separate nothing inside a number.
+    bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
     if (IsDelimiter(c)) {
       st = ProcessAccumulator(c);
       continue;
@@ -536,6 +587,8 @@ long HwIgesFreeFormattedParser::Parse(const char* text, unsigned length) {
         } else if (c == '.') {
           st = m_accumulator.Push(c);
           m_state = Real;
+        } else if (!blank) {
+          st = NotANumber(text, length, i - 1);
         }
         break;
       case Integer:
@@ -559,6 +612,8 @@ long HwIgesFreeFormattedParser::Parse(const char* text, unsigned length) {
           i += take;
           m_state = Hollerith;
           if (st == kHwOk && i < length && IsDelimiter(text[i])) st = ProcessAccumulator(text[i++]);
+        } else if (!blank) {
+          st = NotANumber(text, length, i - 1);
         }
         break;
       case Real:
@@ -567,10 +622,17 @@ long HwIgesFreeFormattedParser::Parse(const char* text, unsigned length) {
         } else if (exponent) {
           st = m_accumulator.Push('e');
           m_state = Exponent;
+        } else if (!blank) {
+          // A second point too: 1.4.8 is no number.
+          st = NotANumber(text, length, i - 1);
         }
         break;
       case Exponent:
-        st = m_accumulator.Push(c);
+        // The exponent's digits and sign; blanks are kept for the conversion, which stops there.
+        if (digit || blank || c == '+' || c == '-')
+          st = m_accumulator.Push(c);
+        else
+          st = NotANumber(text, length, i - 1);
         break;
       case Hollerith:
         // Text after a string that is no delimiter does not occur in sound files: dropped.
@@ -586,11 +648,12 @@ long HwIgesFreeFormattedParser::Parse(const char* text, unsigned length) {
 }  // namespace
 
 long ParseIgesFFDString(const HwStdString& text, char parameterDelimiter, char recordDelimiter,
-                        HwFreeFormattedData& data, bool* trailingText) {
+                        HwFreeFormattedData& data, bool* trailingText, HwFFDFieldFault* fault) {
   if (text.InError()) return HwFail(kHwOutOfMemory, kUnit);
   HwIgesFreeFormattedParser parser(data, parameterDelimiter, recordDelimiter);
   long st = parser.Parse(text.begin() ? text.begin() : "", text.size());
   if (trailingText) *trailingText = parser.TrailingText();
+  if (fault && st == kHwNotANumber) *fault = parser.Fault();
   if (st != kHwOk) return st;
   return data.IsOkay();
 }

@@ -48,7 +48,8 @@ long HwIgesFileReader::ReadInternal() {
   HW_TRY(kUnit, ReadTerminateSection());
   // Every directory entry points at parameter data and all parameter data belongs to an entry.
   for (const auto* p = m_file.BeginDirectory(); p != m_file.EndDirectory(); ++p)
-    if (!m_file.ParametersPresent(p->first)) HW_TRY(kUnit, DamagedDE("Parameter data missing for DE %d", p->first));
+    if (!m_file.ParametersPresent(p->first) && m_leftOut.find(p->first) == m_leftOut.end())
+      HW_TRY(kUnit, DamagedDE("Parameter data missing for DE %d", p->first));
   for (const auto* p = m_file.BeginParameters(); p != m_file.EndParameters(); ++p)
     if (!m_file.DirectoryPresent(p->first)) HW_TRY(kUnit, DamagedDE("Directory entry missing for DE %d", p->first));
   return m_file.IsOkay();
@@ -214,8 +215,15 @@ long HwIgesFileReader::ReadGlobalSection() {
     if (text.size()) {
       HW_TRY(kUnit, FindDelimiters(text));
       HwFreeFormattedData values;
-      long st = ParseIgesFFDString(text, m_parameterDelimiter, m_recordDelimiter, values);
-      if (st == kHwCountOutOfRange) return HwFail(kHwGlobalGarbled, kUnit);
+      HwFFDFieldFault fault;
+      long st = ParseIgesFFDString(text, m_parameterDelimiter, m_recordDelimiter, values, nullptr, &fault);
+      if (st == kHwNotANumber) {
+        char message[120];
+        std::snprintf(message, sizeof message, "Global section parameter %u holds \"%s\", which is not a number",
+                      fault.field + 1, fault.text);
+        HW_TRY(kUnit, m_logger.Send(HwMsgError, message));
+      }
+      if (st == kHwCountOutOfRange || st == kHwNotANumber) return HwFail(kHwGlobalGarbled, kUnit);
       HW_TRY(kUnit, st);
       HwIgesGlobalSection global(values);
       HW_TRY(kUnit, global.IsOkay());
@@ -321,9 +329,19 @@ long HwIgesFileReader::ReadParameterEntry() {
     HW_TRY(kUnit, SendDE(HwMsgWarning, "Parameter line count is incorrect for DE %d", de));
   if (checks) {
     HwFreeFormattedData values;
-    long st = ParseIgesFFDString(text, m_parameterDelimiter, m_recordDelimiter, values);
+    HwFFDFieldFault fault;
+    long st = ParseIgesFFDString(text, m_parameterDelimiter, m_recordDelimiter, values, nullptr, &fault);
     if (st == kHwCountOutOfRange) {
       HW_TRY(kUnit, DamagedDE("Parameter data for DE %d holds a number out of range.  Discarding.", de));
+    } else if (st == kHwNotANumber) {
+      // The one entity is left out; the rest of the file is sound.
+      char message[160];
+      std::snprintf(message, sizeof message,
+                    "Parameter data for DE %u: parameter %u holds \"%s\", which is not a number.  Entity left out.", de,
+                    fault.field, fault.text);
+      HW_TRY(kUnit, m_logger.Send(HwMsgError, message));
+      m_leftOut[de] = fault.field;
+      HW_TRY(kUnit, m_leftOut.IsOkay());
     } else {
       HW_TRY(kUnit, st);
       if (values.Count() == 0 || (values[0].IsInteger() && values[0].GetInteger() == type))

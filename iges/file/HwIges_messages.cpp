@@ -67,6 +67,8 @@ HwStdString HwAbstractMessageLogger::LookupReason(long status) const {
       return "File is damaged";
     case kHwGlobalGarbled:
       return "Global section garbled";
+    case kHwNotANumber:
+      return "A number holds a character that is not part of a number";
     case kHwBadLinearPath:
       return "Linear path type is not one of the IGES format's";
     case kHwFaceCheckFailed:

@@ -41,6 +41,8 @@ long InterfaceScanMembers(const HwNlibIges& store, const HwNlibIgesCollection::P
     const HwNlibObject* object = p->second;
     if (!object) continue;
     const HwNlibObjectMajorType type = object->GetMajorType();
+    // What a subfigure defines comes in only through the instances that place it.
+    if (topLevel && store.SubfigureDefinitionPart(de)) continue;
     if (topLevel && !store.IndependentGeometryEntity(de) && !(type == HwNlibCurveType && !curvesOnly) &&
         !(type == HwNlibSurfaceType && !surfacesOnly))
       continue;
@@ -61,6 +63,13 @@ long InterfaceScanMembers(const HwNlibIges& store, const HwNlibIgesCollection::P
         break;
       case HwNlibCurveType:
         HW_TRY(kInterfaceUnit, sink.PassCurve(identifier, static_cast<const HwNlibCurve*>(object)));
+        break;
+      case HwNlibTrimLoopType:
+        // A curve on a surface that bounds nothing (no trimmed surface owns it) is a curve of the
+        // drawing: its model-space curve comes in. A loop of a trimmed surface stays in it.
+        if (topLevel && store.IndependentGeometryEntity(de) && !store.BoundsASurface(de))
+          if (const HwNlibCurve* curve = static_cast<const HwNlibTrimLoop*>(object)->GetModelSpaceLoop())
+            HW_TRY(kInterfaceUnit, sink.PassCurve(identifier, curve));
         break;
       case HwNlibSurfaceType:
         HW_TRY(kInterfaceUnit, sink.PassSurface(identifier, static_cast<const HwNlibSurface*>(object)));

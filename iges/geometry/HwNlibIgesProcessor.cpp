@@ -13,6 +13,19 @@
 
 long HwNlibIgesProcessor::Process() {
   HwFFDIterator it(m_parameters);
+  const long status = Dispatch(it);
+  // A value of the wrong kind is named, so that the entity's creation error says what in it.
+  char what[120];
+  if (status == kHwCountOutOfRange && it.DescribeMismatch(what, sizeof what)) {
+    char text[200];
+    std::snprintf(text, sizeof text, "Entity %u (type %d, form %d): %s", m_de, m_entry.m_entityType, m_entry.m_form,
+                  what);
+    HW_TRY(kProcessorUnit, m_owner.GetLogger().Send(HwMsgError, text));
+  }
+  return status;
+}
+
+long HwNlibIgesProcessor::Dispatch(HwFFDIterator& it) {
   switch (m_entry.m_entityType) {
     case 100:
       return Process100(it);

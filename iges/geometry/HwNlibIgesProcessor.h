@@ -11,6 +11,7 @@ class HwNlibIgesProcessor {
   long Process();
 
  private:
+  long Dispatch(HwFFDIterator& it);
   long Process100(HwFFDIterator& it);
   long Process102(HwFFDIterator& it);
   long Process104(HwFFDIterator& it);

@@ -20,6 +20,31 @@ HwNlibIges::~HwNlibIges() = default;
 
 long HwNlibIges::ProcessAll() {
   if (m_tracker) HW_TRY(kProcessorUnit, m_tracker->EntityCount(m_file.CountValidEntities()));
+  // The members of subfigure definitions, whatever their own status says: many writers mark
+  // them independent, and passed at the top level they would be machined once more than the
+  // instances place them. The pointers follow the depth, name and count (entity 308).
+  for (const auto* p = m_file.BeginDirectory(); p != m_file.EndDirectory(); ++p) {
+    if (p->second.m_entityType != 308 || !m_file.ParametersPresent(p->first)) continue;
+    const HwFreeFormattedData& values = m_file.GetParameters(p->first);
+    if (values.Count() < 4 || !values[3].IsInteger() || values[3].GetInteger() < 0) continue;
+    const unsigned n = static_cast<unsigned>(values[3].GetInteger());
+    for (unsigned i = 4; i < values.Count() && i - 4 < n; ++i)
+      if (values[i].IsInteger() && values[i].GetInteger() > 0)
+        m_definitionMembers[static_cast<unsigned>(values[i].GetInteger())] = p->first;
+    HW_TRY(kProcessorUnit, m_definitionMembers.IsOkay());
+  }
+  // The curves on a surface that bound a trimmed surface (entity 144: its outer loop, then its
+  // inner ones), which come in with it and not again as curves, whatever their status says.
+  for (const auto* p = m_file.BeginDirectory(); p != m_file.EndDirectory(); ++p) {
+    if (p->second.m_entityType != 144 || !m_file.ParametersPresent(p->first)) continue;
+    const HwFreeFormattedData& values = m_file.GetParameters(p->first);
+    if (values.Count() < 5 || !values[3].IsInteger() || values[3].GetInteger() < 0) continue;
+    const unsigned inner = static_cast<unsigned>(values[3].GetInteger());
+    for (unsigned i = 4; i < values.Count() && i - 4 <= inner; ++i)
+      if (values[i].IsInteger() && values[i].GetInteger() > 0)
+        m_boundaries[static_cast<unsigned>(values[i].GetInteger())] = p->first;
+    HW_TRY(kProcessorUnit, m_boundaries.IsOkay());
+  }
   for (const auto* p = m_file.BeginDirectory(); p != m_file.EndDirectory(); ++p)
     HW_TRY(kProcessorUnit, Process(p->first, p->second));
   m_logger.Send(HwMsgInfo, "IGES/Entities processing done");
@@ -115,6 +140,17 @@ bool HwNlibIges::IndependentGeometryEntity(unsigned de) const {
   if (!m_file.DirectoryPresent(de)) return true;
   const int sub = m_file.GetDirectory(de).m_subordinate;
   return sub == 0 || sub == 2;
+}
+
+bool HwNlibIges::BoundsASurface(unsigned de) const { return m_boundaries.find(de) != m_boundaries.end(); }
+
+bool HwNlibIges::SubfigureDefinitionPart(unsigned de) const {
+  if (m_file.DirectoryPresent(de)) {
+    const HwIgesDirectoryEntry& e = m_file.GetDirectory(de);
+    // A subfigure definition is one whatever its flag says.
+    if (e.m_entityUse == 2 || e.m_entityType == 308) return true;
+  }
+  return m_definitionMembers.find(de) != m_definitionMembers.end();
 }
 
 long HwNlibIges::AddObject(unsigned de, HwNlibObject* object) {

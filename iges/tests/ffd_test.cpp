@@ -103,6 +103,33 @@ TEST(IgesParse, TrailingTextAndRange)
     }
 }
 
+// A field with a character that belongs to no number is refused and named (its index among the
+// values and its text), instead of being read as what is left of it: q88.5 is no 88.5.
+TEST(IgesParse, CharactersOfNoNumberAreNamed)
+{
+    struct Case { const char* text; unsigned field; const char* shown; };
+    const Case cases[] = {
+        {"110,q88.5,2.;", 1, "q88.5"},
+        {"110,1.$84;", 1, "1.$84"},
+        {"1.4.8;", 0, "1.4.8"},
+        {"1,2, 3x ,4;", 2, "3x"},
+        {"7,1.5DX3;", 1, "1.5DX3"},
+        {"5Habcde,12G;", 1, "12G"},
+        {"1,2.5E+1*;", 1, "2.5E+1*"},
+    };
+    for (const Case& c : cases) {
+        HwFreeFormattedData data;
+        HwFFDFieldFault fault;
+        EXPECT_EQ(ParseIgesFFDString(HwStdString(c.text), ',', ';', data, nullptr, &fault), 2022) << c.text;
+        EXPECT_EQ(fault.field, c.field) << c.text;
+        EXPECT_STREQ(fault.text, c.shown) << c.text;
+    }
+    // Blanks, tabs and line ends inside numbers and strings holding any character stay sound.
+    long st = 0;
+    EXPECT_EQ(Describe(Parse(" 1 2 ,\t-3.5\r\n,6Hq$.x,y,1.5D 3;", &st)), "i:12|r:-3.500000|s:q$.x,y|r:1.500000");
+    EXPECT_EQ(st, 1000);
+}
+
 // Every real field reads to the very value the C library's conversion gives for its text (D read
 // as E), whatever its form: signs, a lone point, an exponent with no digits, subnormal values and
 // digit runs longer than any number of a sound file.
@@ -188,6 +215,33 @@ TEST(IgesRealForm, FifteenDigitFormAndItsReading)
         const double expected = CRead(text.c_str());
         const double got = data[0].GetReal();
         ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text.c_str();
+    }
+}
+
+// The first value read as the wrong kind is named with its place and value; later ones are not.
+TEST(IgesIterator, MismatchIsDescribed)
+{
+    HwFreeFormattedData data = Parse("110,0.,3,1.5,2HAB;");
+    struct Case { int skip; const char* kind; const char* said; };
+    const Case cases[] = {
+        {2, "real", "parameter 2 holds the integer 3 where a real is asked for"},
+        {3, "integer", "parameter 3 holds the real 1.5 where an integer is asked for"},
+        {4, "real", "parameter 4 holds the string \"AB\" where a real is asked for"},
+    };
+    for (const Case& c : cases) {
+        HwFFDIterator it(data);
+        char text[120];
+        EXPECT_FALSE(it.DescribeMismatch(text, sizeof text));
+        for (int i = 0; i < c.skip; ++i)
+            it++;
+        if (std::string(c.kind) == "real")
+            it.GetReal(0);
+        else
+            it.GetInteger(0);
+        EXPECT_EQ(it++, 2021);
+        it.GetInteger(0); // a second mismatch does not replace the first
+        ASSERT_TRUE(it.DescribeMismatch(text, sizeof text));
+        EXPECT_STREQ(text, c.said);
     }
 }
 

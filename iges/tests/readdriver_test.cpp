@@ -7,6 +7,7 @@
 #include "Iges/HwNlibIges.h"
 #include "nlibtest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -217,6 +218,148 @@ TEST(IgesReadDriver, MissingAndRecursiveReferencesFailAlone)
     EXPECT_NE(text.find("Entity definition is recursive"), std::string::npos) << text;
     EXPECT_NE(text.find("Error creating entity 5 (type 110, form 0)"), std::string::npos) << text;
     EXPECT_NE(text.find("Error creating entity 9 (type 102, form 0)"), std::string::npos) << text;
+}
+
+// The parameter data of one entity, replacing what the writer put there.
+void SetEntity(HwIgesFile& f, unsigned de, int type, const std::function<void(HwFFDAssembler&)>& values)
+{
+    HwFreeFormattedData d;
+    HwFFDAssembler a(d);
+    a.AddInteger(type);
+    values(a);
+    f.SetParameterData(de, d);
+    f.GetDirectory(de).m_entityType = type;
+    f.GetDirectory(de).m_entityType2 = type;
+}
+
+bool Seen(const RecordingSink& sink, const std::string& what)
+{
+    return std::find(sink.seen.begin(), sink.seen.end(), what) != sink.seen.end();
+}
+
+// Two lines held by a subfigure definition (marked independent, as some writers do) placed by two
+// instances: each line comes in once per instance, moved and scaled by it, and never on its own
+// nor as the definition, whether dependent curves are asked for or not.
+TEST(IgesReadDriver, SubfigureCurvesComeInOncePerInstance)
+{
+    const std::string file = WriteModel(
+        "subfigure.igs",
+        [&](HwNlibIgesCreator& c) {
+            unsigned de = 0;
+            EXPECT_EQ(c.WriteStraight({0, 0, 0}, {1, 0, 0}, 0, 0, de), 1000); // 1
+            EXPECT_EQ(c.WriteStraight({0, 1, 0}, {1, 1, 0}, 0, 0, de), 1000); // 3
+            const Nu::point p{0, 0, 0};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.WritePoint(&p, 0, 0, de), 1000); // 5, 7, 9
+        },
+        [](HwIgesFile& f) {
+            SetEntity(f, 5, 308, [](HwFFDAssembler& a) {
+                a.AddInteger(0);
+                a.AddString(HwStdString("PAIR"));
+                a.AddInteger(2);
+                a.AddPointer(1);
+                a.AddPointer(3);
+            });
+            f.GetDirectory(5).m_entityUse = 2;
+            const double placed[2][4] = {{10, 0, 0, 1}, {0, 20, 0, 2}};
+            for (int i = 0; i < 2; ++i)
+                SetEntity(f, 7 + 2 * i, 408, [&](HwFFDAssembler& a) {
+                    a.AddPointer(5);
+                    for (double v : placed[i])
+                        a.AddReal(v);
+                });
+        });
+    for (bool curvesOnly : {true, false}) {
+        RecordingSink sink;
+        igestest::CapturedLog log;
+        ASSERT_EQ(Read(file, sink, log, curvesOnly), 1000) << log.Text();
+        ASSERT_EQ(sink.seen, (std::vector<std::string>{"C1", "C3", "C1", "C3"})) << curvesOnly;
+        EXPECT_EQ(sink.counts[1], 4u);
+        const auto curve = [&](int i) { return static_cast<const HwNlibCurve*>(sink.copies[i].get()); };
+        ExpectNear(CurvePoint(curve(0), 0), 10, 0, 0);
+        ExpectNear(CurvePoint(curve(1), 1), 11, 1, 0);
+        ExpectNear(CurvePoint(curve(2), 0), 0, 20, 0);
+        ExpectNear(CurvePoint(curve(3), 1), 2, 22, 0);
+    }
+}
+
+// A curve on a surface that no trimmed surface uses comes in as its model-space curve; the loop of
+// a trimmed surface does not come in again as a curve, even when its status says independent.
+TEST(IgesReadDriver, FreeCurveOnASurfaceComesInAsItsModelCurve)
+{
+    HwNlibStraight line(0, 0, 0, 4, 0, 0), rail(0, 1, 0, 4, 1, 0);
+    HwNlibRuledSurface ruled;
+    ASSERT_EQ(ruled.Create(&line, &rail, 1, 0), 1000);
+    unsigned surface = 0;
+    const std::string file = WriteModel(
+        "curveonsurface.igs",
+        [&](HwNlibIgesCreator& c) {
+            unsigned de = 0;
+            const Nu::point p{0, 0, 0};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.WritePoint(&p, 0, 0, de), 1000); // 1, 3, 5
+            EXPECT_EQ(c.WriteStraight({1, 0.5, 0}, {3, 0.5, 0}, 1, 0, de), 1000); // 7
+            EXPECT_EQ(c.WriteStraight({0, 0, 0}, {4, 0, 0}, 1, 0, de), 1000);     // 9
+            EXPECT_EQ(c.WriteSurface(&ruled, 0, 0, surface), 1000);
+        },
+        [&](HwIgesFile& f) {
+            for (unsigned de : {1u, 3u})
+                SetEntity(f, de, 142, [&](HwFFDAssembler& a) {
+                    a.AddInteger(0);
+                    a.AddPointer(int(surface));
+                    a.AddPointer(0);
+                    a.AddPointer(de == 1 ? 7 : 9);
+                    a.AddInteger(2);
+                });
+            SetEntity(f, 5, 144, [&](HwFFDAssembler& a) {
+                a.AddPointer(int(surface));
+                a.AddInteger(1);
+                a.AddInteger(0);
+                a.AddPointer(3);
+            });
+        });
+    RecordingSink sink;
+    igestest::CapturedLog log;
+    ASSERT_EQ(Read(file, sink, log), 1000) << log.Text();
+    ASSERT_TRUE(Seen(sink, "C1")) << log.Text();
+    EXPECT_FALSE(Seen(sink, "C3"));
+    EXPECT_FALSE(Seen(sink, "C7"));
+    EXPECT_EQ(sink.counts[1], 1u);
+    const auto at = std::find(sink.seen.begin(), sink.seen.end(), "C1") - sink.seen.begin();
+    const auto* c = static_cast<const HwNlibCurve*>(sink.copies[at].get());
+    ExpectNear(CurvePoint(c, 0), 1, 0.5, 0);
+    ExpectNear(CurvePoint(c, 1), 3, 0.5, 0);
+}
+
+// An integer where a real is asked for fails the entity, and the log says which parameter held
+// what, besides the entity's creation error.
+TEST(IgesReadDriver, AValueOfTheWrongKindIsNamed)
+{
+    const std::string file = WriteModel(
+        "wrongkind.igs",
+        [&](HwNlibIgesCreator& c) {
+            unsigned de = 0;
+            EXPECT_EQ(c.WriteStraight({0, 0, 0}, {1, 0, 0}, 0, 0, de), 1000); // 1
+            EXPECT_EQ(c.WriteStraight({0, 0, 0}, {2, 0, 0}, 0, 0, de), 1000); // 3
+        },
+        [](HwIgesFile& f) {
+            SetEntity(f, 1, 110, [](HwFFDAssembler& a) {
+                for (int i = 0; i < 3; ++i)
+                    a.AddReal(0);
+                a.AddInteger(188);
+                a.AddReal(0);
+                a.AddReal(0);
+            });
+        });
+    RecordingSink sink;
+    igestest::CapturedLog log;
+    ASSERT_EQ(Read(file, sink, log), 1000) << log.Text();
+    EXPECT_EQ(sink.seen, (std::vector<std::string>{"C3"}));
+    const std::string text = log.Text();
+    const size_t named =
+        text.find("Error:   Entity 1 (type 110, form 0): parameter 4 holds the integer 188 where a real is asked for");
+    ASSERT_NE(named, std::string::npos) << text;
+    EXPECT_NE(text.find("Error creating entity 1 (type 110, form 0)", named), std::string::npos) << text;
 }
 
 // Faces over the analytic surfaces are not read; the log counts them, so that an empty import can

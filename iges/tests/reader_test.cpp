@@ -235,6 +235,40 @@ TEST(IgesReader, FaultsOutsideTheEntityDataAreWarningsOnly)
     EXPECT_TRUE(StillSentinel(f));
 }
 
+// A letter in a number of one entity leaves that entity out, names it and its field, and the rest
+// of the file is read; in the global section it makes the file's settings unknown: refused.
+TEST(IgesReader, AFieldOfNoNumberLeavesItsEntityOut)
+{
+    const std::string directory = Line("     116       1       0       0       0       0       0       000000000", 'D', 1) +
+                                  Line("     116       0       0       1       0", 'D', 2) +
+                                  Line("     116       2       0       0       0       0       0       000000000", 'D', 3) +
+                                  Line("     116       0       0       1       0", 'D', 4);
+    const std::string text = Small("", directory, PLine("116,q88.5,2.,3.;", 1, 1) + PLine("116,4.,5.,6.;", 3, 2),
+                                   Line("S      1G      1D      4P      2", 'T', 1));
+    HwIgesFile f;
+    CapturedLog log;
+    ASSERT_EQ(igestest::ReadText("letter.igs", text, f, log), 1000) << log.Text();
+    EXPECT_TRUE(Contains(log.Text(),
+                         "Error:   Parameter data for DE 1: parameter 1 holds \"q88.5\", which is not a number.  Entity "
+                         "left out."))
+        << log.Text();
+    EXPECT_FALSE(Contains(log.Text(), "Parameter data missing")) << log.Text();
+    EXPECT_FALSE(f.ParametersPresent(1));
+    ASSERT_TRUE(f.ParametersPresent(3));
+    EXPECT_EQ(f.GetParameters(3)[1].GetReal(), 4.0);
+
+    const std::string global = Line("s", 'S', 1) + Line("1H,,1H;,,,,,,,,,,,,,2x,;", 'G', 1) +
+                               Line("     116       1       0       0       0       0       0       000000000", 'D', 1) +
+                               Line("     116       0       0       1       0", 'D', 2) + PLine("116,1.,2.,3.;", 1, 1) +
+                               Line("S      1G      1D      2P      1", 'T', 1);
+    HwIgesFile g;
+    Sentinel(g);
+    CapturedLog glog;
+    EXPECT_EQ(igestest::ReadText("globalletter.igs", global, g, glog), 2020) << glog.Text();
+    EXPECT_TRUE(Contains(glog.Text(), "Global section parameter 15 holds \"2x\", which is not a number")) << glog.Text();
+    EXPECT_TRUE(StillSentinel(g));
+}
+
 TEST(IgesReader, EveryTruncationIsACleanRefusal)
 {
     const std::string full = igestest::Fixture("part.igs");
@@ -290,8 +324,11 @@ TEST(IgesReader, RandomByteFlips)
         } else {
             // What a changed value still reads as is a whole, consistent model.
             ASSERT_EQ(f.IsOkay(), 1000);
+            // An entity with a field that is no number is left out, and the log names it.
             for (const auto* p = f.BeginDirectory(); p != f.EndDirectory(); ++p)
-                ASSERT_TRUE(f.ParametersPresent(p->first)) << trial;
+                ASSERT_TRUE(f.ParametersPresent(p->first) ||
+                            Contains(log.Text(), "Parameter data for DE " + std::to_string(p->first) + ": parameter "))
+                    << trial;
         }
     }
     EXPECT_GT(refused, 200u);

@@ -270,27 +270,29 @@ TEST(IgesSplineEntities, TrimmingEntities)
 }
 
 // A subfigure definition and its instances: scaled, then moved; one of scale 1 at the origin holds
-// the definition's own objects; a scale of 0 fails; a missing member is only a warning.
+// the definition's own objects; a scale of 0 fails; a missing member is only a warning. What a
+// definition holds (its line, the instance 7 inside the definition 11) and the definitions
+// themselves come in only where an instance places them, whatever their flags say.
 TEST(IgesSplineEntities, SubfiguresAreCollectionsOfTheirMembers)
 {
     const std::vector<Entity> e{
         {110, 0, {0, 0, 0, 1, 0, 0}, {}},                          // 1
-        {308, 0, {0, NAN, 2, 1, 99}, Ints({0, 2, 3, 4}, 5)},       // 3
+        {308, 2, {0, NAN, 2, 1, 99}, Ints({0, 2, 3, 4}, 5)},       // 3
         {408, 0, {3, 0, 5, 0, 2}, Ints({0}, 5)},                   // 5
         {408, 0, {3, 0, 0, 0, 1}, Ints({0}, 5)},                   // 7
         {408, 0, {3, 0, 0, 0, 0}, Ints({0}, 5)},                   // 9
         {308, 0, {0, NAN, 1, 7}, Ints({0, 2, 3}, 4)},              // 11: holds the instance 7
+        {408, 0, {11, 0, 0, 0, 1}, Ints({0}, 5)},                  // 13: places the definition 11
     };
     const std::string path = WriteEntities("subfigures.igs", e);
     NurbsSink sink;
     igestest::CapturedLog log;
     ASSERT_EQ(Read(path, sink, log), 1000) << log.Text();
-    ASSERT_EQ(sink.curves.size(), 5u) << log.Text();
+    ASSERT_EQ(sink.curves.size(), 2u) << log.Text();
     // Members arrive at their collection's place, the owning collections outermost first.
-    EXPECT_EQ(sink.owners, (std::vector<std::vector<unsigned>>{{}, {3}, {5}, {7}, {11, 7}}));
-    const double ends[4][2][3] = {{{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}, {{0, 5, 0}, {2, 5, 0}},
-                                  {{0, 0, 0}, {1, 0, 0}}};
-    for (unsigned i = 0; i < 4; ++i) {
+    EXPECT_EQ(sink.owners, (std::vector<std::vector<unsigned>>{{5}, {13, 7}}));
+    const double ends[2][2][3] = {{{0, 5, 0}, {2, 5, 0}}, {{0, 0, 0}, {1, 0, 0}}};
+    for (unsigned i = 0; i < 2; ++i) {
         const Nu::curve* c = sink.curves[i];
         for (int k = 0; k < 2; ++k) {
             const Nu::point p = At(c, k ? c->knt->U[c->knt->m] : c->knt->U[0]);

@@ -265,12 +265,12 @@ TEST(BmpFileTest, ReaderRefusesWhatItCannotRead) {
   } cases[] = {
       {"16 bits", InfoHeader(2, 2, 16, 8, 0, 0, 0)},
       {"2 bits", InfoHeader(2, 2, 2, 8, 0, 0, 0)},
-      {"top-down rows", InfoHeader(2, -2, 24, 16, 0, 0, 0)},
       {"no width", InfoHeader(0, 2, 24, 16, 0, 0, 0)},
       {"width past 16 bits", InfoHeader(70000, 1, 1, 0, 0, 0, 0)},
       {"rows the data does not hold", InfoHeader(65535, 65535, 24, 0, 0, 0, 0)},
       {"more than 256 colours", InfoHeader(1, 1, 8, 4, 0, 0, 257)},
-      {"another header size", [] { Bytes b = InfoHeader(2, 2, 24, 16, 0, 0, 0); b[0] = 108; return b; }()},
+      {"another header size", [] { Bytes b = InfoHeader(2, 2, 24, 16, 0, 0, 0); b[0] = 100; return b; }()},
+      {"bit fields of 16 bits", [] { Bytes b = InfoHeader(2, 2, 16, 8, 0, 0, 0); b[16] = 3; return b; }()},
       {"compressed", [] { Bytes b = InfoHeader(2, 2, 8, 16, 0, 0, 0); b[16] = 1; return b; }()},
   };
   for (Case& c : cases) {
@@ -289,6 +289,103 @@ TEST(BmpFileTest, ReaderRefusesWhatItCannotRead) {
   EXPECT_EQ(one->GetPalette().GetCount(), 2);
   EXPECT_EQ(one->GetPalette().GetAt(1).Pack(), 1);
   EXPECT_EQ(one->GetPixel(7, 0), 1);
+}
+
+// The files current writers make: information headers of version 4 and 5 (108 and 124 bytes),
+// rows from the top (a negative height), 32-bit rows described as plain bit fields, and pixels
+// where the file header says rather than right after the table: each reads as the same picture as
+// the plain 40-byte file.
+TEST(BmpFileTest, LaterHeadersAndTopDownRowsAreRead) {
+  const Bytes bottomUp = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};  // two rows of two pixels
+  const Bytes topDown = {7, 8, 9, 10, 11, 12, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0};
+  Bytes plain = FileHeader(70, 54);
+  plain += InfoHeader(2, 2, 24, 16, 2835, 2835, 0);
+  plain += bottomUp;
+  std::unique_ptr<Bmp> expected = Read(plain);
+  ASSERT_NE(expected, nullptr);
+  // A later header: the 40 bytes, then masks, colour space and profile fields (here set), with a
+  // gap of `gap` bytes before the rows.
+  const auto later = [](uint32_t size, int32_t height, int bits, uint32_t compression, unsigned gap, const Bytes& rows) {
+    Bytes b = FileHeader(0, 14 + size + gap);
+    Bytes info = InfoHeader(2, height, bits, 0, 2835, 2835, 0);
+    info[0] = static_cast<unsigned char>(size);
+    info[16] = static_cast<unsigned char>(compression);
+    info += Le32(0xFF0000u);
+    info += Le32(0xFF00u);
+    info += Le32(0xFFu);
+    info += Le32(0xFF000000u);
+    info += Bytes{'B', 'G', 'R', 's'};
+    info.resize(size, 0x5A);
+    b += info;
+    b += Bytes(gap, 0xEE);
+    b += rows;
+    return b;
+  };
+  const Bytes raw32Top = {7, 8, 9, 0, 10, 11, 12, 0, 1, 2, 3, 0, 4, 5, 6, 0};
+  const struct Case {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"version 5", later(124, 2, 24, 0, 0, bottomUp)},
+      {"version 4 with a gap", later(108, 2, 24, 0, 6, bottomUp)},
+      {"version 5 top-down", later(124, -2, 24, 0, 0, topDown)},
+      {"40 bytes top-down", [&] { Bytes b = FileHeader(70, 54); b += InfoHeader(2, -2, 24, 16, 2835, 2835, 0); b += topDown; return b; }()},
+      {"version 5 bit fields top-down", later(124, -2, 32, 3, 2, raw32Top)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BmpMemFile file(c.bytes.data(), c.bytes.size());
+    BmpStatus status = BmpStatus::kTooLarge;
+    const char* why = "unset";
+    std::unique_ptr<Bmp> image(Bmp::ReadBmpFile(file, status, &why));
+    ASSERT_NE(image, nullptr) << why;
+    EXPECT_EQ(status, BmpStatus::kOk);
+    EXPECT_EQ(image->GetWidth(), 2);
+    EXPECT_EQ(image->GetHeight(), 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        EXPECT_EQ(image->GetPixel(x, y) & 0xFFFFFF, expected->GetPixel(x, y) & 0xFFFFFF) << x << "," << y;
+    EXPECT_DOUBLE_EQ(image->GetPhysicalWidth(), expected->GetPhysicalWidth());
+  }
+}
+
+// A refused file says which file and why: the reader's finding follows the program's message.
+TEST(BmpFileTest, RefusalsNameTheFileAndTheFault) {
+  Bytes cut = FileHeader(70, 54);
+  cut += InfoHeader(2, 2, 24, 16, 0, 0, 0);
+  cut += Bytes(10, 0);
+  Bytes compressed = FileHeader(70, 54);
+  compressed += InfoHeader(2, 2, 8, 16, 0, 0, 0);
+  compressed[14 + 16] = 1;
+  compressed += Bytes(1024 + 16, 0);
+  Bytes shortTable = FileHeader(70, 54);
+  shortTable += InfoHeader(2, 2, 8, 16, 0, 0, 0);
+  shortTable += Bytes(100, 0);
+  const struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* why;
+  } cases[] = {
+      {"rows cut short", cut, "it is cut short: its rows end before the picture's last row"},
+      {"run lengths", compressed, "its rows are compressed (run lengths or an embedded picture), which are not read"},
+      {"table cut short", shortTable, "it is cut short: its colour table ends early"},
+      {"16 bits", [] { Bytes b = FileHeader(70, 54); b += InfoHeader(2, 2, 16, 8, 0, 0, 0); b += Bytes(8, 0); return b; }(),
+       "its pixels are of a depth that is not read (only 1, 4, 8, 24 and 32 bits)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BmpMemFile file(c.bytes.data(), c.bytes.size());
+    BmpStatus status = BmpStatus::kOk;
+    const char* why = nullptr;
+    EXPECT_EQ(Bmp::ReadBmpFile(file, status, &why), nullptr);
+    EXPECT_EQ(status, BmpStatus::kUnreadable);
+    ASSERT_NE(why, nullptr);
+    EXPECT_STREQ(why, c.why);
+    qv::ui::MessageBoxRecorder boxes;
+    BmpReportStatus(status, "/some/where/picture.bmp", why);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, std::string("File Open Error: /some/where/picture.bmp: ") + c.why + ".");
+  }
 }
 
 TEST(BmpFileTest, FileMessages) {

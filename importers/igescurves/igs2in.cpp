@@ -130,7 +130,11 @@ QV_EXPORT int Import(CWnd*, QvModule*, CApiImpKx* api) {
   if (!log.empty()) ::unlink(log.c_str());
   if (!g_messages.empty()) api->EcritRapport(g_messages.data());
   std::string message;
-  if (built == 0)
+  if (built == 0 && g_messages.find("surface or solid entities") != std::string::npos)
+    message =
+        "No point or curve could be imported from the IGES file. It holds surfaces, which this entry does not read: "
+        "import it with the \"IGES files\" entry of the Import dialog, which reads surfaces.";
+  else if (built == 0)
     message = "No point or curve could be imported from the IGES file.";
   else if (g_messages.find("not read whole") != std::string::npos)
     message = "The IGES file was not read whole: only what was read is imported.";

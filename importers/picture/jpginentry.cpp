@@ -15,6 +15,7 @@ QV_EXPORT int Import(CWnd*, QvModule*, CApiImpKx* api) {
     api->EcritMessage(error.data(), const_cast<char*>("Import"));
     return 0;
   }
+  if (!p.remark.empty()) api->EcritRapport((p.remark + "\r\n").data());
   if (!p.note.empty()) {
     api->EcritRapport((p.note + "\r\n").data());
     api->EcritMessage(p.note.data(), const_cast<char*>("Import"));

@@ -23,5 +23,6 @@ QV_EXPORT int Import(CWnd*, QvModule*, CApiImpKx* api) {
     api->EcritMessage(error.data(), const_cast<char*>("Import"));
     return 0;
   }
+  if (!p.remark.empty()) api->EcritRapport((p.remark + "\r\n").data());
   return 1;
 }

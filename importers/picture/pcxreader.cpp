@@ -61,8 +61,7 @@ bool ReadPcx(const unsigned char* data, size_t size, Picture& picture, std::stri
   picture.pixels.assign(static_cast<size_t>(width * height), 0);
   const unsigned xDpi = Word(data + 12), yDpi = Word(data + 14);
   // Some writers put the screen's size in pixels there; a resolution under 10 or over 10000 is none.
-  picture.xDpi = xDpi >= 10 && xDpi <= 10000 ? xDpi : 72;
-  picture.yDpi = yDpi >= 10 && yDpi <= 10000 ? yDpi : 72;
+  TakeResolution(xDpi, yDpi, "PCX", picture);
   size_t at = 128;
   unsigned run = 0;
   unsigned char value = 0;

@@ -23,7 +23,13 @@ struct Picture {
   std::vector<uint32_t> pixels;
   // What the file's reading said of a damage the picture was read through, shown with it.
   std::string note;
+  // What the reading says of the file for the report only (a stated resolution not taken).
+  std::string remark;
 };
+
+// A stated resolution is taken between 10 and 10,000 dots per inch; outside, it counts as none
+// (72 taken) and `remark` says so. `format` names the file's kind for the remark.
+void TakeResolution(double x, double y, const char* format, Picture& picture);
 
 // The largest picture a picture object holds: the program's rule for 32-bit pictures
 // (Bmp::CanHold: 16-bit sides, a pixel buffer an int measures).

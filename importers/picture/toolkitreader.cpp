@@ -8,6 +8,7 @@
 #include <QtGui/QImageIOHandler>
 #include <QtGui/QImageReader>
 
+#include <cstdio>
 #include <cstring>
 
 #include "picture.h"
@@ -160,6 +161,107 @@ JpegFacts WalkJpeg(const unsigned char* d, size_t n) {
   return f;
 }
 
+uint32_t Little32(const unsigned char* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+// Whether a PNG's chunks run whole to its end chunk.
+bool PngWhole(const unsigned char* d, size_t n) {
+  for (size_t at = 8; at + 12 <= n;) {
+    const uint32_t length = Big32(d + at);
+    if (length > n - at - 12) return false;
+    if (std::memcmp(d + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
+// Skips the data sub-blocks of a GIF block (a size byte, that many bytes, ..., a size of 0);
+// false when the data end first.
+bool GifSubBlocks(const unsigned char* d, size_t n, size_t& at) {
+  for (;;) {
+    if (at >= n) return false;
+    const size_t size = d[at++];
+    if (size == 0) return true;
+    if (size > n - at) return false;
+    at += size;
+  }
+}
+
+// Whether a GIF's blocks run whole: to its trailer, or to the end of the file right after a whole
+// block (some writers leave the trailer out; nothing of the picture is missing then).
+bool GifWhole(const unsigned char* d, size_t n) {
+  if (n < 13) return false;
+  size_t at = 13;
+  if (d[10] & 0x80) at += 3 * (size_t{2} << (d[10] & 7));
+  while (at < n) {
+    const unsigned block = d[at++];
+    if (block == 0x3B) return true;
+    if (block == 0x21) {
+      ++at;  // the extension's label
+      if (!GifSubBlocks(d, n, at)) return false;
+    } else if (block == 0x2C) {
+      if (n - at < 9) return false;
+      const unsigned flags = d[at + 8];
+      at += 9;
+      if (flags & 0x80) at += 3 * (size_t{2} << (flags & 7));
+      ++at;  // the code size
+      if (!GifSubBlocks(d, n, at)) return false;
+    } else {
+      return false;
+    }
+  }
+  return at == n;
+}
+
+// Whether a BMP holds all its rows: plain rows must fit between the file header's offset and the
+// end, run-length rows must reach their end-of-picture code. Embedded JPEG or PNG rows are left to
+// their reader.
+bool BmpWhole(const unsigned char* d, size_t n, long long fileSize) {
+  if (n < 30) return false;
+  const uint32_t info = Little32(d + 14), offset = Little32(d + 10);
+  long long width, height;
+  unsigned bits, compression = 0;
+  if (info == 12) {
+    width = d[18] | d[19] << 8;
+    height = d[20] | d[21] << 8;
+    bits = d[24] | unsigned{d[25]} << 8;
+  } else {
+    if (n < 34) return false;
+    width = static_cast<int32_t>(Little32(d + 18));
+    height = static_cast<int32_t>(Little32(d + 22));
+    bits = d[28] | unsigned{d[29]} << 8;
+    compression = Little32(d + 30);
+  }
+  if (height < 0) height = -height;
+  if (compression == 0 || compression == 3 || compression == 6) {
+    const long long row = (width * bits + 31) / 32 * 4;
+    return width >= 0 && offset <= fileSize && (fileSize - offset) / (row > 0 ? row : 1) >= height;
+  }
+  if (compression != 1 && compression != 2) return true;
+  // Run lengths: (count, value) pairs; 0 then 0 ends a row, 0 then 1 the picture, 0 then 2 moves,
+  // 0 then n copies n pixels padded to a word.
+  for (size_t at = offset; at + 2 <= n;) {
+    const unsigned count = d[at], code = d[at + 1];
+    at += 2;
+    if (count != 0 || code == 0) continue;
+    if (code == 1) return true;
+    if (code == 2) {
+      at += 2;
+      continue;
+    }
+    const size_t bytes = compression == 1 ? code : (code + 1) / 2;
+    at += (bytes + 1) / 2 * 2;
+  }
+  return false;
+}
+
+// Whether the bytes of an XBM (the text of a C array) reach the array's closing brace.
+bool XbmWhole(const unsigned char* d, size_t n) {
+  const auto* open = static_cast<const unsigned char*>(std::memchr(d, '{', n));
+  return open && std::memchr(open, '}', n - static_cast<size_t>(open - d)) != nullptr;
+}
+
 // What the toolkit's JPEG reader says while it reads: its warnings of damaged data, which it only
 // logs, are gathered here (the reading runs in the program's main thread).
 QtMessageHandler g_previousHandler = nullptr;
@@ -207,14 +309,33 @@ bool ReadToolkitPicture(const char* path, Picture& picture, std::string& error) 
     error = "The picture cannot be read: " + reader.errorString().toStdString();
     return false;
   }
-  const bool jpeg = reader.format() == "jpeg";
+  const QByteArray format = reader.format();
+  const bool jpeg = format == "jpeg", png = format == "png", gif = format == "gif", bmp = format == "bmp",
+             xbm = format == "xbm";
+  // The formats whose end is checked here are read whole (their pictures are bounded by the
+  // sizes a picture holds); of the others, the start that holds their headers.
   QFile file(QString::fromUtf8(path));
-  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? (jpeg ? file.readAll() : file.read(1 << 20)) : QByteArray();
+  const bool walked = jpeg || png || gif || xbm;
+  const QByteArray bytes =
+      file.open(QIODevice::ReadOnly) ? (walked ? file.readAll() : file.read(1 << 20)) : QByteArray();
   const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
   const size_t n = static_cast<size_t>(bytes.size());
   const JpegFacts facts = jpeg ? WalkJpeg(d, n) : JpegFacts();
-  if (jpeg && !facts.whole) {
-    error = "The JPEG file is damaged: it is cut short (its data end before the end marker).";
+  // A file cut short would come in at its full size with a band the file does not hold: the
+  // toolkit's readers fill the rest without a word (those of the other formats refuse it).
+  const char* cut = nullptr;
+  if (jpeg && !facts.whole)
+    cut = "The JPEG file is damaged: it is cut short (its data end before the end marker).";
+  else if (png && !PngWhole(d, n))
+    cut = "The PNG file is damaged: it is cut short (its data end before the end chunk).";
+  else if (gif && !GifWhole(d, n))
+    cut = "The GIF file is damaged: it is cut short (its data end before the trailer).";
+  else if (bmp && !BmpWhole(d, n, file.size()))
+    cut = "The BMP file is damaged: it is cut short (its rows end before the picture's last row).";
+  else if (xbm && !XbmWhole(d, n))
+    cut = "The XBM file is damaged: it is cut short (its data end before the closing brace).";
+  if (cut) {
+    error = std::string(cut) + " (" + path + ")";
     return false;
   }
   const QSize stored = reader.size();
@@ -265,10 +386,28 @@ bool ReadToolkitPicture(const char* path, Picture& picture, std::string& error) 
   if (stated) {
     // The resolutions are those of the stored rows and columns: a quarter turn swaps them with
     // the sides.
-    picture.xDpi = turned && jpeg ? y : x;
-    picture.yDpi = turned && jpeg ? x : y;
+    TakeResolution(turned && jpeg ? y : x, turned && jpeg ? x : y, jpeg ? "JPEG" : "PNG", picture);
   }
   return true;
+}
+
+void TakeResolution(double x, double y, const char* format, Picture& picture) {
+  const auto usable = [](double v) { return v >= 10 && v <= 10000; };
+  if (usable(x) && usable(y)) {
+    picture.xDpi = x;
+    picture.yDpi = y;
+    return;
+  }
+  // A resolution no picture has (a fraction of a dot, or the screen's size written there) would
+  // make the picture kilometres or microns wide.
+  picture.xDpi = picture.yDpi = 72;
+  if (!(x > 0) && !(y > 0)) return;  // none stated
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "The %s file states a resolution of %.6g x %.6g dots per inch, outside 10 to 10,000: it counts as "
+                "none, and the picture is taken at 72 dots per inch.",
+                format, x, y);
+  picture.remark = text;
 }
 
 }  // namespace picture

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,25 +220,11 @@ bool SurfinCurveRecord(IwCurve* curve, double s, int degree, SurfinSpline& out) 
 }
 
 // Appends `next` (of the same degree, both clamped) to `whole`, the curve going on from its end:
-// `next` is weighted to meet it, and a gap above the tolerance is closed by a straight piece.
-void SurfinAppend(SurfinSpline& whole, SurfinSpline next, double tolerance) {
+// `next` is weighted to meet it. False, and `whole` unchanged, when `next` does not start within
+// the tolerance of the end: a gap the file holds is never bridged by a stroke it does not hold.
+bool SurfinAppend(SurfinSpline& whole, SurfinSpline next, double tolerance) {
   const size_t p = static_cast<size_t>(whole.degree), last = whole.Count() - 1;
-  if (whole.Gap(last, next, 0) > tolerance) {
-    // The straight piece: poles evenly along the gap, at the end's weight.
-    SurfinSpline bridge;
-    bridge.degree = whole.degree;
-    const double w = whole.xyzw[3][last];
-    for (size_t k = 0; k <= p; ++k) {
-      const double f = double(k) / double(p);
-      for (int c = 0; c < 3; ++c)
-        bridge.xyzw[c].push_back(((1 - f) * whole.At(last, c) + f * next.At(0, c)) * w);
-      bridge.xyzw[3].push_back(w);
-    }
-    bridge.knots.assign(p + 1, 0.0);
-    bridge.knots.insert(bridge.knots.end(), p + 1, 1.0);
-    SurfinAppend(whole, bridge, tolerance);
-    return SurfinAppend(whole, std::move(next), tolerance);
-  }
+  if (whole.Gap(last, next, 0) > tolerance) return false;
   // A rational curve keeps its shape with all its weights scaled alike.
   const double f = whole.xyzw[3][last] / next.xyzw[3][0];
   for (int c = 0; c < 4; ++c)
@@ -247,13 +234,26 @@ void SurfinAppend(SurfinSpline& whole, SurfinSpline next, double tolerance) {
   whole.knots.pop_back();
   for (size_t i = p + 1; i < next.knots.size(); ++i) whole.knots.push_back(next.knots[i] + shift);
   for (int c = 0; c < 4; ++c) whole.xyzw[c].insert(whole.xyzw[c].end(), next.xyzw[c].begin() + 1, next.xyzw[c].end());
+  return true;
+}
+
+// The surface and solid entities of the file: untrimmed and trimmed surfaces, faces and solids.
+unsigned SurfinSurfaceCount(const HwIgesFile& file) {
+  unsigned n = 0;
+  for (const auto* p = file.BeginDirectory(); p != file.EndDirectory(); ++p) {
+    const int t = p->second.m_entityType;
+    if (t == 114 || t == 118 || t == 120 || t == 122 || t == 128 || t == 140 || t == 143 || t == 144 || t == 186 ||
+        (t >= 190 && t <= 198) || t == 510 || t == 514)
+      ++n;
+  }
+  return n;
 }
 
 class SurfinBuilder {
  public:
   SurfinBuilder(const SurfinImportHost& host, const HwIgesFile& file, CObList& list, const SurfinProgress& p,
-                double scale, size_t total)
-      : m_host(host), m_file(file), m_list(list), m_p(p), m_scale(scale), m_total(total) {}
+                HwAbstractMessageLogger& logger, double scale, size_t total)
+      : m_host(host), m_file(file), m_list(list), m_p(p), m_logger(logger), m_scale(scale), m_total(total) {}
 
   int Points(HwTSLibIgesResults<IwVector3d>& points) {
     int made = 0;
@@ -273,11 +273,14 @@ class SurfinBuilder {
   }
 
   // The pieces the IGES library hands over for one entity (the spans of copious data, the members
-  // of a composite curve, the arcs of a circle) make one curve of one contour, closed when its
-  // ends meet.
+  // of a composite curve, the arcs of a circle) make one curve, one contour for each run of pieces
+  // that meet, each closed when its ends meet; where pieces do not meet the log says so.
   int Curves(HwTSLibIgesResults<IwCurve*>& curves) {
     int made = 0;
-    const double tolerance = 1e-6 * m_scale;  // the reading's tolerance, in the file's units
+    // Ends meet within the reading's tolerance (1e-6 in the file's units) or the file's own
+    // resolution when it is coarser, but never across more than 0.01 mm: a gap no machine cuts.
+    const double resolution = m_file.GetGlobalSection().m_minResolution * m_scale;
+    const double tolerance = std::max(1e-6 * m_scale, std::isfinite(resolution) ? std::min(resolution, 1e-5) : 0.0);
     std::vector<SurfinSpline> pieces;
     for (size_t i = 0; i < curves.size();) {
       size_t end = i + 1;
@@ -301,15 +304,13 @@ class SurfinBuilder {
       if (!curve) continue;
       if (joined) {
         SurfinSpline whole = pieces[0];
-        for (size_t k = 1; k < pieces.size(); ++k) SurfinAppend(whole, pieces[k], tolerance);
-        // Ends that meet close the curve: the last pole is put on the first.
-        const size_t last = whole.Count() - 1;
-        const bool closed = whole.Gap(0, whole, last) <= tolerance;
-        if (closed) {
-          const double w = whole.xyzw[3][last] / whole.xyzw[3][0];
-          for (int c = 0; c < 4; ++c) whole.xyzw[c][last] = whole.xyzw[c][0] * w;
+        for (size_t k = 1; k < pieces.size(); ++k) {
+          if (SurfinAppend(whole, pieces[k], tolerance)) continue;
+          SayGap(de, whole, pieces[k]);
+          AppendClosedWhereItCloses(curve, whole, tolerance);
+          whole = pieces[k];
         }
-        Append(curve, whole, closed ? 1 : 0);
+        AppendClosedWhereItCloses(curve, whole, tolerance);
       } else {
         for (const SurfinSpline& piece : pieces) Append(curve, piece, 0);
       }
@@ -352,6 +353,26 @@ class SurfinBuilder {
     if (!m_file.DirectoryPresent(de)) return 0;
     return surfin::EntityColour(m_file, m_file.GetDirectory(de).m_color);
   }
+  // Ends that meet close the contour: the last pole is put on the first.
+  void AppendClosedWhereItCloses(void* curve, SurfinSpline& whole, double tolerance) {
+    const size_t last = whole.Count() - 1;
+    const bool closed = whole.Gap(0, whole, last) <= tolerance;
+    if (closed) {
+      const double w = whole.xyzw[3][last] / whole.xyzw[3][0];
+      for (int c = 0; c < 4; ++c) whole.xyzw[c][last] = whole.xyzw[c][0] * w;
+    }
+    Append(curve, whole, closed ? 1 : 0);
+  }
+  void SayGap(unsigned de, const SurfinSpline& whole, const SurfinSpline& next) {
+    const size_t last = whole.Count() - 1;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The members of entity %u do not meet: a gap of %.6g mm from (%.6g, %.6g, %.6g); the curve goes on "
+                  "in a new contour",
+                  de, whole.Gap(last, next, 0) * 1000, whole.At(last, 0) * 1000, whole.At(last, 1) * 1000,
+                  whole.At(last, 2) * 1000);
+    m_logger.Send(HwMsgWarning, text);
+  }
   // One B-spline contour of the curve; flags 1: a closed one.
   void Append(void* curve, const SurfinSpline& spline, int flags) {
     m_host.appendNurbs(curve, spline.degree, flags, static_cast<int>(spline.knots.size()), spline.knots.data(),
@@ -372,6 +393,7 @@ class SurfinBuilder {
   const HwIgesFile& m_file;
   CObList& m_list;
   const SurfinProgress& m_p;
+  HwAbstractMessageLogger& m_logger;
   double m_scale;
   size_t m_total;
   size_t m_count = 0;
@@ -447,6 +469,17 @@ int ImportIges(const char* path, void* objects, IgesImportOptions& options, cons
                                 nullptr, options.trimmedSurfaces ? &read.breps : nullptr, true, &reader, &entities);
   }
   const size_t total = read.points.size() + read.curves.size() + read.breps.size();
+  // Surfaces and solids this reading was not asked for are said, so that a caller that reads
+  // curves only can point at the entry that reads them.
+  if (!options.trimmedSurfaces && p.message) {
+    const unsigned surfaces = SurfinSurfaceCount(file);
+    if (surfaces) {
+      char text[160];
+      std::snprintf(text, sizeof text, "The IGES file holds %u surface or solid entities, which this import does not read.",
+                    surfaces);
+      p.message(text);
+    }
+  }
   if (status != 1000 && p.message) {
     const std::string why =
         std::string("The IGES file was not read whole: see ") + (logSaid ? logSaid : options.logPath) + ".";
@@ -456,7 +489,7 @@ int ImportIges(const char* path, void* objects, IgesImportOptions& options, cons
   const double scale = UnitScale(file.GetGlobalSection().m_unitFlag);
   p.Text(2);
   auto& list = *static_cast<CObList*>(objects);
-  SurfinBuilder builder(host, file, list, p, scale, total);
+  SurfinBuilder builder(host, file, list, p, logger, scale, total);
   int made = 0;
   if (options.points) made |= builder.Points(read.points);
   if (options.curves) made |= builder.Curves(read.curves);

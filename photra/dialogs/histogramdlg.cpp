@@ -163,10 +163,11 @@ std::string CHistogramDlg::Apply(int method, const char* referencePath) {
       BmpDiskFile file(referencePath, "rb");
       if (!file.IsOpen()) return "The file cannot be opened.";
       BmpStatus status = BmpStatus::kOk;
-      std::unique_ptr<Bmp> reference(Bmp::ReadBmpFile(file, status));
+      const char* why = nullptr;
+      std::unique_ptr<Bmp> reference(Bmp::ReadBmpFile(file, status, &why));
       // The reader's reason for a file it refuses, in the reader's own box.
       if (!reference) {
-        BmpReportStatus(status);
+        BmpReportStatus(status, referencePath, why);
         return std::string();
       }
       if (reference->GetKind() != Bmp::kEightBit || !reference->IsGrey()) return kHistogramNotGrey;

@@ -93,6 +93,7 @@ class HwFFDIterator {
   void Reset() {
     m_position = 0;
     m_mismatch = false;
+    m_asked = nullptr;
   }
   bool AtEnd() const { return m_position >= m_data.Count(); }
 
@@ -105,13 +106,19 @@ class HwFFDIterator {
 
   // Moves on; 2021 once any read found a value of the wrong kind.
   long operator++(int);
+  // The first value read as the wrong kind, in words ("parameter 4 holds the integer 3 where a
+  // real is asked for"); false when no read found one.
+  bool DescribeMismatch(char* text, unsigned size) const;
 
  private:
   const HwFFDTaggedData* Current() const;
+  void Mismatch(const char* asked);
 
   const HwFreeFormattedData& m_data;
   unsigned m_position = 0;
   bool m_mismatch = false;
+  unsigned m_mismatchAt = 0;
+  const char* m_asked = nullptr;
 };
 
 class HwFFDAssembler {
@@ -128,9 +135,17 @@ class HwFFDAssembler {
   HwFreeFormattedData& m_data;
 };
 
+// The field that holds a character of no number: its index among the values (0 for the first)
+// and its text, cut to the array.
+struct HwFFDFieldFault {
+  unsigned field = 0;
+  char text[32] = {};
+};
+
 // Appends the values of text. Besides the status of the data, 2021 for a number outside the
-// range of its kind (a damaged or hostile file).
+// range of its kind and 2022 for a field with a character that belongs to no number, string or
+// delimiter (a damaged or hostile file); for 2022 the fault, when asked for, names the field.
 long ParseIgesFFDString(const HwStdString& text, char parameterDelimiter, char recordDelimiter,
-                        HwFreeFormattedData& data, bool* trailingText = nullptr);
+                        HwFreeFormattedData& data, bool* trailingText = nullptr, HwFFDFieldFault* fault = nullptr);
 long CreateIgesFFDStrings(const HwFreeFormattedData& data, unsigned width, char parameterDelimiter,
                           char recordDelimiter, HwStdVector<char*>& lines);

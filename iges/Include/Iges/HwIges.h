@@ -325,6 +325,9 @@ class HwIgesFileReader {
   HwStdString m_line;
   bool m_hadToSkip = false;
   bool m_damaged = false;
+  // Entities whose parameter data holds a field that is no number: left out, said once, and not
+  // counted again as entities without data.
+  HwStdMap<unsigned, unsigned> m_leftOut;
   // The file ended right after a whole parameter entry: the terminate section is missing, but
   // every entity read is complete.
   bool m_endedAfterParameters = false;

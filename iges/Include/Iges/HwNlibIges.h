@@ -173,6 +173,11 @@ class HwNlibIges {
   long Process(unsigned de);
   long Process(unsigned de, const HwIgesDirectoryEntry& entry);
   bool IndependentGeometryEntity(unsigned de) const;
+  // A subfigure definition (entity 308, or any entity of use flag 2) or an entity a subfigure
+  // definition holds: placed only by the instances that use it.
+  bool SubfigureDefinitionPart(unsigned de) const;
+  // A curve on a surface that a trimmed surface of the file names as one of its loops.
+  bool BoundsASurface(unsigned de) const;
   const HwNlibIgesCollection::Pair* BeginObjects() const { return m_objects.Begin(); }
   const HwNlibIgesCollection::Pair* EndObjects() const { return m_objects.End(); }
   long AddObject(unsigned de, HwNlibObject* object);
@@ -219,6 +224,10 @@ class HwNlibIges {
   HwNlibIgesProgressTracker* m_tracker;
   HwStdMap<unsigned, unsigned> m_deStatus;
   HwStdMap<unsigned, Nu::rmatrix*> m_transforms;
+  // The members of every subfigure definition of the file (DE number, the definition's DE).
+  HwStdMap<unsigned, unsigned> m_definitionMembers;
+  // The loops of the file's trimmed surfaces (the loop's DE number, the trimmed surface's DE).
+  HwStdMap<unsigned, unsigned> m_boundaries;
   HwNlibIgesCollection m_objects{true};
   HwNlibSolidComponents m_components;
   HwStdMap<HwStdPair<unsigned, unsigned>, unsigned> m_componentIndex;

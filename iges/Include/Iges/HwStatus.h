@@ -39,6 +39,7 @@ enum HwStatus : long {
   kHwFileDamaged = 2014,
   kHwGlobalGarbled = 2020,
   kHwCountOutOfRange = 2021,
+  kHwNotANumber = 2022,
   kHwBadLinearPath = 2101,
   kHwFaceCheckFailed = 2201,
   kHwNoFace = 2202,

@@ -37,6 +37,34 @@ class IgesCurvesTest : public InstalledImportTest {
   DrawnPoints drawn;
 };
 
+// The reports go to the state folder: a private one, whatever the tests before left set.
+struct StateFolder {
+  std::string saved;
+  bool had;
+  explicit StateFolder(const std::string& folder) : had(std::getenv("XDG_STATE_HOME") != nullptr) {
+    if (had) saved = std::getenv("XDG_STATE_HOME");
+    fs::create_directories(folder);
+    ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
+  }
+  ~StateFolder() {
+    if (had)
+      ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    else
+      ::unsetenv("XDG_STATE_HOME");
+  }
+};
+
+// The text of the reports under the state folder (the tests make one import each into a fresh one).
+std::string Reports(const std::string& folder) {
+  std::string text;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && e.path().extension() == ".txt") {
+      const Bytes bytes = ReadBytes(e.path().string());
+      text.append(bytes.begin(), bytes.end());
+    }
+  return text;
+}
+
 }  // namespace
 
 TEST_F(IgesCurvesTest, CurvesOfTheFileLandInMetres) {
@@ -104,22 +132,7 @@ TEST_F(IgesCurvesTest, CutFilesNeverCrash) {
 // A file not read whole: the message points at the report, whose last lines say where the reading's
 // own lines are (above them, in the report), not at the reading's log, which is gone.
 TEST_F(IgesCurvesTest, ReportOfAFileNotReadWholePointsAtItsOwnLines) {
-  // The reports go to the state folder: a private one, whatever the tests before left set.
-  struct StateFolder {
-    std::string saved;
-    bool had;
-    explicit StateFolder(const std::string& folder) : had(std::getenv("XDG_STATE_HOME") != nullptr) {
-      if (had) saved = std::getenv("XDG_STATE_HOME");
-      fs::create_directories(folder);
-      ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
-    }
-    ~StateFolder() {
-      if (had)
-        ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
-      else
-        ::unsetenv("XDG_STATE_HOME");
-    }
-  } state(Path("state"));
+  StateFolder state(Path("state"));
   const Bytes whole = ReadBytes(std::string(QV_IGESCURVES_DATA) + "/whole_curves.igs");
   const std::string file = Path("cut.igs");
   WriteBytes(file, Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)));
@@ -135,4 +148,59 @@ TEST_F(IgesCurvesTest, ReportOfAFileNotReadWholePointsAtItsOwnLines) {
   const std::string lines(bytes.begin(), bytes.end());
   EXPECT_NE(lines.find("The IGES file was not read whole: see the lines above."), std::string::npos) << lines;
   EXPECT_EQ(lines.find(".log"), std::string::npos) << lines;
+}
+
+// Members of a composite curve that do not meet are never bridged by a stroke the file does not
+// hold: the curve is one contour for each run of members that meet, open where the file's curve
+// is open, and the report names the entity and the gap.
+TEST_F(IgesCurvesTest, CompositeMembersThatDoNotMeetStayApart) {
+  const struct Case {
+    const char* file;
+    std::vector<std::vector<DrawnPoint>> contours;  // the on-curve points of each, in order
+    const char* said;
+  } cases[] = {
+      {"composite_gap.igs", {{{0, 0}, {10, 0}}, {{50, 50}, {60, 50}}},
+       "The members of entity 5 do not meet: a gap of 64.0312 mm from (10, 0, 0)"},
+      {"composite_closing_gap.igs", {{{0, 0}, {10, 0}}, {{10, 10}, {0, 0}}},
+       "The members of entity 5 do not meet: a gap of 10 mm from (10, 0, 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string folder = Path((std::string("state-") + c.file).c_str());
+    StateFolder state(folder);
+    drawn = DrawnPoints();
+    ASSERT_TRUE(ImportWhole(c.file));
+    ASSERT_EQ(drawn.curves.size(), 1u);
+    auto* curve = const_cast<CCourbe*>(drawn.curves[0]);
+    for (size_t i = 0; i < c.contours.size(); ++i) {
+      CContour* contour = curve->GetContour(static_cast<int>(i));
+      ASSERT_NE(contour, nullptr) << i;
+      EXPECT_FALSE(contour->IsClosed()) << i;
+      const CPtCtr4D* first = contour->GetPointArray()[0];
+      const CPtCtr4D* last = contour->GetPointArray()[contour->GetPointArray().GetSize() - 1];
+      EXPECT_NEAR(first->x / first->w * 1000, c.contours[i].front().x, 1e-6) << i;
+      EXPECT_NEAR(first->y / first->w * 1000, c.contours[i].front().y, 1e-6) << i;
+      EXPECT_NEAR(last->x / last->w * 1000, c.contours[i].back().x, 1e-6) << i;
+      EXPECT_NEAR(last->y / last->w * 1000, c.contours[i].back().y, 1e-6) << i;
+    }
+    EXPECT_EQ(curve->GetContour(static_cast<int>(c.contours.size())), nullptr);
+    const std::string report = Reports(folder);
+    EXPECT_NE(report.find(c.said), std::string::npos) << report;
+  }
+}
+
+// A curve on a surface that bounds nothing comes in as its model-space curve; a file of surfaces
+// only says that this entry reads no surfaces, and which entry does.
+TEST_F(IgesCurvesTest, CurvesOnSurfacesComeInAndSurfacesPointAtTheirEntry) {
+  ASSERT_TRUE(ImportWhole("curve_on_surface.igs"));
+  ASSERT_EQ(drawn.curves.size(), 1u);
+  for (const DrawnPoint& p : {DrawnPoint{1, 2}, DrawnPoint{3, 2}}) EXPECT_TRUE(HasDrawnPoint(drawn.onCurve, p)) << p.x;
+  const std::string file = std::string(QV_IGESCURVES_DATA) + "/surface_only.igs";
+  EXPECT_EQ(doc->ImportThroughIngra(file.c_str(), nullptr, nullptr, 6), 0);
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("No point or curve could be imported from the IGES file. It holds surfaces"),
+            std::string::npos)
+      << messages[0];
+  EXPECT_NE(messages[0].find("the \"IGES files\" entry"), std::string::npos) << messages[0];
 }

@@ -215,6 +215,104 @@ TEST_F(PictureImportTest, DamagedJpegIsSaid) {
   }
 }
 
+// A GIF, BMP (plain and run-length rows), PNG or XBM cut short is refused as damaged, naming the file,
+// wherever the cut falls, instead of coming in at its full size with a band it does not hold;
+// the whole files come in without a word.
+TEST_F(PictureImportTest, PicturesCutShortAreRefusedInEveryFormat) {
+  const std::string source = Path("source.png");
+  ASSERT_TRUE(picturefiles::Magick("-size 60x40 gradient:red-blue -rotate 15 -resize 60x40! " + source));
+  const struct Format {
+    const char* name;
+    const char* options;
+    const char* said;
+  } formats[] = {
+      {"whole.gif", "", "The GIF file is damaged: it is cut short"},
+      {"whole.bmp", "-type TrueColor", "The BMP file is damaged: it is cut short"},
+      {"whole-rle.bmp", "-colors 16 -compress RLE BMP3:", "The BMP file is damaged: it is cut short"},
+      {"whole.png", "", "The PNG file is damaged: it is cut short"},
+      {"whole.xbm", "", "The XBM file is damaged: it is cut short"},
+  };
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.name);
+    const std::string whole = Path(f.name);
+    const std::string target = std::string(f.options).find("BMP3:") != std::string::npos
+                                   ? std::string("BMP3:") + whole
+                                   : whole;
+    std::string options = f.options;
+    if (options.find("BMP3:") != std::string::npos) options.erase(options.find("BMP3:"));
+    ASSERT_TRUE(picturefiles::Magick(source + " " + options + " " + target));
+    const Bytes bytes = picturefiles::Read(whole);
+    ASSERT_GT(bytes.size(), 200u);
+    ASSERT_NE(Import(whole, 18), nullptr);
+    EXPECT_TRUE(TakeMessages().empty());
+    for (const size_t keep : {bytes.size() - 3, bytes.size() * 6 / 10, bytes.size() / 3}) {
+      SCOPED_TRACE(keep);
+      const std::string cut = Path((std::string("cut-") + f.name).c_str());
+      WriteBytes(cut, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(keep)));
+      picture::Picture p;
+      std::string error;
+      EXPECT_FALSE(picture::ReadToolkitPicture(cut.c_str(), p, error));
+      EXPECT_NE(error.find(f.said), std::string::npos) << error;
+      EXPECT_NE(error.find(cut), std::string::npos) << error;
+      EXPECT_EQ(doc->ImportThroughIngra(cut.c_str(), nullptr, nullptr, 18), 0);
+      const std::vector<std::string> messages = TakeMessages();
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(f.said), std::string::npos) << messages[0];
+    }
+  }
+}
+
+// A stated resolution outside 10 to 10,000 dots per inch counts as none: the picture is taken at
+// 72, and the reading says so (EXIF, PNG and PCX alike); one inside is taken without a word.
+TEST_F(PictureImportTest, ResolutionsNoPictureHasCountAsNone) {
+  const std::string source = Path("source.png");
+  ASSERT_TRUE(picturefiles::Magick("-size 20x12 gradient:red-blue " + source));
+  using F = picturefiles::ExifFields;
+  const std::string camera = Path("camera.jpg");
+  ASSERT_TRUE(picturefiles::WriteCameraJpeg(camera, source, picturefiles::ExifBlock(F{1, 1, 4294967295u, 1, 4294967295u, 2, false})));
+  const std::string huge = Path("huge.jpg");
+  ASSERT_TRUE(picturefiles::WriteCameraJpeg(huge, source, picturefiles::ExifBlock(F{1, 4000000, 1, 4000000, 1, 2, false})));
+  // PNG pHYs of 1 pixel a metre, and of 11811 (300 dots per inch).
+  const std::string metre = Path("metre.png"), fine = Path("fine.png");
+  ASSERT_TRUE(picturefiles::Magick(source + " -units PixelsPerCentimeter -density 0.01 " + metre));
+  ASSERT_TRUE(picturefiles::Magick(source + " -units PixelsPerInch -density 300 " + fine));
+  const struct Case {
+    const char* what;
+    std::string file;
+    double dpi;
+    bool said;
+  } cases[] = {
+      {"EXIF of 1/4294967295", camera, 72, true},
+      {"EXIF of 4,000,000", huge, 72, true},
+      {"PNG of one pixel a metre", metre, 72, true},
+      {"PNG of 300", fine, 300, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    picture::Picture p;
+    std::string error;
+    ASSERT_TRUE(picture::ReadToolkitPicture(c.file.c_str(), p, error)) << error;
+    EXPECT_NEAR(p.xDpi, c.dpi, 0.01);
+    EXPECT_NEAR(p.yDpi, c.dpi, 0.01);
+    EXPECT_EQ(!p.remark.empty(), c.said) << p.remark;
+    if (c.said) EXPECT_NE(p.remark.find("outside 10 to 10,000"), std::string::npos) << p.remark;
+    EXPECT_TRUE(p.note.empty());
+    CImage* image = Import(c.file, 18);
+    ASSERT_NE(image, nullptr);
+    EXPECT_NEAR(image->GetWidth(), 20 * 0.0254 / c.dpi, 1e-6);
+    EXPECT_TRUE(TakeMessages().empty());
+  }
+  // A PCX of 30000 dots per inch the same.
+  Bytes pcx = picturefiles::SmallPcx(11, 5, true);
+  pcx[12] = pcx[14] = 0x30;
+  pcx[13] = pcx[15] = 0x75;
+  picture::Picture p;
+  std::string error;
+  ASSERT_TRUE(picture::ReadPcx(pcx.data(), pcx.size(), p, error)) << error;
+  EXPECT_EQ(p.xDpi, 72);
+  EXPECT_NE(p.remark.find("The PCX file states a resolution of 30000 x 30000"), std::string::npos) << p.remark;
+}
+
 // Every truncation of a PCX and random byte flips give a picture or the module's message, and
 // never a crash; oversized pictures are refused before any pixel is read.
 TEST_F(PictureImportTest, DamagedAndOversizedPicturesAreRefused) {
