@@ -1,6 +1,6 @@
 // IGES files written out as text by the tests, entity by entity, for what the writers at hand do
 // not make: a trim loop given across the seam of a closed surface, subfigures and their
-// instances. Each entity gives its type, form, status and parameters; the file gets its
+// instances, a trim that cannot be made. Each entity gives its type, form, status and parameters; the file gets its
 // directory, parameter and terminate sections numbered as the format wants them.
 #pragma once
 
@@ -175,6 +175,90 @@ inline double TrimmedCylinderArea(double radius, double u0, double u1, double v0
         return quarter * pi / 2 + std::atan2(y, x);
     };
     return radius * (angle(u1) - angle(u0)) * (v1 - v0);
+}
+
+// A file of a subfigure used twice: the definition (entity 308, used as a definition) holds
+// the sides and a diagonal of the square [0, side]^2 as straight lines, each marked independent
+// as many writers mark them; its two instances (entity 408) place it at the origin and, twice
+// the size, at (offset, 0, 0). Each curve is to come in once per instance.
+inline std::string SubfigureUsedTwice(double side, double offset)
+{
+    const double corners[5][3] = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}, {0, 0, 0}};
+    std::vector<Entity> entities;
+    for (int i = 0; i < 4; ++i) // 0..3
+        entities.push_back(Straight(corners[i], corners[i + 1], "00000000"));
+    entities.push_back(Straight(corners[0], corners[2], "00000000")); // 4
+    Entity definition{308, 0, "00000201", {"0", Hollerith("SQUARE"), "5"}};
+    for (std::size_t i = 0; i < 5; ++i)
+        definition.parameters.push_back(Integer(De(i)));
+    entities.push_back(definition); // 5
+    entities.push_back(Entity{408, 0, "00000000", {Integer(De(5)), "0.", "0.", "0.", "1."}});
+    entities.push_back(Entity{408, 0, "00000000", {Integer(De(5)), Number(offset), "0.", "0.", "2."}});
+    return File(entities);
+}
+
+// A closed cubic B-spline (entity 126) through control points round the circle of the radius
+// about c, n of them, in the plane z = 0: one long curve of n - 3 spans.
+inline Entity RoundSpline(double cx, double cy, double radius, int n, const std::string& status)
+{
+    const double pi = 3.14159265358979323846;
+    Entity e{126, 0, status, {Integer(n - 1), "3", "1", "1", "1", "0"}};
+    for (int k = 0; k < n + 4; ++k)
+        e.parameters.push_back(Number(k < 4 ? 0 : k >= n ? n - 3 : k - 3));
+    for (int i = 0; i < n; ++i)
+        e.parameters.push_back("1.");
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * pi * (i % (n - 1)) / (n - 1);
+        e.parameters.push_back(Number(cx + radius * std::cos(a)));
+        e.parameters.push_back(Number(cy + radius * std::sin(a)));
+        e.parameters.push_back("0.");
+    }
+    e.parameters.push_back("0.");
+    e.parameters.push_back(Number(n - 3));
+    for (const char* normal : {"0.", "0.", "1."})
+        e.parameters.push_back(normal);
+    return e;
+}
+
+// The plane [0, width] x [0, height] at z = 0 as a bilinear B-spline surface (entity 128), its
+// parameters over [0, 1]^2.
+inline Entity PlaneSurface(double width, double height)
+{
+    Entity plane{128, 0, "00010000", {"1", "1", "1", "1", "0", "0", "1", "0", "0"}};
+    for (double k : {0, 0, 1, 1, 0, 0, 1, 1, /* weights */ 1, 1, 1, 1})
+        plane.parameters.push_back(Number(k));
+    for (double p : {0.0, 0.0, 0.0, width, 0.0, 0.0, 0.0, height, 0.0, width, height, 0.0})
+        plane.parameters.push_back(Number(p));
+    for (double b : {0, 1, 0, 1})
+        plane.parameters.push_back(Number(b));
+    return plane;
+}
+
+// A file of the plane above trimmed by one loop, given in parameters only: `loop` (its
+// entities, the last the loop itself) follows the surface.
+inline std::string TrimmedPlane(double width, double height, const std::vector<Entity>& loop)
+{
+    std::vector<Entity> entities{PlaneSurface(width, height)};
+    entities.insert(entities.end(), loop.begin(), loop.end());
+    const std::size_t last = entities.size() - 1;
+    entities.push_back(Entity{142, 0, "00010000", {"1", Integer(De(0)), Integer(De(last)), "0", "1"}});
+    entities.push_back(Entity{144, 0, "00000000", {Integer(De(0)), "1", "0", Integer(De(last + 1))}});
+    return File(entities);
+}
+
+// A file of one trimmed plane (parameters over [0, 1]^2) whose only loop, given in parameters,
+// lies beside the plane's domain, over [1.5, 1.8]^2: no face can be made of it.
+inline std::string TrimmedPlaneThatFails(double width, double height)
+{
+    const double corners[5][3] = {{1.5, 1.5, 0}, {1.8, 1.5, 0}, {1.8, 1.8, 0}, {1.5, 1.8, 0}, {1.5, 1.5, 0}};
+    std::vector<Entity> loop;
+    for (int i = 0; i < 4; ++i)
+        loop.push_back(Straight(corners[i], corners[i + 1], "00010500"));
+    Entity composite{102, 0, "00010500", {"4"}};
+    for (std::size_t i = 1; i <= 4; ++i)
+        composite.parameters.push_back(Integer(De(i)));
+    loop.push_back(composite);
+    return TrimmedPlane(width, height, loop);
 }
 
 } // namespace igestext

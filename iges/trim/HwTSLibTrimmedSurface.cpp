@@ -108,6 +108,8 @@ long HwNlibObjectToTSLib::ConvertTrimmedSurface(const HwNlibTrimmedSurface* trim
     long status = preferParameter ? ConvertTrimmedSurfaceParameterLoops(trimmed, result)
                                   : ConvertTrimmedSurfaceModelLoops(trimmed, result);
     if (status == kHwOk) return kHwOk;
+    // A stop asked by the user is no failure of this representation: the other is not tried.
+    if (status == IW_ERR_STOPPED) return HwFail(status, kTsfUnit);
     HW_TRY(kTsfUnit,
            m_logger->SendWithReason(
                HwMsgInfo, preferParameter ? "Parameter space trim failed" : "Model space trim failed", status));
