@@ -179,9 +179,8 @@ TEST(IwBSplineSurface, BilinearPlane) {
 // A full cylinder of radius r and height h about z: four rational quadratic quarter arcs in u,
 // a line in v, as a record.
 // The cylinder of radius r and height h about the z axis, closed in u over [0, 1]: four quarter
-// arcs; with `unclamped` its u knots run on past both ends, as a periodic surface is stored
-// (one more knot before, one after, the end poles the same).
-IwBSplineSurface* RecordCylinder(IwContext& ctx, double r, double h, bool unclamped = false) {
+// arcs.
+IwBSplineSurface* RecordCylinder(IwContext& ctx, double r, double h) {
   stacks st;
   N_inurbs(&st);
   surface* rec = S_getsur(8, 1, 2, 1, 11, 3, &st);
@@ -193,9 +192,8 @@ IwBSplineSurface* RecordCylinder(IwContext& ctx, double r, double h, bool unclam
       const double w = ring[i][2];
       rec->net->Pw[i][j] = {r * ring[i][0] * w, r * ring[i][1] * w, h * j * w, w};
     }
-  const double clamped[] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
-  const double open[] = {-0.25, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1.25};
-  for (int i = 0; i < 12; ++i) rec->knu->U[i] = unclamped ? open[i] : clamped[i];
+  const double U[] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+  for (int i = 0; i < 12; ++i) rec->knu->U[i] = U[i];
   const double V[] = {0, 0, 1, 1};
   for (int i = 0; i < 4; ++i) rec->knv->U[i] = V[i];
   IwBSplineSurface* s = new (ctx) IwBSplineSurface(ctx, *rec);
@@ -373,14 +371,41 @@ IwBSplineSurface* Polyhedral(IwContext& ctx, const std::vector<std::vector<IwPoi
   return s;
 }
 
+// A cylinder stored as a periodic surface is: three arcs of 120 degrees (weights 1, 1/2), the
+// end poles the same, the u knots running a span past each end of the range [4, 10].
+IwBSplineSurface* PeriodicRecordCylinder(IwContext& ctx, double r, double h) {
+  stacks st;
+  N_inurbs(&st);
+  surface* rec = S_getsur(6, 1, 2, 1, 9, 3, &st);
+  EXPECT_NE(rec, nullptr);
+  for (int i = 0; i <= 6; ++i) {
+    const double a = kPi / 3 * (i + 2), w = i % 2 ? 0.5 : 1, d = i % 2 ? 2 : 1;
+    for (int j = 0; j <= 1; ++j)
+      rec->net->Pw[i][j] = {r * d * std::cos(a) * w, r * d * std::sin(a) * w, h * j * w, w};
+  }
+  const double U[] = {2, 4, 4, 6, 6, 8, 8, 10, 10, 12};
+  for (int i = 0; i < 10; ++i) rec->knu->U[i] = U[i];
+  const double V[] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) rec->knv->U[i] = V[i];
+  IwBSplineSurface* s = new (ctx) IwBSplineSurface(ctx, *rec);
+  N_enurbs(&st);
+  return s;
+}
+
 // A surface whose knots run on past its ends is smooth where it is a surface: the knots at and
 // beyond its ends are no breaks.
 TEST(IwBSplineSurface, KnotsBeyondTheEndsAreNoBreaks) {
   IwContext ctx;
-  for (bool unclamped : {false, true}) {
-    SCOPED_TRACE(unclamped ? "unclamped" : "clamped");
-    std::unique_ptr<IwBSplineSurface> s(RecordCylinder(ctx, 3, 5, unclamped));
+  for (bool periodic : {false, true}) {
+    SCOPED_TRACE(periodic ? "stored as periodic" : "clamped");
+    std::unique_ptr<IwBSplineSurface> s(periodic ? PeriodicRecordCylinder(ctx, 3, 5) : RecordCylinder(ctx, 3, 5));
     ASSERT_TRUE(s->IsValid());
+    if (periodic) {
+      EXPECT_NEAR(s->GetNaturalUVDomain().GetUInterval().GetMin(), 4, 1e-12);
+      IwPoint3d p;
+      ASSERT_EQ(s->EvaluatePoint(IwPoint2d(7, 0.5), p), IW_SUCCESS);
+      EXPECT_NEAR(std::hypot(p.x(), p.y()), 3, 1e-9);
+    }
     long continuity = 0;
     IwTA<double> breaks;
     ASSERT_EQ(s->CalculateContinuities(0, continuity, breaks), IW_SUCCESS);
