@@ -224,6 +224,51 @@ TEST(TrimLoop2d, LoopsPastTheEdgeOfAClosedSurfaceStayWhole)
     }
 }
 
+// A loop whose sides cross where they are no neighbours bounds nothing, and the repair says so;
+// a loop that only runs to a hole and back along the same line (a bridge) and a plain square
+// stay as they were.
+TEST(TrimLoop2d, LoopsCrossingThemselvesAwayFromNeighboursAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<IwPoint3d> corners; // the closed polygon, the first again at the end
+        long status;
+    };
+    const Case cases[] = {
+        {"hourglass", {{0.2, 0.2, 0}, {0.8, 0.8, 0}, {0.8, 0.2, 0}, {0.2, 0.8, 0}, {0.2, 0.2, 0}}, 2321},
+        {"bow tie of six sides",
+         {{0.1, 0.1, 0}, {0.5, 0.1, 0}, {0.9, 0.9, 0}, {0.9, 0.1, 0}, {0.5, 0.9, 0}, {0.1, 0.9, 0}, {0.1, 0.1, 0}},
+         2321},
+        {"square", {{0.2, 0.2, 0}, {0.8, 0.2, 0}, {0.8, 0.8, 0}, {0.2, 0.8, 0}, {0.2, 0.2, 0}}, 1000},
+        {"square bridged to a hole",
+         {{0.1, 0.1, 0},
+          {0.9, 0.1, 0},
+          {0.9, 0.5, 0},
+          {0.7, 0.5, 0},
+          {0.7, 0.7, 0},
+          {0.3, 0.7, 0},
+          {0.3, 0.3, 0},
+          {0.7, 0.3, 0},
+          {0.7, 0.5, 0},
+          {0.9, 0.5, 0},
+          {0.9, 0.9, 0},
+          {0.1, 0.9, 0},
+          {0.1, 0.1, 0}},
+         1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trimming t(1e-6, 1e-6);
+        LoopOn l(t, Plane(t.kernel, 4, 3));
+        std::vector<IwBSplineCurve*> sides;
+        for (unsigned i = 1; i < c.corners.size(); ++i)
+            sides.push_back(UVLine(t, c.corners[i - 1].x(), c.corners[i - 1].y(), c.corners[i].x(), c.corners[i].y()));
+        l.Set(sides);
+        EXPECT_EQ(l.loop.CleanUp(), c.status) << t.log.Text();
+    }
+}
+
 TEST(TrimLoop2d, DegenerateCurvesGo)
 {
     // On a 4 x 3 plane over the unit square of parameters: a curve 1e-8 long in parameters is

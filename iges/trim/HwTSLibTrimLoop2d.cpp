@@ -3,6 +3,7 @@
 #include "trim/HwTSLibTrimLoop2d.h"
 #include "Iges/HwStatus.h"
 #include "nm/iwaxis2placement.h"
+#include "trim/HwTSLibLoopRepair.h"
 
 #include <cmath>
 #include <cstdio>
@@ -120,7 +121,9 @@ long HwTSLibTrimLoop2d::CleanUp() {
       (status = RemoveDegenerateCurves()) != kHwOk || (status = RemoveIntersectionsFromCurves()) != kHwOk ||
       (status = RemoveDegenerateCurves()) != kHwOk || (status = FillInGaps()) != kHwOk)
     return status;
-  return kHwOk;
+  // What is left must not cross itself where no repair looked: an hourglass of four sides bounds
+  // two triangles of opposite turns, a face of no area.
+  return CheckFarCrossings(m_curves, m_context.GetTolerance2d());
 }
 
 long TrimCurvesParameterBox(const HwStdVector<IwBSplineCurve*>& curves, IwExtent2d& box) {
