@@ -51,12 +51,14 @@ inline std::string Field(long value)
     return text;
 }
 
-// The file of the entities, in their order: entity k (from 0) has the directory number 2k + 1.
-inline std::string File(const std::vector<Entity>& entities)
+// The file of the entities, in their order: entity k (from 0) has the directory number 2k + 1;
+// the global section gives the resolution (the smallest distance the file tells apart).
+inline std::string File(const std::vector<Entity>& entities, double resolution = 1e-7)
 {
     std::string out = Line("Written by the tests.", 'S', 1);
     const std::string global = "1H,,1H;,4Htest,8Htest.igs,4Htest,4Htest,32,308,15,308,15,4Htest,1.,2,2HMM,1,0.01,"
-                               "15H20260101.120000,1E-07,100.,4Htest,4Htest,11,0,15H20260101.120000;";
+                               "15H20260101.120000," +
+                               Number(resolution) + ",100.,4Htest,4Htest,11,0,15H20260101.120000;";
     int g = 0;
     for (std::size_t at = 0; at < global.size(); at += 72)
         out += Line(global.substr(at, 72), 'G', ++g);
@@ -195,6 +197,31 @@ inline std::string SubfigureUsedTwice(double side, double offset)
     entities.push_back(Entity{408, 0, "00000000", {Integer(De(5)), "0.", "0.", "0.", "1."}});
     entities.push_back(Entity{408, 0, "00000000", {Integer(De(5)), Number(offset), "0.", "0.", "2."}});
     return File(entities);
+}
+
+// The strip [0, length] x [0, width] of z = 0 lifted in its middle by up to the height, as an
+// independent cubic B-spline surface (entity 128) on n x n poles, parameters over [0, n - 3]^2.
+inline Entity BumpedStrip(int n, double length, double width, double height)
+{
+    const double pi = 3.14159265358979323846;
+    Entity e{128, 0, "00000000", {}};
+    for (long v : {long(n - 1), long(n - 1), 3L, 3L, 0L, 0L, 1L, 0L, 0L})
+        e.parameters.push_back(Integer(v));
+    for (int d = 0; d < 2; ++d)
+        for (int k = 0; k < n + 4; ++k)
+            e.parameters.push_back(Number(k <= 3 ? 0 : k >= n ? n - 3 : k - 3));
+    for (int i = 0; i < n * n; ++i)
+        e.parameters.push_back("1.");
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const double x = double(i) / (n - 1), y = double(j) / (n - 1);
+            e.parameters.push_back(Number(length * x));
+            e.parameters.push_back(Number(width * y));
+            e.parameters.push_back(Number(height * std::sin(pi * x) * std::sin(pi * y)));
+        }
+    for (double b : {0.0, double(n - 3), 0.0, double(n - 3)})
+        e.parameters.push_back(Number(b));
+    return e;
 }
 
 // A closed cubic B-spline (entity 126) through control points round the circle of the radius

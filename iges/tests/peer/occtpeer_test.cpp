@@ -1018,3 +1018,30 @@ TEST(IgesPeer, LoopsAcrossTheSeamOfAClosedSurfaceStayWhole)
         EXPECT_NEAR(ours.area, expected, 1e-6 * expected) << ours.log;
     }
 }
+
+// Untrimmed surfaces come in as faces with all four sides: a strip narrower at its ends than
+// the file's resolution, lifted in its middle, on few poles and on many; the peer reads the same
+// area.
+TEST(IgesPeer, NarrowStripsComeInWithTheirFourSides)
+{
+    for (int poles : {4, 12, 40}) {
+        SCOPED_TRACE(testing::Message() << poles << " poles a side");
+        const std::string path = PeerPath("strip-" + std::to_string(poles) + ".igs");
+        std::ofstream(path) << igestext::File({igestext::BumpedStrip(poles, 1, 0.02, 0.3)}, 0.05);
+        IwContext ctx;
+        QuietLogger log;
+        IwTA<IwCurve*> curves;
+        IwTA<IwSurface*> surfaces;
+        IwTA<IwBrep*> breps;
+        ASSERT_EQ(hwiges_ReadIges(ctx, path.c_str(), log, &curves, 1, &surfaces, 1, &breps, 1, 0), 1000) << log.text;
+        ASSERT_EQ(breps.GetSize(), 1u) << log.text;
+        std::unique_ptr<IwBrep> brep(breps[0]);
+        IwTA<IwEdge*> edges;
+        brep->GetEdges(edges);
+        EXPECT_EQ(edges.GetSize(), 4u) << log.text;
+        EXPECT_TRUE(nmtest::IsSound(*brep));
+        const double theirs = PeerArea(PeerRead(path));
+        EXPECT_GT(theirs, 0.02);
+        EXPECT_NEAR(nmtest::Area(*brep), theirs, 0.01 * theirs) << log.text;
+    }
+}
