@@ -9,6 +9,7 @@
 
 #include "Iges/HwTSLibIges.h"
 #include "igestest.h"
+#include "igestextfile.h"
 #include "nm/iwbrep.h"
 #include "nm/tests/topologydescription.h"
 
@@ -225,6 +226,55 @@ TEST(IgesEntry, ImportKeepsEntityNumbersAndReportsProgress)
     for (const char* line : {"Created 1 Points", "Created 1 Curves", "Didn't attempt to create Surfaces",
                              "Created 3 Breps with 8 Faces"})
         EXPECT_TRUE(EnHas(log, line)) << line << "\n" << log.Text();
+}
+
+// A trim whose loop is one long curve asks the import's progress while it searches where the
+// loop meets itself: let run, the face comes in; stopped there, the read ends with the stop and
+// nothing more is made of the surface.
+TEST(IgesEntry, ALongTrimAsksTheProgressAndAStopEndsTheRead)
+{
+    const std::string path = PrivatePath("entry-long-loop.igs");
+    igestest::WriteFile(path, igestext::TrimmedPlane(10, 10, {igestext::RoundSpline(0.5, 0.5, 0.3, 3000, "00010500")}));
+    struct Tracker : HwNlibIgesProgressTracker
+    {
+        long StillWorking() override
+        {
+            ++asked;
+            return stop ? 1001 : 1000;
+        }
+        bool stop = false;
+        int asked = 0;
+    };
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "let run");
+        Tracker tracker;
+        tracker.stop = stop;
+        IwContext ctx;
+        CapturedLog log;
+        HwTSLibIgesResults<IwCurve*> curves;
+        HwTSLibIgesResults<IwSurface*> surfaces;
+        HwTSLibIgesResults<IwBrep*> breps;
+        const long status = My_hwiges_ReadIges(ctx, path.c_str(), log.logger, nullptr, nullptr, nullptr, nullptr,
+                                               &curves, &surfaces, &breps, true, nullptr, &tracker);
+        std::vector<std::unique_ptr<IwBrep>> keep;
+        for (auto& b : breps)
+            keep.emplace_back(b.second);
+        for (auto& c : curves)
+            delete c.second;
+        for (auto& s : surfaces)
+            delete s.second;
+        EXPECT_GE(tracker.asked, 1) << log.Text();
+        if (stop) {
+            EXPECT_EQ(status, IW_ERR_STOPPED) << log.Text();
+            EXPECT_EQ(tracker.asked, 1);
+            EXPECT_EQ(breps.size(), 0u) << log.Text();
+            EXPECT_FALSE(EnHas(log, "Trying model space trim")) << log.Text();
+        } else {
+            EXPECT_EQ(status, 1000) << log.Text();
+            ASSERT_EQ(breps.size(), 1u) << log.Text();
+            EXPECT_EQ(EnFaces(*breps[0].second), 1u);
+        }
+    }
 }
 
 // The overloads without a logger write their log beside the other temporary files.

@@ -240,6 +240,37 @@ TEST(LoopCrossings, FigureEights)
     }
 }
 
+// A loop of one long curve asks the trim's interrupt while it looks for where it meets itself;
+// a stop asked there ends the repair with the stop, the loop as it was.
+TEST(LoopCrossings, SearchOfALongLoopAsksTheInterruptAndStops)
+{
+    struct Interrupt : IwInterrupt
+    {
+        unsigned asked = 0;
+        bool stop = false;
+        bool Stop() override
+        {
+            ++asked;
+            return stop;
+        }
+    };
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "let run");
+        Trimming t;
+        Interrupt interrupt;
+        interrupt.stop = stop;
+        t.context.SetInterrupt(&interrupt);
+        Loop loop;
+        loop.Add(FigureEight(t.kernel, 4000, 0.01, kPi));
+        EXPECT_EQ(RemoveLoopIntersections(t.context, loop.curves, 0.001), stop ? IW_ERR_STOPPED : 1000);
+        EXPECT_GE(interrupt.asked, 1u);
+        if (stop) {
+            EXPECT_EQ(interrupt.asked, 1u);
+            EXPECT_EQ(loop.size(), 1u);
+        }
+    }
+}
+
 TEST(LoopCrossings, CrossingInALoopShorterThanTheTolerance)
 {
     Trimming t;

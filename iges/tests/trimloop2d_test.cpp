@@ -165,6 +165,110 @@ TEST(TrimLoop2d, CurvesOutsideTheDomain)
     }
 }
 
+// A prism closed round its eight sides, u over [0, 8] (a side per unit), v over [0, 1].
+IwBSplineSurface* Prism(IwContext& ctx)
+{
+    std::vector<std::vector<IwPoint3d>> rows;
+    for (int i = 0; i <= 8; ++i) {
+        const double a = kPi / 4 * (i % 8);
+        rows.push_back({{std::cos(a), std::sin(a), 0}, {std::cos(a), std::sin(a), 1}});
+    }
+    return Net(ctx, rows, 1, 1, {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8}, {0, 0, 1, 1});
+}
+
+// On a surface closed in u, a rectangle of parameters past the domain's edge is the same loop
+// whole periods away, or one across the seam: it is shifted whole, the seam moved out of its way
+// when it crosses it, and nothing is pulled onto the edge; the loop keeps its places on the
+// surface.
+TEST(TrimLoop2d, LoopsPastTheEdgeOfAClosedSurfaceStayWhole)
+{
+    struct Case
+    {
+        const char* name;
+        double u0, u1;   // the rectangle's u, v from 0.2 to 0.8
+        double shift;    // what its u comes to lose
+        double domain0;  // the surface's u domain starts there after
+    };
+    const Case cases[] = {
+        {"inside", 2, 5, 0, 0},
+        {"a period on", 9, 11, -8, 0},
+        {"two periods back", -15, -12, 16, 0},
+        {"across the seam below 0", -1, 1, 0, -4},
+        {"across the seam past 8", 7, 9.5, -8, -3.75},
+        {"across the seam a period on", 15, 17, -16, -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trimming t(1e-6, 1e-6);
+        LoopOn l(t, Prism(t.kernel));
+        std::unique_ptr<IwBSplineSurface> original(new (t.kernel) IwBSplineSurface(*l.surface.GetSurface()));
+        l.Set({UVLine(t, c.u0, 0.2, c.u1, 0.2), UVLine(t, c.u1, 0.2, c.u1, 0.8), UVLine(t, c.u1, 0.8, c.u0, 0.8),
+               UVLine(t, c.u0, 0.8, c.u0, 0.2)});
+        ASSERT_EQ(l.loop.CheckForCurvesOutsideUVSpace(), 1000);
+        const IwExtent2d d = l.surface.GetNaturalUVDomain();
+        EXPECT_NEAR(d.GetUInterval().GetMin(), c.domain0, 1e-9);
+        EXPECT_NEAR(d.GetUInterval().GetLength(), 8, 1e-9);
+        ASSERT_EQ(l.size(), 4u);
+        const double corners[4][2] = {{c.u0, 0.2}, {c.u1, 0.2}, {c.u1, 0.8}, {c.u0, 0.8}};
+        for (unsigned i = 0; i < 4; ++i) {
+            const IwPoint3d s = Start(l[i]);
+            EXPECT_NEAR(s.x(), corners[i][0] + c.shift, 1e-9) << i;
+            EXPECT_NEAR(s.y(), corners[i][1], 1e-9) << i;
+            // The same place on the surface as the file's corner was on the surface as read.
+            IwPoint3d here, there;
+            ASSERT_EQ(l.surface.GetSurface()->EvaluatePoint(IwPoint2d(s.x(), s.y()), here), 1000);
+            const double u = corners[i][0] - 8 * std::floor(corners[i][0] / 8);
+            ASSERT_EQ(original->EvaluatePoint(IwPoint2d(u, corners[i][1]), there), 1000);
+            EXPECT_NEAR((here - there).Length(), 0, 1e-9) << i;
+        }
+    }
+}
+
+// A loop whose sides cross where they are no neighbours bounds nothing, and the repair says so;
+// a loop that only runs to a hole and back along the same line (a bridge) and a plain square
+// stay as they were.
+TEST(TrimLoop2d, LoopsCrossingThemselvesAwayFromNeighboursAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<IwPoint3d> corners; // the closed polygon, the first again at the end
+        long status;
+    };
+    const Case cases[] = {
+        {"hourglass", {{0.2, 0.2, 0}, {0.8, 0.8, 0}, {0.8, 0.2, 0}, {0.2, 0.8, 0}, {0.2, 0.2, 0}}, 2321},
+        {"bow tie of six sides",
+         {{0.1, 0.1, 0}, {0.5, 0.1, 0}, {0.9, 0.9, 0}, {0.9, 0.1, 0}, {0.5, 0.9, 0}, {0.1, 0.9, 0}, {0.1, 0.1, 0}},
+         2321},
+        {"square", {{0.2, 0.2, 0}, {0.8, 0.2, 0}, {0.8, 0.8, 0}, {0.2, 0.8, 0}, {0.2, 0.2, 0}}, 1000},
+        {"square bridged to a hole",
+         {{0.1, 0.1, 0},
+          {0.9, 0.1, 0},
+          {0.9, 0.5, 0},
+          {0.7, 0.5, 0},
+          {0.7, 0.7, 0},
+          {0.3, 0.7, 0},
+          {0.3, 0.3, 0},
+          {0.7, 0.3, 0},
+          {0.7, 0.5, 0},
+          {0.9, 0.5, 0},
+          {0.9, 0.9, 0},
+          {0.1, 0.9, 0},
+          {0.1, 0.1, 0}},
+         1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trimming t(1e-6, 1e-6);
+        LoopOn l(t, Plane(t.kernel, 4, 3));
+        std::vector<IwBSplineCurve*> sides;
+        for (unsigned i = 1; i < c.corners.size(); ++i)
+            sides.push_back(UVLine(t, c.corners[i - 1].x(), c.corners[i - 1].y(), c.corners[i].x(), c.corners[i].y()));
+        l.Set(sides);
+        EXPECT_EQ(l.loop.CleanUp(), c.status) << t.log.Text();
+    }
+}
+
 TEST(TrimLoop2d, DegenerateCurvesGo)
 {
     // On a 4 x 3 plane over the unit square of parameters: a curve 1e-8 long in parameters is

@@ -209,6 +209,13 @@ long TsiRead(const IwContext& context, const char* path, HwAbstractMessageLogger
   HwIgesFileReaderProgressTracker* readerTracker = receptacle.ShouldUseThisReaderTracker();
   HwNlibIgesProgressTracker* tracker = receptacle.ShouldUseThisProcessorTracker();
   HwIgesNlibToTSLib driver(context, logger, receptacle);
+  // A trim whose repair searches long keeps the progress alive and can be stopped.
+  struct TrackerInterrupt : IwInterrupt {
+    HwNlibIgesProgressTracker* tracker = nullptr;
+    bool Stop() override { return tracker->StillWorking() != kHwOk; }
+  } interrupt;
+  interrupt.tracker = tracker;
+  if (tracker) driver.SetInterrupt(&interrupt);
   HW_TRY(kTsiUnit, driver.ReportOptions());
   if (!path) return HwFail(kHwFailure, kTsiUnit);
   const HwStdString name(path);

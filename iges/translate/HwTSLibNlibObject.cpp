@@ -253,25 +253,53 @@ long HwNlibObjectToTSLib::ConvertSurfaceModelOnly(const HwNlibSurface* surface, 
 long HwNlibObjectToTSLib::ConvertSurface(const HwNlibSurface* surface, IwBrep*& result) const {
   // The face goes through the trimming of its natural edge first, which finds the surface's
   // poles and narrow spans; a face made straight on the whole domain is what is left when
-  // that fails.
+  // that fails, or when the trimming lost a side of the surface that has a length (a side
+  // shorter than twice the tolerance counts as a point to the trimming: a narrow strip would
+  // come in as two edges and no area).
   result = nullptr;
   if (!surface) return HwFail(kHwFailure, kTsnUnit);
+  IwBSplineSurface* made = nullptr;
+  const long madeStatus = ConvertSurface(surface, made);
+  if (madeStatus != kHwOk) {
+    delete made;
+    made = nullptr;
+  }
+  unsigned sides = 0;
+  if (made) {
+    const IwExtent2d d = made->GetNaturalUVDomain();
+    const struct {
+      int direction;
+      double at;
+    } isos[] = {{0, d.GetMin().x()}, {0, d.GetMax().x()}, {1, d.GetMin().y()}, {1, d.GetMax().y()}};
+    for (const auto& side : isos) {
+      IwBSplineCurve* iso = nullptr;
+      const long isoStatus = made->CreateIsoParametricCurve(*m_context, side.direction, side.at, iso);
+      const std::unique_ptr<IwBSplineCurve> owned(iso);
+      sides += isoStatus == kHwOk && iso && !iso->IsDegenerate() ? 1 : 0;
+    }
+  }
   {
     HwNlibStack stack;
     Nu::surface* nurbs = nullptr;
-    HW_TRY(kTsnUnit, surface->MakeNurbs(stack, m_tolerance3d, nurbs));
+    const long status = surface->MakeNurbs(stack, m_tolerance3d, nurbs);
+    if (status != kHwOk) {
+      delete made;
+      return HwFail(status, kTsnUnit);
+    }
     HwNlibSURFACE wrapped(nurbs, stack);
     HwNlibTrimmedSurface trimmed(&wrapped, false);
-    if (trimmed.NaturalOuterTrimLoop() == kHwOk && ConvertTrimmedSurface(&trimmed, result) == kHwOk) return kHwOk;
+    if (trimmed.NaturalOuterTrimLoop() == kHwOk && ConvertTrimmedSurface(&trimmed, result) == kHwOk) {
+      IwTA<IwEdge*> edges;
+      result->GetEdges(edges);
+      if (edges.GetSize() >= sides) {
+        delete made;
+        return kHwOk;
+      }
+    }
     delete result;
     result = nullptr;
   }
-  IwBSplineSurface* made = nullptr;
-  long status = ConvertSurface(surface, made);
-  if (status != kHwOk) {
-    delete made;
-    return HwFail(status, kTsnUnit);
-  }
+  if (!made) return HwFail(madeStatus, kTsnUnit);
   IwBrep* brep = nullptr;
   try {
     brep = new (*m_context) IwBrep(*m_context);
@@ -281,7 +309,7 @@ long HwNlibObjectToTSLib::ConvertSurface(const HwNlibSurface* surface, IwBrep*& 
   }
   brep->SetTolerance(m_tolerance3d);
   IwFace* face = nullptr;
-  status = brep->CreateFaceFromSurface(made, made->GetNaturalUVDomain(), face);  // the solid takes the surface
+  const long status = brep->CreateFaceFromSurface(made, made->GetNaturalUVDomain(), face);  // the solid takes it
   if (status != IW_SUCCESS) {
     delete brep;
     return HwFail(status == kHwFailure ? kHwNoFace : status, kTsnUnit);

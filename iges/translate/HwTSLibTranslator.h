@@ -165,6 +165,8 @@ long HwTSLibTranslator<Id, Receptacle>::Trimmed(const Id& identifier, const HwNl
     HwMessageEntityIdentifierWrapper scope(*m_logger, HwEntityTrimmedSurface, identifier);
     IwBrep* brep = nullptr;
     status = m_converter.ConvertTrimmedSurface(surface, brep);
+    // The user stopped the read in the middle of the trim: nothing more is made.
+    if (status == IW_ERR_STOPPED) return HwFail(status, kTsiUnit);
     if (status == kHwOk) {
       HW_TRY(kTsiUnit, m_receptacle->PassBrep(identifier, brep));
       HW_TRY(kTsiUnit, m_logger->SendEntityCreated());

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace {
 const char* const kLoopRepairUnit = "HwTSLibLoopRepair.cpp";
@@ -368,7 +369,8 @@ long RemoveSelfIntersections(HwTSLibContext& context, HwTSLibCurveList& curves, 
     while (index < curves.size() && curves[index] != curve) ++index;
     if (index == curves.size()) return kHwOk;
     IwSolutionArray solutions;
-    long status = curve->GlobalCurveSelfIntersect(curve->GetNaturalInterval(), tolerance, solutions);
+    long status =
+        curve->GlobalCurveSelfIntersect(curve->GetNaturalInterval(), tolerance, solutions, context.GetInterrupt());
     if (status != kHwOk) return HwFail(status, kLoopRepairUnit);
     const unsigned count = solutions.GetSize();
     if (best == 1 && count == 1) return kHwOk;
@@ -413,5 +415,42 @@ long RemoveLoopIntersections(HwTSLibContext& context, HwTSLibCurveList& curves, 
       if (changed) break;
     }
   }
+  return kHwOk;
+}
+
+long CheckFarCrossings(const HwTSLibCurveList& curves, double tolerance) {
+  const unsigned n = curves.size();
+  if (n < 4) return kHwOk;
+  std::vector<IwExtent3d> boxes(n);
+  std::vector<IwPoint3d> ends(2 * n);
+  for (unsigned i = 0; i < n; ++i) {
+    long status = curves[i]->CalculateBoundingBox(curves[i]->GetNaturalInterval(), boxes[i]);
+    if (status == kHwOk) status = curves[i]->GetEnds(ends[2 * i], ends[2 * i + 1]);
+    if (status != kHwOk) return HwFail(status, kLoopRepairUnit);
+  }
+  const auto nearAnEnd = [&](const IwPoint3d& p, unsigned i, unsigned j) {
+    for (unsigned k : {2 * i, 2 * i + 1, 2 * j, 2 * j + 1})
+      if ((p - ends[k]).Length() <= 2 * tolerance) return true;
+    return false;
+  };
+  for (unsigned i = 0; i < n; ++i)
+    for (unsigned j = i + 2; j < n; ++j) {
+      if (AreLoopNeighbours(i, j, n)) continue;
+      bool apart = false;
+      for (int k = 0; k < 3 && !apart; ++k)
+        apart = boxes[i].GetMin()[k] > boxes[j].GetMax()[k] + tolerance ||
+                boxes[j].GetMin()[k] > boxes[i].GetMax()[k] + tolerance;
+      if (apart) continue;
+      IwSolutionArray solutions;
+      const long status = curves[i]->GlobalCurveIntersect(curves[i]->GetNaturalInterval(), *curves[j],
+                                                          curves[j]->GetNaturalInterval(), tolerance, solutions);
+      if (status != kHwOk) return HwFail(status, kLoopRepairUnit);
+      for (unsigned s = 0; s < solutions.GetSize(); ++s) {
+        if (solutions[s].m_eSolType == IW_ST_RANGE_VALUE) continue;
+        IwPoint3d p;
+        if (curves[i]->EvaluatePoint(solutions[s].m_vStart[0], p) != kHwOk) continue;
+        if (!nearAnEnd(p, i, j)) return HwFail(kHwLoopHourglass, kLoopRepairUnit);
+      }
+    }
   return kHwOk;
 }

@@ -32,6 +32,11 @@ long FitPointRun(HwTSLibContext& context, const HwTSLibPointList& points, unsign
 // 2320 when the whole loop is shorter than the tolerance.
 long RemoveLoopIntersections(HwTSLibContext& context, HwTSLibCurveList& curves, double tolerance);
 long RemoveSelfIntersections(HwTSLibContext& context, HwTSLibCurveList& curves, double tolerance);
+// 2321 (an hourglass) when two curves of the loop that are not neighbours cross: meet inside
+// both, away from their ends, other than by running along each other (a loop that goes to a
+// hole and back along the same line does that). What the removal of crossings leaves is looked
+// at: it mends only neighbours, and a loop that still crosses itself bounds no face.
+long CheckFarCrossings(const HwTSLibCurveList& curves, double tolerance);
 long ResolveIntersection(HwTSLibContext& context, double tolerance, HwTSLibCurveList& curves,
                          const HwTSLibLoopPosition& a, const HwTSLibLoopPosition& b, bool overlap, bool& changed);
 long ResolveOverlap(HwTSLibContext& context, double tolerance, HwTSLibCurveList& curves, unsigned i, double iStart,

@@ -114,6 +114,33 @@ long HwTSLibSurface::Trim(const IwExtent2d& box) {
   return status == kHwOk ? status : HwFail(status, kUnit);
 }
 
+long HwTSLibSurface::CoverAcrossSeam(const IwExtent2d& box, IwVector2d& shift) {
+  shift = IwVector2d(0, 0);
+  if (!m_surface) return HwFail(kHwFailure, kUnit);
+  const double t = m_context.GetTolerance2d();
+  bool moved = false;
+  for (int d = 0; d < 2; ++d) {
+    const IwExtent2d domain = m_surface->GetNaturalUVDomain();
+    const double lo = domain.GetMin()[d], hi = domain.GetMax()[d], period = hi - lo;
+    double a = box.GetMin()[d], b = box.GetMax()[d];
+    if (!(a < lo - t || b > hi + t) || !(period > 0) || b - a > period + t) continue;
+    if (!m_surface->IsClosed(domain, d)) continue;
+    const double periods = std::floor((0.5 * (a + b) - lo) / period);
+    shift[d] = -periods * period;
+    a += shift[d];
+    b += shift[d];
+    if (a >= lo - t && b <= hi + t) continue;
+    // The seam goes where the box leaves as much room on both sides.
+    const long status = m_surface->MoveSeam(d, a - 0.5 * (period - (b - a)));
+    if (status != kHwOk) return HwFail(status, kUnit);
+    moved = true;
+  }
+  if (!moved) return kHwOk;
+  HW_TRY(kUnit, m_context.Send(HwMsgDetail, "Trim loop crosses the seam of a closed surface, moving the seam"));
+  // The singular edges are where the new domain has them.
+  return SetupSurface(ReleaseSurface());
+}
+
 long HwTSLibSurface::FindPlane(bool& isPlanar, HwPlane& plane) const {
   isPlanar = false;
   if (!m_surface) return HwFail(kHwFailure, kUnit);

@@ -23,12 +23,16 @@ class HwTSLibContext {
   // this trimmed surface.
   void OverrideTolerance3d(double tolerance) { m_tolerance3d = tolerance; }
   long Send(HwMessageSeverityClass severity, const char* text) const;
+  // What the long searches of the repair ask whether the read goes on; null: nobody asks.
+  void SetInterrupt(IwInterrupt* interrupt) { m_interrupt = interrupt; }
+  IwInterrupt* GetInterrupt() const { return m_interrupt; }
 
  private:
   IwContext& m_context;
   HwAbstractMessageLogger& m_logger;
   double m_tolerance3d;
   double m_toleranceUV;
+  IwInterrupt* m_interrupt = nullptr;
 };
 
 // A stretch of the domain boundary whose iso line collapses to a point in model space.
@@ -76,6 +80,12 @@ class HwTSLibSurface {
   long CreateIsoParametricCurve(IwSurfParamType direction, double value, IwBSplineCurve*& curve) const;
   // Trims the surface to the part of the box inside its natural domain.
   long Trim(const IwExtent2d& box);
+  // Parameters of trim loops (their box) that leave the natural domain along a direction in
+  // which the surface closes on itself stand for the same places a whole number of periods
+  // away: shift, what to add to them, brings the box's middle into the domain, and when the
+  // box then still crosses the seam (and is no wider than the period) the seam is moved out of
+  // the box's way, so that a loop across it stays whole.
+  long CoverAcrossSeam(const IwExtent2d& box, IwVector2d& shift);
   long FindPlane(bool& isPlanar, HwPlane& plane) const;
   // The length on the surface of the straight parameter line from a to b, in seven chords.
   long FindDistanceOnSurface(const IwVector2d& a, const IwVector2d& b, double& length) const;

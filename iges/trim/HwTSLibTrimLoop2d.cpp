@@ -2,6 +2,8 @@
 // orientation by the turning of the loop, hand-over, and the closing of gaps between curves.
 #include "trim/HwTSLibTrimLoop2d.h"
 #include "Iges/HwStatus.h"
+#include "nm/iwaxis2placement.h"
+#include "trim/HwTSLibLoopRepair.h"
 
 #include <cmath>
 #include <cstdio>
@@ -119,11 +121,53 @@ long HwTSLibTrimLoop2d::CleanUp() {
       (status = RemoveDegenerateCurves()) != kHwOk || (status = RemoveIntersectionsFromCurves()) != kHwOk ||
       (status = RemoveDegenerateCurves()) != kHwOk || (status = FillInGaps()) != kHwOk)
     return status;
+  // What is left must not cross itself where no repair looked: an hourglass of four sides bounds
+  // two triangles of opposite turns, a face of no area.
+  return CheckFarCrossings(m_curves, m_context.GetTolerance2d());
+}
+
+long TrimCurvesParameterBox(const HwStdVector<IwBSplineCurve*>& curves, IwExtent2d& box) {
+  double u0 = box.GetMin().x(), v0 = box.GetMin().y(), u1 = box.GetMax().x(), v1 = box.GetMax().y();
+  IwTA<IwPoint3d> points;
+  for (const IwBSplineCurve* curve : curves) {
+    const long status = curve->GetDegree() == 1
+                            ? curve->GetPolygon(points)
+                            : curve->Tessellate(curve->GetNaturalInterval(), 0, kTenDegrees, points);
+    if (status != kHwOk) return HwFail(status, kTrimLoop2dUnit);
+    for (unsigned i = 0; i < points.GetSize(); ++i) {
+      u0 = std::fmin(u0, points[i].x());
+      u1 = std::fmax(u1, points[i].x());
+      v0 = std::fmin(v0, points[i].y());
+      v1 = std::fmax(v1, points[i].y());
+    }
+  }
+  box = IwExtent2d(u0, v0, u1, v1);
+  return kHwOk;
+}
+
+long ShiftTrimCurves(const HwStdVector<IwBSplineCurve*>& curves, const IwVector2d& shift) {
+  if (shift.x() == 0 && shift.y() == 0) return kHwOk;
+  IwAxis2Placement by;
+  by.Translate(IwVector3d(shift.x(), shift.y(), 0));
+  for (IwBSplineCurve* curve : curves) {
+    const long status = curve->Transform(by, nullptr);
+    if (status != kHwOk) return HwFail(status, kTrimLoop2dUnit);
+  }
   return kHwOk;
 }
 
 long HwTSLibTrimLoop2d::CheckForCurvesOutsideUVSpace() {
   if (!m_surface || !m_surface->GetSurface()) return HwFail(kHwFailure, kTrimLoop2dUnit);
+  // On a closed surface a loop past the domain's edge is the same loop a period away, or one
+  // that crosses the seam: shifted whole, or with the seam moved, it needs no clamping.
+  if (!m_curves.empty() && m_surface->IsClosed()) {
+    IwExtent2d box;
+    box.Init();
+    HW_TRY(kTrimLoop2dUnit, TrimCurvesParameterBox(m_curves, box));
+    IwVector2d shift;
+    HW_TRY(kTrimLoop2dUnit, m_surface->CoverAcrossSeam(box, shift));
+    HW_TRY(kTrimLoop2dUnit, ShiftTrimCurves(m_curves, shift));
+  }
   const IwExtent2d d = m_surface->GetNaturalUVDomain();
   const double t = m_context.GetTolerance2d();
   for (unsigned k = 0; k < m_curves.size(); ++k) {

@@ -17,6 +17,8 @@ class HwTSLibTrimLoop2d : public HwTSLibTrimLoop {
   long IsoRectangleBounds(IwExtent2d& box) const;
 
   long CleanUp();
+  // First brings a loop that leaves the domain along a closed direction back whole (the
+  // surface's CoverAcrossSeam); what still lies outside then is pulled onto the domain.
   long CheckForCurvesOutsideUVSpace();
   long RemoveDegenerateCurves();
   long FillInGaps();
@@ -38,6 +40,12 @@ class HwTSLibTrimLoop2d : public HwTSLibTrimLoop {
                                   bool& acceptable);
   long CurvesWithinTolerance(const IwBSplineCurve& a, const IwBSplineCurve& b, unsigned steps, bool& within);
 };
+
+// The box of the curves' points (their tessellation within 10 degrees; their control points
+// for curves of degree 1), in parameters; the box is widened, not reset.
+long TrimCurvesParameterBox(const HwStdVector<IwBSplineCurve*>& curves, IwExtent2d& box);
+// Adds the shift to every control point of the curves.
+long ShiftTrimCurves(const HwStdVector<IwBSplineCurve*>& curves, const IwVector2d& shift);
 
 // The length of the model-space polyline through the surface images of the parameter-space
 // curve at `samples` evenly spaced parameters.

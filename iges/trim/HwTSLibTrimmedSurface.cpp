@@ -71,6 +71,17 @@ void TsfDeleteSegments(HwTSLibCurveList& segments) {
   segments.clear();
 }
 
+// The converted curves of every loop, until the loops take them.
+struct TsfSegmentLists {
+  TsfSegmentLists() = default;
+  TsfSegmentLists(const TsfSegmentLists&) = delete;
+  TsfSegmentLists& operator=(const TsfSegmentLists&) = delete;
+  ~TsfSegmentLists() {
+    for (HwTSLibCurveList& segments : lists) TsfDeleteSegments(segments);
+  }
+  HwStdVector<HwTSLibCurveList> lists;
+};
+
 }  // namespace
 
 bool HwNlibObjectToTSLib::CanUseParameterLoops(const HwNlibTrimmedSurface* trimmed) {
@@ -97,6 +108,8 @@ long HwNlibObjectToTSLib::ConvertTrimmedSurface(const HwNlibTrimmedSurface* trim
     long status = preferParameter ? ConvertTrimmedSurfaceParameterLoops(trimmed, result)
                                   : ConvertTrimmedSurfaceModelLoops(trimmed, result);
     if (status == kHwOk) return kHwOk;
+    // A stop asked by the user is no failure of this representation: the other is not tried.
+    if (status == IW_ERR_STOPPED) return HwFail(status, kTsfUnit);
     HW_TRY(kTsfUnit,
            m_logger->SendWithReason(
                HwMsgInfo, preferParameter ? "Parameter space trim failed" : "Model space trim failed", status));
@@ -115,6 +128,7 @@ long HwNlibObjectToTSLib::ConvertTrimmedSurfaceParameterLoops(const HwNlibTrimme
                                                               IwBrep*& result) const {
   result = nullptr;
   HwTSLibContext context(*m_context, *m_logger, m_tolerance3d, m_toleranceUV);
+  context.SetInterrupt(m_interrupt);
   HwStdAutoPtr<HwTSLibSurface> surface(new (std::nothrow) HwTSLibSurface(context));
   if (!surface.get()) return HwFail(kHwOutOfMemory, kTsfUnit);
   const HwNlibSurface* nlibSurface = trimmed->GetSurface();
@@ -129,16 +143,13 @@ long HwNlibObjectToTSLib::ConvertTrimmedSurfaceParameterLoops(const HwNlibTrimme
   if (!trimmed->HasParameterSpaceLoops()) return HwFail(kHwNoParameterCurve, kTsfUnit);
   if (!correct && !nlibSurface->CanCorrectForNurbsParameterization()) return HwFail(kHwCannotReparameterize, kTsfUnit);
 
-  TsfLoopList<HwTSLibTrimLoop2d> list;
-  const bool natural = trimmed->IsOuterTrimLoopNatural();
-  if (natural) HW_TRY(kTsfUnit, list.AppendNatural(context, surface.get()));
   const unsigned count = trimmed->GetTrimLoopCount();
-  const bool firstIsOuter = trimmed->AreTrimLoopsCorrectlyOrdered();
+  TsfSegmentLists all;
   for (unsigned i = 0; i < count; ++i) {
-    HwStdAutoPtr<HwTSLibTrimLoop2d> loop(new (std::nothrow) HwTSLibTrimLoop2d(context, surface.get()));
-    if (!loop.get()) return HwFail(kHwOutOfMemory, kTsfUnit);
     const HwNlibCurve* uv = trimmed->GetTrimLoop(i)->GetParameterSpaceLoop();
-    HwTSLibCurveList segments;
+    all.lists.push_back(HwTSLibCurveList());
+    if (all.lists.IsOkay() != kHwOk) return HwFail(kHwOutOfMemory, kTsfUnit);
+    HwTSLibCurveList& segments = all.lists.back();
     if (correct) {
       status = ConvertCurve(2, uv, segments);
     } else {
@@ -148,12 +159,30 @@ long HwNlibObjectToTSLib::ConvertTrimmedSurfaceParameterLoops(const HwNlibTrimme
       if (status == kHwOk) status = ConvertCurve(2, corrected, segments);
       delete corrected;
     }
-    if (status != kHwOk) {
-      TsfDeleteSegments(segments);
-      return HwFail(status, kTsfUnit);
-    }
+    if (status != kHwOk) return HwFail(status, kTsfUnit);
+  }
+  // Loops that cross the seam of a closed surface, or lie a period away from its domain, are
+  // brought onto it together, before the natural loop is laid along the domain's edge.
+  if (count > 0 && surface->IsClosed()) {
+    IwExtent2d box;
+    box.Init();
+    for (const HwTSLibCurveList& segments : all.lists) HW_TRY(kTsfUnit, TrimCurvesParameterBox(segments, box));
+    IwVector2d shift;
+    HW_TRY(kTsfUnit, surface->CoverAcrossSeam(box, shift));
+    for (const HwTSLibCurveList& segments : all.lists) HW_TRY(kTsfUnit, ShiftTrimCurves(segments, shift));
+  }
+
+  TsfLoopList<HwTSLibTrimLoop2d> list;
+  const bool natural = trimmed->IsOuterTrimLoopNatural();
+  if (natural) HW_TRY(kTsfUnit, list.AppendNatural(context, surface.get()));
+  const bool firstIsOuter = trimmed->AreTrimLoopsCorrectlyOrdered();
+  for (unsigned i = 0; i < count; ++i) {
+    HwStdAutoPtr<HwTSLibTrimLoop2d> loop(new (std::nothrow) HwTSLibTrimLoop2d(context, surface.get()));
+    if (!loop.get()) return HwFail(kHwOutOfMemory, kTsfUnit);
+    HwTSLibCurveList& segments = all.lists[i];
     status = loop->SetupTrimLoop(segments);
     if (status != kHwOk) return HwFail(status, kTsfUnit);
+    segments.clear();  // the loop's now
     // A first loop that runs round an iso rectangle is the edge of a smaller surface: the
     // surface is cut back to it, so its boundary is the exact natural one.
     if (i == 0 && !natural && firstIsOuter && loop->TestForIsoRectangle()) {
@@ -180,6 +209,7 @@ long HwNlibObjectToTSLib::ConvertTrimmedSurfaceParameterLoops(const HwNlibTrimme
 long HwNlibObjectToTSLib::ConvertTrimmedSurfaceModelLoops(const HwNlibTrimmedSurface* trimmed, IwBrep*& result) const {
   result = nullptr;
   HwTSLibContext context(*m_context, *m_logger, m_tolerance3d, m_toleranceUV);
+  context.SetInterrupt(m_interrupt);
   HwStdAutoPtr<HwTSLibSurface> surface(new (std::nothrow) HwTSLibSurface(context));
   if (!surface.get()) return HwFail(kHwOutOfMemory, kTsfUnit);
   IwBSplineSurface* made = nullptr;

@@ -91,6 +91,8 @@ class SurfinEntityTracker : public HwNlibIgesProgressTracker {
     if (m_count > 0) m_p.Fraction(std::trunc((double(i) - 1) * 0.5 + 1) / m_count);
     return m_p.Status();
   }
+  // A long trim asks between its steps: the waiting window stays alive and its stop is heard.
+  long StillWorking() override { return m_p.Status(); }
 
  private:
   const SurfinProgress& m_p;

@@ -229,6 +229,67 @@ void AddTurningPoints(const TopoDS_Face& face, Extent& e) {
           if (classifier.State() == TopAbs_IN || classifier.State() == TopAbs_ON) e.Add(s->Value(u, v).Transformed(t));
         }
 }
+
+// Widens the extent to hold the face's surface over the face's parameter box, which the
+// boundary and the turning points found may not (a flat top has no turning point that Newton
+// steps settle on). The control net of a piece of the surface holds the piece: a piece whose net
+// reaches past what the extent holds, by more than the slack, is cut in four, until its net lies
+// within the slack of the points found or the piece is small, when its net counts.
+void CoverSurface(const TopoDS_Face& face, Extent& e) {
+  TopLoc_Location location;
+  Handle(Geom_Surface) g = BRep_Tool::Surface(face, location);
+  if (g.IsNull()) return;
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  if (!(u0 < u1 && v0 < v1)) return;
+  Handle(Geom_BSplineSurface) whole = Handle(Geom_BSplineSurface)::DownCast(BSplineOf(g)->Copy());
+  double su0, su1, sv0, sv1;
+  whole->Bounds(su0, su1, sv0, sv1);
+  u0 = std::max(u0, su0), u1 = std::min(u1, su1), v0 = std::max(v0, sv0), v1 = std::min(v1, sv1);
+  if (!(u0 < u1 && v0 < v1)) return;
+  const gp_Trsf& t = location.Transformation();
+  struct Piece {
+    double u0, u1, v0, v1;
+    int depth;
+  };
+  const auto net = [&](const Piece& p, Extent& out) {
+    Handle(Geom_BSplineSurface) piece = Handle(Geom_BSplineSurface)::DownCast(whole->Copy());
+    if (p.u0 > su0 || p.u1 < su1 || p.v0 > sv0 || p.v1 < sv1) piece->Segment(p.u0, p.u1, p.v0, p.v1);
+    for (int i = 1; i <= piece->NbUPoles(); ++i)
+      for (int j = 1; j <= piece->NbVPoles(); ++j) out.Add(piece->Pole(i, j).Transformed(t));
+  };
+  Extent first;
+  net({u0, u1, v0, v1, 0}, first);
+  double size = 0;
+  for (int k = 0; k < 3; ++k) size = std::max(size, first.hi[k] - first.lo[k]);
+  const double slack = 1e-9 * (1 + size);
+  std::vector<Piece> stack{{u0, u1, v0, v1, 0}};
+  Extent leaves;
+  while (!stack.empty()) {
+    const Piece p = stack.back();
+    stack.pop_back();
+    Extent n;
+    net(p, n);
+    e.Add(whole->Value(0.5 * (p.u0 + p.u1), 0.5 * (p.v0 + p.v1)).Transformed(t));
+    bool past = false;
+    for (int k = 0; k < 3 && !past; ++k) past = n.hi[k] > e.hi[k] + slack || n.lo[k] < e.lo[k] - slack;
+    if (!past) continue;
+    if (p.depth >= 24) {
+      leaves.Add(gp_Pnt(n.lo[0], n.lo[1], n.lo[2]));
+      leaves.Add(gp_Pnt(n.hi[0], n.hi[1], n.hi[2]));
+      continue;
+    }
+    const double um = 0.5 * (p.u0 + p.u1), vm = 0.5 * (p.v0 + p.v1);
+    stack.push_back({p.u0, um, p.v0, vm, p.depth + 1});
+    stack.push_back({um, p.u1, p.v0, vm, p.depth + 1});
+    stack.push_back({p.u0, um, vm, p.v1, p.depth + 1});
+    stack.push_back({um, p.u1, vm, p.v1, p.depth + 1});
+  }
+  if (!leaves.Empty()) {
+    e.Add(gp_Pnt(leaves.lo[0], leaves.lo[1], leaves.lo[2]));
+    e.Add(gp_Pnt(leaves.hi[0], leaves.hi[1], leaves.hi[2]));
+  }
+}
 }  // namespace
 
 IwStatus IwBrep::CalculateBoundingBox(IwExtent3d& box) const {
@@ -237,6 +298,7 @@ IwStatus IwBrep::CalculateBoundingBox(IwExtent3d& box) const {
     Extent e;
     for (int i = 1; i <= m_impl->edgeMap.Extent(); ++i) AddEdge(TopoDS::Edge(m_impl->edgeMap(i)), e);
     for (int i = 1; i <= m_impl->faceMap.Extent(); ++i) AddTurningPoints(Forward(TopoDS::Face(m_impl->faceMap(i))), e);
+    for (int i = 1; i <= m_impl->faceMap.Extent(); ++i) CoverSurface(Forward(TopoDS::Face(m_impl->faceMap(i))), e);
     if (e.Empty()) return IW_ERR_KERNEL;
     box.SetMinMax(IwPoint3d(e.lo[0], e.lo[1], e.lo[2]), IwPoint3d(e.hi[0], e.hi[1], e.hi[2]));
     return IW_SUCCESS;

@@ -524,8 +524,6 @@ IwStatus IwBSplineSurface::CalculateContinuities(int direction, long& continuity
     const Geom_BSplineSurface& s = *m_impl->s;
     const bool inU = direction == 0;
     const int degree = inU ? s.UDegree() : s.VDegree();
-    const int knots = inU ? s.NbUKnots() : s.NbVKnots();
-    const int across = inU ? s.NbVKnots() : s.NbUKnots();
     double size = 1;
     for (int i = 1; i <= s.NbUPoles(); ++i)
       for (int j = 1; j <= s.NbVPoles(); ++j) {
@@ -533,12 +531,18 @@ IwStatus IwBSplineSurface::CalculateContinuities(int direction, long& continuity
         size = std::fmax(size, std::fabs(p.X()) + std::fabs(p.Y()) + std::fabs(p.Z()));
       }
     const double tol = 1e-9 * size;
-    for (int k = 2; k < knots; ++k) {
+    // Only the knots inside the surface's range: an unclamped knot vector (a periodic surface
+    // as many writers store it) has knots beyond its ends, where no side of a span is surface.
+    const int first = inU ? s.FirstUKnotIndex() : s.FirstVKnotIndex();
+    const int last = inU ? s.LastUKnotIndex() : s.LastVKnotIndex();
+    const int acrossFirst = inU ? s.FirstVKnotIndex() : s.FirstUKnotIndex();
+    const int acrossLast = inU ? s.LastVKnotIndex() : s.LastUKnotIndex();
+    for (int k = first + 1; k < last; ++k) {
       if ((inU ? s.UMultiplicity(k) : s.VMultiplicity(k)) < degree) continue;  // C1 by its knots
       const double t = inU ? s.UKnot(k) : s.VKnot(k);
       long here = IW_CONT_G1;
       // Both sides of the knot line, at the middle and the ends of every span across it.
-      for (int j = 1; j < across && here != IW_CONT_NONE; ++j)
+      for (int j = acrossFirst; j < acrossLast && here != IW_CONT_NONE; ++j)
         for (double f : {0.0, 0.5, 1.0}) {
           const double a0 = inU ? s.VKnot(j) : s.UKnot(j), a1 = inU ? s.VKnot(j + 1) : s.UKnot(j + 1);
           const double w = a0 + f * (a1 - a0);
@@ -581,6 +585,38 @@ IwStatus IwBSplineSurface::TrimWithDomain(const IwExtent2d& domain) {
   NM_GUARD({
     Handle(Geom_BSplineSurface) copy = Handle(Geom_BSplineSurface)::DownCast(m_impl->s->Copy());
     copy->Segment(u.GetMin(), u.GetMax(), v.GetMin(), v.GetMax());
+    m_impl->Set(copy);
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineSurface::MoveSeam(int direction, double start) {
+  if (!IsValid() || (direction != 0 && direction != 1) || !std::isfinite(start)) return IW_ERR_INVALID_ARGUMENT;
+  const IwExtent2d natural = GetNaturalUVDomain();
+  if (!IsClosed(natural, direction)) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    Handle(Geom_BSplineSurface) copy = Handle(Geom_BSplineSurface)::DownCast(m_impl->s->Copy());
+    double u0, u1, v0, v1;
+    copy->Bounds(u0, u1, v0, v1);
+    // Made periodic, the surface runs on past its seam; a period of it from `start` on is the
+    // surface with its seam moved, clamped again as the NURBS records hold surfaces.
+    // The engine gives the piece in its first period: its knots are moved on by whole periods
+    // to where they were asked.
+    const bool inU = direction == 0;
+    if (inU) {
+      if (!copy->IsUPeriodic()) copy->SetUPeriodic();
+      copy->Segment(start, start + (u1 - u0), v0, v1);
+      if (copy->IsUPeriodic()) copy->SetUNotPeriodic();
+    } else {
+      if (!copy->IsVPeriodic()) copy->SetVPeriodic();
+      copy->Segment(u0, u1, start, start + (v1 - v0));
+      if (copy->IsVPeriodic()) copy->SetVNotPeriodic();
+    }
+    TColStd_Array1OfReal knots(1, inU ? copy->NbUKnots() : copy->NbVKnots());
+    inU ? copy->UKnots(knots) : copy->VKnots(knots);
+    const double by = start - knots(1);
+    for (int i = 1; i <= knots.Length(); ++i) knots(i) += by;
+    inU ? copy->SetUKnots(knots) : copy->SetVKnots(knots);
     m_impl->Set(copy);
     return IW_SUCCESS;
   })
@@ -843,7 +879,7 @@ IwStatus IwBSplineCurve::Tessellate(const IwExtent1d& interval, double chordTole
 }
 
 IwStatus IwBSplineCurve::GlobalCurveSelfIntersect(const IwExtent1d& interval, double tolerance,
-                                                  IwSolutionArray& solutions) const {
+                                                  IwSolutionArray& solutions, IwInterrupt* interrupt) const {
   solutions.RemoveAll();
   if (!IsValid() || !(tolerance >= 0)) return IW_ERR_INVALID_ARGUMENT;
   IwTA<IwPoint3d> pts;
@@ -854,65 +890,111 @@ IwStatus IwBSplineCurve::GlobalCurveSelfIntersect(const IwExtent1d& interval, do
   const unsigned n = pts.GetSize();
   if (n < 4) return IW_SUCCESS;
   const bool closed = IsClosed(interval, tolerance);
-  double size = 0;
-  std::vector<double> along(n, 0.0);
+  std::vector<double> along(n, 0.0), step(n - 1);
   for (unsigned i = 1; i < n; ++i) {
-    const double step = (pts[i] - pts[i - 1]).Length();
-    size = std::fmax(size, step);
-    along[i] = along[i - 1] + step;
+    step[i - 1] = (pts[i] - pts[i - 1]).Length();
+    along[i] = along[i - 1] + step[i - 1];
   }
+  // A piece of the polyline stands within a twentieth of its length of the curve, so two pieces
+  // farther apart than the tolerance and that much are not where the curve meets itself. Each
+  // piece's box is widened by half the tolerance and its own twentieth: pieces whose boxes do
+  // not overlap are farther apart than that, and the sweep along the widest axis of the curve
+  // looks only at pieces whose boxes overlap along it.
+  const unsigned m = n - 1;
+  std::vector<IwPoint3d> lo(m), hi(m);
+  IwPoint3d all0 = pts[0], all1 = pts[0];
+  for (unsigned i = 0; i < m; ++i) {
+    const double grow = 0.5 * tolerance + 0.05 * step[i];
+    for (int k = 0; k < 3; ++k) {
+      lo[i][k] = std::fmin(pts[i][k], pts[i + 1][k]) - grow;
+      hi[i][k] = std::fmax(pts[i][k], pts[i + 1][k]) + grow;
+      all0[k] = std::fmin(all0[k], pts[i + 1][k]);
+      all1[k] = std::fmax(all1[k], pts[i + 1][k]);
+    }
+  }
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (all1[k] - all0[k] > all1[axis] - all0[axis]) axis = k;
+  std::vector<unsigned> order(m);
+  for (unsigned i = 0; i < m; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](unsigned a, unsigned b) { return lo[a][axis] < lo[b][axis]; });
+  struct Near {
+    unsigned i, j;
+    double si, sj, distance;
+  };
+  std::vector<Near> candidates;
+  unsigned long looked = 0;
+  for (unsigned a = 0; a < m; ++a) {
+    const unsigned p = order[a];
+    for (unsigned b = a + 1; b < m && lo[order[b]][axis] <= hi[p][axis]; ++b) {
+      if (++looked % kSelfIntersectPoll == 0 && interrupt && interrupt->Stop()) return IW_ERR_STOPPED;
+      const unsigned q = order[b];
+      const unsigned i = std::min(p, q), j = std::max(p, q);
+      if (j < i + 2) continue;
+      if (closed && i == 0 && j + 2 == n) continue;  // the two ends of a closed curve
+      bool overlap = true;
+      for (int k = 0; k < 3 && overlap; ++k) overlap = lo[i][k] <= hi[j][k] && lo[j][k] <= hi[i][k];
+      if (!overlap) continue;
+      // Pieces that lie within twice the tolerance of each other along the curve are near by
+      // nature, not because the curve comes back to itself.
+      double apart = along[j] - along[i + 1];
+      if (closed) apart = std::fmin(apart, along[n - 1] - (along[j + 1] - along[i]));
+      if (apart <= 2 * tolerance) continue;
+      double si = 0, sj = 0;
+      const double near = SegmentSegmentDistance(pts[i], pts[i + 1], pts[j], pts[j + 1], &si, &sj);
+      if (near > tolerance + 0.05 * std::fmax(step[i], step[j])) continue;
+      if (candidates.size() >= kSelfIntersectCandidates) return IW_ERR_TOO_COMPLEX;
+      candidates.push_back({i, j, si, sj, near});
+    }
+  }
+  // Along the curve, as a search pair by pair would find them.
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Near& a, const Near& b) { return a.i != b.i ? a.i < b.i : a.j < b.j; });
   NM_GUARD({
     const Handle(Geom_BSplineCurve)& c = m_impl->c;
-    for (unsigned i = 0; i + 1 < n; ++i)
-      for (unsigned j = i + 2; j + 1 < n; ++j) {
-        if (closed && i == 0 && j + 2 == n) continue;  // the two ends of a closed curve
-        // Pieces that lie within twice the tolerance of each other along the curve are near by
-        // nature, not because the curve comes back to itself.
-        double apart = along[j] - along[i + 1];
-        if (closed) apart = std::fmin(apart, along[n - 1] - (along[j + 1] - along[i]));
-        if (apart <= 2 * tolerance) continue;
-        double si = 0, sj = 0;
-        const double near = SegmentSegmentDistance(pts[i], pts[i + 1], pts[j], pts[j + 1], &si, &sj);
-        if (near > tolerance + 0.05 * size) continue;
-        double t1 = ts[i] + si * (ts[i + 1] - ts[i]), t2 = ts[j] + sj * (ts[j + 1] - ts[j]);
-        double distance = near;
-        if (c->Degree() > 1) {
-          // The two short pieces of the curve on their own: the solver is quick on those.
-          Handle(Geom_BSplineCurve) pi = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
-          Handle(Geom_BSplineCurve) pj = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
-          pi->Segment(ts[i], ts[i + 1]);
-          pj->Segment(ts[j], ts[j + 1]);
-          GeomAPI_ExtremaCurveCurve ext(pi, pj, ts[i], ts[i + 1], ts[j], ts[j + 1]);
-          if (!ext.IsParallel() && ext.NbExtrema() > 0) {
-            ext.LowerDistanceParameters(t1, t2);
-            distance = ext.LowerDistance();
-          }
+    unsigned solved = 0;
+    for (const Near& k : candidates) {
+      const unsigned i = k.i, j = k.j;
+      double t1 = ts[i] + k.si * (ts[i + 1] - ts[i]), t2 = ts[j] + k.sj * (ts[j + 1] - ts[j]);
+      double distance = k.distance;
+      if (c->Degree() > 1) {
+        if (++solved % 64 == 0 && interrupt && interrupt->Stop()) return IW_ERR_STOPPED;
+        // The two short pieces of the curve on their own: the solver is quick on those.
+        Handle(Geom_BSplineCurve) pi = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+        Handle(Geom_BSplineCurve) pj = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+        pi->Segment(ts[i], ts[i + 1]);
+        pj->Segment(ts[j], ts[j + 1]);
+        GeomAPI_ExtremaCurveCurve ext(pi, pj, ts[i], ts[i + 1], ts[j], ts[j + 1]);
+        if (!ext.IsParallel() && ext.NbExtrema() > 0) {
+          ext.LowerDistanceParameters(t1, t2);
+          distance = ext.LowerDistance();
         }
-        if (distance > tolerance) continue;
-        if (t2 < t1) std::swap(t1, t2);
-        const double slack = 1e-9 * (1 + std::fabs(t1) + std::fabs(t2));
-        if (t2 - t1 <= slack) continue;
-        // Neighbouring pieces near one crossing give the same place: the closest stands for it.
-        const gp_Pnt q1 = c->Value(t1), q2 = c->Value(t2);
-        bool dup = false;
-        for (unsigned k = 0; k < solutions.GetSize() && !dup; ++k) {
-          IwSolution& o = solutions[k];
-          if (q1.Distance(c->Value(o.m_vStart[0])) > tolerance || q2.Distance(c->Value(o.m_vStart[1])) > tolerance)
-            continue;
-          dup = true;
-          if (distance < o.m_dDistance) {
-            o.m_vStart[0] = o.m_vEnd[0] = t1;
-            o.m_vStart[1] = o.m_vEnd[1] = t2;
-            o.m_dDistance = distance;
-          }
-        }
-        if (dup) continue;
-        IwSolution s;
-        s.m_vStart[0] = s.m_vEnd[0] = t1;
-        s.m_vStart[1] = s.m_vEnd[1] = t2;
-        s.m_dDistance = distance;
-        solutions.Add(s);
       }
+      if (distance > tolerance) continue;
+      if (t2 < t1) std::swap(t1, t2);
+      const double slack = 1e-9 * (1 + std::fabs(t1) + std::fabs(t2));
+      if (t2 - t1 <= slack) continue;
+      // Neighbouring pieces near one crossing give the same place: the closest stands for it.
+      const gp_Pnt q1 = c->Value(t1), q2 = c->Value(t2);
+      bool dup = false;
+      for (unsigned o = 0; o < solutions.GetSize() && !dup; ++o) {
+        IwSolution& s = solutions[o];
+        if (q1.Distance(c->Value(s.m_vStart[0])) > tolerance || q2.Distance(c->Value(s.m_vStart[1])) > tolerance)
+          continue;
+        dup = true;
+        if (distance < s.m_dDistance) {
+          s.m_vStart[0] = s.m_vEnd[0] = t1;
+          s.m_vStart[1] = s.m_vEnd[1] = t2;
+          s.m_dDistance = distance;
+        }
+      }
+      if (dup) continue;
+      IwSolution s;
+      s.m_vStart[0] = s.m_vEnd[0] = t1;
+      s.m_vStart[1] = s.m_vEnd[1] = t2;
+      s.m_dDistance = distance;
+      solutions.Add(s);
+    }
     return IW_SUCCESS;
   })
 }

@@ -142,9 +142,13 @@ class IwBSplineCurve : public IwCurve {
                       IwTA<IwPoint3d>& points, IwTA<double>* parameters = nullptr) const;
   // The places where the curve meets itself within tolerance: point solutions with the smaller
   // parameter in m_vStart[0], the larger in m_vStart[1]. The meeting of the two ends of a
-  // closed curve is not one.
-  IwStatus GlobalCurveSelfIntersect(const IwExtent1d& interval, double tolerance,
-                                    IwSolutionArray& solutions) const;
+  // closed curve is not one. The work is bounded: a curve that comes near itself at more than
+  // kSelfIntersectCandidates places gives IW_ERR_TOO_COMPLEX; the interrupt, when given, is
+  // asked every kSelfIntersectPoll pairs of pieces looked at.
+  static constexpr unsigned kSelfIntersectCandidates = 2000;
+  static constexpr unsigned kSelfIntersectPoll = 4096;
+  IwStatus GlobalCurveSelfIntersect(const IwExtent1d& interval, double tolerance, IwSolutionArray& solutions,
+                                    IwInterrupt* interrupt = nullptr) const;
   // A box around the curve over the interval (that of the control points of that piece).
   IwStatus CalculateBoundingBox(const IwExtent1d& interval, IwExtent3d& box) const;
   // The curve projected along the direction onto the plane through the origin with the
@@ -225,6 +229,11 @@ class IwBSplineSurface : public IwSurface {
   IwStatus CalculateContinuities(int direction, long& continuity, IwTA<double>& breaks) const;
   // Restricts the surface to the parameter box, which must lie in the natural domain.
   IwStatus TrimWithDomain(const IwExtent2d& domain);
+  // On a surface closed in the direction (0: u, 1: v), moves the seam: the same surface, its
+  // natural interval in that direction becomes [start, start + period], the point at u (or v)
+  // the one the surface had at u less whole periods. IW_ERR_INVALID_ARGUMENT when the surface
+  // is not closed in the direction.
+  IwStatus MoveSeam(int direction, double start);
 
   // ---- Closest points, dropping and lifting curves for the repair of trim loops ----
   // The points of the surface over the domain nearest to the point: the single nearest

@@ -16,7 +16,19 @@ enum : long {
   IW_ERR_FORMAT = 1013,            // stored solid bytes of this kernel that are damaged
   IW_ERR_FOREIGN_FORMAT = 1014,    // stored solid bytes that this kernel did not write
   IW_ERR_DEGENERATE = 1015,        // a zero-length vector or axis, a collapsed curve
-  IW_ERR_NOT_AVAILABLE = 1016      // an operation this kernel does not offer
+  IW_ERR_NOT_AVAILABLE = 1016,     // an operation this kernel does not offer
+  IW_ERR_STOPPED = 1017,           // the caller's interrupt asked a long search to stop
+  IW_ERR_TOO_COMPLEX = 1018        // a search that would pass its bound of work
+};
+
+// Asked now and then by the kernel's long searches, so that a caller can show that it still
+// works and let its user stop it: true ends the search with IW_ERR_STOPPED.
+class IwInterrupt {
+ public:
+  virtual bool Stop() = 0;
+
+ protected:
+  ~IwInterrupt() = default;
 };
 
 // The kernel's message routine: code, source file, line and an optional message. The text goes

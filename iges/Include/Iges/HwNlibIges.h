@@ -77,6 +77,8 @@ class HwNlibIgesProgressTracker {
   virtual long EntityCount(unsigned) { return kHwOk; }
   // Each entity translated, once, when it is done; another status stops the read.
   virtual long EntityProcessed(unsigned) { return kHwOk; }
+  // Now and then while one entity takes long to translate; another status stops the read.
+  virtual long StillWorking() { return kHwOk; }
 
  protected:
   ~HwNlibIgesProgressTracker() = default;

@@ -164,6 +164,8 @@ class HwTSLibTranslator {
   long ReportOptions();
   long ReportCounts();
   const HwNlibObjectToTSLib& GetConverter() const { return m_converter; }
+  // Asked during the long searches of the trims; a stop there ends the read.
+  void SetInterrupt(IwInterrupt* interrupt) { m_converter.SetInterrupt(interrupt); }
 
  protected:
   long Tolerance(double tolerance);

@@ -8,6 +8,7 @@
 #include "Iges/HwNlibObject.h"
 
 class IwContext;
+class IwInterrupt;
 class IwVector3d;
 class IwExtent1d;
 class IwAxis2Placement;
@@ -31,6 +32,9 @@ class HwNlibObjectToTSLib {
   double GetUVTolerance() const { return m_toleranceUV; }
   IwContext& GetContext() const { return *m_context; }
   HwAbstractMessageLogger& GetLogger() const { return *m_logger; }
+  // Asked during the long searches of a trim, null for none: a stop there fails the trim with
+  // IW_ERR_STOPPED.
+  void SetInterrupt(IwInterrupt* interrupt) { m_interrupt = interrupt; }
 
   // Dimension 3: model-space curves, against the 3D tolerance; 2: parameter-space curves,
   // against the UV tolerance. Segments made before a failure stay in the caller's list.
@@ -73,6 +77,7 @@ class HwNlibObjectToTSLib {
   HwAbstractMessageLogger* m_logger;
   double m_tolerance3d = 0;
   double m_toleranceUV = 0;
+  IwInterrupt* m_interrupt = nullptr;
 };
 
 // The records it makes live on the caller's arena: the objects handed out are valid while it is

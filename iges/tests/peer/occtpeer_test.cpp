@@ -910,3 +910,138 @@ TEST(IgesPeer, KernelSolidsExportedForThePeer)
     }
     EXPECT_EQ(solidsFound, 1);
 }
+
+// ---- Faces whose loops reach across a seam --------------------------------------------------------
+
+#include <GeomConvert.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+
+#include "../igestextfile.h"
+
+namespace {
+// What our reader makes of a file as kernel solids: their area and the log.
+struct OurFaces {
+    long status = 0;
+    unsigned breps = 0;
+    double area = 0;
+    std::string log;
+};
+OurFaces ReadOurFaces(const std::string& path)
+{
+    IwContext ctx;
+    QuietLogger log;
+    IwTA<IwCurve*> curves;
+    IwTA<IwSurface*> surfaces;
+    IwTA<IwBrep*> breps;
+    OurFaces out;
+    out.status = hwiges_ReadIges(ctx, path.c_str(), log, &curves, 1, &surfaces, 1, &breps, 1, 0);
+    out.breps = breps.GetSize();
+    for (unsigned i = 0; i < breps.GetSize(); ++i) {
+        out.area += nmtest::Area(*breps[i]);
+        delete breps[i];
+    }
+    for (unsigned i = 0; i < curves.GetSize(); ++i)
+        delete curves[i];
+    for (unsigned i = 0; i < surfaces.GetSize(); ++i)
+        delete surfaces[i];
+    out.log = log.text;
+    return out;
+}
+
+double PeerArea(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props, 1e-9);
+    return props.Mass();
+}
+} // namespace
+
+// Faces on periodic B-spline surfaces, as the peer writes them (knots that run on past the
+// surface's ends, the loop in the period the face lies in): trimmed as the peer trims them, with
+// no fallback to the whole surface.
+TEST(IgesPeer, PeerFacesOnPeriodicSplinesAreTrimmedAsThePeerTrimsThem)
+{
+    const gp_Ax3 axes(gp::Origin(), gp::DZ(), gp::DX());
+    Handle(Geom_BSplineSurface) cylinder = GeomConvert::SurfaceToBSplineSurface(
+        new Geom_RectangularTrimmedSurface(new Geom_CylindricalSurface(axes, 10), 0.0, 2 * kPi, 0.0, 30.0));
+    Handle(Geom_BSplineSurface) torus = GeomConvert::SurfaceToBSplineSurface(new Geom_ToroidalSurface(axes, 20, 5));
+    Handle(Geom_BSplineSurface) sphere = GeomConvert::SurfaceToBSplineSurface(new Geom_SphericalSurface(axes, 10));
+    for (const Handle(Geom_BSplineSurface)& s : {cylinder, torus, sphere})
+        if (!s->IsUPeriodic())
+            s->SetUPeriodic();
+    const struct {
+        const char* name;
+        Handle(Geom_BSplineSurface) surface;
+        double u0, u1, v0, v1;
+    } cases[] = {{"cylinder across the seam", cylinder, -kPi / 2, kPi / 2, 0, 30},
+                 {"cylinder inside", cylinder, 0.5, 2.5, 5, 20},
+                 {"torus across the seam", torus, -kPi / 2, kPi / 2, 0, 2 * kPi},
+                 {"torus, a piece of the tube", torus, 1, 2, 0.5, 2},
+                 {"sphere across the seam, to its pole", sphere, -kPi / 2, kPi / 2, -kPi / 2, 0.5}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string path = PeerPath(std::string("periodic-") + k.name + ".igs");
+        PeerWrite(BRepBuilderAPI_MakeFace(k.surface, k.u0, k.u1, k.v0, k.v1, 1e-7).Face(), path);
+        const double theirs = PeerArea(PeerRead(path));
+        const OurFaces ours = ReadOurFaces(path);
+        ASSERT_EQ(ours.status, 1000) << ours.log;
+        EXPECT_EQ(ours.breps, 1u) << ours.log;
+        EXPECT_NEAR(ours.area, theirs, 1e-3 * theirs) << ours.log;
+        EXPECT_EQ(ours.log.find("trim failed"), std::string::npos) << ours.log;
+    }
+}
+
+// A cylinder closed over [0, 2 pi] trimmed by loops given in its parameters only: a loop across
+// the seam (below 0, or past 2 pi) comes in whole, as does one a period away; the areas are the
+// loops' own and the peer's.
+TEST(IgesPeer, LoopsAcrossTheSeamOfAClosedSurfaceStayWhole)
+{
+    const struct {
+        const char* name;
+        double u0, u1;
+    } cases[] = {{"across the seam, half round", -kPi / 2, kPi / 2},
+                 {"across the seam, mostly after it", -0.3, 1.0},
+                 {"across the seam at its far end", 5.5, 7.0},
+                 {"a period on", 2 * kPi + 0.5, 2 * kPi + 2},
+                 {"inside", 0.7, 2.2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string path = PeerPath(std::string("seam-") + k.name + ".igs");
+        std::ofstream(path) << igestext::TrimmedCylinder(10, 30, k.u0, k.u1, 2, 25);
+        const double expected = igestext::TrimmedCylinderArea(10, k.u0, k.u1, 2, 25);
+        EXPECT_NEAR(PeerArea(PeerRead(path)), expected, 1e-6 * expected) << "the peer's area";
+        const OurFaces ours = ReadOurFaces(path);
+        ASSERT_EQ(ours.status, 1000) << ours.log;
+        EXPECT_EQ(ours.breps, 1u) << ours.log;
+        EXPECT_NEAR(ours.area, expected, 1e-6 * expected) << ours.log;
+    }
+}
+
+// Untrimmed surfaces come in as faces with all four sides: a strip narrower at its ends than
+// the file's resolution, lifted in its middle, on few poles and on many; the peer reads the same
+// area.
+TEST(IgesPeer, NarrowStripsComeInWithTheirFourSides)
+{
+    for (int poles : {4, 12, 40}) {
+        SCOPED_TRACE(testing::Message() << poles << " poles a side");
+        const std::string path = PeerPath("strip-" + std::to_string(poles) + ".igs");
+        std::ofstream(path) << igestext::File({igestext::BumpedStrip(poles, 1, 0.02, 0.3)}, 0.05);
+        IwContext ctx;
+        QuietLogger log;
+        IwTA<IwCurve*> curves;
+        IwTA<IwSurface*> surfaces;
+        IwTA<IwBrep*> breps;
+        ASSERT_EQ(hwiges_ReadIges(ctx, path.c_str(), log, &curves, 1, &surfaces, 1, &breps, 1, 0), 1000) << log.text;
+        ASSERT_EQ(breps.GetSize(), 1u) << log.text;
+        std::unique_ptr<IwBrep> brep(breps[0]);
+        IwTA<IwEdge*> edges;
+        brep->GetEdges(edges);
+        EXPECT_EQ(edges.GetSize(), 4u) << log.text;
+        EXPECT_TRUE(nmtest::IsSound(*brep));
+        const double theirs = PeerArea(PeerRead(path));
+        EXPECT_GT(theirs, 0.02);
+        EXPECT_NEAR(nmtest::Area(*brep), theirs, 0.01 * theirs) << log.text;
+    }
+}

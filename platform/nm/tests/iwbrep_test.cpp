@@ -350,3 +350,74 @@ TEST(IwBrepLoops, TrimCurveEndsAreJoined) {
   }
   for (unsigned i = 0; i < 4; ++i) delete curves[i];
 }
+
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+
+#include "nm/nmimpl.h"
+
+namespace {
+// The rectangle [0, 1] x [0, width] of z = 0 with its middle lifted to the height h along
+// f(x) f(y), f(t) = 1 - (2t - 1)^4: one patch of degree 4 whose top is flat (no curvature there),
+// as given (n = 5), or refined to n x n poles standing ever closer.
+IwBSplineSurface* FlatTop(int n, double h, double width = 1) {
+  const double c[5] = {0, 2, 0, 2, 0};  // f in the Bernstein basis of degree 4
+  TColgp_Array2OfPnt poles(1, 5, 1, 5);
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) poles(i + 1, j + 1) = gp_Pnt(i / 4.0, width * j / 4.0, h * c[i] * c[j]);
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 0;
+  knots(2) = 1;
+  TColStd_Array1OfInteger mults(1, 2);
+  mults(1) = mults(2) = 5;
+  Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 4, 4);
+  for (int k = 1; k < n - 4; ++k) {
+    s->InsertUKnot(double(k) / (n - 4), 1, 1e-12);
+    s->InsertVKnot(double(k) / (n - 4), 1, 1e-12);
+  }
+  return nm::MakeSurface(s);
+}
+}  // namespace
+
+// A face made on a whole surface has the surface's four sides as its edges, whatever the
+// number of poles, also where two sides are shorter than the solid's tolerance (a narrow strip:
+// a side of length is no point), and the solid's box holds every point of the surface, its flat
+// top as well.
+TEST(IwBrep, FaceOfAWholeSurfaceHasItsFourSidesAndItsBoxHoldsIt) {
+  const struct {
+    int poles;
+    double width, tolerance;
+  } cases[] = {{5, 1, 0.01}, {12, 1, 0.01}, {60, 1, 0.01}, {120, 1, 0.01}, {5, 0.02, 0.04}, {60, 0.02, 0.04}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.poles << " poles, " << c.width << " wide");
+    IwContext ctx;
+    IwBSplineSurface* s = FlatTop(c.poles, 0.6, c.width);
+    std::unique_ptr<IwBSplineSurface> copy(new (ctx) IwBSplineSurface(*s));
+    IwBrep brep(ctx, c.tolerance);
+    IwFace* face = nullptr;
+    ASSERT_EQ(brep.CreateFaceFromSurface(s, s->GetNaturalUVDomain(), face), IW_SUCCESS);
+    IwTA<IwEdge*> edges;
+    brep.GetEdges(edges);
+    EXPECT_EQ(edges.GetSize(), 4u);
+    EXPECT_TRUE(nmtest::IsSound(brep));
+    EXPECT_GT(nmtest::Area(brep), c.width);
+    IwExtent3d box;
+    ASSERT_EQ(brep.CalculateBoundingBox(box), IW_SUCCESS);
+    const IwExtent2d d = copy->GetNaturalUVDomain();
+    double top = 0;
+    int outside = 0;
+    for (int i = 0; i <= 40; ++i)
+      for (int j = 0; j <= 40; ++j) {
+        IwPoint3d p;
+        ASSERT_EQ(copy->EvaluatePoint(d.Evaluate(i / 40.0, j / 40.0), p), IW_SUCCESS);
+        top = std::fmax(top, p.z());
+        for (int k = 0; k < 3; ++k) outside += p[k] < box.GetMin()[k] - 1e-9 || p[k] > box.GetMax()[k] + 1e-9;
+      }
+    EXPECT_EQ(outside, 0) << "box top " << box.GetMax().z() << ", surface's " << top;
+    // Held, and not by much more than the surface needs.
+    EXPECT_LE(box.GetMax().z(), top + 0.05);
+  }
+}
+

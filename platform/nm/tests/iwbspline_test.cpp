@@ -178,12 +178,13 @@ TEST(IwBSplineSurface, BilinearPlane) {
 
 // A full cylinder of radius r and height h about z: four rational quadratic quarter arcs in u,
 // a line in v, as a record.
-TEST(IwBSplineSurface, CylinderFromRecordPointsAndClosure) {
+// The cylinder of radius r and height h about the z axis, closed in u over [0, 1]: four quarter
+// arcs.
+IwBSplineSurface* RecordCylinder(IwContext& ctx, double r, double h) {
   stacks st;
   N_inurbs(&st);
-  const double r = 3, h = 5;
   surface* rec = S_getsur(8, 1, 2, 1, 11, 3, &st);
-  ASSERT_NE(rec, nullptr);
+  EXPECT_NE(rec, nullptr);
   const double ring[9][3] = {{1, 0, 1}, {1, 1, kR2}, {0, 1, 1}, {-1, 1, kR2}, {-1, 0, 1},
                              {-1, -1, kR2}, {0, -1, 1}, {1, -1, kR2}, {1, 0, 1}};
   for (int i = 0; i <= 8; ++i)
@@ -195,9 +196,17 @@ TEST(IwBSplineSurface, CylinderFromRecordPointsAndClosure) {
   for (int i = 0; i < 12; ++i) rec->knu->U[i] = U[i];
   const double V[] = {0, 0, 1, 1};
   for (int i = 0; i < 4; ++i) rec->knv->U[i] = V[i];
+  IwBSplineSurface* s = new (ctx) IwBSplineSurface(ctx, *rec);
+  N_enurbs(&st);
+  return s;
+}
+
+TEST(IwBSplineSurface, CylinderFromRecordPointsAndClosure) {
+  const double r = 3, h = 5;
   IwContext ctx;
-  IwBSplineSurface s(ctx, *rec);
-  N_enurbs(&st);  // the surface keeps nothing of the record
+  // The surface keeps nothing of the record, which is gone by now.
+  std::unique_ptr<IwBSplineSurface> made(RecordCylinder(ctx, r, h));
+  IwBSplineSurface& s = *made;
   ASSERT_TRUE(s.IsValid());
   for (int i = 0; i <= 20; ++i) {
     IwPoint3d p;
@@ -360,6 +369,76 @@ IwBSplineSurface* Polyhedral(IwContext& ctx, const std::vector<std::vector<IwPoi
   IwBSplineSurface* s = new (ctx) IwBSplineSurface(ctx, *rec);
   N_enurbs(&st);
   return s;
+}
+
+// A cylinder stored as a periodic surface is: three arcs of 120 degrees (weights 1, 1/2), the
+// end poles the same, the u knots running a span past each end of the range [4, 10].
+IwBSplineSurface* PeriodicRecordCylinder(IwContext& ctx, double r, double h) {
+  stacks st;
+  N_inurbs(&st);
+  surface* rec = S_getsur(6, 1, 2, 1, 9, 3, &st);
+  EXPECT_NE(rec, nullptr);
+  for (int i = 0; i <= 6; ++i) {
+    const double a = kPi / 3 * (i + 2), w = i % 2 ? 0.5 : 1, d = i % 2 ? 2 : 1;
+    for (int j = 0; j <= 1; ++j)
+      rec->net->Pw[i][j] = {r * d * std::cos(a) * w, r * d * std::sin(a) * w, h * j * w, w};
+  }
+  const double U[] = {2, 4, 4, 6, 6, 8, 8, 10, 10, 12};
+  for (int i = 0; i < 10; ++i) rec->knu->U[i] = U[i];
+  const double V[] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) rec->knv->U[i] = V[i];
+  IwBSplineSurface* s = new (ctx) IwBSplineSurface(ctx, *rec);
+  N_enurbs(&st);
+  return s;
+}
+
+// A surface whose knots run on past its ends is smooth where it is a surface: the knots at and
+// beyond its ends are no breaks.
+TEST(IwBSplineSurface, KnotsBeyondTheEndsAreNoBreaks) {
+  IwContext ctx;
+  for (bool periodic : {false, true}) {
+    SCOPED_TRACE(periodic ? "stored as periodic" : "clamped");
+    std::unique_ptr<IwBSplineSurface> s(periodic ? PeriodicRecordCylinder(ctx, 3, 5) : RecordCylinder(ctx, 3, 5));
+    ASSERT_TRUE(s->IsValid());
+    if (periodic) {
+      EXPECT_NEAR(s->GetNaturalUVDomain().GetUInterval().GetMin(), 4, 1e-12);
+      IwPoint3d p;
+      ASSERT_EQ(s->EvaluatePoint(IwPoint2d(7, 0.5), p), IW_SUCCESS);
+      EXPECT_NEAR(std::hypot(p.x(), p.y()), 3, 1e-9);
+    }
+    long continuity = 0;
+    IwTA<double> breaks;
+    ASSERT_EQ(s->CalculateContinuities(0, continuity, breaks), IW_SUCCESS);
+    EXPECT_EQ(continuity, IW_CONT_G1);
+    EXPECT_EQ(breaks.GetSize(), 0u);
+  }
+}
+
+// The seam of a closed surface moved to each place of a table: the same points, a period away
+// where the new domain leaves the old one; the other direction and an open direction refuse.
+TEST(IwBSplineSurface, SeamMovesWithTheSurfaceKept) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineSurface> original(RecordCylinder(ctx, 3, 5));
+  for (double start : {-0.5, -0.125, 0.3, 0.75, 1.6}) {
+    SCOPED_TRACE(start);
+    std::unique_ptr<IwBSplineSurface> s(new (ctx) IwBSplineSurface(*original));
+    ASSERT_EQ(s->MoveSeam(0, start), IW_SUCCESS);
+    const IwExtent2d d = s->GetNaturalUVDomain();
+    EXPECT_NEAR(d.GetUInterval().GetMin(), start, 1e-12);
+    EXPECT_NEAR(d.GetUInterval().GetMax(), start + 1, 1e-12);
+    EXPECT_NEAR(d.GetVInterval().GetMax(), 1, 1e-12);
+    EXPECT_TRUE(s->IsClosed(d, 0));
+    for (int i = 0; i <= 16; ++i) {
+      const double u = start + i / 16.0;
+      IwPoint3d p, q;
+      ASSERT_EQ(s->EvaluatePoint(IwPoint2d(u, 0.3), p), IW_SUCCESS);
+      ASSERT_EQ(original->EvaluatePoint(IwPoint2d(u - std::floor(u), 0.3), q), IW_SUCCESS);
+      ExpectNear(p, q, 1e-9);
+    }
+  }
+  std::unique_ptr<IwBSplineSurface> s(new (ctx) IwBSplineSurface(*original));
+  EXPECT_EQ(s->MoveSeam(1, 0.5), IW_ERR_INVALID_ARGUMENT);
+  EXPECT_EQ(s->GetNaturalUVDomain().GetUInterval().GetMin(), 0);
 }
 
 TEST(IwBSplineSurface, CanonicalFormContinuityAndTrim) {
@@ -554,6 +633,67 @@ TEST(IwBSplineCurveEdit, SelfIntersections) {
   std::unique_ptr<IwBSplineCurve> q(QuarterCircle(ctx, 1));
   ASSERT_EQ(q->GlobalCurveSelfIntersect(q->GetNaturalInterval(), 1e-6, s), IW_SUCCESS);
   EXPECT_EQ(s.GetSize(), 0u);
+}
+
+namespace {
+// A closed cubic loop through n points round the circle of radius 10, as a trim loop of many
+// spans is; `far` moves one control point that far out, as a damaged number in a file does.
+IwBSplineCurve* RoundLoop(IwContext& ctx, int n, double far) {
+  IwTA<IwPoint3d> pts;
+  IwTA<unsigned long> mult;
+  IwTA<double> knots;
+  for (int i = 0; i <= n; ++i) {
+    const double a = 2 * kPi * (i % n) / n;
+    pts.Add(IwPoint3d(10 * std::cos(a), 10 * std::sin(a), 0));
+  }
+  if (far > 0) pts[unsigned(n / 3)] = IwPoint3d(far, far / 3, 0);
+  for (int k = 0; k <= n - 2; ++k) {
+    knots.Add(k);
+    mult.Add(k == 0 || k == n - 2 ? 4 : 1);
+  }
+  IwBSplineCurve* c = nullptr;
+  EXPECT_EQ(IwBSplineCurve::CreateCanonical(ctx, 3, 3, pts, 0, mult, knots, 0, nullptr, nullptr, c), IW_SUCCESS);
+  return c;
+}
+
+// Counts the times it is asked; asks to stop from the given time on (0: never).
+struct CountingInterrupt : IwInterrupt {
+  unsigned asked = 0, stopAt = 0;
+  bool Stop() override { return ++asked == stopAt || (stopAt && asked > stopAt); }
+};
+}  // namespace
+
+// The search of a loop of many spans, whole or with one control point thrown far out, looks at
+// few pairs of its pieces (the interrupt is asked once every so many), ends within its bound, and
+// a stop asked ends it.
+TEST(IwBSplineCurveEdit, SelfIntersectionSearchIsBoundedAndStops) {
+  IwContext ctx;
+  const struct {
+    const char* name;
+    int poles;
+    double far;
+    unsigned mostAsked;
+  } cases[] = {{"a round loop", 2000, 0, 16}, {"a control point thrown far out", 2000, 1e9, 64}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::unique_ptr<IwBSplineCurve> c(RoundLoop(ctx, k.poles, k.far));
+    CountingInterrupt interrupt;
+    IwSolutionArray s;
+    const IwStatus status = c->GlobalCurveSelfIntersect(c->GetNaturalInterval(), 1e-6, s, &interrupt);
+    EXPECT_TRUE(status == IW_SUCCESS || status == IW_ERR_TOO_COMPLEX) << status;
+    if (k.far == 0) {
+      EXPECT_EQ(status, IW_SUCCESS);
+      EXPECT_EQ(s.GetSize(), 0u);
+    }
+    EXPECT_LE(interrupt.asked, k.mostAsked);
+  }
+  // Stopped at its first question, the search gives up at once.
+  std::unique_ptr<IwBSplineCurve> c(RoundLoop(ctx, 2000, 0));
+  CountingInterrupt stop;
+  stop.stopAt = 1;
+  IwSolutionArray s;
+  EXPECT_EQ(c->GlobalCurveSelfIntersect(c->GetNaturalInterval(), 1e-6, s, &stop), IW_ERR_STOPPED);
+  EXPECT_EQ(stop.asked, 1u);
 }
 
 TEST(IwBSplineSurfaceSolve, ClosestPointsDropLiftAndProjection) {
