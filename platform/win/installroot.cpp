@@ -161,9 +161,15 @@ std::string UserCopyPath(std::string_view relativeName) {
 }
 
 bool FolderWritable(const std::string& folder) {
+  // A folder still to make takes new files when the nearest folder above it that exists does.
+  std::string existing = folder;
   struct stat st;
-  return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         access(folder.c_str(), W_OK | X_OK) == 0;
+  while (!existing.empty() && stat(existing.c_str(), &st) != 0) {
+    const size_t slash = existing.rfind('/');
+    if (slash == std::string::npos) return false;
+    existing.resize(slash == 0 ? 1 : slash);
+  }
+  return !existing.empty() && S_ISDIR(st.st_mode) && access(existing.c_str(), W_OK | X_OK) == 0;
 }
 
 bool InstallFolderWritable(std::string_view relativeFolder) { return FolderWritable(NativePath(relativeFolder)); }

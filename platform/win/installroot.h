@@ -46,11 +46,11 @@ std::string UserDataFolder();
 // The user's counterpart of an installation folder or file named relative to the root
 // ("CONFIG\CUTRA.INI"), with slashes; empty without a user data folder.
 std::string UserCopyPath(std::string_view relativeName);
-// True when the installation's folder (relative to the root, "CONFIG") takes new files: it
-// exists and this user may write in it. An installation shared by its users, or on a read-only
-// disk, does not.
+// True when the installation's folder (relative to the root, "CONFIG") takes new files: this
+// user may write in it (or, while it is missing, in the folder above it that exists). An
+// installation shared by its users, or on a read-only disk, does not.
 bool InstallFolderWritable(std::string_view relativeFolder);
-// True when files can be made in `folder` (an absolute native path).
+// True when files can be made in `folder` (an absolute native path), as above.
 bool FolderWritable(const std::string& folder);
 // The user's copy of an installation file when there is one (it is read first), else the
 // installation's file (NativePath).
