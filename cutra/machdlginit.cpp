@@ -143,14 +143,14 @@ void CMachiningDlg::ChooseMachine() {
   if (sel >= 0) LabelMachineBox(named ? 1 : 2);
 }
 
-// 0: the machine the user chose here; 1: the one the drawing names; 2: the default machine.
+// 0: the machine the user chose here; 1: the one the drawing names; 2: the default machine. The
+// group's title says it: a longer label beside the box would widen the dialog and move its buttons.
 void CMachiningDlg::LabelMachineBox(int why) {
   QWidget* combo = GetDlgItemWidget(machdlg::kIdMachineCombo);
-  QWidget* top = GetDialog();
-  if (!combo || !top) return;
-  static const char* const kTexts[] = {"&Machine:", "&Machine (the drawing's):", "&Machine (the default):"};
-  for (QLabel* label : top->findChildren<QLabel*>())
-    if (label->buddy() == combo) label->setText(QString::fromUtf8(kTexts[why >= 0 && why <= 2 ? why : 0]));
+  auto* group = combo ? qobject_cast<QGroupBox*>(combo->parentWidget()) : nullptr;
+  if (!group) return;
+  static const char* const kTitles[] = {"Machine", "Machine: the drawing's", "Machine: the default"};
+  group->setTitle(QString::fromUtf8(kTitles[why >= 0 && why <= 2 ? why : 0]));
 }
 
 // The extent of the toolpaths is a table: a row per axis, a column per value, under the template's

@@ -6,6 +6,7 @@
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -43,12 +44,11 @@ bool Visible(CMachiningDlg& dlg, int id) {
   return w && !w->isHidden();
 }
 
-// The text of the machine box's label.
+// The title of the machine box's group.
 std::string MachineLabel(CMachiningDlg& dlg) {
   QWidget* combo = dlg.GetDlgItemWidget(machdlg::kIdMachineCombo);
-  for (QLabel* label : dlg.GetDialog()->findChildren<QLabel*>())
-    if (combo && label->buddy() == combo) return label->text().toStdString();
-  return "<no label>";
+  auto* group = combo ? qobject_cast<QGroupBox*>(combo->parentWidget()) : nullptr;
+  return group ? group->title().toStdString() : "<no group>";
 }
 
 const double kSmallBox[6] = {0.02, 0.03, 0.003, 0.05, 0.06, 0.005};
@@ -414,7 +414,7 @@ TEST_F(MachDlgTest, ADrawingOpensOnItsOwnMachineOrTheDefaultNeverOnTheLastUsed) 
       auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(machdlg::kIdMachineCombo));
       combo->SetCurSel(1);
       dlg.OnSelchangeMachine();
-      EXPECT_EQ(MachineLabel(dlg), "&Machine:") << "the user's own choice";
+      EXPECT_EQ(MachineLabel(dlg), "Machine") << "the user's own choice";
       Click(dlg, IDOK);
       dlg.EndDialog(IDCANCEL);
     });
@@ -422,11 +422,11 @@ TEST_F(MachDlgTest, ADrawingOpensOnItsOwnMachineOrTheDefaultNeverOnTheLastUsed) 
   EXPECT_EQ(std::string(MacGetMacName()), "Beta");
   std::string label;
   EXPECT_EQ(opened(&label), "Beta");
-  EXPECT_EQ(label, "&Machine (the drawing's):");
+  EXPECT_EQ(label, "Machine: the drawing's");
   // Another drawing, which names none: the default machine, not the one the run went to.
   MacSetMacName("");
   EXPECT_EQ(opened(&label), "Alpha");
-  EXPECT_EQ(label, "&Machine (the default):");
+  EXPECT_EQ(label, "Machine: the default");
   MacSetMacName("Gamma");
   EXPECT_EQ(opened(&label), "Gamma");
   EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().text;
