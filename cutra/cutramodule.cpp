@@ -1,6 +1,8 @@
 // Start-up, profile, texts, help and display unit of the machining framework.
 #include "cutramodule.h"
 
+#include "machlist.h"
+
 #include "shell/unitvalues.h"
 #include "win/installroot.h"
 #include "win/profile.h"
@@ -42,7 +44,7 @@ std::string CutraRootPath() {
   return root;
 }
 
-std::string CutraProfilePath() { return qv::NativePath("CONFIG\\CUTRA.INI"); }
+std::string CutraProfilePath() { return MachineListPath(); }
 
 std::string CutraHelpFile() { return Values().help; }
 

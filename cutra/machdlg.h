@@ -213,8 +213,10 @@ class CMachiningDlg : public KxDialog {
   int SaveControls();  // UpdateData(TRUE)
   void LoadControls();  // UpdateData(FALSE)
   void LayOut();
+  void ShowExtentGrid();
   void FillMachineCombo();
   void ChooseMachine();
+  void LabelMachineBox(int why);
   void ApplyExtentEditable(bool editable);
   int ColourCount() const { return m_colourList.GetEntryCount(); }
   void SelectColourEntry(int index);

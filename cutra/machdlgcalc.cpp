@@ -140,7 +140,7 @@ std::vector<Overflow> FindOverflows(const Box& contents, const Box& limits, bool
   const int axes = withZ ? 3 : 2;
   for (int a = 0; a < axes; ++a) {
     if (contents.max[a] > limits.max[a] + kOverflowTolerance)
-      out.push_back({static_cast<Side>(2 * a), limits.max[a] - contents.max[a]});
+      out.push_back({static_cast<Side>(2 * a), contents.max[a] - limits.max[a]});
     if (contents.min[a] < limits.min[a] - kOverflowTolerance)
       out.push_back({static_cast<Side>(2 * a + 1), limits.min[a] - contents.min[a]});
   }

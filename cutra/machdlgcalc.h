@@ -63,7 +63,7 @@ bool CheckZBetweenContours(ZLevels& z, double& low, double& high);
 enum Side { kXPlus, kXMinus, kYPlus, kYMinus, kZPlus, kZMinus };
 struct Overflow {
   Side side;
-  double amount;  // limit minus contents, signed
+  double amount;  // how far the contents pass the limit on that side: never negative
 };
 inline constexpr double kOverflowTolerance = 0.000001;
 // The sides on which `contents` passes `limits` by more than the tolerance; Z only when asked.

@@ -116,10 +116,12 @@ void CMachiningDlg::ChooseMachine() {
     if (static_cast<int>(combo->GetItemData(i)) == slot) position = i;
   const std::string wanted = MacGetMacName().Utf8();
   int chosen = position;
+  bool named = false;
   if (!wanted.empty()) {
     const int found = combo->FindStringExact(-1, wanted.c_str());
     if (found != CB_ERR) {
       chosen = found;
+      named = true;
     } else {
       CString proposed;
       if (count > 0) combo->GetLBText(position, proposed);
@@ -137,6 +139,18 @@ void CMachiningDlg::ChooseMachine() {
   combo->SetCurSel(count > 0 ? chosen : -1);
   const int sel = combo->GetCurSel();
   m_machineFile = GetMachineFilePath(sel >= 0 ? static_cast<int>(combo->GetItemData(sel)) : 0).Utf8();
+  // The box says why it shows that machine: the drawing's own, or the default one.
+  if (sel >= 0) LabelMachineBox(named ? 1 : 2);
+}
+
+// 0: the machine the user chose here; 1: the one the drawing names; 2: the default machine. The
+// group's title says it: a longer label beside the box would widen the dialog and move its buttons.
+void CMachiningDlg::LabelMachineBox(int why) {
+  QWidget* combo = GetDlgItemWidget(machdlg::kIdMachineCombo);
+  auto* group = combo ? qobject_cast<QGroupBox*>(combo->parentWidget()) : nullptr;
+  if (!group) return;
+  static const char* const kTitles[] = {"Machine", "Machine: the drawing's", "Machine: the default"};
+  group->setTitle(QString::fromUtf8(kTitles[why >= 0 && why <= 2 ? why : 0]));
 }
 
 // The extent of the toolpaths is a table: a row per axis, a column per value, under the template's
@@ -223,6 +237,7 @@ BOOL CMachiningDlg::OnInitDialog() {
 void CMachiningDlg::OnSelchangeMachine() {
   CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(machdlg::kIdMachineCombo));
   const int sel = combo ? combo->GetCurSel() : -1;
+  LabelMachineBox(0);
   m_machineFile = GetMachineFilePath(sel >= 0 ? static_cast<int>(combo->GetItemData(sel)) : 0).Utf8();
   // The output and the placement the user chose stay as chosen where the next machine offers
   // them; those the user left take the next machine's own.
@@ -283,13 +298,21 @@ void CMachiningDlg::ApplyMachine(const KeptChoices* kept) {
   SplitJob();
 }
 
+// The extent grid by the machine's layout; free placement shows it on every machine, since its
+// fields are where the user types the position of the toolpaths. The sizes are never typed.
+void CMachiningDlg::ShowExtentGrid() {
+  const bool menu2D = m_mac.Menu2D != 0;
+  const bool colours = m_colourListFilled != 0;
+  const bool extent = !((menu2D && m_mac.Menu2DGlobal) || (menu2D && colours)) || m_reference == 6;
+  for (int id : {288, 289, 1052, 1053, 286, 1054, 290, 291, 1055, 1313, 1314, 1315, 1309, 1310, 1311, 1312})
+    ShowControl(id, extent, extent);
+  for (int id : {1056, 287, 1057}) ShowControl(id, extent, false);
+}
+
 void CMachiningDlg::LayOut() {
   const bool menu2D = m_mac.Menu2D != 0;
   const bool colours = m_colourListFilled != 0;
-  const bool extent = !((menu2D && m_mac.Menu2DGlobal) || (menu2D && colours));
-  for (int id : {288, 289, 1052, 1053, 286, 1054, 290, 291, 1055, 1056, 287, 1057, 1313, 1314, 1315, 1309, 1310, 1311,
-                 1312})
-    ShowControl(id, extent, extent);
+  ShowExtentGrid();
   for (int id : {1271, 1277}) ShowControl(id, !(menu2D && colours), !(menu2D && colours));
   const bool slices = menu2D && colours;
   for (int id : {1268, 1283, 1286, 1289, 1292, 1295, 1298, 1301, 1320, 1321, 1322, 1323, 1263, 1264, 1265, 1266, 1260,

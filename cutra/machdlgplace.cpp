@@ -113,6 +113,7 @@ void CMachiningDlg::ComputePlacement() {
   m_placement = machdlg::ComputePlacement(m_materialBox, m_orientation, choice, point);
   m_reference = choice;
   m_mac.PositionCalage = choice;
+  ShowExtentGrid();
   ApplyExtentEditable(choice == 6);
   if (m_pJob)
     m_pJob->SetMatrix(m_placement.data(), m_mac.AF, m_mac.AVM, m_mac.AVMA, m_mac.VTA);

@@ -47,9 +47,9 @@ MachRunSettings CMachiningDlg::RunSettings() const {
 
 int CMachiningDlg::Run(int runFlag) {
   if (!SaveControls()) return 0;
-  // The default machine is kept as the slot of the chosen machine, as the machine setup keeps it.
-  if (CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(machdlg::kIdMachineCombo)))
-    if (const int sel = combo->GetCurSel(); sel >= 0) SetDefaultMachine(static_cast<int>(combo->GetItemData(sel)));
+  // The default machine stays the one the machine setup names: the drawing records the machine
+  // it goes to (with its settings, below), so that it opens on it again, while every other
+  // drawing keeps opening on the default rather than on the machine the last run went to.
   std::string driver = m_mac.DLL.Utf8();
   for (char& c : driver) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (!m_colourListFilled && driver.find("MAC_ASC_VYQ_2D.DLL") != std::string::npos &&

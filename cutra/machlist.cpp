@@ -1,6 +1,8 @@
 // Machine list, template scan and machine-file accessors.
 #include "machlist.h"
 
+#include <sys/stat.h>
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -79,7 +81,33 @@ double ParseReal(const std::string& raw, double defaultValue) {
   return v;
 }
 
+// The user's own machine list made from the installation's: the machine files it names first,
+// the list last, so that a list in the user's folder always has its machines beside it.
+bool MakeOwnMachineList(const std::string& installed, const std::string& own) {
+  const std::string from = FolderOf(installed), to = FolderOf(own);
+  if (!qv::MakeFolderPath(to.substr(0, to.size() - 1))) return false;
+  struct stat st;
+  if (::stat(installed.c_str(), &st) != 0) return true;  // nothing installed yet: the list starts empty
+  const int n = std::clamp(qv::ProfileGetInt(installed.c_str(), kListSection, "NbMachine", 0), 0, kMaxMachineSlots);
+  for (int slot = 0; slot < n; ++slot) {
+    const std::string name = qv::ProfileGetString(installed.c_str(), kListSection, SlotKey(slot).c_str(), "");
+    if (IsBareFileName(name) && ::stat(qv::MatchCase(from + name).c_str(), &st) == 0 &&
+        !CopyFile(qv::MatchCase(from + name), to + name))
+      return false;
+  }
+  return CopyFile(installed, own);
+}
+
 }  // namespace
+
+std::string MachineListPath() {
+  const std::string installed = qv::NativePath("CONFIG\\CUTRA.INI");
+  const std::string own = qv::UserCopyPath("CONFIG/CUTRA.INI");
+  struct stat st;
+  if (own.empty() || ::stat(own.c_str(), &st) == 0) return own.empty() ? installed : own;
+  if (qv::InstallFolderWritable("CONFIG")) return installed;
+  return MakeOwnMachineList(installed, own) ? own : installed;
+}
 
 CString GetCutraIniPath() { return CString(CutraProfilePath()); }
 

@@ -7,14 +7,21 @@
 // Machine files are ini files: section and key names compare without regard to case, a missing
 // file or key reads as the caller's default, reals are written "%lf" in the C locale.
 #pragma once
+#include <string>
+
 #include "afx/cstring.h"
 
 class CComboBox;
 
 // ---- files
 
-// "<root>/CONFIG/CUTRA.INI": the library's profile file, which holds the machine list.
+// "<root>/CONFIG/CUTRA.INI": the library's profile file, which holds the machine list. When the
+// installation's CONFIG folder cannot be written (an installation shared by its users, or on a
+// read-only disk), the list and the installed machines are the user's own, in the CONFIG folder of
+// the user's data folder (qv::UserDataFolder): made at the first use from the installation's list
+// and the machine files it names, and read first from then on.
 CString GetCutraIniPath();
+std::string MachineListPath();
 // "<root>/POSTPRO/": the folder of the machine templates (with its trailing separator).
 CString GetPostproFolder();
 

@@ -507,7 +507,16 @@ void CSetupPortDlg::OnOK() {
   stopWatch();
   if (!UpdateData(TRUE)) return;
   if (m_portKind == 1) {
-    if (m_selectedLine < 2 || m_selectedLine - 2 >= m_printers.size()) return;
+    // The dialog stays open on the spooler choice, and says what it still needs.
+    if (m_selectedLine < 2 || m_selectedLine - 2 >= m_printers.size()) {
+      const CString why =
+          m_printers.isEmpty()
+              ? Text(2067, "No printer is installed, so the spooler has no queue to send the programs to. "
+                           "Double-click \"Add ...\" to install one, or choose \"On a file\".")
+              : Text(2068, "Choose the printer the spooler sends the programs to in the list of installed printers.");
+      MessageBox(why, nullptr, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
     m_portDescr = CString(m_printers[m_selectedLine - 2].toUtf8().toStdString());
   } else if (m_portKind == 2) {
     m_portDescr = m_fileName;

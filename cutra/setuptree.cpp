@@ -7,6 +7,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeWidget>
 
 #include "machlist.h"
@@ -81,6 +82,8 @@ BOOL CMachineTreeDlg::OnInitDialog() {
   m_addItem = nullptr;
   m_filled = false;
   if (!m_tree) return TRUE;
+  // Scrolled by pixels, so that keeping the templates in place after an install is exact.
+  m_tree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   RebuildMachines();
   m_addItem = new QTreeWidgetItem(m_tree);
   SetItem(m_addItem, Q(Text(1024, "Add machine...")), kImageAdd, 0, true);
@@ -118,6 +121,9 @@ BOOL CMachineTreeDlg::OnInitDialog() {
 
 void CMachineTreeDlg::RebuildMachines() {
   if (!m_tree) return;
+  // The installed machines sit above the templates: one more or one less moves every template row,
+  // and the next click would land on another machine. The templates stay where the user sees them.
+  const int anchorTop = m_addItem ? m_tree->visualItemRect(m_addItem).top() : 0;
   if (m_addItem) {
     while (m_tree->topLevelItemCount() > 0 && m_tree->topLevelItem(0) != m_addItem) delete m_tree->takeTopLevelItem(0);
   } else {
@@ -132,6 +138,10 @@ void CMachineTreeDlg::RebuildMachines() {
     auto* item = new QTreeWidgetItem();
     SetItem(item, Q(name), slot == defaultSlot ? kImageDefault : kImageMachine, slot + 1, false);
     m_tree->insertTopLevelItem(position++, item);
+  }
+  if (m_addItem) {
+    QScrollBar* bar = m_tree->verticalScrollBar();
+    bar->setValue(bar->value() + m_tree->visualItemRect(m_addItem).top() - anchorTop);
   }
 }
 

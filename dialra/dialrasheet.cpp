@@ -3,11 +3,13 @@
 
 #include "dialracontrols.h"
 #include "ui/app.h"
+#include "ui/dialogfit.h"
 #include "ui/stringtable.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtGui/QScreen>
@@ -16,6 +18,9 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -32,6 +37,14 @@ class WizardWindow : public QDialog {
  private:
   CDialraPSheet* m_owner;
 };
+
+// The room the pages' area has: the largest dialog less its frame, the heading above the pages and
+// the button row below them.
+int PageHeightLimit(const QWidget* window) {
+  constexpr int kHeadingAndButtons = 110;
+  const int largest = qv::ui::LargestDialogSize(window).height() - qv::ui::DialogFrameAllowance().height();
+  return std::max(150, largest - kHeadingAndButtons);
+}
 
 // The pages' area: as large as the pages ask, within the screen; a page taller than that scrolls.
 class PageArea : public QScrollArea {
@@ -51,11 +64,38 @@ class PageArea : public QScrollArea {
     s += QSize(verticalScrollBar()->sizeHint().width(), 0);
     if (const QScreen* sc = screen()) {
       const QRect a = sc->availableGeometry();
-      s = s.boundedTo(QSize(a.width() * 9 / 10, a.height() * 3 / 4));
+      s = s.boundedTo(QSize(a.width() * 9 / 10, PageHeightLimit(window())));
     }
     return s;
   }
 };
+
+
+// The controls a page does not group (its picture, the preview, the fields that go with them)
+// stand in one grid, one under the other, which no flow into columns can shorten. When the page
+// is still taller than its room, its tall controls (a picture, the preview) go into a column of
+// their own beside the others.
+void PutTallControlsAside(QWidget* page, int heightLimit) {
+  QLayout* root = page ? page->layout() : nullptr;
+  if (!root) return;
+  root->activate();
+  if (page->sizeHint().height() <= heightLimit) return;
+  for (QGridLayout* grid : page->findChildren<QGridLayout*>()) {
+    std::vector<QWidget*> tall;
+    for (int i = 0; i < grid->count(); ++i)
+      if (QWidget* w = grid->itemAt(i)->widget(); w && w->sizeHint().height() > heightLimit / 4) tall.push_back(w);
+    if (tall.empty()) continue;
+    const int rows = grid->rowCount(), column = grid->columnCount();
+    auto* aside = new QVBoxLayout();
+    for (QWidget* w : tall) {
+      grid->removeWidget(w);
+      aside->addWidget(w);
+    }
+    aside->addStretch(1);
+    grid->addLayout(aside, 0, column, std::max(1, rows), 1);
+  }
+  root->activate();
+}
 
 }  // namespace
 
@@ -125,10 +165,18 @@ BOOL CDialraPSheet::Show(int index) {
   if (!page->IsBuilt()) {
     QWidget* host = m_stack->widget(index);
     if (!page->Build(host)) return FALSE;
+    // A page taller than the window's room lays its controls out in columns side by side, so
+    // that the whole page is in sight without scrolling.
+    qv::ui::FitPageToHeight(host, PageHeightLimit(m_window));
+    PutTallControlsAside(host, PageHeightLimit(m_window));
   }
   m_stack->setCurrentIndex(index);
   m_active = index;
-  // A page larger than those before it widens the window (never narrows it).
+  // A page larger than those before it widens the window (never narrows it). The pages' area asks
+  // again for the room its pages need, which the first page's building does not tell it.
+  for (QWidget* w = m_stack->parentWidget(); w && w != m_window; w = w->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(w)) area->updateGeometry();
+  m_window->layout()->activate();
   m_window->resize(m_window->size().expandedTo(m_window->sizeHint()));
   m_heading->setText(QString::fromUtf8(page->GetCaption()));
   return page->OnSetActive();

@@ -159,7 +159,7 @@ TEST(MachDlgChecks, OverflowsWithinToleranceAndInReportingOrder) {
   auto sides = FindOverflows(out, table, false);
   ASSERT_EQ(sides.size(), 2u);
   EXPECT_EQ(sides[0].side, kXPlus);
-  EXPECT_NEAR(sides[0].amount, -0.002, 1e-12);
+  EXPECT_NEAR(sides[0].amount, 0.002, 1e-12);  // how far it passes, on either side
   EXPECT_EQ(sides[1].side, kYMinus);
   EXPECT_NEAR(sides[1].amount, 0.001, 1e-12);
   sides = FindOverflows(out, table, true);

@@ -6,6 +6,8 @@
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
@@ -40,6 +42,13 @@ void Click(CMachiningDlg& dlg, int id) {
 bool Visible(CMachiningDlg& dlg, int id) {
   QWidget* w = dlg.GetDlgItemWidget(id);
   return w && !w->isHidden();
+}
+
+// The title of the machine box's group.
+std::string MachineLabel(CMachiningDlg& dlg) {
+  QWidget* combo = dlg.GetDlgItemWidget(machdlg::kIdMachineCombo);
+  auto* group = combo ? qobject_cast<QGroupBox*>(combo->parentWidget()) : nullptr;
+  return group ? group->title().toStdString() : "<no group>";
 }
 
 const double kSmallBox[6] = {0.02, 0.03, 0.003, 0.05, 0.06, 0.005};
@@ -236,7 +245,7 @@ TEST_F(MachDlgTest, OkSavesTheMachineFileChecksZLevelsAndStaysOpen) {
   const std::string mac = root.read("CONFIG/MAC#1.MAH");
   EXPECT_NE(mac.find("SENDTO=2"), std::string::npos) << mac;
   const std::string ini = root.read("CONFIG/CUTRA.INI");
-  EXPECT_NE(ini.find("DEFMACHINE=1"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("DEFMACHINE=0"), std::string::npos) << "the default machine stays the user's: " << ini;
   // The drawing keeps the settings and the machine's name.
   EXPECT_EQ(std::string(MacGetMacName()), "Beta");
   EXPECT_EQ(MacGetData(0, nullptr), kMacDataRecordSize);
@@ -268,7 +277,7 @@ TEST_F(MachDlgTest, OverflowsAreReportedInOrderAndGoingBackStopsTheRun) {
   });
   EXPECT_EQ(boxes.Count(), 0u);
   ASSERT_EQ(overflowDialogs, 1);
-  EXPECT_EQ(text.rfind("Machining overflow on :  X+ (-", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Machining overflow on :  X+ (", 0), 0u) << text;
   EXPECT_NE(text.find(") and Y- ("), std::string::npos) << text;
   EXPECT_EQ(text.find("Z"), std::string::npos) << text;
 }
@@ -373,6 +382,91 @@ TEST_F(MachDlgTest, AChoiceOfToolpathsIsNamedKeptAndWidenedInOneStep) {
     EXPECT_EQ(text(), "All toolpaths: path 1, path 2, path 3");
     EXPECT_EQ(chosen(), (std::vector<int>{1, 1, 1}));
     EXPECT_FALSE(dlg.GetDlgItemWidget(machdlg::kIdAllToolpaths)->isEnabled());
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
+// The machine a drawing opens on: the one the drawing names, else the default machine, never the
+// machine the last run went to; the machine box says which it is.
+TEST_F(MachDlgTest, ADrawingOpensOnItsOwnMachineOrTheDefaultNeverOnTheLastUsed) {
+  root.machines({{"Alpha", kTable}, {"Beta", kTable}, {"Gamma", kTable}}, 0);
+  Request request;
+  request.add(root, kSmallBox, 0);
+  qv::ui::MessageBoxRecorder boxes;
+  auto opened = [&](std::string* label) {
+    CMachiningDlg dlg;
+    request.give(dlg, root);
+    std::string name;
+    qv::ui::RunModal(dlg, [&] {
+      name = std::string(dlg.m_mac.NomMachine);
+      auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItemWidget(machdlg::kIdMachineCombo));
+      EXPECT_EQ(combo ? combo->currentText().toStdString() : std::string(), name);
+      *label = MachineLabel(dlg);
+      dlg.EndDialog(IDCANCEL);
+    });
+    return name;
+  };
+  // A run on Beta: the drawing now names Beta.
+  {
+    CMachiningDlg dlg;
+    request.give(dlg, root);
+    qv::ui::RunModal(dlg, [&] {
+      auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(machdlg::kIdMachineCombo));
+      combo->SetCurSel(1);
+      dlg.OnSelchangeMachine();
+      EXPECT_EQ(MachineLabel(dlg), "Machine") << "the user's own choice";
+      Click(dlg, IDOK);
+      dlg.EndDialog(IDCANCEL);
+    });
+  }
+  EXPECT_EQ(std::string(MacGetMacName()), "Beta");
+  std::string label;
+  EXPECT_EQ(opened(&label), "Beta");
+  EXPECT_EQ(label, "Machine: the drawing's");
+  // Another drawing, which names none: the default machine, not the one the run went to.
+  MacSetMacName("");
+  EXPECT_EQ(opened(&label), "Alpha");
+  EXPECT_EQ(label, "Machine: the default");
+  MacSetMacName("Gamma");
+  EXPECT_EQ(opened(&label), "Gamma");
+  EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+}
+
+// Free placement shows the fields the position is typed in, also on machines whose layout hides
+// the extent; another choice hides them again there.
+TEST_F(MachDlgTest, FreePlacementShowsTheFieldsToTypeThePositionIn) {
+  root.machines({{"TwoD", std::string(kTable) + "Menu2D=1\r\nMenu2DGlobal=1\r\nPOSITION_CALAGE=4\r\n"},
+                 {"ThreeD", std::string(kTable) + "POSITION_CALAGE=4\r\n"}});
+  Request request;
+  request.add(root, kSmallBox, 0);
+  CMachiningDlg dlg;
+  request.give(dlg, root);
+  qv::ui::MessageBoxRecorder boxes;
+  qv::ui::RunModal(dlg, [&] {
+    const int typed[] = {288, 289, 1053, 286, 290, 291};  // maximum, minimum and middle of x and y
+    EXPECT_FALSE(Visible(dlg, 288));
+    Click(dlg, 1277);  // free placement
+    EXPECT_EQ(dlg.m_mac.PositionCalage, 6);
+    for (int id : typed) {
+      EXPECT_TRUE(Visible(dlg, id)) << id;
+      EXPECT_TRUE(dlg.GetDlgItemWidget(id)->isEnabled()) << id;
+    }
+    EXPECT_FALSE(dlg.GetDlgItemWidget(1056)->isEnabled()) << "the sizes follow, never typed";
+    // Typed: the toolpaths move by what was typed.
+    auto* maxX = qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(288));
+    ASSERT_NE(maxX, nullptr);
+    const double before = dlg.GetJob()->GetMatrix().m[3];
+    maxX->setText(QString::fromStdString(CLengthValue(double(dlg.m_extent[0]) + 0.01).Format().Utf8()));
+    maxX->setModified(true);  // as typed
+    dlg.OnKillFocusExtent(288);
+    EXPECT_NEAR(dlg.GetJob()->GetMatrix().m[3] - before, 0.01, 1e-9);
+    Click(dlg, 1275);  // the upper left corner
+    EXPECT_FALSE(Visible(dlg, 288));
+    auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(machdlg::kIdMachineCombo));
+    combo->SetCurSel(1);
+    dlg.OnSelchangeMachine();
+    EXPECT_TRUE(Visible(dlg, 288)) << "shown by the machine's own layout";
+    EXPECT_FALSE(dlg.GetDlgItemWidget(288)->isEnabled());
     dlg.EndDialog(IDCANCEL);
   });
 }

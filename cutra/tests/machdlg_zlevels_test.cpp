@@ -332,12 +332,12 @@ TEST_F(MachDlgZLevels, APlateLargerThanTheTableStopsNoJobWhoseToolpathsFit) {
     EXPECT_EQ(dlg.CheckMachiningOnPlate(), 1);
     EXPECT_EQ(dlg.CheckPlateOnTable(), 1);
     EXPECT_EQ(dlg.m_plateNote,
-              "Plate overflow on : X+ (-150.000 mm) and X- (150.000 mm) and Y+ (-300.000 mm) and Y- (300.000 mm). Only "
+              "Plate overflow on : X+ (150.000 mm) and X- (150.000 mm) and Y+ (300.000 mm) and Y- (300.000 mm). Only "
               "the plate overflows the machine's table: its toolpaths fit on the table and are machined.");
     dlg.EndDialog(IDCANCEL);
   });
   ASSERT_EQ(overflows.size(), 1u) << "only the overflowing placement opens the overflow window";
-  EXPECT_EQ(overflows[0], "Machining overflow on :  X+ (-25.000 mm) and Y- (175.000 mm)");
+  EXPECT_EQ(overflows[0], "Machining overflow on :  X+ (25.000 mm) and Y- (175.000 mm)");
   EXPECT_EQ(boxes.Count(), 0u);
 }
 

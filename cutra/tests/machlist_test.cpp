@@ -1,8 +1,14 @@
 // The machine list of CUTRA.INI, the template scan and the single-key accessors of machine files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "asotheruser.h"
 
 #include "machlist.h"
 #include "machlist_testroot.h"
@@ -197,6 +203,55 @@ TEST(MachineListParse, CommaListsStopAtTheFirstValueThatCannotBeRead) {
   EXPECT_EQ(std::string(MacFormatDoubles(d, 3)), "0.000500,0.001000,0.000000");
   const int i4[4] = {1, -1, -1, -1};
   EXPECT_EQ(std::string(MacFormatInts(i4, 4)), "1,-1,-1,-1");
+}
+
+}  // namespace
+
+namespace {
+
+// An installation its user may not write (shared by the users of the machine, or on a read-only
+// disk): installing a machine and choosing the default one work on the user's own list, in the
+// user's data folder, made from the installation's with its machines; the installation stays as
+// it was, and the user's list is read first from then on.
+TEST(MachineListOfAReadOnlyInstallation, TheUsersMachinesGoToTheUsersDataFolder) {
+  MachineTestRoot root;
+  root.write("POSTPRO/ENGRAVE.MAC", "[Principal]\r\nNomMachine=Engraver\r\n");
+  root.write("CONFIG/CUTRA.INI", "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n");
+  root.write("CONFIG/MAC#0.MAH", "[Principal]\r\nNomMachine=Mill\r\n");
+  const std::string installedList = root.read("CONFIG/CUTRA.INI");
+  // The user's data folder, which the user may write.
+  const std::string data = root.file("userdata");
+  std::filesystem::create_directories(data);
+  ::chmod(data.c_str(), 0777);
+  qv::test::LetOthersThrough(root.file("CONFIG"));
+  qv::test::LetOthersThrough(root.file("POSTPRO"));
+  if (!qv::test::RunsAsAnotherUser()) ::chmod(root.file("CONFIG").c_str(), 0555);
+  const int failed = qv::test::AsOtherUser([&] {
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    if (GetMachineName(0) != "Mill") return 1;  // the installation's machine, now the user's too
+    int slot = -1;
+    if (AddMachine("ENGRAVE.MAC", &slot) != 1 || slot != 1) return 2;
+    SetDefaultMachine(slot);
+    if (GetNbMachine() != 2 || GetMachineName(1) != "Engraver" || GetDefaultMachine() != 1) return 3;
+    return 0;
+  });
+  ::chmod(root.file("CONFIG").c_str(), 0755);
+  ASSERT_EQ(failed, 0) << (qv::test::RunsAsAnotherUser() ? "run as nobody" : "run with CONFIG read-only");
+  EXPECT_EQ(root.read("CONFIG/CUTRA.INI"), installedList);
+  EXPECT_FALSE(root.exists("CONFIG/MAC#1.MAH"));
+  const std::string own = data + "/quilvar/CONFIG/";
+  EXPECT_EQ(MachineTestRoot::ReadFile(own + "MAC#1.MAH"), root.read("POSTPRO/ENGRAVE.MAC"));
+  EXPECT_EQ(MachineTestRoot::ReadFile(own + "MAC#0.MAH"), root.read("CONFIG/MAC#0.MAH"));
+  // Read first: the program, as this user, lists the user's machines.
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  const std::string kept = previous ? previous : "";
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  EXPECT_EQ(std::string(GetCutraIniPath()), own + "CUTRA.INI");
+  EXPECT_EQ(GetNbMachine(), 2);
+  EXPECT_EQ(GetDefaultMachine(), 1);
+  ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  // An installation the user may write keeps its own list.
+  EXPECT_EQ(std::string(GetCutraIniPath()), root.file("CONFIG/CUTRA.INI"));
 }
 
 }  // namespace

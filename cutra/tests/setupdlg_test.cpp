@@ -244,6 +244,30 @@ TEST_F(SetupDialogTest, PortDialogChoices) {
   EXPECT_EQ(std::string(port.m_portDescr), "/tmp/out.plt");
 }
 
+// OK on the spooler without a printer to send to keeps the dialog open and says why.
+TEST_F(SetupDialogTest, TheSpoolerWithoutAChosenPrinterSaysWhatItNeeds) {
+  const struct {
+    QStringList printers;
+    const char* says;
+  } cases[] = {{{}, "No printer is installed"}, {{"Office"}, "Choose the printer the spooler sends"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    g_printers = c.printers;
+    CSetupPortDlg port;
+    port.m_portKind = 0;
+    qv::ui::MessageBoxRecorder boxes;
+    EXPECT_EQ(qv::ui::RunModal(port, [&] {
+                Click(port, 1083);  // "Use the system's print spooler"
+                Click(port, IDOK);
+                EXPECT_TRUE(port.GetDialog()->isVisible());
+                EXPECT_EQ(boxes.Count(), 1u);
+                EXPECT_NE(boxes.Last().text.find(c.says), std::string::npos) << boxes.Last().text;
+                Click(port, IDCANCEL);
+              }),
+              IDCANCEL);
+  }
+}
+
 TEST_F(SetupDialogTest, TheWatchSelectsAPrinterAddedWhileTheDialogIsOpen) {
   CSetupPortDlg port;
   port.m_portKind = 0;

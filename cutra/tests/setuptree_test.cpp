@@ -3,6 +3,7 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeWidget>
 
 #include <filesystem>
@@ -245,6 +246,36 @@ TEST_F(ShippedModelTree, EveryModelIsOfferedInItsGroupAndTheEngraverInstalls) {
   const std::string installed = MachineTestRoot::ReadFile(GetMachineFilePath(0).Utf8());
   EXPECT_NE(installed.find("DLL=drv_isocode.dll"), std::string::npos);
   EXPECT_NE(installed.find("Ijki=1"), std::string::npos);
+}
+
+// Each install puts a machine row above the templates: the templates stay where the user sees
+// them, so the next click lands on the model the user aimed at.
+TEST_F(ShippedModelTree, TheTemplatesStayInPlaceWhileMachinesComeAndGo) {
+  CMachineTreeDlg dlg;
+  qv::ui::RunModal(dlg, [&] {
+    QTreeWidget* tree = dlg.GetTree();
+    ASSERT_NE(tree, nullptr);
+    tree->resize(300, 200);
+    tree->expandItem(dlg.GetAddItem());
+    QTreeWidgetItem* all = Find(dlg.GetAddItem(), "All machines type...");
+    ASSERT_NE(all, nullptr);
+    tree->expandItem(all);
+    QTreeWidgetItem* aimed = all->child(all->childCount() / 2);
+    tree->scrollToItem(aimed, QAbstractItemView::PositionAtCenter);
+    ASSERT_GT(tree->verticalScrollBar()->value(), 0);
+    const int top = tree->visualItemRect(aimed).top();
+    for (int round = 0; round < 2; ++round) {
+      tree->setCurrentItem(aimed);
+      WhenModal("Setup port", [](QWidget* w) { qv::ui::FindButton(w, "OK")->click(); });
+      WhenModal("Setup machine", [](QWidget* w) {
+        if (auto* ok = qv::ui::FindButton(w, "OK")) ok->click();
+      });
+      dlg.OnCommand(kIdcMachineAdd, 0);
+      ASSERT_EQ(tree->topLevelItemCount(), round + 2);
+      EXPECT_EQ(tree->visualItemRect(aimed).top(), top) << "after install " << round + 1;
+    }
+    qv::ui::FindButton(dlg.GetDialog(), "Exit")->click();
+  });
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(SubDialogPictures, TinyTableStillDrawsAndFlatDataDoesNotDivideByZero) {
 
 TEST_F(SubDialogPictures, OverflowDialogEscapeMeansGoBack) {
   COverflowDlg dlg;
-  dlg.m_message = "Plate overflow on : X+ (-2.000 mm)";
+  dlg.m_message = "Plate overflow on : X+ (2.000 mm)";
   const double r[4] = {0, 0, 1, 1}, pt[2] = {0.5, 0.5};
   std::copy(r, r + 4, dlg.m_table);
   std::copy(r, r + 4, dlg.m_plate);

@@ -15,9 +15,14 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtGui/QScreen>
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 using namespace dialratest;
 
@@ -696,4 +701,37 @@ TEST(DialraPictures, EveryPictureThePagesNameHasItsSize) {
   EXPECT_EQ(DialraSampleDialPicture(3, true, false, true), 907);
   EXPECT_EQ(DialraTickKindPicture(1, 0), 431);
   EXPECT_EQ(DialraTickKindPicture(3, 2), 171);
+}
+
+// Every page is whole in the wizard's window: its controls, the tick counts of the tick pages
+// included, are in sight without scrolling inside the page.
+TEST_F(DialraWizard, EveryPageFitsTheWindowWithoutScrolling) {
+  CDialraPSheet& s = Sheet();
+  std::vector<std::string> seen;
+  Run([&] {
+    auto* area = s.GetDialog()->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    auto check = [&] {
+      QApplication::processEvents();
+      s.GetDialog()->layout()->activate();
+      QApplication::processEvents();
+      const std::string page = Heading(s.GetDialog());
+      seen.push_back(page);
+      EXPECT_EQ(area->verticalScrollBar()->maximum(), 0)
+          << page << ": the page is " << area->widget()->minimumSizeHint().height() << " px high in "
+          << area->viewport()->height() << " px";
+      EXPECT_LE(s.GetDialog()->frameGeometry().height(), s.GetDialog()->screen()->availableGeometry().height()) << page;
+    };
+    check();
+    Next();
+    Type(s.m_page2, IDC_DIALRA_KIND_COUNT, "4");
+    Click(s.m_page2, IDC_DIALRA_LABELS);
+    check();
+    for (int page = 0; page < 5; ++page) {
+      Next();
+      check();
+    }
+    s.PressButton(PSBTN_CANCEL);
+  });
+  EXPECT_EQ(seen.size(), 7u);
 }

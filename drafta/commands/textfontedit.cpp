@@ -33,7 +33,13 @@
 
 namespace {
 
-enum : unsigned { kLabelEditFontCharacter = 16111, kMessageOverwrite = 1202, kMessageSaveChanges = 16955 };
+enum : unsigned {
+  kLabelEditFontCharacter = 16111,
+  kMessageOverwrite = 1202,
+  kMessageSaveChanges = 16955,
+  kMessageGlyphBeside = 16956,
+  kMessageNothingAdded = 16957
+};
 
 // One font unit (a character height) is 0.1 m in the drawing.
 constexpr double kGlyphHeight = 0.1;
@@ -73,6 +79,15 @@ int KernDrawText(QPainter* dc, int font, const char16_t* text, int count, QRect*
   return FontLoaded() ? FontCallbackDrawText(dc, font, text, count, rect, flags) : 0;
 }
 
+// The drawing holds objects of its own (on a layer, or guides): the glyph would come in beside them.
+bool DrawingHoldsObjects(CTravail* root) {
+  if (!root) return false;
+  for (int i = 0, n = root->GetChildCount(); i < n; ++i)
+    if (root->GetChild(i) && root->GetChild(i)->GetChildCount() > 0) return true;
+  CPlanRepere* guides = root->GetGuides();
+  return guides && guides->GetChildCount() > 0;
+}
+
 }  // namespace
 
 void CDraftaDoc::OnFontEdition() {
@@ -95,8 +110,28 @@ void CDraftaDoc::OnEditFontChar() {
   ActiveTextDocument = this;
   if (!GetCurrentLayer()) return;
   CCharListDlg list;
+  // The glyph comes from the font the bar edits, and only from it: "add char in font" stores it
+  // back there.
   list.m_nMode = CCharListDlg::kModePick;
+  if (CFontEditBar* bar = FontBar(); bar && bar->IsLoaded()) {
+    int missing = 0;
+    const int font = FontFindByName(bar->GetFontName(), &missing);
+    if (!missing) {
+      list.m_nMode = CCharListDlg::kModePickFixedFont;
+      list.m_nChosenFont = font;
+    }
+  }
   if (list.DoModal() != IDOK) return;
+  // The glyph comes in beside what the drawing holds and the drawing takes the glyph's name: the
+  // user says so first.
+  if (DrawingHoldsObjects(m_pTravail)) {
+    std::string question = DocString(kMessageGlyphBeside,
+                                     "The drawing \"%s\" holds objects of its own: the character comes in beside "
+                                     "them, and \"add char in font\" takes every curve of the first layer.\n"
+                                     "Bring the character into this drawing?");
+    if (const size_t at = question.find("%s"); at != std::string::npos) question.replace(at, 2, GetTitle().Utf8());
+    if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  }
   qv::WriteProfileInt("EDITFONT", "EDITCARUNICODE", list.m_nChosenCode & 0xFFFF);
   BringGlyphIntoDrawing(list.m_nChosenFont, list.m_nChosenCode);
 }
@@ -175,7 +210,7 @@ void CDraftaDoc::OnAddCharInFont() {
   if (key.DoModal() != IDOK) return;
   const int code = static_cast<int>(std::strtol(static_cast<const char*>(key.m_strCode), nullptr, 16)) & 0xFFFF;
   if (bar->HasGlyph(code) &&
-      AfxMessageBox(DocString(kMessageOverwrite, "This caractere is already exist in the current font. /n Overwrite this ?"),
+      AfxMessageBox(DocString(kMessageOverwrite, "This caractere is already exist in the current font.\nOverwrite this ?"),
                     MB_YESNO) != IDYES)
     return;
 
@@ -251,7 +286,17 @@ void CDraftaDoc::OnKernTable() {
 void CDraftaDoc::OnSaveFont() {
   CMainFrame* frame = GetMainFrame();
   CFontEditBar* bar = FontBar();
-  if (frame && bar && frame->IsFontEditBarVisible() && !bar->Save()) AfxMessageBox("Font Not Save", MB_OK | MB_ICONEXCLAMATION);
+  if (!frame || !bar || !frame->IsFontEditBarVisible()) return;
+  // Nothing to write: the font holds what its file holds.
+  if (bar->IsLoaded() && !bar->IsModified()) {
+    std::string text = DocString(kMessageNothingAdded,
+                                 "No character was added to the font %s: the font is unchanged, nothing was saved.\n"
+                                 "Bring a character in with \"Edit Char\", change it, then \"add char in font\".");
+    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, bar->GetFontName());
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if (!bar->Save()) AfxMessageBox("Font Not Save", MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CDraftaDoc::QuerySaveEditedFont() {

@@ -7,6 +7,7 @@
 #include "afx/exceptions.h"
 #include "objects/shellservices.h"
 #include "win/numbers.h"
+#include "win/installroot.h"
 #include "win/profile.h"
 
 IMPLEMENT_SERIAL(CInfoMac, CObject, VERSIONABLE_SCHEMA | 1)
@@ -43,16 +44,16 @@ void Sort(double a, double b, double& lo, double& hi) {
 }  // namespace
 
 CInfoMac::CInfoMac() : m_xmin(-1), m_xmax(1), m_ymin(-1), m_ymax(1), m_zmin(-1), m_zmax(1) {
-  const CString root = GetRootPath();
-  CString listFile;
-  listFile.Format("%s\\CONFIG\\CUTRA.INI", static_cast<const char*>(root));
+  // The user's own machine list, when the installation's could not be written, is read first.
+  const std::string list = qv::UserCopyOrInstalled("CONFIG\\CUTRA.INI");
+  const CString listFile(list.c_str());
   const int machine = static_cast<int>(GetPrivateProfileInt("MACHINING", "DefMachine", 0, listFile));
   CString key;
   key.Format("FicMachine#%d", machine);
   char fileName[kValueSize];
   GetPrivateProfileString("ListMachine", key, "", fileName, kValueSize, listFile);
-  CString machineFile;
-  machineFile.Format("%s\\CONFIG\\%s", static_cast<const char*>(root), static_cast<const char*>(fileName));
+  // The machine files lie beside the list.
+  const CString machineFile((list.substr(0, list.rfind('/') + 1) + fileName).c_str());
 
   char value[kValueSize];
   GetPrivateProfileString("Principal", "NomMachine", "None", value, kValueSize, machineFile);

@@ -219,7 +219,8 @@ void CDraftaApp::ReportMissingModule(const char* name) {
 
 BOOL CDraftaApp::LoadLanguage() {
   const std::string root = qv::InstallRoot();
-  const std::string profile = root + "/CONFIG/DRAFTA.INI";
+  // The program's profile: the user's own copy where the installation cannot be written.
+  const std::string profile = qv::UserWritableFile("CONFIG/DRAFTA.INI");
   SetProfileFile(profile);
   DraftaSetProfileFile(profile);
   WidgraSetProfileFile(profile.c_str());
@@ -414,7 +415,7 @@ BOOL CDraftaApp::InitInstance() {
       new CDraftaDocTemplate(129, RUNTIME_CLASS(CDraftaDoc), RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CDraftaView)));
 
   auto* frame = new CMainFrame;
-  frame->SetPaletteProfile((qv::InstallRoot() + "/CONFIG/PALETTE.INI").c_str());
+  frame->SetPaletteProfile(qv::UserWritableFile("CONFIG/PALETTE.INI").c_str());
   SetMainFrame(frame);
   if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
     SetMainFrame(nullptr);
@@ -533,8 +534,10 @@ void CDraftaApp::GetDefaultMachineSize(double& x, double& y, double& z) {
 }
 
 void CDraftaApp::ReadDefaultMachineSize(double& x, double& y, double& z) {
-  const std::string config = qv::InstallRoot() + "/CONFIG/";
-  const std::string cutraIni = config + "CUTRA.INI";
+  // The user's own machine list, when the installation's could not be written, is read first;
+  // the machine files lie beside it.
+  const std::string cutraIni = qv::UserCopyOrInstalled("CONFIG\\CUTRA.INI");
+  const std::string config = cutraIni.substr(0, cutraIni.rfind('/') + 1);
   const int n = qv::ProfileGetInt(cutraIni.c_str(), "MACHINING", "DefMachine", 0);
   const std::string key = "FicMachine#" + std::to_string(n);
   std::string name = qv::ProfileGetString(cutraIni.c_str(), "ListMachine", key.c_str(), "");

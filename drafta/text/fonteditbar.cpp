@@ -259,9 +259,27 @@ const char* CFontEditBar::GetFontName() {
 
 int CFontEditBar::Save() {
   if (!m_bLoaded) return 0;
-  const std::string path = OwnFontFile(GetFontName());
+  int notFound = 0;
+  const int index = FontFindByName(GetFontName(), &notFound);
+  std::string path = OwnFontFile(GetFontName());
   if (path.empty()) return 0;
+  // A font of an installation that cannot be written (shared by its users, or on a read-only
+  // disk) is saved as the user's own, in the user's data folder, which is read first from then
+  // on: the list now names that file for the font.
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && !qv::FolderWritable(path.substr(0, slash))) {
+    const std::string folder = qv::UserCopyPath("FONTS/KXF");
+    if (folder.empty() || !qv::MakeFolderPath(folder)) return 0;
+    path = folder + path.substr(slash);
+  }
   if (!m_font->Save(path.c_str())) return 0;
+  if (auto* record = dynamic_cast<CFontFileEngine*>(notFound ? nullptr : FontGetRecord(index));
+      record && path != record->path) {
+    record->SetPath(path.c_str());
+    FontDataCache.Clear();  // texts in that font are drawn from the saved file
+    m_strFilePath = path;
+    ShowFile();
+  }
   m_bModified = FALSE;
   return 1;
 }
@@ -436,6 +454,12 @@ std::string NewFontFilePath(const char* fileName) {
   std::string folder =
       qv::NativePath(configured.empty() ? std::string_view("FONTS\\KXF") : std::string_view(configured));
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // An installation that cannot be written: the new font is the user's own, in the folder the
+  // lists read first.
+  if (configured.empty() && !qv::FolderWritable(folder)) {
+    const std::string own = qv::UserCopyPath("FONTS/KXF");
+    if (!own.empty() && qv::MakeFolderPath(own)) folder = own;
+  }
   return folder + "/" + file;
 }
 

@@ -472,7 +472,15 @@ int FontsInitKxf(const char* folder) {
     dir = qv::NativePath(configured.empty() ? std::string_view("FONTS\\KXF") : std::string_view(configured));
   }
   if (dir.empty()) return 0;
-  return FontScanFolder(dir.c_str(), "*.kxf");
+  // The fonts the user saved in the own data folder (the installation's could not be written)
+  // come first: a font listed there is the one edited and used, the installation's of that name
+  // is then never listed.
+  int count = 0;
+  if (!folder) {
+    const std::string own = qv::UserCopyPath("FONTS/KXF");
+    if (!own.empty() && own != dir) count += FontScanFolder(own.c_str(), "*.kxf");
+  }
+  return count + FontScanFolder(dir.c_str(), "*.kxf");
 }
 
 void FontsExitKxf() {}

@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "nocase.h"
+#include "tempfile.h"
 
 namespace qv {
 namespace {
@@ -137,4 +142,70 @@ std::string NativePath(std::string_view name) {
   return MatchCase(p);
 }
 
+std::string UserDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/quilvar";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/share/quilvar";
+  return std::string();
+}
+
+std::string UserCopyPath(std::string_view relativeName) {
+  const std::string folder = UserDataFolder();
+  if (folder.empty()) return std::string();
+  std::string name(relativeName);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  while (!name.empty() && name.front() == '/') name.erase(0, 1);
+  return name.empty() ? folder : folder + "/" + name;
+}
+
+bool FolderWritable(const std::string& folder) {
+  // A folder still to make takes new files when the nearest folder above it that exists does.
+  std::string existing = folder;
+  struct stat st;
+  while (!existing.empty() && stat(existing.c_str(), &st) != 0) {
+    const size_t slash = existing.rfind('/');
+    if (slash == std::string::npos) return false;
+    existing.resize(slash == 0 ? 1 : slash);
+  }
+  return !existing.empty() && S_ISDIR(st.st_mode) && access(existing.c_str(), W_OK | X_OK) == 0;
+}
+
+bool InstallFolderWritable(std::string_view relativeFolder) { return FolderWritable(NativePath(relativeFolder)); }
+
+std::string UserCopyOrInstalled(std::string_view relativeName) {
+  const std::string own = UserCopyPath(relativeName);
+  if (!own.empty() && Exists(own)) return own;
+  return NativePath(relativeName);
+}
+
+std::string UserWritableFile(std::string_view relativeName) {
+  const std::string installed = NativePath(relativeName);
+  const std::string own = UserCopyPath(relativeName);
+  if (own.empty()) return installed;
+  if (Exists(own)) return own;
+  const size_t slash = installed.rfind('/');
+  if (slash == std::string::npos || FolderWritable(installed.substr(0, slash))) return installed;
+  if (!MakeFolderPath(own.substr(0, own.rfind('/')))) return installed;
+  std::ifstream in(installed, std::ios::binary);
+  if (in) {
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || !ReplaceFileContents(own, bytes.data(), bytes.size(), 0644)) return installed;
+  }
+  return own;
+}
+
+bool MakeFolderPath(const std::string& folder) {
+  if (folder.empty()) return false;
+  for (size_t at = 1; at <= folder.size(); ++at) {
+    if (at < folder.size() && folder[at] != '/') continue;
+    const std::string part = folder.substr(0, at);
+    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace qv
+

@@ -39,4 +39,28 @@ inline std::string ResolveInstallPath(std::string_view relativeName) { return Na
 // Case matching of an already native path (see NativePath).
 std::string MatchCase(const std::string& path);
 
+// The user's own data folder: $XDG_DATA_HOME/quilvar, else $HOME/.local/share/quilvar; empty when
+// neither names an absolute folder. What the user makes (machines, fonts) goes there when the
+// installation cannot be written, in folders named as the installation's ("CONFIG", "FONTS/KXF").
+std::string UserDataFolder();
+// The user's counterpart of an installation folder or file named relative to the root
+// ("CONFIG\CUTRA.INI"), with slashes; empty without a user data folder.
+std::string UserCopyPath(std::string_view relativeName);
+// True when the installation's folder (relative to the root, "CONFIG") takes new files: this
+// user may write in it (or, while it is missing, in the folder above it that exists). An
+// installation shared by its users, or on a read-only disk, does not.
+bool InstallFolderWritable(std::string_view relativeFolder);
+// True when files can be made in `folder` (an absolute native path), as above.
+bool FolderWritable(const std::string& folder);
+// The user's copy of an installation file when there is one (it is read first), else the
+// installation's file (NativePath).
+std::string UserCopyOrInstalled(std::string_view relativeName);
+// An installation file the user's work changes (a profile): the user's copy when there is one
+// (read first); else the installation's file while its folder takes new files; else the user's
+// copy, made from the installation's file at this first use (when there is none yet, the place
+// where the user's file goes). The installation's file when no user data folder is known.
+std::string UserWritableFile(std::string_view relativeName);
+// Makes `folder` and the folders above it that are missing; false when it cannot.
+bool MakeFolderPath(const std::string& folder);
+
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "curves/courbe.h"
+#include "geomclasses/boite.h"
 #include "frametestsupport.h"
 #include "objects/calque.h"
 #include "objects/planrepere.h"
@@ -149,6 +151,7 @@ TEST_F(FontEditionCommands, AddCharStoresTheDrawingUnderTheTypedCodeAndAsksBefor
   boxes_->Answer(IDNO);
   AddChar("41");
   EXPECT_EQ(boxes_->Count(), 1u);
+  EXPECT_EQ(boxes_->Last().text, "This caractere is already exist in the current font.\nOverwrite this ?");
   EXPECT_TRUE(*Saved()->GetGlyph('A') == before);
   boxes_->Answer(IDYES);
   AddChar("41");
@@ -329,6 +332,90 @@ TEST_F(FontEditionCommands, CloseKeepsTheFontWhenItsSaveFails) {
   EXPECT_TRUE(bar_->IsLoaded());
   EXPECT_DOUBLE_EQ(bar_->GetKerning('T', 'o'), -0.05);
   EXPECT_TRUE(bar_->IsModified());
+}
+
+// "Edit Char" lists the font the bar edits and no other (its font box fixed on it), and asks
+// before it brings the glyph in beside a drawing's own objects; No leaves the drawing alone.
+TEST_F(FontEditionCommands, EditCharTakesTheGlyphOfTheEditedFontAndAsksBeforeJoiningADrawing) {
+  int editedFont = -1, missing = 0;
+  editedFont = FontFindByName("Plate Test Font", &missing);
+  ASSERT_EQ(missing, 0);
+  ASSERT_NE(editedFont, hershey);
+  // The last pick of the list was in another font: the list still opens on the edited one.
+  qv::WriteProfileInt("EditFont", "Font", hershey);
+  auto pickA = [&](QWidget* dlg) {
+    ASSERT_NE(dlg, nullptr);
+    // The font box is fixed on the edited font: another font's glyph cannot be chosen.
+    int fixedBoxes = 0;
+    for (QComboBox* combo : dlg->findChildren<QComboBox*>()) fixedBoxes += !combo->isEnabled();
+    EXPECT_EQ(fixedBoxes, 1);
+    const auto edits = dlg->findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 1);
+    Type(edits[0], "41");
+    Click(dlg, "Insert");
+  };
+  // An empty drawing: no question.
+  {
+    qv::ui::NextModal answer(pickA);
+    doc->OnCmdMsg(1196, nullptr);
+  }
+  EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
+  ASSERT_EQ(layer->GetChildCount(), 1) << "the edited font's A, one closed box";
+  CCube3D box;
+  layer->RefreshBox();
+  layer->GetBox(box);
+  double left = 0, width = 0, right = 0;
+  FontSelect(editedFont);
+  FontGlyphMetrics('A', &left, &width, &right);
+  EXPECT_NEAR(box.GetMin().x, left * 0.1, 1e-4) << "the edited font's A, not Hershey's";
+  EXPECT_NEAR(box.GetMax().x - box.GetMin().x, width * 0.1, 1e-3);
+  EXPECT_EQ(std::string(doc->GetTitle()), "41.kxd");
+
+  // The drawing holds objects now: No brings nothing in.
+  const int before = layer->GetChildCount();
+  boxes_->Answer(IDNO);
+  {
+    qv::ui::NextModal answer(pickA);
+    doc->OnCmdMsg(1196, nullptr);
+  }
+  ASSERT_EQ(boxes_->Count(), 1u);
+  EXPECT_NE(boxes_->Last().text.find("holds objects of its own"), std::string::npos) << boxes_->Last().text;
+  EXPECT_EQ(layer->GetChildCount(), before);
+  boxes_->Answer(IDYES);
+  {
+    qv::ui::NextModal answer(pickA);
+    doc->OnCmdMsg(1196, nullptr);
+  }
+  EXPECT_EQ(boxes_->Count(), 2u);
+  EXPECT_EQ(layer->GetChildCount(), before + 1);
+}
+
+// "Save Font" before any character was added says so and leaves the file as it is.
+TEST_F(FontEditionCommands, SaveFontWithNothingAddedSaysSoAndWritesNothing) {
+  if (!frame_->IsFontEditBarVisible()) frame_->ToggleFontEditBar();
+  const QByteArray file = [&] {
+    QFile f(QString::fromStdString(fontPath_));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(fontPath_)));
+  doc->OnCmdMsg(1200, nullptr);
+  ASSERT_EQ(boxes_->Count(), 1u);
+  EXPECT_NE(boxes_->Last().text.find("No character was added to the font Plate Test Font"), std::string::npos)
+      << boxes_->Last().text;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(fontPath_))) << "nothing written";
+  // Once a character was added the save writes it, without a word.
+  QFile restore(QString::fromStdString(fontPath_));
+  ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+  restore.write(file);
+  restore.close();
+  DrawGlyph();
+  AddChar("0x42");
+  boxes_->Clear();
+  doc->OnCmdMsg(1200, nullptr);
+  EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
+  CKxfEditFont saved;
+  ASSERT_EQ(saved.Load(fontPath_.c_str()), 1);
+  EXPECT_NE(saved.GetGlyph('B'), nullptr);
 }
 
 }  // namespace

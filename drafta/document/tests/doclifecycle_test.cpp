@@ -249,6 +249,10 @@ TEST_F(Lifecycle, KillWhileTheBackupIsReplacedLeavesABackup) {
   ASSERT_TRUE(doc.DoSave(plate.c_str()));
   ASSERT_TRUE(doc.DoSave(plate.c_str()));
   ASSERT_TRUE(FileExists(backup));
+  // Each round the drawing is a new file (a new inode), as after a save: the backup is then
+  // never a link to it already, so every call links and renames and the kills fall there.
+  const Bytes saved = ReadFileBytes(plate);
+  const std::string fresh = Path("fresh.tmp");
   int lost = 0;
   for (int kill = 0; kill < 40; ++kill) {
     int ready[2];
@@ -258,7 +262,11 @@ TEST_F(Lifecycle, KillWhileTheBackupIsReplacedLeavesABackup) {
     if (child == 0) {
       close(ready[0]);
       (void)!write(ready[1], "r", 1);
-      for (;;) doc.BeforeReplace(plate.c_str());
+      for (;;) {
+        WriteFileBytes(fresh, saved);
+        if (::rename(fresh.c_str(), plate.c_str()) != 0) _exit(2);
+        doc.BeforeReplace(plate.c_str());
+      }
     }
     close(ready[1]);
     char c = 0;

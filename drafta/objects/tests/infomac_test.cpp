@@ -1,7 +1,9 @@
 // Machine information: the default machine from the machine files, data block, stored form.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <ostream>
 
 #include "objects/infomac.h"
@@ -43,6 +45,26 @@ TEST(MachineInfo, DefaultMachineFromTheMachineList) {
   EXPECT_STREQ(*m.GetMacName(), "Router 3D");
   EXPECT_STREQ(*m.GetMacDrv(), "drv_isocode.dll");
   EXPECT_EQ(Dims(m), (Volume{0, 0, -10, 100, 50, 0}));
+}
+
+// The user's own machine list (made where the installation could not be written) is read first:
+// a new drawing is meant for the user's default machine, whose file lies beside that list.
+TEST(MachineInfo, TheUsersOwnMachineListComesFirst) {
+  TestRoot root;
+  root.writeFile("CONFIG/CUTRA.INI", "[MACHINING]\r\nDefMachine=0\r\n[ListMachine]\r\nFicMachine#0=a.mac\r\n");
+  root.writeFile("CONFIG/a.mac", "[Principal]\r\nNomMachine=Installed\r\n");
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  const std::string kept = previous ? previous : "";
+  ::setenv("XDG_DATA_HOME", (root.path() + "/data").c_str(), 1);
+  root.writeFile("data/quilvar/CONFIG/CUTRA.INI",
+                 "[MACHINING]\r\nDefMachine=1\r\n[ListMachine]\r\nFicMachine#0=a.mac\r\nFicMachine#1=b.mac\r\n");
+  root.writeFile("data/quilvar/CONFIG/b.mac", "[Principal]\r\nNomMachine=Own\r\nDIMMACHINE=0,0,0,2,3,4\r\n");
+  CInfoMac m;
+  ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  EXPECT_STREQ(*m.GetMacName(), "Own");
+  EXPECT_EQ(Dims(m), (Volume{0, 0, 0, 2, 3, 4}));
+  CInfoMac installed;
+  EXPECT_STREQ(*installed.GetMacName(), "Installed");
 }
 
 TEST(MachineInfo, ShortDimensionTextKeepsTheDefaultVolumeBeyondIt) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "asotheruser.h"
 #include "curves/courbe.h"
 #include "fonteditortest.h"
 #include "shell/installservices.h"
@@ -594,6 +598,55 @@ TEST_F(FontEdit, CodeTextIsPresetAndLimited) {
   EXPECT_EQ(dlg.m_strCode.Utf8(), "0x263a");
   CUnicodeKeyDlg fresh;
   EXPECT_EQ(fresh.m_strCode.Utf8(), "0x00");
+}
+
+}  // namespace
+
+namespace {
+
+// A font of an installation its user may not write is saved as the user's own, in the user's
+// data folder; the installation's file stays as it was, the list names the user's file for the
+// font, and at the next start the user's file is listed first.
+TEST_F(FontEdit, AFontOfAReadOnlyInstallationIsSavedAsTheUsersOwn) {
+  const std::string installed = MakeFont("Gothic", "GOTHIC.KXF");
+  const QByteArray before = ReadFile(installed);
+  CFontEditBar bar;
+  ASSERT_TRUE(bar.Create(nullptr));
+  bar.SetFont("Gothic");
+  ASSERT_TRUE(bar.IsLoaded());
+  CCourbe curve;
+  curve.MoveTo(CVect3D(0, 0, 0));
+  curve.LineTo(CVect3D(3, 3, 0), 0);
+  ASSERT_EQ(bar.SetGlyph('B', curve, 0.1, 0.2), 1);
+  const std::string data = Path("userdata");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data)));
+  ::chmod(data.c_str(), 0777);
+  qv::test::LetOthersThrough(FontFolder());
+  if (!qv::test::RunsAsAnotherUser()) ::chmod(FontFolder().c_str(), 0555);
+  const std::string own = data + "/quilvar/FONTS/KXF/GOTHIC.KXF";
+  const int failed = qv::test::AsOtherUser([&] {
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    if (bar.Save() != 1) return 1;
+    if (bar.IsModified()) return 2;
+    const char* listed = FontGetFilePath(Find("Gothic"));
+    if (!listed || own != listed || bar.GetFilePath() != own) return 3;
+    return 0;
+  });
+  ::chmod(FontFolder().c_str(), 0755);
+  ASSERT_EQ(failed, 0) << (qv::test::RunsAsAnotherUser() ? "run as nobody" : "run with the font folder read-only");
+  EXPECT_TRUE(ReadFile(installed) == before);
+  CKxfEditFont saved;
+  ASSERT_EQ(saved.Load(own.c_str()), 1);
+  EXPECT_EQ(saved.HasGlyph('B'), 1);
+  // The next start lists the user's file under the font's name.
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  const std::string kept = previous ? previous : "";
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  FontsExit();
+  FontsInitKxf(nullptr);
+  const char* listed = Find("Gothic") >= 0 ? FontGetFilePath(Find("Gothic")) : nullptr;
+  EXPECT_EQ(std::string(listed ? listed : ""), own);
+  ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
 }
 
 }  // namespace
