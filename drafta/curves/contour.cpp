@@ -61,6 +61,16 @@ void CContour::ClosePath() {
   SetFlags(1);
 }
 
+// Points laid anew from a closed path run start ... start, while the contour may still carry the
+// orientation of the points it had: it is closed again as the open path it now is, so that the
+// repeated start goes, and keeps that orientation where the path holds no repeated start.
+void CContour::CloseRebuilt() {
+  const int kept = m_orientation;
+  m_orientation = 0;
+  ClosePath();
+  if (m_orientation == 0) m_orientation = kept;
+}
+
 void CContour::MovePoint(CPtCtr4D* point, double dx, double dy, double dz) {
   if (m_points.IndexOf(point) < 0) return;
   point->TranslateX(dx);

@@ -68,6 +68,7 @@ class CContour : public CObDraftaFin {
   void AddPointCopy(const CPtCtr4D& point);
   // With 2 or more elements: when the first and last elements agree within 1e-10 on all four
   // stored values, deletes the first and sets the orientation code to 2; marks dirty either way.
+  // A contour already closed is left as it is.
   void ClosePath();
   // Moves that element by (dx, dy, dz) in cartesian terms; nothing for a foreign point.
   void MovePoint(CPtCtr4D* point, double dx, double dy, double dz);
@@ -286,6 +287,10 @@ class CContour : public CObDraftaFin {
   // open, the elements in order; closed, the start point first, then e0 … e(n−1). Returns 1, or
   // 0 when the contour has fewer points than count.
   int GetSmoothingPoints(double* xy, int count) const;
+
+ private:
+  // ClosePath of points laid anew over a contour that may still carry its old orientation.
+  void CloseRebuilt();
 
  protected:
   int m_orientation;

@@ -112,7 +112,7 @@ void CContour::FromBSpline(const CBSplineC& spline) {
       pieces[i].Approximate(precision, CBezierC::kLines, AppendLineEnd, this);
     }
   }
-  if (spline.IsClosed()) ClosePath();
+  if (spline.IsClosed()) CloseRebuilt();
   SetFlags(1);
 }
 
@@ -150,6 +150,6 @@ void CContour::SetFromPointLists(const CListListPt3D* lists) {
     for (int j = 0; j < list->GetSize(); ++j)
       if (list->GetPoint(j, p)) AddPoint(p, 13);
   }
-  if (closed) ClosePath();
+  if (closed) CloseRebuilt();
   SetFlags(1);
 }
