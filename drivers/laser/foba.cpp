@@ -1,6 +1,7 @@
 // FOBA laser programs: slice programs, the command file and the X/C positioning axes.
 #include "foba.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "usiengine.h"
 #include "usigeom.h"
 #include "usiprof.h"
+#include "win/serialport.h"
 #include "win/tempfile.h"
 
 namespace {
@@ -124,6 +126,7 @@ void FobaInit(FobaState* f) {
   f->xRotary = f->cRotary = 0;
   f->radius = 0.05;
   f->signX = f->signY = f->signA = 1;
+  f->commandFd = -1;
 }
 
 int FobaSetup(UsiContext* ctx, const char* file, const char* section) {
@@ -171,7 +174,9 @@ void FobaApplyNaming(const FobaState* f, const char* outputName, int open, char*
 void FobaProgramName(UsiContext* ctx, char* out, int size) {
   char name[kFobaPathSize] = "OUTPUT";
   const int open = ctx->out && ctx->outOpen;
-  if (open) CutraGetOutNameMode(ctx->out, name, sizeof name);
+  // The marker reads the program from the file the output goes to (also when the port is a
+  // file); a placeholder only for an output that is no file.
+  if (open && CutraGetOutFileName(ctx->out, name, sizeof name) == 0) CutraGetOutNameMode(ctx->out, name, sizeof name);
   FobaApplyNaming(FobaOf(ctx), name, open, out, size);
 }
 
@@ -189,6 +194,9 @@ int FobaCommandLine(UsiContext* ctx, const char* text) {
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
     const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+    // What a run killed before its end left beside the command file goes (never one that a
+    // running program holds).
+    qv::RemoveUnheldTemporaries(folder, prefix, nullptr);
     int fd = -1;
     const std::string temp = qv::CreatePrivateTempFileIn(folder, prefix.c_str(), nullptr, &fd);
     if (fd < 0 || temp.size() >= sizeof f->commandTemp) {
@@ -196,19 +204,13 @@ int FobaCommandLine(UsiContext* ctx, const char* text) {
       UsiSay(ctx, 1, f->commandFile);
       return 0;
     }
+    ::flock(fd, LOCK_EX | LOCK_NB);
     ::fchmod(fd, 0644);
-    ::close(fd);
+    f->commandFd = fd;
     std::snprintf(f->commandTemp, sizeof f->commandTemp, "%s", temp.c_str());
   }
-  FILE* file = std::fopen(f->commandTemp, "ab");
   // A lost line would leave the marker focused at the wrong depth: the run stops instead.
-  if (!file) {
-    UsiSay(ctx, 1, f->commandFile);
-    return 0;
-  }
-  const size_t n = std::strlen(text);
-  const bool ok = std::fwrite(text, 1, n, file) == n && std::fwrite("\r\n", 1, 2, file) == 2;
-  if (std::fclose(file) != 0 || !ok) {
+  if (f->commandFd < 0 || !qv::WriteAll(f->commandFd, text, std::strlen(text)) || !qv::WriteAll(f->commandFd, "\r\n", 2)) {
     UsiSay(ctx, 1, f->commandFile);
     return 0;
   }
@@ -223,8 +225,12 @@ int FobaFinishCommandFile(UsiContext* ctx, int result) {
     if (result) std::remove(f->commandFile);
     return 1;
   }
-  const bool renamed = result && std::rename(f->commandTemp, f->commandFile) == 0;
+  // On the disk before it takes the name, and renamed while still held.
+  const bool renamed = result && f->commandFd >= 0 && ::fsync(f->commandFd) == 0 &&
+                       std::rename(f->commandTemp, f->commandFile) == 0;
   if (!renamed) std::remove(f->commandTemp);
+  if (f->commandFd >= 0) ::close(f->commandFd);
+  f->commandFd = -1;
   f->commandTemp[0] = '\0';
   if (result && !renamed) {
     UsiSay(ctx, 1, f->commandFile);

@@ -27,6 +27,7 @@ struct FobaState {
   // The command file is written under a private name beside it (empty until its first line) and
   // takes its name when the run ends whole; the previous command file stays until then.
   char commandTemp[kFobaPathSize];
+  int commandFd;  // open on commandTemp, and held, from its first line to the end of the run
   int onlyPcrName, keepExt, supprDrive;
   char prefix[kFobaAffixSize], suffix[kFobaAffixSize];
 };
