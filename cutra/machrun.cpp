@@ -101,6 +101,8 @@ std::string FilesOutcome(const FileOut& out, const std::vector<std::string>& fil
 std::vector<std::string> FilesNotWritten(const FileOut& out) {
   std::vector<std::string> files = out.GetKeptFiles();
   if (files.empty() && !out.FailedName().empty()) files.push_back(out.FailedName());
+  // A run stopped before its first file: the port's file is the one it would have written.
+  if (files.empty() && out.PortIsPlainFile()) files.push_back(out.PortFileName());
   return files;
 }
 
@@ -119,9 +121,10 @@ std::string MachRunOutputFailure(const FileOut& out) {
 }
 
 std::string MachRunStoppedOutput(const FileOut& out, bool byUser) {
+  const std::vector<std::string> files = FilesNotWritten(out);
   return std::string("No program was written: ") +
-         (byUser ? "the run was stopped." : "the run stopped before its end (see the messages above).") + " " +
-         FilesOutcome(out, FilesNotWritten(out));
+         (byUser ? "the run was stopped." : "the run stopped before its end (see the messages above).") +
+         (files.empty() ? std::string() : " " + FilesOutcome(out, files));
 }
 
 MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* parent,
@@ -183,7 +186,8 @@ MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* par
   const bool stopped = cutra::RunAborted();
   bool stoppedMessage = false;
   if (FileOut* out = job->GetFileOut()) {
-    const bool held = out->HeldAny();
+    // A run to files says what became of them when it stops, also before its first file.
+    const bool held = out->GetMode() == FileOut::kFile || out->PortIsPlainFile();
     out->EndRun(result.driverResult != 0 && !stopped && !out->Failed());
     if (out->Failed()) {
       // A machine that did not receive the whole program must not count as a success.

@@ -451,7 +451,7 @@ std::string FileOut::PortUnitFileName() const {
   return name;
 }
 
-std::string FileOut::PortFileName() {
+std::string FileOut::NextPortFileName() {
   if (!PortIsPlainFile() || !m_unitName) return m_portName;
   if (m_unitsNamed) return PortUnitFileName();
   if (m_written.empty()) {
@@ -480,7 +480,7 @@ int FileOut::Open() {
     case kPort:
       if (m_portKind == kPortSpooler) return OpenSpooler();
       {
-        m_fileName = PortFileName();
+        m_fileName = NextPortFileName();
         m_fileFailed = false;
         if (PortIsPlainFile()) return OpenPlainFile(m_fileName);
         std::string error;
@@ -568,7 +568,6 @@ int FileOut::OpenPlainFile(const std::string& name) {
     if (!m_background && own >= 0) ::close(own);
   }
   m_written.push_back(name);
-  if (m_hold) m_heldAny = true;
   return 1;
 }
 

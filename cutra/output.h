@@ -73,8 +73,6 @@ class FileOut {
   // After EndRun: the files made in the run that kept their previous program (or, where there was
   // none, were not made), in order.
   const std::vector<std::string>& GetKeptFiles() const { return m_kept; }
-  // Whether the run made any file it held (a run that wrote none has nothing to keep).
-  bool HeldAny() const { return m_heldAny; }
   // The system's error of the first failure (0 when it is not known), and why it happened for the
   // user ("no room is left on the disk", ...).
   int FailedError() const { return m_failedErrno; }
@@ -108,6 +106,8 @@ class FileOut {
   // or device, by name.
   bool Failed() const { return m_failed; }
   const std::string& FailedName() const { return m_failedName; }
+  // The port's device or file.
+  const std::string& PortFileName() const { return m_portName; }
 
  private:
   int OpenSpooler();
@@ -116,7 +116,7 @@ class FileOut {
   void RemoveLeftovers();
   void FinishPlainFile();
   std::string PortUnitFileName() const;
-  std::string PortFileName();
+  std::string NextPortFileName();
   bool Written(const std::string& name) const;
   void NoteFailure(int err);
 
@@ -145,7 +145,6 @@ class FileOut {
   // its name only when whole: a failed or stopped run leaves the previous program in place.
   std::unique_ptr<qv::FileReplacement> m_replacement;
   bool m_hold = false;
-  bool m_heldAny = false;
   std::vector<std::unique_ptr<qv::FileReplacement>> m_held;  // closed whole, waiting for EndRun
   std::vector<std::string> m_heldNames;                      // the names they take
   std::vector<std::string> m_kept;

@@ -177,7 +177,8 @@ TEST_F(MachRun, FailingDriverBeepsShowsItsLogAndLaunchesNothing) {
   EXPECT_EQ(r.driverResult, 0);
   EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "\r\nErr : Cylinder axis is not available on that machine");
+  EXPECT_EQ(boxes.Last().text, "\r\nErr : Cylinder axis is not available on that machine\r\nErr : No program was "
+                               "written: the run stopped before its end (see the messages above).");
   EXPECT_FALSE(std::filesystem::exists(dir.path + "/F.done"));
 }
 

@@ -30,27 +30,6 @@ using qv::e2e::Slurp;
 class DxfRoadEndToEnd : public qv::e2e::RoadTest {
  protected:
   void SetUp() override { SetUpProgram("qvdxfroad"); }
-
-  // Everything the import brought selected, as a user does who does not see it at once: Select all
-  // (Ctrl+L), and while it selects nothing, the next of the layer tabs clicked, from the left.
-  bool SelectAllImported() {
-    for (int tab = 0; tab < 16; ++tab) {
-      ActivateMain();
-      Key("ctrl+l");
-      Sleep(500);
-      const std::string status = StatusMessage();
-      if (!status.empty() && status != "Empty selection.") return true;
-      const qv::e2e::Probe p = Ask();
-      const qv::e2e::ProbeItem* main = MainWindow(p);
-      const qv::e2e::ProbeItem* tabs = nullptr;
-      for (const qv::e2e::ProbeItem& w : p.widgets)
-        if (main && w.window == main->window && w.kind == "tab") tabs = &w;
-      if (!tabs) return false;
-      Click(tabs->x + 8 + 14 * tab, tabs->Cy());
-      Sleep(500);
-    }
-    return false;
-  }
 };
 
 // The drawing, in millimetres, and points along each of its outlines (within a micrometre of the

@@ -688,6 +688,27 @@ class RoadTest : public DrivenProgramTest {
     return true;
   }
 
+  // Everything the import brought selected, as a user does who does not see it at once: Select all
+  // (Ctrl+L), and while it selects nothing, the next of the layer tabs clicked, from the left.
+  bool SelectAllImported() {
+    for (int tab = 0; tab < 16; ++tab) {
+      ActivateMain();
+      Key("ctrl+l");
+      Sleep(500);
+      const std::string status = StatusMessage();
+      if (!status.empty() && status != "Empty selection.") return true;
+      const Probe p = Ask();
+      const ProbeItem* main = MainWindow(p);
+      const ProbeItem* tabs = nullptr;
+      for (const ProbeItem& w : p.widgets)
+        if (main && w.window == main->window && w.kind == "tab") tabs = &w;
+      if (!tabs) return false;
+      Click(tabs->x + 8 + 14 * tab, tabs->Cy());
+      Sleep(500);
+    }
+    return false;
+  }
+
   // Ctrl+S, then File > Exit; the program's exit status.
   int SaveAndQuit() {
     Key("ctrl+s");
