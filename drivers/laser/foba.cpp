@@ -1,7 +1,6 @@
 // FOBA laser programs: slice programs, the command file and the X/C positioning axes.
 #include "foba.h"
 
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,7 +70,8 @@ void FobaNameCommandFile(UsiContext* ctx) {
     name = beside + name;
   }
   std::snprintf(f->commandFile, sizeof f->commandFile, "%s", name.c_str());
-  f->commandTemp[0] = '\0';
+  delete f->command;
+  f->command = nullptr;
   f->commandFileNamed = 1;
 }
 
@@ -126,7 +126,7 @@ void FobaInit(FobaState* f) {
   f->xRotary = f->cRotary = 0;
   f->radius = 0.05;
   f->signX = f->signY = f->signA = 1;
-  f->commandFd = -1;
+  f->command = nullptr;
 }
 
 int FobaSetup(UsiContext* ctx, const char* file, const char* section) {
@@ -189,28 +189,19 @@ double FobaReduceDegrees(double degrees) {
 
 int FobaCommandLine(UsiContext* ctx, const char* text) {
   FobaState* f = FobaOf(ctx);
-  if (!f->commandTemp[0]) {
-    const std::string target = f->commandFile;
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
-    const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
-    // What a run killed before its end left beside the command file goes (never one that a
-    // running program holds).
-    qv::RemoveUnheldTemporaries(folder, prefix, nullptr);
-    int fd = -1;
-    const std::string temp = qv::CreatePrivateTempFileIn(folder, prefix.c_str(), nullptr, &fd);
-    if (fd < 0 || temp.size() >= sizeof f->commandTemp) {
-      if (fd >= 0) ::close(fd), ::unlink(temp.c_str());
+  if (!f->command) {
+    // Kept as the marker's other files are: what a killed run left beside it goes, a file the
+    // user may not write is refused, its owner, group and other names stay.
+    f->command = new qv::FileReplacement;
+    if (!f->command->Begin(f->commandFile, 0644)) {
+      delete f->command;
+      f->command = nullptr;
       UsiSay(ctx, 1, f->commandFile);
       return 0;
     }
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    ::fchmod(fd, 0644);
-    f->commandFd = fd;
-    std::snprintf(f->commandTemp, sizeof f->commandTemp, "%s", temp.c_str());
   }
   // A lost line would leave the marker focused at the wrong depth: the run stops instead.
-  if (f->commandFd < 0 || !qv::WriteAll(f->commandFd, text, std::strlen(text)) || !qv::WriteAll(f->commandFd, "\r\n", 2)) {
+  if (!qv::WriteAll(f->command->Fd(), text, std::strlen(text)) || !qv::WriteAll(f->command->Fd(), "\r\n", 2)) {
     UsiSay(ctx, 1, f->commandFile);
     return 0;
   }
@@ -220,18 +211,15 @@ int FobaCommandLine(UsiContext* ctx, const char* text) {
 int FobaFinishCommandFile(UsiContext* ctx, int result) {
   FobaState* f = ctx->ext ? FobaOf(ctx) : nullptr;
   if (!f || !f->commandFileNamed) return 1;
-  if (!f->commandTemp[0]) {
+  if (!f->command) {
     // A run that wrote no command line leaves no command file of an earlier run behind.
     if (result) std::remove(f->commandFile);
     return 1;
   }
-  // On the disk before it takes the name, and renamed while still held.
-  const bool renamed = result && f->commandFd >= 0 && ::fsync(f->commandFd) == 0 &&
-                       std::rename(f->commandTemp, f->commandFile) == 0;
-  if (!renamed) std::remove(f->commandTemp);
-  if (f->commandFd >= 0) ::close(f->commandFd);
-  f->commandFd = -1;
-  f->commandTemp[0] = '\0';
+  // Flushed before it takes the name (Commit); a failed run's goes and the previous one stays.
+  const bool renamed = result && f->command->Commit();
+  delete f->command;  // abandons what was not committed
+  f->command = nullptr;
   if (result && !renamed) {
     UsiSay(ctx, 1, f->commandFile);
     return 0;

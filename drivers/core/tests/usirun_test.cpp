@@ -67,9 +67,10 @@ const char kBase[] =
     "HeadTotPcrNb=1\r\nHeadTotPcrSz0=TOOLt\r\n"
     "EndTotPcrNb=1\r\nEndTotPcrSz0=(NEXT)\r\n";
 
-// The run's last line when the driver stopped it after it made a file: nothing was written.
-const std::string kNothingWritten =
-    "\r\nErr : No program was written: the run stopped before its end (see the messages above). No file was made.";
+// The run's last line when the driver stopped it (before its first file, and after it made one):
+// nothing was written.
+const std::string kStopped = "\r\nErr : No program was written: the run stopped before its end (see the messages above).";
+const std::string kNothingWritten = kStopped + " No file was made.";
 
 class CoreRun : public ::testing::Test {
  protected:
@@ -248,7 +249,7 @@ TEST_F(CoreRun, ToolpathRefusals) {
     job->AddLay();
     AddPcr("A", {Start(10, 20, 0), Line(30, 20, -1), End()}, 0);
     EXPECT_EQ(Run("TyUs=0\r\n" + std::string(c.keys)), 0) << c.keys;
-    EXPECT_EQ(job->GetRunLog(), c.log) << c.keys;
+    EXPECT_EQ(job->GetRunLog(), c.log + kStopped) << c.keys;
     EXPECT_FALSE(UnitExists(0)) << c.keys;
   }
 }
@@ -410,7 +411,7 @@ TEST_F(CoreRun, AFamilyThatDoesNotKnowTheMachine) {
   ThreeToolpaths();
   EXPECT_EQ(Run("TestRefuse=1\r\nTyUs=2\r\n"), 0);
   EXPECT_FALSE(UnitExists(0));
-  EXPECT_EQ(job->GetRunLog(), "\r\nMess : Can't recognize the machine");
+  EXPECT_EQ(job->GetRunLog(), "\r\nMess : Can't recognize the machine" + kStopped);
 }
 
 // ---- damaged input: every truncation of the machine file and of a toolpath file, and random
