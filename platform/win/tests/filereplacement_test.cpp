@@ -230,12 +230,13 @@ TEST(FileReplacement, APipeWithoutAReaderNeverBlocks) {
   const std::string fifo = dir / "port";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string error;
-  EXPECT_LT(qv::OpenOutputDevice(fifo.c_str(), {}, &error), 0);
+  ASSERT_LT(qv::OpenOutputDevice(fifo.c_str(), {}, &error), 0) << "taken with nobody to read it";
   EXPECT_EQ(error, "nothing reads the port");
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   const int fd = qv::OpenOutputDevice(fifo.c_str(), {}, &error);
   ASSERT_GE(fd, 0) << error;
+  ASSERT_TRUE(::fcntl(fd, F_GETFL) & O_NONBLOCK) << "its writes would block the program";
   const std::string program(1 << 20, 'G');  // more than the pipe holds
   int turns = 0;
   auto giveUpAfterThree = [](void* count) { return ++*static_cast<int*>(count) < 3; };
