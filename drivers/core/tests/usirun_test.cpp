@@ -216,9 +216,13 @@ TEST_F(CoreRun, EmptyJob) {
 TEST_F(CoreRun, AToolOutOfRangeStopsAfterTheFirstUnit) {
   ThreeToolpaths();
   EXPECT_EQ(Run("TyUs=0\r\nTmin=1\r\nTmax=1\r\n"), 0);
-  // The first unit was finished, but a run that stops writes none of its programs.
+  // The first unit was finished, but a run that stops writes none of its programs, and the tool
+  // that cut it is as it was.
   EXPECT_FALSE(UnitExists(0));
   EXPECT_FALSE(UnitExists(1));
+  TOutil engraver{};
+  ASSERT_EQ(OutilGet("[0] Engraver", &engraver), 1);
+  EXPECT_EQ(engraver.TableLUsi[0], 0) << "a run that wrote nothing wore the tool";
   EXPECT_EQ(job->GetRunLog(), "\r\nMess : [B] tool [[1] Cutter] Number is [2] and limits are [1,1] or [1,1] " + kNothingWritten);
 }
 
