@@ -31,6 +31,7 @@
 #include "machrun.h"
 #include "win/tests/cupsdfixture.h"
 #include "win/tests/fulldisk.h"
+#include "win/tests/ordinaryuser.h"
 
 using namespace cutratest;
 
@@ -341,7 +342,8 @@ TEST_F(Output, HeldFilesTakeTheirNamesTogetherAndAFailureListsWhatWasWritten) {
     EXPECT_FALSE(stopped.EndRun(false));
     EXPECT_EQ(stopped.GetKeptFiles().size(), 3u);
     EXPECT_TRUE(stopped.GetWrittenFiles().empty());
-    EXPECT_NE(MachRunStoppedOutput(stopped, true).find("No program was written: the run was stopped."), std::string::npos);
+    EXPECT_NE(MachRunStoppedOutput(stopped, true).find("No program was written: the run was stopped."),
+              std::string::npos);
   }
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadAll(base + "0" + std::to_string(i)), "old\n");
   EXPECT_EQ(qv::test::FolderEntries(dir.path).size(), 3u) << "no private file is left";
@@ -372,7 +374,9 @@ TEST_F(Output, LeftoversOfKilledRunsGoAtTheNextRun) {
     std::vector<std::string> stale, kept;
   };
   const Case cases[] = {
-      {false, {".JOB.U00.Ab12Cd", ".JOB.U07.x9Y8z7", ".JOB.U123.AAAAAA"}, {".JOB.UX7.Ab12Cd", ".JOB.U07.short", ".OTHER.U01.Ab12Cd"}},
+      {false,
+       {".JOB.U00.Ab12Cd", ".JOB.U07.x9Y8z7", ".JOB.U123.AAAAAA"},
+       {".JOB.UX7.Ab12Cd", ".JOB.U07.short", ".OTHER.U01.Ab12Cd"}},
       {true, {".plate.nc.Ab12Cd", ".plate_Layer_1.nc.Qw3rTy"}, {".plate_1.iso.Ab12Cd", ".plates.nc.Ab12Cd"}},
   };
   for (const Case& c : cases) {
@@ -408,6 +412,44 @@ TEST_F(Output, APipeNobodyReadsIsRefusedAtOnce) {
   EXPECT_EQ(out.Open(), 0);
   ASSERT_GE(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, "Error : File " + fifo + " can't be opened: nothing reads the port");
+}
+
+// As an ordinary user, the port's file and a numbered file that the user may write are written
+// where senders keep them, as opening them in place did: in a shared sticky folder (the file of
+// another user), in a folder of another user. The file keeps its owner and its other names.
+TEST_F(Output, FilesInFoldersOfOthersAreWrittenAsTheUserMay) {
+  if (!qv::test::RunsAsRoot())
+    GTEST_SKIP() << "needs folders and files of another owner: run as root, the writes then run as user 65534";
+  struct Case {
+    bool port;
+    mode_t folderMode;
+  };
+  for (const Case& c : {Case{true, 01777}, Case{false, 01777}, Case{true, 0755}, Case{false, 0755}}) {
+    SCOPED_TRACE(std::string(c.port ? "port file" : "numbered file") +
+                 (c.folderMode == 01777 ? ", sticky folder" : ", folder of another user"));
+    qv::test::SharedDir shared;
+    const std::string folder = shared / "spool";
+    ASSERT_EQ(::mkdir(folder.c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    const std::string target = folder + (c.port ? "/plate.nc" : "/JOB.U00");
+    WriteText(target, "good program\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    const std::string said = qv::test::AsOrdinaryUser([&]() -> std::string {
+      FileOut out;
+      qv::SerialSettings serial;
+      if (c.port) out.SetPort("plate", "Router", FileOut::kPortDevice, target.c_str(), &serial);
+      else out.SetFile((folder + "/JOB.U").c_str(), 0, 0);
+      if (out.Open() != 1) return "not opened";
+      if (out.Write("new program\n", -1) != 1 || out.Close() != 1) return "not written: " + MachRunOutputFailure(out);
+      return "";
+    });
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(ReadAll(target), "new program\n");
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "the file keeps its owner";
+    EXPECT_EQ(qv::test::FolderEntries(folder).size(), 1u) << "nothing is left beside it";
+  }
 }
 
 TEST_F(Output, DeviceIsASerialLine) {

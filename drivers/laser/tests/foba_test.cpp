@@ -319,8 +319,9 @@ TEST_F(FobaJob, APortThatIsAFileIsNamedInTheCommandFile) {
   const std::string commands = cutratest::ReadAll(out + "/plate_cde.bia");
   EXPECT_EQ(commands.find("<<ON"), std::string::npos) << commands;
   std::vector<std::string> named;
-  for (size_t at = commands.find("*po=0,0 gr=32.768 "); at != std::string::npos; at = commands.find("*po=0,0 gr=32.768 ", at + 1))
-    named.push_back(commands.substr(at + 18, commands.find('*', at + 18) - at - 18));
+  const std::string po = "*po=0,0 gr=32.768 ";
+  for (size_t at = commands.find(po); at != std::string::npos; at = commands.find(po, at + 1))
+    named.push_back(commands.substr(at + po.size(), commands.find('*', at + po.size()) - at - po.size()));
   ASSERT_EQ(named.size(), 2u) << commands;
   EXPECT_EQ(named[0], "plate.prg");
   for (const std::string& name : named) EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;

@@ -20,65 +20,17 @@
 
 #include "win/serialport.h"
 #include "win/tempfile.h"
+#include "win/tests/ordinaryuser.h"
 #include "win/tests/testdir.h"
 
 namespace {
 
-constexpr uid_t kUser = 65534;   // the ordinary user the writes run as (nobody)
-constexpr gid_t kGroup = 65534;  // its own group
-constexpr gid_t kShared = 20;    // a second group of the user (dialout's role: the sender's group)
-
-// A folder in /tmp that the ordinary user may reach (the test program's own temporary folder is
-// private to root).
-class SharedDir {
- public:
-  SharedDir() {
-    char templ[] = "/tmp/qvreplaceXXXXXX";
-    if (::mkdtemp(templ)) path_ = templ, ::chmod(templ, 0755);
-  }
-  ~SharedDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-bool Root() { return ::geteuid() == 0; }
-
-// Runs `work` as the ordinary user (a child that drops to it when the test runs as root); its
-// answer comes back: empty when every check held.
-std::string AsOrdinaryUser(const std::function<std::string()>& work) {
-  int pipeFd[2];
-  if (::pipe(pipeFd) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no child";
-  if (child == 0) {
-    ::close(pipeFd[0]);
-    std::string result;
-    const gid_t groups[] = {kShared};
-    // The user's own temporary folder stands for the program's (root's is private).
-    if (Root()) ::setenv("TMPDIR", "/tmp", 1);
-    if (Root() && (::setgroups(1, groups) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0))
-      result = "cannot change user";
-    else
-      result = work();
-    (void)!::write(pipeFd[1], result.data(), result.size());
-    ::_exit(0);
-  }
-  ::close(pipeFd[1]);
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeFd[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
-  ::close(pipeFd[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return "the child did not finish";
-  return got;
-}
+using qv::test::AsOrdinaryUser;
+using qv::test::kGroup;
+using qv::test::kShared;
+using qv::test::kUser;
+using qv::test::RunsAsRoot;
+using qv::test::SharedDir;
 
 // Replaces `path` with `bytes` through a replacement; "" or what failed.
 std::string Replace(const std::string& path, const std::string& bytes) {
@@ -98,7 +50,8 @@ struct stat StatOf(const std::string& path) {
 // Where the user may write the file, the new program takes its place and the file stays what it
 // was to its peers: the same owner, group, mode and names; nothing else is left in the folder.
 TEST(FileReplacement, FilesUsersAndSendersKeepAreWrittenAsOpeningThemWas) {
-  if (!Root()) GTEST_SKIP() << "needs files of another owner and group: run as root, the writes then run as user 65534";
+  if (!RunsAsRoot())
+    GTEST_SKIP() << "needs files of another owner and group: run as root, the writes then run as user 65534";
   struct Case {
     const char* what;
     mode_t folderMode;
@@ -150,7 +103,7 @@ TEST(FileReplacement, AReadOnlyFileIsRefusedAndALinkToNothingMakesItsFile) {
   const std::string kept = dir / "kept.nc", link = dir / "port.nc", target = dir / "spool.nc";
   qvtest::WriteFile(kept, "good program\n");
   ASSERT_EQ(::symlink("spool.nc", link.c_str()), 0);
-  if (Root()) {
+  if (RunsAsRoot()) {
     ASSERT_EQ(::chown(kept.c_str(), kUser, kGroup), 0);
     ASSERT_EQ(::chown(dir.path().c_str(), kUser, kGroup), 0);
   }
@@ -182,7 +135,8 @@ TEST(FileReplacement, LeftoversOfKilledWritersGoButNotThoseHeld) {
   qvtest::TempDir dir;
   const std::string path = dir / "plate.nc";
   qvtest::WriteFile(path, "old\n");
-  const std::string stale = dir / ".plate.nc.Ab12Cd", held = dir / ".plate.nc.Zz99yY", other = dir / ".plate.ncx.Ab12Cd";
+  const std::string stale = dir / ".plate.nc.Ab12Cd", held = dir / ".plate.nc.Zz99yY";
+  const std::string other = dir / ".plate.ncx.Ab12Cd";
   for (const std::string& p : {stale, held, other}) qvtest::WriteFile(p, "cut program");
   const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
