@@ -50,6 +50,12 @@ int CutraGetOutNameMode(FileOut* out, char* buffer, int size) {
   return mode;
 }
 
+int CutraGetOutFileName(FileOut* out, char* buffer, int size) {
+  const std::string name = out ? out->GiveProgramFileName() : std::string();
+  CopyText(name, buffer, size);
+  return buffer && size > 0 ? static_cast<int>(std::strlen(buffer)) : 0;
+}
+
 void CutraGetDossierOutName(Job* job, char* buffer, int size) {
   CopyText(job ? job->GetDossierOutName() : std::string(), buffer, size);
 }

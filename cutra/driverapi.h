@@ -71,6 +71,10 @@ CUTRA_EXPORT int CutraWriteFileOut(FileOut* out, const char* bytes, int length);
 CUTRA_EXPORT char* CutraFileOutWindow(FileOut* out, int want, int* room);
 CUTRA_EXPORT int CutraCommitFileOut(FileOut* out, int length);
 CUTRA_EXPORT int CutraGetOutNameMode(FileOut* out, char* buffer, int size);
+// The file the current output goes to, under the name it takes (a numbered file, or the port's
+// file when the port is a plain file); empty for the test window, a printer or a device. Its
+// length (0 when empty), the buffer always terminated.
+CUTRA_EXPORT int CutraGetOutFileName(FileOut* out, char* buffer, int size);
 CUTRA_EXPORT void CutraGetDossierOutName(Job* job, char* buffer, int size);
 
 // ---- the walk

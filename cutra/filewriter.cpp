@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -79,7 +80,14 @@ struct BackgroundFile::State {
   bool stop = false;
   bool finished = false;
   std::atomic<bool> failed{false};
+  std::atomic<int> error{0};  // errno of the first failure
   std::thread thread;
+
+  void Fail(int err) {
+    int none = 0;
+    error.compare_exchange_strong(none, err ? err : EIO);
+    failed = true;
+  }
 
   // The thread has ended (or never started): the buffers go back to the pool.
   ~State() {
@@ -89,7 +97,7 @@ struct BackgroundFile::State {
   }
 
   void Run() {
-    if (truncate && ::ftruncate(fd, 0) != 0) failed = true;
+    if (truncate && ::ftruncate(fd, 0) != 0) Fail(errno);
     std::unique_lock<std::mutex> lock(m);
     for (;;) {
       cv.wait(lock, [this] { return !queued.empty() || stop; });
@@ -98,13 +106,14 @@ struct BackgroundFile::State {
       queued.pop_front();
       lock.unlock();
       const bool ok = !failed && qv::WriteAll(fd, job.first.get(), job.second);
+      const int err = errno;
       lock.lock();
-      if (!ok) failed = true;
+      if (!ok && !failed) Fail(err);
       spare.push_back(std::move(job.first));
       cv.notify_all();
     }
     lock.unlock();
-    if (::close(fd) != 0) failed = true;
+    if (::close(fd) != 0) Fail(errno);
     fd = -1;
   }
 };
@@ -182,6 +191,8 @@ bool BackgroundFile::Commit(size_t n) {
   if (s->frontLen == kBufferSize && !HandOver()) return false;
   return !s->failed;
 }
+
+int BackgroundFile::Error() const { return s->error.load(); }
 
 bool BackgroundFile::Finish() {
   if (s->finished) return !s->failed;

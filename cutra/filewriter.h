@@ -30,6 +30,8 @@ class BackgroundFile {
   // Writes what is gathered, waits for the thread and closes fd: true when every byte was written
   // and the file closed.
   bool Finish();
+  // The system's error of the first write (or close) that failed; 0 while none did.
+  int Error() const;
 
   struct State;
 

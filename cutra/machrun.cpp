@@ -72,15 +72,59 @@ void MachRunFreeDriver(HMODULE driver) {
   if (driver) FreeLibrary(driver);
 }
 
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// What became of the files of a run that did not end whole: those written, those that keep their
+// previous program, those not made. `files` are the files that were not written.
+std::string FilesOutcome(const FileOut& out, const std::vector<std::string>& files) {
+  const std::vector<std::string>& written = out.GetWrittenFiles();
+  if (written.empty() && files.size() == 1)
+    return Exists(files[0]) ? "The file keeps its previous program." : "No file was made.";
+  std::string kept, missing, text;
+  for (const std::string& file : files) (Exists(file) ? kept : missing) += "\r\n" + file;
+  if (!written.empty()) {
+    text += "Files written:";
+    for (const std::string& file : written) text += "\r\n" + file;
+  }
+  if (!kept.empty()) text += (text.empty() ? "" : "\r\n") + std::string("Files that keep their previous program:") + kept;
+  if (!missing.empty()) text += (text.empty() ? "" : "\r\n") + std::string("Files not made:") + missing;
+  return text;
+}
+
+// The files a stopped or failed run made, none of which took its name: the kept list after
+// EndRun, or the file that failed.
+std::vector<std::string> FilesNotWritten(const FileOut& out) {
+  std::vector<std::string> files = out.GetKeptFiles();
+  if (files.empty() && !out.FailedName().empty()) files.push_back(out.FailedName());
+  // A run stopped before its first file: the port's file is the one it would have written.
+  if (files.empty() && out.PortIsPlainFile()) files.push_back(out.PortFileName());
+  return files;
+}
+
+}  // namespace
+
 std::string MachRunOutputFailure(const FileOut& out) {
   const std::string& name = out.FailedName();
   if (out.GetMode() == FileOut::kFile || out.PortIsPlainFile()) {
-    struct stat st;
-    const bool kept = ::stat(name.c_str(), &st) == 0;
-    return "Output to the file \"" + name + "\" failed: the program was not written whole (is the disk full?). " +
-           (kept ? "The file keeps its previous program." : "No file was made.");
+    const std::string reason = out.FailedReason();
+    return std::string(out.GetWrittenFiles().empty() ? "No program was written: output" : "Output") + " to the file \"" +
+           name + "\" failed" + (reason.empty() ? std::string() : ": " + reason) + ". " +
+           FilesOutcome(out, FilesNotWritten(out));
   }
-  return "Output to \"" + name + "\" failed: the machine did not receive the whole program.";
+  return "Output to \"" + name + "\" failed: the machine did not receive the whole program" +
+         (out.FailedReason().empty() ? std::string() : " (" + out.FailedReason() + ")") + ".";
+}
+
+std::string MachRunStoppedOutput(const FileOut& out, bool byUser) {
+  const std::vector<std::string> files = FilesNotWritten(out);
+  return std::string("No program was written: ") +
+         (byUser ? "the run was stopped." : "the run stopped before its end (see the messages above).") +
+         (files.empty() ? std::string() : " " + FilesOutcome(out, files));
 }
 
 MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* parent,
@@ -128,6 +172,8 @@ MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* par
       MachRunFreeDriver(driver);
       return result;
   }
+  // The run's files take their names only once it has ended whole.
+  if (settings.sendTo != 0) job->GetFileOut()->HoldFiles();
   job->BeginRun(parent, 1);
   if (!settings.note.empty()) job->AddMsg(settings.note.c_str());
   if (settings.sendTo == 0) job->SetDossierOutName("ON_TEST");
@@ -137,15 +183,26 @@ MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* par
   }
   if (result.driverResult == 0) MessageBeep(0);
   MachRunFreeDriver(driver);
-  if (job->GetFileOut() && job->GetFileOut()->Failed()) {
-    // A machine that did not receive the whole program must not count as a success.
-    result.outputFailed = true;
-    job->AddErr(MachRunOutputFailure(*job->GetFileOut()).c_str());
-  }
   const bool stopped = cutra::RunAborted();
+  bool stoppedMessage = false;
+  if (FileOut* out = job->GetFileOut()) {
+    // A run to files says what became of them when it stops, also before its first file.
+    const bool held = out->GetMode() == FileOut::kFile || out->PortIsPlainFile();
+    out->EndRun(result.driverResult != 0 && !stopped && !out->Failed());
+    if (out->Failed()) {
+      // A machine that did not receive the whole program must not count as a success.
+      result.outputFailed = true;
+      job->AddErr(MachRunOutputFailure(*out).c_str());
+    } else if (held && (result.driverResult == 0 || stopped)) {
+      // A stopped run's log is not shown: its message comes once the run is over.
+      if (stopped) stoppedMessage = true;
+      else job->AddErr(MachRunStoppedOutput(*out, false).c_str());
+    }
+  }
   job->EndRun(parent);
+  if (stoppedMessage) AfxMessageBox(MachRunStoppedOutput(*job->GetFileOut(), true), MB_OK | MB_ICONINFORMATION);
   // More than one file: the user is told where each program went.
-  if (const FileOut* out = job->GetFileOut(); out && out->GetWrittenFiles().size() > 1 && !stopped) {
+  if (const FileOut* out = job->GetFileOut(); out && out->GetWrittenFiles().size() > 1 && !stopped && !out->Failed()) {
     std::string text = "Files written:";
     for (const std::string& file : out->GetWrittenFiles()) text += "\r\n" + file;
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);

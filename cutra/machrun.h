@@ -55,6 +55,9 @@ struct MachRunResult {
 // The run log's line for an output that failed: the file (or printer, or device) by name, and
 // what became of a file.
 std::string MachRunOutputFailure(const FileOut& out);
+// The message of a run that the driver (`byUser` false) or the user stopped after it made files:
+// no program was written, and which files keep their previous program.
+std::string MachRunStoppedOutput(const FileOut& out, bool byUser);
 MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* parent,
                             const std::function<CEdit*()>& makeTestWindow = {});
 

@@ -198,6 +198,15 @@ void DrawValue(RunState& s) {
   s.last = value;
 }
 
+// While a write waits for a pipe to take more: the progress window gets its events (Escape stops
+// the run). False once the run is stopped.
+bool KeepWaiting(void*) {
+  RunState& s = Run();
+  PumpEvents();
+  if (s.escape) LookAtEscape(s);
+  return !s.abort;
+}
+
 std::string FileTitle(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -337,8 +346,10 @@ FileOut::~FileOut() {
     ClosePrinter(m_printer);
   }
   m_background.reset();
-  if (m_fd >= 0 && !m_replacement.Active()) ::close(m_fd);
-  m_replacement.Abandon();
+  if (m_fd >= 0 && !(m_replacement && m_replacement->Active())) ::close(m_fd);
+  // Files neither committed nor abandoned go: their previous programs stay.
+  m_replacement.reset();
+  m_held.clear();
 }
 
 void FileOut::SetTest(CEdit* edit) {
@@ -382,13 +393,14 @@ void FileOut::SetPort(const char* base, const char* machineName, int portKind, c
   }
 }
 
-void FileOut::ReportOpenFailure(const std::string& name) {
-  char text[1200];
+void FileOut::ReportOpenFailure(const std::string& name, const std::string& reason) {
+  char text[1400];
   if (m_mode == kPort && m_portKind == kPortSpooler)
     std::snprintf(text, sizeof text, "Error : Can't open printer \"%s\" for Machine \"%s\"", m_portName.c_str(),
                   m_machineName.c_str());
   else
-    std::snprintf(text, sizeof text, "Error : File %s can't be opened", name.c_str());
+    std::snprintf(text, sizeof text, "Error : File %s can't be opened%s%s", name.c_str(), reason.empty() ? "" : ": ",
+                  reason.c_str());
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -439,16 +451,21 @@ std::string FileOut::PortUnitFileName() const {
   return name;
 }
 
-std::string FileOut::PortFileName() {
+std::string FileOut::NextPortFileName() {
   if (!PortIsPlainFile() || !m_unitName) return m_portName;
   if (m_unitsNamed) return PortUnitFileName();
   if (m_written.empty()) {
     m_firstUnit = PortUnitFileName();
     return m_portName;
   }
-  // A second program of a run that was to make one: the first leaves the port's name.
-  if (m_written.size() == 1 && m_written[0] == m_portName && ::rename(m_portName.c_str(), m_firstUnit.c_str()) == 0)
-    m_written[0] = m_firstUnit;
+  // A second program of a run that was to make one: the first leaves the port's name (when the run
+  // holds its files, once they take their names).
+  if (m_written.size() == 1 && m_written[0] == m_portName && !m_portNameGiven) {
+    if (m_hold)
+      m_moveFirstUnit = true, m_written[0] = m_firstUnit;
+    else if (::rename(m_portName.c_str(), m_firstUnit.c_str()) == 0)
+      m_written[0] = m_firstUnit;
+  }
   m_unitsNamed = true;
   return PortUnitFileName();
 }
@@ -463,40 +480,95 @@ int FileOut::Open() {
     case kPort:
       if (m_portKind == kPortSpooler) return OpenSpooler();
       {
-        std::string error;
-        m_fileName = PortFileName();
+        m_fileName = NextPortFileName();
         m_fileFailed = false;
-        m_fd = m_portKind == kPortDevice
-                   ? qv::OpenOutputDevice(m_fileName.c_str(), m_serial, &error, PortIsPlainFile() ? &m_replacement : nullptr)
-                   : -1;
+        if (PortIsPlainFile()) return OpenPlainFile(m_fileName);
+        std::string error;
+        m_fd = m_portKind == kPortDevice ? qv::OpenOutputDevice(m_fileName.c_str(), m_serial, &error) : -1;
         if (m_fd < 0) {
-          ReportOpenFailure(m_fileName);
+          ReportOpenFailure(m_fileName, error);
           return 0;
         }
-        if (PortIsPlainFile()) m_written.push_back(m_fileName);
+        struct stat st;
+        m_waitingDevice = ::fstat(m_fd, &st) == 0 && S_ISFIFO(st.st_mode);
       }
       return 1;
     case kFile:
       m_fileName = m_nameIsFormat ? OutNameFormatNumber(m_base, m_counter)
                                   : m_base + OutNameFormatNumber("%02d", m_counter);
       m_fileFailed = false;
-      if (!m_replacement.Begin(m_fileName, 0644)) {
-        ReportOpenFailure(m_fileName);
-        return 0;
-      }
-      m_fd = m_replacement.Fd();
-      {
-        // The writer thread takes a descriptor of its own and closes it; the replacement keeps
-        // the first for its flush and rename.
-        const int own = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-        if (own >= 0) m_background = cutra::BackgroundFile::Start(own, false);
-        if (!m_background && own >= 0) ::close(own);
-      }
-      m_written.push_back(m_fileName);
-      return 1;
+      return OpenPlainFile(m_fileName);
     default:
       return 0;
   }
+}
+
+namespace {
+
+// ".<head><digits or a unit's name><tail>.XXXXXX": a private file of a program of the run's
+// naming, left by a run that was killed (`unit` false: digits only).
+bool IsRunLeftover(const std::string& name, const std::string& head, const std::string& tail, bool unit) {
+  const size_t fixed = 1 + head.size() + tail.size() + 7;
+  if (name.size() <= fixed || name[0] != '.' || name.compare(1, head.size(), head) != 0) return false;
+  const size_t middleEnd = name.size() - 7 - tail.size();
+  if (name.compare(middleEnd, tail.size(), tail) != 0 || name[name.size() - 7] != '.') return false;
+  for (size_t i = name.size() - 6; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  for (size_t i = 1 + head.size(); i < middleEnd; ++i)
+    if (!unit && !std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+// What runs killed half-way left beside the files this run names (the numbered files of the base,
+// the port's file and its units' files) goes at its first file, but never a file a running program
+// holds.
+void FileOut::RemoveLeftovers() {
+  if (m_leftoversSwept) return;
+  m_leftoversSwept = true;
+  const std::string pattern = m_mode == kFile ? m_base : m_portName;
+  const size_t slash = pattern.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : pattern.substr(0, slash ? slash : 1);
+  const std::string title = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  std::string head = title, tail;
+  bool unit = false;
+  if (m_mode == kFile && m_nameIsFormat) {
+    const size_t percent = title.find('%');
+    const size_t end = percent == std::string::npos ? std::string::npos : title.find_first_of("diu", percent);
+    if (end == std::string::npos) return;
+    head = title.substr(0, percent);
+    tail = title.substr(end + 1);
+  } else if (m_mode == kPort) {
+    const size_t dot = title.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    head = (hasExtension ? title.substr(0, dot) : title) + "_";
+    tail = hasExtension ? title.substr(dot) : std::string();
+    unit = true;
+  }
+  if (head.empty() && tail.empty()) return;
+  for (const std::string& entry : qv::FolderNames(folder))
+    if (IsRunLeftover(entry, head, tail, unit)) qv::RemoveIfUnheld(folder + "/" + entry);
+}
+
+int FileOut::OpenPlainFile(const std::string& name) {
+  RemoveLeftovers();
+  auto replacement = std::make_unique<qv::FileReplacement>();
+  if (!replacement->Begin(name, 0644)) {
+    ReportOpenFailure(name, qv::FileWriteFailureReason(name, errno));
+    return 0;
+  }
+  m_replacement = std::move(replacement);
+  m_fd = m_replacement->Fd();
+  {
+    // The writer thread takes a descriptor of its own and closes it; the replacement keeps the
+    // first for its flush and rename.
+    const int own = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (own >= 0) m_background = cutra::BackgroundFile::Start(own, false);
+    if (!m_background && own >= 0) ::close(own);
+  }
+  m_written.push_back(name);
+  return 1;
 }
 
 int FileOut::Write(const char* bytes, int length) {
@@ -522,17 +594,94 @@ int FileOut::Write(const char* bytes, int length) {
          written == n;
   } else if (m_background) {
     ok = m_background->Write(bytes, n);
+  } else if (m_waitingDevice) {
+    ok = m_fd >= 0 && qv::WriteAllWaiting(m_fd, bytes, n, &KeepWaiting, nullptr);
   } else {
     ok = m_fd >= 0 && qv::WriteAll(m_fd, bytes, n);
   }
-  if (!ok) NoteFailure();
+  if (!ok) NoteFailure(m_background ? m_background->Error() : errno);
   return ok ? 1 : 0;
 }
 
-void FileOut::NoteFailure() {
-  if (!m_failed) m_failedName = m_mode == kPort && m_portKind == kPortSpooler ? m_portName : m_fileName;
+void FileOut::NoteFailure(int err) {
+  if (!m_failed) {
+    m_failedName = m_mode == kPort && m_portKind == kPortSpooler ? m_portName : m_fileName;
+    m_failedErrno = err;
+  }
   m_failed = true;
   m_fileFailed = true;
+}
+
+std::string FileOut::FailedReason() const {
+  return m_failedErrno ? qv::FileWriteFailureReason(m_failedName, m_failedErrno) : std::string();
+}
+
+std::string FileOut::ProgramFileName() const {
+  return m_mode == kFile || PortIsPlainFile() ? m_fileName : std::string();
+}
+
+std::string FileOut::GiveProgramFileName() {
+  if (PortIsPlainFile() && m_fileName == m_portName) m_portNameGiven = true;
+  return ProgramFileName();
+}
+
+void FileOut::FinishPlainFile() {
+  const auto forget = [this] {
+    if (!m_written.empty() && m_written.back() == m_fileName) m_written.pop_back();
+  };
+  // Only a whole program takes the file's name: a failed or stopped one goes, and the previous
+  // file stays as it was.
+  if (m_fileFailed || cutra::RunAborted()) {
+    m_replacement->Abandon();
+    forget();
+  } else if (m_hold) {
+    m_held.push_back(std::move(m_replacement));
+    m_heldNames.push_back(m_fileName);
+  } else if (!m_replacement->Commit()) {
+    NoteFailure(errno);
+    forget();
+  }
+  m_replacement.reset();
+}
+
+bool FileOut::EndRun(bool whole) {
+  if (m_background) {
+    m_background->Finish();
+    m_background.reset();
+  }
+  m_kept.clear();
+  if (m_replacement && m_replacement->Active()) {  // a file the driver left open: never whole
+    m_replacement->Abandon();
+    m_fd = -1;
+    m_held.push_back(nullptr);
+    m_heldNames.push_back(m_fileName);
+  }
+  m_replacement.reset();
+  bool ok = true;
+  std::vector<std::string> written;
+  for (size_t i = 0; i < m_held.size(); ++i) {
+    qv::FileReplacement* file = m_held[i].get();
+    if (whole && ok && file) {
+      if (file->Commit()) {
+        written.push_back(m_heldNames[i]);
+        continue;
+      }
+      ok = false;
+      const int err = errno;
+      if (!m_failed) m_failedName = m_heldNames[i], m_failedErrno = err;
+      m_failed = true;
+    } else if (file) {
+      file->Abandon();
+    }
+    m_kept.push_back(m_heldNames[i]);
+  }
+  if (m_moveFirstUnit && !written.empty() && written[0] == m_portName &&
+      ::rename(m_portName.c_str(), m_firstUnit.c_str()) == 0)
+    written[0] = m_firstUnit;
+  m_held.clear();
+  m_heldNames.clear();
+  m_written = std::move(written);
+  return ok && whole;
 }
 
 char* FileOut::Window(int want, int* room) {
@@ -547,7 +696,7 @@ char* FileOut::Window(int want, int* room) {
 int FileOut::Commit(int length) {
   if (cutra::RunAborted()) return 0;
   if (length < 0 || !m_background || !m_background->Commit(static_cast<size_t>(length))) {
-    NoteFailure();
+    NoteFailure(m_background ? m_background->Error() : 0);
     return 0;
   }
   return 1;
@@ -567,7 +716,7 @@ int FileOut::Close() {
     }
     case kPort:
       if (m_printer) {
-        if (m_docStarted && !EndDocPrinter(m_printer)) NoteFailure();
+        if (m_docStarted && !EndDocPrinter(m_printer)) NoteFailure(0);
         ClosePrinter(m_printer);
         m_printer = nullptr;
         m_docStarted = false;
@@ -575,23 +724,16 @@ int FileOut::Close() {
       [[fallthrough]];
     case kFile: {
       if (m_background) {
-        if (!m_background->Finish()) NoteFailure();
+        if (!m_background->Finish()) NoteFailure(m_background->Error());
         m_background.reset();
       }
-      if (m_replacement.Active()) {
-        // Only a whole program takes the file's name: a failed or stopped one goes, and the
-        // previous file stays as it was.
-        if (m_fileFailed || cutra::RunAborted()) {
-          m_replacement.Abandon();
-          if (!m_written.empty() && m_written.back() == m_fileName) m_written.pop_back();
-        } else if (!m_replacement.Commit()) {
-          NoteFailure();
-          if (!m_written.empty() && m_written.back() == m_fileName) m_written.pop_back();
-        }
+      if (m_replacement && m_replacement->Active()) {
+        FinishPlainFile();
       } else if (m_fd >= 0 && ::close(m_fd) != 0) {
-        NoteFailure();
+        NoteFailure(errno);
       }
       m_fd = -1;
+      m_waitingDevice = false;
       ++m_counter;
       return m_fileFailed ? 0 : 1;
     }

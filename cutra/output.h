@@ -58,8 +58,31 @@ class FileOut {
     m_unitName = std::move(unitName);
     m_unitsNamed = several;
   }
-  // The files this run wrote (numbered files and a port that is a plain file), in order.
+  // The files this run wrote (numbered files and a port that is a plain file), in order; while
+  // the run holds its files (HoldFiles), those it has made so far under the names they take.
   const std::vector<std::string>& GetWrittenFiles() const { return m_written; }
+
+  // A run holds its files: each file closed whole waits under its private name, and only EndRun
+  // of a run that ended whole gives them their names, all together; a run that stops or fails
+  // leaves every previous program as it was. Without it each file takes its name at its Close.
+  void HoldFiles() { m_hold = true; }
+  // Ends the run's files: with `whole`, every held file takes its name (in the order they were
+  // made; should one fail, it and those after it keep their previous program); else they all go.
+  // True when every held file took its name.
+  bool EndRun(bool whole);
+  // After EndRun: the files made in the run that kept their previous program (or, where there was
+  // none, were not made), in order.
+  const std::vector<std::string>& GetKeptFiles() const { return m_kept; }
+  // The system's error of the first failure (0 when it is not known), and why it happened for the
+  // user ("no room is left on the disk", ...).
+  int FailedError() const { return m_failedErrno; }
+  std::string FailedReason() const;
+  // The file the current output goes to (a numbered file, or the port's file when it is a plain
+  // file): the name it takes; empty for every other output.
+  std::string ProgramFileName() const;
+  // The same for a driver that records it (the laser marker's command file names its programs):
+  // a port's file whose name was given keeps it should a second output follow.
+  std::string GiveProgramFileName();
 
   int Open();
   // 0 after an abort, and 0 when the bytes could not all be written (the run then fails).
@@ -83,14 +106,19 @@ class FileOut {
   // or device, by name.
   bool Failed() const { return m_failed; }
   const std::string& FailedName() const { return m_failedName; }
+  // The port's device or file.
+  const std::string& PortFileName() const { return m_portName; }
 
  private:
   int OpenSpooler();
-  void ReportOpenFailure(const std::string& name);
+  void ReportOpenFailure(const std::string& name, const std::string& reason = std::string());
+  int OpenPlainFile(const std::string& name);
+  void RemoveLeftovers();
+  void FinishPlainFile();
   std::string PortUnitFileName() const;
-  std::string PortFileName();
+  std::string NextPortFileName();
   bool Written(const std::string& name) const;
-  void NoteFailure();
+  void NoteFailure(int err);
 
   int m_mode = kTest;
   int m_tooLarge = 0;
@@ -111,9 +139,18 @@ class FileOut {
   bool m_failed = false;
   bool m_fileFailed = false;  // the output file now open
   std::string m_failedName;
+  int m_failedErrno = 0;
+  bool m_waitingDevice = false;  // a pipe opened without blocking: its writes wait in steps
   // A plain file (numbered, or the port's) is written under a private name beside it and takes
   // its name only when whole: a failed or stopped run leaves the previous program in place.
-  qv::FileReplacement m_replacement;
+  std::unique_ptr<qv::FileReplacement> m_replacement;
+  bool m_hold = false;
+  std::vector<std::unique_ptr<qv::FileReplacement>> m_held;  // closed whole, waiting for EndRun
+  std::vector<std::string> m_heldNames;                      // the names they take
+  std::vector<std::string> m_kept;
+  bool m_moveFirstUnit = false;
+  bool m_portNameGiven = false;
+  bool m_leftoversSwept = false;  // a driver recorded the port file's name: it stays  // at EndRun the port's file takes the first unit's name
   bool m_portPlainFile = false;
   std::function<std::string()> m_unitName;
   bool m_unitsNamed = false;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <QPlainTextEdit>
@@ -176,7 +177,8 @@ TEST_F(MachRun, FailingDriverBeepsShowsItsLogAndLaunchesNothing) {
   EXPECT_EQ(r.driverResult, 0);
   EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "\r\nErr : Cylinder axis is not available on that machine");
+  EXPECT_EQ(boxes.Last().text, "\r\nErr : Cylinder axis is not available on that machine\r\nErr : No program was "
+                               "written: the run stopped before its end (see the messages above).");
   EXPECT_FALSE(std::filesystem::exists(dir.path + "/F.done"));
 }
 
@@ -211,6 +213,34 @@ TEST_F(MachRun, OutputThatFailsIsNoSuccess) {
   EXPECT_NE(boxes.Last().text.find("failed"), std::string::npos);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(std::filesystem::exists(dir.path + "/launched"));
+}
+
+// A run that the driver stops after it wrote its program (a check that fails late, as the table
+// check does) writes nothing: the port's file and the numbered file keep their good program byte
+// for byte, nothing is left beside them, and the message says that no program was written and why.
+TEST_F(MachRun, ARunTheDriverStopsKeepsThePreviousProgram) {
+  const std::string good = "%\nN1 G17 G21 G40 G49 G80 G90 G94\nN2 T3 M6\nN3 G0 X10 Y10\nN4 M30\n%\n";
+  for (const bool port : {true, false}) {
+    SCOPED_TRACE(port ? "port file" : "numbered file");
+    TempDir out;
+    const std::string target = port ? out.File("plate.nc") : out.File("PLATE.U00");
+    WriteText(target, good);
+    WriteText(machine, "[Principal]\r\nTestFailAfter=1\r\nPORT=2\r\nPORTDESCR=" + out.File("plate.nc") + "\r\n");
+    settings.sendTo = port ? 1 : 2;
+    settings.portKind = 2;
+    settings.outputPath = out.File("PLATE.NC");
+    const size_t before = boxes.Count();
+    const MachRunResult r = MachRunExecute(&job, settings, nullptr);
+    EXPECT_EQ(r.driverResult, 0);
+    EXPECT_FALSE(r.Succeeded());
+    EXPECT_EQ(ReadAll(target), good) << "the previous program stays";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path), {}), 1) << "nothing beside it";
+    ASSERT_EQ(boxes.Count(), before + 1);
+    const std::string& said = boxes.Last().text;
+    EXPECT_NE(said.find("Cylinder axis is not available"), std::string::npos) << said;
+    EXPECT_NE(said.find("No program was written: the run stopped before its end"), std::string::npos) << said;
+    EXPECT_NE(said.find("The file keeps its previous program."), std::string::npos) << said;
+  }
 }
 
 }  // namespace

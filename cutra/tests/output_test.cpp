@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -28,6 +31,7 @@
 #include "machrun.h"
 #include "win/tests/cupsdfixture.h"
 #include "win/tests/fulldisk.h"
+#include "win/tests/ordinaryuser.h"
 
 using namespace cutratest;
 
@@ -286,6 +290,10 @@ TEST_F(Output, AFullDiskKeepsThePreviousProgram) {
             wrong += "message: " + message + "; ";
           if (message.find(c.previous ? "keeps its previous program" : "No file was made") == std::string::npos)
             wrong += "message: " + message + "; ";
+          // The real reason, not a guess.
+          if (message.find("failed: no room is left on the disk.") == std::string::npos ||
+              message.find("No program was written") == std::string::npos)
+            wrong += "message: " + message + "; ";
           return wrong;
         },
         &how);
@@ -310,6 +318,138 @@ TEST_F(Output, AWholeProgramReplacesThePreviousOne) {
   EXPECT_EQ(ReadAll(target), "new program\n");
   EXPECT_EQ(ReadAll(dir.File("plate.nc7")), "new program\n");
   EXPECT_EQ(qv::test::FolderEntries(dir.path), (std::vector<std::string>{"plate.nc", "plate.nc7"}));
+}
+
+// A run that holds its files (Collate None: one numbered file a toolpath) gives them their names
+// only when it ends whole; a stopped run gives none. When one of them cannot take its name, those
+// before it are new and it and those after it keep their previous program: the message lists both.
+TEST_F(Output, HeldFilesTakeTheirNamesTogetherAndAFailureListsWhatWasWritten) {
+  const std::string base = dir.File("JOB.U");
+  const auto run = [&](FileOut& out) {
+    out.SetFile(base.c_str(), 0, 0);
+    out.HoldFiles();
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(out.Open(), 1);
+      ASSERT_EQ(out.Write("new\n", -1), 1);
+      ASSERT_EQ(out.Close(), 1);
+    }
+  };
+  for (int i = 0; i < 3; ++i) WriteText(base + "0" + std::to_string(i), "old\n");
+  {
+    FileOut stopped;
+    run(stopped);
+    EXPECT_EQ(ReadAll(base + "00"), "old\n") << "nothing takes its name before the run ends";
+    EXPECT_FALSE(stopped.EndRun(false));
+    EXPECT_EQ(stopped.GetKeptFiles().size(), 3u);
+    EXPECT_TRUE(stopped.GetWrittenFiles().empty());
+    EXPECT_NE(MachRunStoppedOutput(stopped, true).find("No program was written: the run was stopped."),
+              std::string::npos);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadAll(base + "0" + std::to_string(i)), "old\n");
+  EXPECT_EQ(qv::test::FolderEntries(dir.path).size(), 3u) << "no private file is left";
+  FileOut out;
+  run(out);
+  // The second name is taken by a folder meanwhile: its file cannot take it.
+  ASSERT_EQ(::unlink((base + "01").c_str()), 0);
+  ASSERT_EQ(::mkdir((base + "01").c_str(), 0755), 0);
+  WriteText(base + "01/held", "x");
+  EXPECT_FALSE(out.EndRun(true));
+  EXPECT_TRUE(out.Failed());
+  EXPECT_EQ(ReadAll(base + "00"), "new\n");
+  EXPECT_EQ(ReadAll(base + "02"), "old\n");
+  const std::string message = MachRunOutputFailure(out);
+  EXPECT_NE(message.find("Output to the file \"" + base + "01\" failed"), std::string::npos) << message;
+  EXPECT_NE(message.find("Files written:\r\n" + base + "00\r\nFiles that keep their previous program:\r\n" + base +
+                         "01\r\n" + base + "02"),
+            std::string::npos)
+      << message;
+}
+
+// Private files that killed runs left beside the files of a run's naming go at its first file
+// (the numbered files of its base, the port's file and its units' files), but not a file a running
+// program holds nor one of another name.
+TEST_F(Output, LeftoversOfKilledRunsGoAtTheNextRun) {
+  struct Case {
+    bool port;
+    std::vector<std::string> stale, kept;
+  };
+  const Case cases[] = {
+      {false,
+       {".JOB.U00.Ab12Cd", ".JOB.U07.x9Y8z7", ".JOB.U123.AAAAAA"},
+       {".JOB.UX7.Ab12Cd", ".JOB.U07.short", ".OTHER.U01.Ab12Cd"}},
+      {true, {".plate.nc.Ab12Cd", ".plate_Layer_1.nc.Qw3rTy"}, {".plate_1.iso.Ab12Cd", ".plates.nc.Ab12Cd"}},
+  };
+  for (const Case& c : cases) {
+    TempDir folder;
+    for (const auto& list : {c.stale, c.kept})
+      for (const std::string& name : list) WriteText(folder.File(name), "cut program");
+    const std::string held = folder.File(c.port ? ".plate_2.nc.HeLd00" : ".JOB.U01.HeLd00");
+    WriteText(held, "being written");
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    FileOut out;
+    qv::SerialSettings serial;
+    if (c.port) out.SetPort("plate", "Router", FileOut::kPortDevice, folder.File("plate.nc").c_str(), &serial);
+    else out.SetFile(folder.File("JOB.U").c_str(), 0, 0);
+    ASSERT_EQ(out.Open(), 1);
+    for (const std::string& name : c.stale) EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
+    for (const std::string& name : c.kept) EXPECT_TRUE(std::filesystem::exists(folder.File(name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(held)) << "held by a running program";
+    out.Close();
+    ::close(holder);
+  }
+}
+
+// A port that is a named pipe nobody reads is refused at once, with the reason, instead of
+// holding the program until someone reads.
+TEST_F(Output, APipeNobodyReadsIsRefusedAtOnce) {
+  const std::string fifo = dir.File("port");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  FileOut out;
+  qv::SerialSettings serial;
+  out.SetPort("plate", "Router", FileOut::kPortDevice, fifo.c_str(), &serial);
+  EXPECT_EQ(out.Open(), 0);
+  ASSERT_GE(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Error : File " + fifo + " can't be opened: nothing reads the port");
+}
+
+// As an ordinary user, the port's file and a numbered file that the user may write are written
+// where senders keep them, as opening them in place did: in a shared sticky folder (the file of
+// another user), in a folder of another user. The file keeps its owner and its other names.
+TEST_F(Output, FilesInFoldersOfOthersAreWrittenAsTheUserMay) {
+  if (!qv::test::RunsAsRoot())
+    GTEST_SKIP() << "needs folders and files of another owner: run as root, the writes then run as user 65534";
+  struct Case {
+    bool port;
+    mode_t folderMode;
+  };
+  for (const Case& c : {Case{true, 01777}, Case{false, 01777}, Case{true, 0755}, Case{false, 0755}}) {
+    SCOPED_TRACE(std::string(c.port ? "port file" : "numbered file") +
+                 (c.folderMode == 01777 ? ", sticky folder" : ", folder of another user"));
+    qv::test::SharedDir shared;
+    const std::string folder = shared / "spool";
+    ASSERT_EQ(::mkdir(folder.c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    const std::string target = folder + (c.port ? "/plate.nc" : "/JOB.U00");
+    WriteText(target, "good program\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    const std::string said = qv::test::AsOrdinaryUser([&]() -> std::string {
+      FileOut out;
+      qv::SerialSettings serial;
+      if (c.port) out.SetPort("plate", "Router", FileOut::kPortDevice, target.c_str(), &serial);
+      else out.SetFile((folder + "/JOB.U").c_str(), 0, 0);
+      if (out.Open() != 1) return "not opened";
+      if (out.Write("new program\n", -1) != 1 || out.Close() != 1) return "not written: " + MachRunOutputFailure(out);
+      return "";
+    });
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(ReadAll(target), "new program\n");
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "the file keeps its owner";
+    EXPECT_EQ(qv::test::FolderEntries(folder).size(), 1u) << "nothing is left beside it";
+  }
 }
 
 TEST_F(Output, DeviceIsASerialLine) {

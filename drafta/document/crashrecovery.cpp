@@ -175,35 +175,11 @@ std::string IdOfName(const std::string& name) {
   return ValidId(id) ? id : std::string();
 }
 
-// "<prefix>XXXXXX<suffix>", the random part of six letters or digits as made by mkstemps.
-bool IsTemporaryName(const std::string& name, const std::string& prefix, const char* suffix) {
-  const size_t tail = std::strlen(suffix);
-  if (name.size() != prefix.size() + 6 + tail || name.compare(0, prefix.size(), prefix) != 0 || !EndsWith(name, suffix))
-    return false;
-  for (size_t i = prefix.size(); i < prefix.size() + 6; ++i)
-    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-  return true;
-}
-
-// Removes a temporary file of ours when no program holds its lock (its writer ended before it
-// renamed or removed it). Only the user's own regular files are touched.
-void RemoveIfUnheld(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-    ::unlink(path.c_str());
-  ::close(fd);
-}
-
-std::vector<std::string> FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* e = ::readdir(dir)) names.emplace_back(e->d_name);
-    ::closedir(dir);
-  }
-  return names;
-}
+// The private files' names, their lock and the folder's names, as the program's other writers
+// keep them.
+using qv::FolderNames;
+using qv::IsTemporaryName;
+using qv::RemoveIfUnheld;
 
 }  // namespace
 
@@ -543,9 +519,7 @@ void RemoveStaleSaveTemporaries(const char* path) {
   const size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash ? slash : 1);
   const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
-  if (prefix.size() < 3) return;
-  for (const std::string& name : FolderNames(folder))
-    if (IsTemporaryName(name, prefix, ".tmp")) RemoveIfUnheld(folder + "/" + name);
+  qv::RemoveUnheldTemporaries(folder, prefix, ".tmp");
 }
 
 State& GetState() {

@@ -212,6 +212,9 @@ struct UsiContext {
   int freshOutput;         // set by UsiOpenOutput, consumed by the motion writer's first move
   int toolInOutput;        // the tool the current output last changed to; -1 when none (UsiOpenOutput)
   int previewOnly;         // the output is the test window: the run wears no tool
+  // The tools' records as they were before this run wore them (a UsiToolsBefore of UsiRun's): a
+  // run that stops writes no program, and its tools get them back.
+  struct UsiToolsBefore* toolsBefore;
   Pcr* pcr;
   int pcrOpen;
   char pcrName[kUsiPcrNameSize];

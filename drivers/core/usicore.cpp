@@ -7,8 +7,12 @@
 #include <cstring>
 #include <locale.h>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "driverapi.h"
+#include "toolra.h"
 #include "usiengine.h"
 #include "usigeom.h"
 #include "usiprof.h"
@@ -190,6 +194,18 @@ int RunSteps(UsiContext* ctx) {
 
 }  // namespace
 
+struct UsiToolsBefore {
+  std::vector<std::pair<std::string, TOutil>> tools;
+};
+
+void UsiNoteToolBefore(UsiContext* ctx, const char* toolName) {
+  if (!ctx->toolsBefore || !toolName) return;
+  for (const auto& t : ctx->toolsBefore->tools)
+    if (t.first == toolName) return;
+  TOutil before{};
+  if (OutilGet(toolName, &before)) ctx->toolsBefore->tools.emplace_back(toolName, before);
+}
+
 const char* UsiText(int id) {
   const char* own = nullptr;
   for (const OwnText& t : kOwnTexts)
@@ -282,10 +298,16 @@ int UsiRun(const UsiFamily* family, const char* machineFile, const char* section
   ctx->job = job;
   ctx->machineFile = machineFile ? machineFile : "";
   ctx->section = section ? section : "Principal";
+  UsiToolsBefore toolsBefore;
+  ctx->toolsBefore = &toolsBefore;
   int result = RunSteps(ctx.get());
   if (ctx->outOpen && !UsiCloseOutput(ctx.get())) result = 0;
   UsiClosePcr(ctx.get());
   if (ctx->family->finish && !ctx->family->finish(ctx.get(), result)) result = 0;
+  // A run that stops writes no program: the tools it wore are as they were.
+  if (!result)
+    for (auto& [name, tool] : toolsBefore.tools) OutilSave(name.c_str(), &tool);
+  ctx->toolsBefore = nullptr;
   UsiCleanup(ctx.get());
   return result;
 }

@@ -14,6 +14,10 @@
 // is in the run log). Numbers are read and printed in the C locale whatever the caller's locale.
 int UsiRun(const UsiFamily* family, const char* machineFile, const char* section, Job* job);
 
+// Before a run's first save of a tool's record: its record as it was, given back when the run
+// stops (nothing happens outside UsiRun).
+void UsiNoteToolBefore(UsiContext* ctx, const char* toolName);
+
 // ---- messages
 // Formats into 512 characters (longer is cut) and hands the text to CutraMsg when `force` is 1
 // or WithMessage is 1.

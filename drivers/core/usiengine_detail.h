@@ -109,6 +109,9 @@ struct GridPlan {
 
 // Message 8 with the text that did not fit or could not be written; gives 0.
 int WriteFailed(UsiContext* c, const char* text);
+// Message 8 for bytes the output refused: it names the output's file (the text when the output is
+// no file); gives 0.
+int OutputFailed(UsiContext* c, const char* text);
 // Hands bytes to the output: straight through for the test window, gathered in the context's
 // buffer for a file or port; 0 when the output refused a write.
 int Emit(UsiContext* c, const char* bytes, int n);
@@ -124,7 +127,7 @@ static inline int Commit(UsiContext* c, bool inPlace, char* buf, int n, bool num
   if (inPlace)
     c->outLen += n;
   else if (!Emit(c, buf, n))
-    return WriteFailed(c, buf);
+    return OutputFailed(c, buf);
   if (numbered) UsiAdvanceNumbering(c);
   c->unitLines += 1 + extraLines;
   c->unitBytes += n;

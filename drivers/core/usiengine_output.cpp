@@ -42,6 +42,13 @@ int WriteFailed(UsiContext* c, const char* text) {
   return 0;
 }
 
+int OutputFailed(UsiContext* c, const char* text) {
+  // What could not be written is the file (the program's text says nothing of where it went).
+  char file[1024];
+  if (c->out && CutraGetOutFileName(c->out, file, sizeof file) > 0) return WriteFailed(c, file);
+  return WriteFailed(c, text);
+}
+
 int Emit(UsiContext* c, const char* bytes, int n) {
   if (!c->outBuffered) return CutraWriteFileOut(c->out, bytes, n) == 1;
   if (c->outLen + n > kUsiOutBufferSize) {
@@ -122,7 +129,7 @@ int UsiExpandFormatted(UsiContext* c, const char* format, ...) {
 int UsiWriteRaw(UsiContext* c, const char* bytes, int length) {
   if (length <= 0) return 1;
   char shown[64];
-  if (!Emit(c, bytes, length)) return WriteFailed(c, Shown(bytes, length, shown));
+  if (!Emit(c, bytes, length)) return OutputFailed(c, Shown(bytes, length, shown));
   c->unitLines += 1;
   c->unitBytes += length;
   return 1;
@@ -148,5 +155,5 @@ int UsiFlushOutput(UsiContext* c) {
   const char* const bytes = c->outBuf;
   if (PassOutput(c)) return 1;
   char shown[64];
-  return WriteFailed(c, Shown(bytes, n, shown));
+  return OutputFailed(c, Shown(bytes, n, shown));
 }

@@ -315,6 +315,7 @@ int UsiSaveToolUsage(UsiContext* c) {
   // A look at the program in the test window cuts nothing: only a run to a machine, a port or a
   // file uses up the tool.
   if (c->previewOnly) return 1;
+  UsiNoteToolBefore(c, c->toolName);
   if (!OutilSave(c->toolName, &c->tool)) {
     UsiSay(c, 7, c->pcrName, c->toolName);
     return 0;

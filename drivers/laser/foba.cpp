@@ -15,6 +15,7 @@
 #include "usiengine.h"
 #include "usigeom.h"
 #include "usiprof.h"
+#include "win/serialport.h"
 #include "win/tempfile.h"
 
 namespace {
@@ -69,7 +70,8 @@ void FobaNameCommandFile(UsiContext* ctx) {
     name = beside + name;
   }
   std::snprintf(f->commandFile, sizeof f->commandFile, "%s", name.c_str());
-  f->commandTemp[0] = '\0';
+  delete f->command;
+  f->command = nullptr;
   f->commandFileNamed = 1;
 }
 
@@ -124,6 +126,7 @@ void FobaInit(FobaState* f) {
   f->xRotary = f->cRotary = 0;
   f->radius = 0.05;
   f->signX = f->signY = f->signA = 1;
+  f->command = nullptr;
 }
 
 int FobaSetup(UsiContext* ctx, const char* file, const char* section) {
@@ -171,7 +174,9 @@ void FobaApplyNaming(const FobaState* f, const char* outputName, int open, char*
 void FobaProgramName(UsiContext* ctx, char* out, int size) {
   char name[kFobaPathSize] = "OUTPUT";
   const int open = ctx->out && ctx->outOpen;
-  if (open) CutraGetOutNameMode(ctx->out, name, sizeof name);
+  // The marker reads the program from the file the output goes to (also when the port is a
+  // file); a placeholder only for an output that is no file.
+  if (open && CutraGetOutFileName(ctx->out, name, sizeof name) == 0) CutraGetOutNameMode(ctx->out, name, sizeof name);
   FobaApplyNaming(FobaOf(ctx), name, open, out, size);
 }
 
@@ -184,31 +189,19 @@ double FobaReduceDegrees(double degrees) {
 
 int FobaCommandLine(UsiContext* ctx, const char* text) {
   FobaState* f = FobaOf(ctx);
-  if (!f->commandTemp[0]) {
-    const std::string target = f->commandFile;
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
-    const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
-    int fd = -1;
-    const std::string temp = qv::CreatePrivateTempFileIn(folder, prefix.c_str(), nullptr, &fd);
-    if (fd < 0 || temp.size() >= sizeof f->commandTemp) {
-      if (fd >= 0) ::close(fd), ::unlink(temp.c_str());
+  if (!f->command) {
+    // Kept as the marker's other files are: what a killed run left beside it goes, a file the
+    // user may not write is refused, its owner, group and other names stay.
+    f->command = new qv::FileReplacement;
+    if (!f->command->Begin(f->commandFile, 0644)) {
+      delete f->command;
+      f->command = nullptr;
       UsiSay(ctx, 1, f->commandFile);
       return 0;
     }
-    ::fchmod(fd, 0644);
-    ::close(fd);
-    std::snprintf(f->commandTemp, sizeof f->commandTemp, "%s", temp.c_str());
   }
-  FILE* file = std::fopen(f->commandTemp, "ab");
   // A lost line would leave the marker focused at the wrong depth: the run stops instead.
-  if (!file) {
-    UsiSay(ctx, 1, f->commandFile);
-    return 0;
-  }
-  const size_t n = std::strlen(text);
-  const bool ok = std::fwrite(text, 1, n, file) == n && std::fwrite("\r\n", 1, 2, file) == 2;
-  if (std::fclose(file) != 0 || !ok) {
+  if (!qv::WriteAll(f->command->Fd(), text, std::strlen(text)) || !qv::WriteAll(f->command->Fd(), "\r\n", 2)) {
     UsiSay(ctx, 1, f->commandFile);
     return 0;
   }
@@ -218,14 +211,15 @@ int FobaCommandLine(UsiContext* ctx, const char* text) {
 int FobaFinishCommandFile(UsiContext* ctx, int result) {
   FobaState* f = ctx->ext ? FobaOf(ctx) : nullptr;
   if (!f || !f->commandFileNamed) return 1;
-  if (!f->commandTemp[0]) {
+  if (!f->command) {
     // A run that wrote no command line leaves no command file of an earlier run behind.
     if (result) std::remove(f->commandFile);
     return 1;
   }
-  const bool renamed = result && std::rename(f->commandTemp, f->commandFile) == 0;
-  if (!renamed) std::remove(f->commandTemp);
-  f->commandTemp[0] = '\0';
+  // Flushed before it takes the name (Commit); a failed run's goes and the previous one stays.
+  const bool renamed = result && f->command->Commit();
+  delete f->command;  // abandons what was not committed
+  f->command = nullptr;
   if (result && !renamed) {
     UsiSay(ctx, 1, f->commandFile);
     return 0;

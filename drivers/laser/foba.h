@@ -4,6 +4,10 @@
 #pragma once
 #include "laserdialect.h"
 
+namespace qv {
+class FileReplacement;
+}
+
 inline constexpr int kFobaPathSize = 260;
 inline constexpr int kFobaAffixSize = 60;
 
@@ -24,9 +28,9 @@ struct FobaState {
   double xPos, cPos;      // the same in machine units
   char commandFile[kFobaPathSize];
   int commandFileNamed;
-  // The command file is written under a private name beside it (empty until its first line) and
-  // takes its name when the run ends whole; the previous command file stays until then.
-  char commandTemp[kFobaPathSize];
+  // The command file is written under a private name beside it (from its first line, null until
+  // then) and takes its name when the run ends whole; the previous command file stays until then.
+  qv::FileReplacement* command;
   int onlyPcrName, keepExt, supprDrive;
   char prefix[kFobaAffixSize], suffix[kFobaAffixSize];
 };

@@ -479,15 +479,8 @@ bool copyOver(const char* source, const char* target) {
     ::close(in);
     return ok;
   }
-  const int out = ok ? ::open(target, O_WRONLY | O_CLOEXEC) : -1;
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  ok = ::posix_fallocate(out, 0, from.st_size > 0 ? from.st_size : 1) == 0 && copyBytes(in, out) &&
-       ::ftruncate(out, from.st_size) == 0;
+  ok = ok && qv::RewriteFileInPlace(in, target);
   ::close(in);
-  if (::close(out) != 0) ok = false;
   return ok;
 }
 

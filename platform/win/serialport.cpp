@@ -2,6 +2,9 @@
 #include "win/serialport.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -96,6 +99,15 @@ int OpenOutputDevice(const char* path, const SerialSettings& settings, std::stri
     if (!file->Begin(path, 0644)) return Fail(error, std::strerror(errno)), -1;
     return file->Fd();
   }
+  struct stat st;
+  if (::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) {
+    // Opened for reading too, a pipe would take the program with nobody to read it and the
+    // writes would block the program once it is full: a writer's open says at once whether
+    // anyone reads.
+    const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Fail(error, errno == ENXIO ? "nothing reads the port" : std::strerror(errno)), -1;
+    return fd;
+  }
   // A device streams: no file is made and nothing is emptied.
   const int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return Fail(error, std::strerror(errno)), -1;
@@ -119,6 +131,43 @@ bool WriteAll(int fd, const void* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+bool WriteAllWaiting(int fd, const void* data, size_t size, bool (*waiting)(void*), void* context) {
+  // SIGPIPE is held back for this thread while it writes: a reader that went away fails the write.
+  sigset_t pipe, old;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &old);
+  const char* p = static_cast<const char*>(data);
+  bool ok = true;
+  while (ok && size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n > 0) {
+      p += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd wait{fd, POLLOUT, 0};
+      ::poll(&wait, 1, 100);
+      if (waiting && !waiting(context)) ok = (errno = ECANCELED, false);
+      continue;
+    }
+    if (n == 0) errno = EIO;
+    ok = false;
+  }
+  const int err = errno;
+  if (!ok && err == EPIPE) {
+    // The signal the failed write raised is taken here, before the mask is restored.
+    const timespec none{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = err;
+  return ok;
 }
 
 }  // namespace qv

@@ -30,7 +30,9 @@ bool MakeSerialTermios(const SerialSettings& settings, termios* t, std::string* 
 // False (with the reason) for a speed, parity, size or handshake the line cannot take.
 bool ApplySerialSettings(int fd, const SerialSettings& settings, std::string* error = nullptr);
 
-// Opens a device for reading and writing; a terminal gets the settings. A path that names a plain
+// Opens a device for reading and writing; a terminal gets the settings. A named pipe (FIFO) is
+// opened for writing without waiting for a reader: with none, the open fails at once with ENXIO
+// ("nothing reads the port"); its writes then never block (see WriteAllWaiting). A path that names a plain
 // file, or nothing yet, is never opened in place: the program goes to a private file beside it
 // through `file` (Begin), and the caller commits it once the program is written whole, so a
 // failed run keeps the previous program; without `file` such a path is refused. -1 with the
@@ -42,5 +44,9 @@ bool IsPlainFilePath(const char* path);
 
 // Writes every byte (retrying short writes and interruptions); false on failure.
 bool WriteAll(int fd, const void* data, size_t size);
+// The same for a descriptor that may not block (a named pipe): while it takes no more, `waiting`
+// is called about every tenth of a second and the write gives up (ECANCELED) when it answers
+// false. A reader that went away fails the write (EPIPE) without ending the program.
+bool WriteAllWaiting(int fd, const void* data, size_t size, bool (*waiting)(void*), void* context);
 
 }  // namespace qv

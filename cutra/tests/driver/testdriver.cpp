@@ -1,7 +1,8 @@
 // A machine driver for the tests: it walks the job it is given through the driver programming
 // interface, in the order drivers follow, and writes every record as a line of text into one
 // output file per job. Keys of its machine file (section Principal): TestFail=1 makes it report
-// an error and return 0; TestMessage=<text> adds a message line to the run log.
+// an error and return 0; TestFailAfter=1 writes the whole program first, then stops as a driver
+// does on a check that fails late; TestMessage=<text> adds a message line to the run log.
 #include <cstdio>
 #include <cstring>
 
@@ -59,6 +60,10 @@ QV_EXPORT int UsiExporte(const char* machineFile, const char* section, Job* job)
     }
   }
   CutraCloseFileOut(out);
+  if (GetPrivateProfileInt(section, "TestFailAfter", 0, machineFile)) {
+    CutraErr(job, CutraGetFormatMessage(11));
+    return 0;
+  }
   return ok ? 1 : 0;
 }
 QV_EXPORT_ORDINAL1(UsiExporte)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "coretestsupport.h"
+#include "win/tests/fulldisk.h"
 #include "output.h"
 #include "usigeom.h"
 
@@ -625,4 +626,27 @@ TEST(Engine, AnOutputThatCannotBeClosedIsNotWritten) {
   EXPECT_EQ(UsiCloseOutput(b.get()), 0);
   EXPECT_TRUE(b.job.GetFileOut()->Failed());
   EXPECT_EQ(b.job.GetFileOut()->FailedName(), name);
+}
+
+// Bytes the output's file cannot take (a full disk) fail the run with message 8 naming the file
+// the program went to, not a piece of the program's text.
+TEST(Engine, AFileThatCannotTakeTheProgramIsNamedInTheMessage) {
+  std::string log, name;
+  cutratest::TempDir folder;
+  const std::string outcome = qv::test::WithFullDisk(
+      folder.path, 8192, [] {},
+      [&](bool) -> std::string {
+        EngineBench b("");
+        b.job.NewFileOutFile(folder.File("OUT.U").c_str(), 0, 0);
+        if (!UsiOpenOutput(b.get())) return "not opened";
+        name = folder.File("OUT.U00");
+        bool refused = false;
+        for (int i = 0; i < 3000000 && !refused; ++i) refused = UsiExpand(b.get(), "G1 X123.456 Y654.321 Z-0.2") == 0;
+        if (refused || !UsiCloseOutput(b.get())) log = b.Log();
+        return log.find("Error while writing [" + name + "] of Prgm:") == std::string::npos ||
+                       log.find("G1 X123") != std::string::npos
+                   ? "log: " + log
+                   : "";
+      });
+  EXPECT_EQ(outcome, "");
 }

@@ -67,6 +67,11 @@ const char kBase[] =
     "HeadTotPcrNb=1\r\nHeadTotPcrSz0=TOOLt\r\n"
     "EndTotPcrNb=1\r\nEndTotPcrSz0=(NEXT)\r\n";
 
+// The run's last line when the driver stopped it (before its first file, and after it made one):
+// nothing was written.
+const std::string kStopped = "\r\nErr : No program was written: the run stopped before its end (see the messages above).";
+const std::string kNothingWritten = kStopped + " No file was made.";
+
 class CoreRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -211,9 +216,14 @@ TEST_F(CoreRun, EmptyJob) {
 TEST_F(CoreRun, AToolOutOfRangeStopsAfterTheFirstUnit) {
   ThreeToolpaths();
   EXPECT_EQ(Run("TyUs=0\r\nTmin=1\r\nTmax=1\r\n"), 0);
-  EXPECT_EQ(Unit(0), std::string("A L0 P0#0 head 1 tail 1 first 111 last 000\r\n%1\r\n") + kBodyA + "M30 T1\r\n");
+  // The first unit was finished, but a run that stops writes none of its programs, and the tool
+  // that cut it is as it was.
+  EXPECT_FALSE(UnitExists(0));
   EXPECT_FALSE(UnitExists(1));
-  EXPECT_EQ(job->GetRunLog(), "\r\nMess : [B] tool [[1] Cutter] Number is [2] and limits are [1,1] or [1,1] ");
+  TOutil engraver{};
+  ASSERT_EQ(OutilGet("[0] Engraver", &engraver), 1);
+  EXPECT_EQ(engraver.TableLUsi[0], 0) << "a run that wrote nothing wore the tool";
+  EXPECT_EQ(job->GetRunLog(), "\r\nMess : [B] tool [[1] Cutter] Number is [2] and limits are [1,1] or [1,1] " + kNothingWritten);
 }
 
 TEST_F(CoreRun, ToolpathRefusals) {
@@ -243,7 +253,7 @@ TEST_F(CoreRun, ToolpathRefusals) {
     job->AddLay();
     AddPcr("A", {Start(10, 20, 0), Line(30, 20, -1), End()}, 0);
     EXPECT_EQ(Run("TyUs=0\r\n" + std::string(c.keys)), 0) << c.keys;
-    EXPECT_EQ(job->GetRunLog(), c.log) << c.keys;
+    EXPECT_EQ(job->GetRunLog(), c.log + kStopped) << c.keys;
     EXPECT_FALSE(UnitExists(0)) << c.keys;
   }
 }
@@ -293,10 +303,13 @@ TEST_F(CoreRun, OnlyARunToAFileWearsTheTools) {
 TEST_F(CoreRun, RecordsTheFrameCannotTakeFailTheRun) {
   ThreeToolpaths();
   EXPECT_EQ(Run("TyUs=0\r\nTestFlags=0\r\nMatAxeNo=0\r\nMatAxeA=0,0,0\r\nMatAxeB=1,0,0\r\nMatAxeC=0,0,1\r\n"), 0);
-  EXPECT_EQ(Unit(0), std::string("%1\r\n") + kBodyA + "M30 T1\r\n");
-  EXPECT_EQ(Unit(1), "%2\r\nG1 X0 Y0 Z0\r\nM30 T2\r\n") << "the unit is finished; the run stops after it";
+  // The unit is finished and the run stops after it: none of its units is written.
+  EXPECT_FALSE(UnitExists(0));
+  EXPECT_FALSE(UnitExists(1));
   EXPECT_FALSE(UnitExists(2));
-  EXPECT_EQ(job->GetRunLog(), "\r\nMess :  [B], no curves for matrix application");
+  EXPECT_EQ(job->GetRunLog(), "\r\nMess :  [B], no curves for matrix application\r\nErr : No program was written: "
+                              "the run stopped before its end (see the messages above). Files not made:\r\n" +
+                                  dir.path + "/OUT.U00\r\n" + dir.path + "/OUT.U01");
 }
 
 TEST_F(CoreRun, OffsetShiftsPointsAndBoxes) {
@@ -332,7 +345,10 @@ TEST_F(CoreRun, CircularAxisTakesAnglesFromPositions) {
   job->AddLay();
   AddPcr("A", {Start(10, 0.5, 0), End()}, 0);
   EXPECT_EQ(Run("TestFlags=0\r\nTypeAxe=2\r\nCylDir=1\r\nHeadPcrSz0=\r\n"), 0);
-  EXPECT_EQ(job->GetRunLog(), "\r\nMess :  [A], local diameter [1.000000 mm] < mini [2.000000 mm]");
+  EXPECT_EQ(job->GetRunLog(), "\r\nMess :  [A], local diameter [1.000000 mm] < mini [2.000000 mm]\r\nErr : No program "
+                              "was written: the run stopped before its end (see the messages above). The file keeps "
+                              "its previous program.");
+  EXPECT_EQ(Unit(0), expected) << "the program of the run before";
 }
 
 TEST_F(CoreRun, LongUnitsArriveWholeAndInOrder) {
@@ -390,8 +406,8 @@ TEST_F(CoreRun, DamagedRecordsAreNeverWritten) {
     job->AddLay();
     AddPcr("A", {Start(10, 20, 0), bad, Line(30, 20, -1), End()}, 0);
     EXPECT_EQ(Run("TestFlags=0\r\n"), 0) << bad.type << " " << bad.v[0];
-    EXPECT_EQ(job->GetRunLog(), "\r\nMess : [A] : [Damaged record]") << bad.type;
-    EXPECT_EQ(Unit(0), "%1\r\nG1 X1000 Y2000 Z0\r\nM30 T1\r\n") << bad.type;
+    EXPECT_EQ(job->GetRunLog(), "\r\nMess : [A] : [Damaged record]" + kNothingWritten) << bad.type;
+    EXPECT_FALSE(UnitExists(0)) << bad.type;
   }
 }
 
@@ -399,7 +415,7 @@ TEST_F(CoreRun, AFamilyThatDoesNotKnowTheMachine) {
   ThreeToolpaths();
   EXPECT_EQ(Run("TestRefuse=1\r\nTyUs=2\r\n"), 0);
   EXPECT_FALSE(UnitExists(0));
-  EXPECT_EQ(job->GetRunLog(), "\r\nMess : Can't recognize the machine");
+  EXPECT_EQ(job->GetRunLog(), "\r\nMess : Can't recognize the machine" + kStopped);
 }
 
 // ---- damaged input: every truncation of the machine file and of a toolpath file, and random

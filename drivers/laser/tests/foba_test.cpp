@@ -292,3 +292,40 @@ TEST_F(FobaJob, TheCommandFileOfAFailedRunLeavesThePreviousOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the port a plain file, the command file names the program files the marker must read,
+// each of them a file the run wrote (the port's file, then its units' files when a toolpath is cut
+// into several programs), never the port's placeholder; what a killed run left beside the
+// command file goes.
+TEST_F(FobaJob, APortThatIsAFileIsNamedInTheCommandFile) {
+  double box[6] = {1, 2, 1, 1, -0.4, 0};
+  AddPath("PLATE", Slices(4), box);
+  const std::string out = job.dir().File("spool");
+  std::filesystem::create_directory(out);
+  const std::string machine = job.dir().File("MAC.MAH");
+  cutratest::WriteText(machine, std::string("[Principal]\r\n") + kMachine + "Mset6=1\r\nPORT=2\r\nPORTDESCR=" + out +
+                                    "/plate.prg\r\n");
+  const std::string stale = out + "/.plate_cde.bia.Ab12Cd";
+  cutratest::WriteText(stale, "*po=0,0 gr=32.768 cut*\r\n");
+  MachRunSettings s;
+  s.machineFile = machine;
+  s.driver = "drv_foba.dll";
+  s.machineName = "Machine";
+  s.sendTo = 1;
+  s.portKind = 2;
+  ASSERT_TRUE(MachRunExecute(&job.job(), s, nullptr).Succeeded()) << job.job().GetRunLog();
+  const std::string commands = cutratest::ReadAll(out + "/plate_cde.bia");
+  EXPECT_EQ(commands.find("<<ON"), std::string::npos) << commands;
+  std::vector<std::string> named;
+  const std::string po = "*po=0,0 gr=32.768 ";
+  for (size_t at = commands.find(po); at != std::string::npos; at = commands.find(po, at + 1))
+    named.push_back(commands.substr(at + po.size(), commands.find('*', at + po.size()) - at - po.size()));
+  ASSERT_EQ(named.size(), 2u) << commands;
+  EXPECT_EQ(named[0], "plate.prg");
+  for (const std::string& name : named) EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+}  // namespace

@@ -374,14 +374,14 @@ TEST_F(Motion, WornToolWithTyCutOpensANewOutput) {
 
 TEST_F(Motion, RecordsRefusedByTheMatrixStopTheRun) {
   // An arc cannot go through the working-frame matrix: the toolpath's passes end there, its unit
-  // is closed with its trailer, and the run fails instead of reporting a partial program as done.
+  // is closed with its trailer, and the run fails instead of reporting a partial program as done:
+  // the partial program is written nowhere.
   job.AddPath("Circle", {Start(30, 5, -1), Arc(3, 20, 5, -1, 25, 5, -1), End()}, 0);
   const RunOutput run = Execute("MatAxeNo=0\r\nMatAxeA=0,0,0\r\nMatAxeB=1,0,0\r\nMatAxeC=0,1,0\r\n");
   EXPECT_FALSE(run.result.Succeeded());
   EXPECT_NE(run.log.find("[Circle], no curves for matrix application"), std::string::npos) << run.log;
-  ASSERT_EQ(run.outputs.size(), 1u);
-  EXPECT_EQ(run.outputs[0].substr(run.outputs[0].size() - 7), "RE\nEND\n");
-  EXPECT_EQ(run.outputs[0].find("CCW"), std::string::npos);
+  EXPECT_NE(run.log.find("No program was written"), std::string::npos) << run.log;
+  EXPECT_TRUE(run.outputs.empty());
 }
 
 }  // namespace
