@@ -20,6 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 #include <algorithm>
@@ -180,6 +181,14 @@ class BodyScroller : public QScrollArea {
 
  private:
   QSize m_limit;
+};
+
+// The width a dialog keeps for its title: a spacer of no height at the top of its layout (a minimum
+// width set on the window would take the window's minimum size out of the layout's hands). It stays
+// out of the body's columns.
+class TitleWidth : public QSpacerItem {
+ public:
+  explicit TitleWidth(int width) : QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed) {}
 };
 
 QString Normalised(const QString& caption) {
@@ -403,7 +412,7 @@ ColumnLayout* FlowBody(QWidget* host, int heightLimit) {
   std::vector<QLayoutItem*> body;
   for (int i = 0; i < root->count();) {
     QLayoutItem* item = root->itemAt(i);
-    if (QLayout* l = item->layout(); l && l->objectName() == QLatin1String(kButtonRow)) {
+    if (QLayout* l = item->layout(); (l && l->objectName() == QLatin1String(kButtonRow)) || dynamic_cast<TitleWidth*>(item)) {
       ++i;
       continue;
     }
@@ -439,8 +448,8 @@ void FitDialogToScreen(QWidget* window) {
   const QSize limit = LargestDialogSize(window) - DialogFrameAllowance();
   // A dialog of a few narrow controls is narrower than its title: the window manager then cuts the
   // title short ("Draw r... angle").
-  if (const int title = std::min(TitleBarWidth(window->windowTitle()), limit.width()); window->minimumWidth() < title)
-    window->setMinimumWidth(title);
+  if (const int title = std::min(TitleBarWidth(window->windowTitle()), limit.width()); title > 0)
+    root->insertSpacerItem(0, new TitleWidth(title));
   root->activate();
   QSize hint = window->sizeHint();
   if (hint.height() <= limit.height() && hint.width() <= limit.width()) return;
