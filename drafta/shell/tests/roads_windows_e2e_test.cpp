@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "shell/tests/roadtestsupport.h"
@@ -16,7 +17,7 @@ namespace {
 using qv::e2e::Probe;
 using qv::e2e::ProbeItem;
 
-class WindowsRoad : public qv::e2e::DrivenProgramTest {
+class WindowsRoad : public qv::e2e::RoadTest {
  protected:
   void SetUp() override {
     SetUpProgram("qvwindows");
@@ -149,3 +150,111 @@ TEST_F(WindowsRoad, TheTextBarMovesNeitherTheDrawingNorTheWindow) {
   AnswerMessage("No");
   EXPECT_EQ(WaitForEnd(20000), 0) << Log();
 }
+
+// A frame cut out with Cutting 2D and its toolpath simulated from the toolpath list: the main
+// window stays inside the screen while the simulation shows and after it; "View ..." gives a
+// window closed by its OK button; a depth typed and Enter redraws, and Exit pressed during that
+// drawing closes the simulation.
+TEST_F(WindowsRoad, TheSimulationAnswersItsButtonsAndLeavesTheMainWindowInPlace) {
+  namespace fs = std::filesystem;
+  const QRect screen(0, 0, 1366, 768);
+  ASSERT_TRUE(StartEmpty()) << Log();
+  const QRect plate = PlateOnScreen();
+  ASSERT_GT(plate.width(), 200) << "the plate is not on the screen";
+  ASSERT_TRUE(DrawShape("Rectangle", plate.left() + plate.width() / 25, plate.top() + plate.height() / 16,
+                        plate.right() - plate.width() / 25, plate.top() + plate.height() * 3 / 4));
+  Sleep(800);
+  ASSERT_TRUE(SaveAs(work_ / "docs" / "frame.kxd")) << Log();
+  ASSERT_TRUE(KindFromCamWindows("Cutting 2D")) << "no Cutting 2D sheet";
+  ASSERT_TRUE(ChooseTool("Cutting 2D", "Flat end mill 2 mm"));
+  ASSERT_TRUE(SetField("Cutting 2D", "Depth:", "3"));
+  ASSERT_TRUE(ComputeFromSheet("Cutting 2D")) << "the Cutting 2D sheet refuses the depth";
+  Sleep(800);
+  const QRect main = MainOnScreen(Ask());
+  ASSERT_TRUE(screen.contains(main));
+  // The toolpath's row in the list, its context menu, "Simulation ...".
+  Probe p = WaitWindow("Toolpaths list");
+  const ProbeItem* list = p.WindowTitled("Toolpaths list");
+  ASSERT_NE(list, nullptr);
+  // The toolpaths hang under their layer: its branch opened by its arrow.
+  if (const ProbeItem* layer = p.Item(list->window, "Layer 1"); layer && !p.Item(list->window, "Cutting 2D")) {
+    Click(layer->x - 10, layer->Cy());
+    Sleep(600);
+    p = Ask();
+    list = p.WindowTitled("Toolpaths list");
+    ASSERT_NE(list, nullptr);
+  }
+  const ProbeItem* row = p.Item(list->window, "Cutting 2D");
+  if (!row) {
+    Snap("no-toolpath.png");
+    for (const ProbeItem& i : p.items) std::printf("item %d %d %d %s\n", i.window, i.x, i.y, i.text.c_str());
+  }
+  ASSERT_NE(row, nullptr) << "no toolpath in the list";
+  Click(*row);
+  Sleep(400);
+  Click(*row, 3);
+  Sleep(800);
+  p = Ask();
+  const ProbeItem* simulate = p.Action(-1, "Simulation ...");
+  ASSERT_NE(simulate, nullptr) << "no Simulation ... in the menu";
+  Click(*simulate);
+  p = WaitWindow("Simulation");
+  ASSERT_TRUE(p.answered) << "no simulation window";
+  Sleep(1500);
+  Snap("simulation.png");
+  EXPECT_TRUE(screen.contains(MainOnScreen(Ask()))) << "with the simulation shown";
+
+  ASSERT_TRUE(ClickButton("Simulation", "View ..."));
+  p = WaitWindow("View", 10000);
+  ASSERT_TRUE(p.answered) << "no view window";
+  Snap("view-choice.png");
+  const ProbeItem* view = p.WindowTitled("View");
+  ASSERT_NE(view, nullptr);
+  const ProbeItem* ok = p.Widget(view->window, "button", "OK");
+  ASSERT_NE(ok, nullptr) << "the view window has no OK button";
+  Click(*ok);
+  EXPECT_TRUE(WaitGone("View", 5000));
+  Sleep(800);
+
+  // A depth below the cut and the finest accuracy, each with Enter: the picture is drawn anew, in
+  // many footprints; Exit while it draws.
+  // The window's two fields: Accuracy at the top, Depth at the bottom.
+  const auto field = [this](bool depth) -> ProbeItem {
+    const Probe q = Ask();
+    const ProbeItem* t = q.WindowTitled("Simulation");
+    const ProbeItem* found = nullptr;
+    for (const ProbeItem& w : q.widgets)
+      if (t && w.window == t->window && w.kind == "edit" && (!found || (depth ? w.y > found->y : w.y < found->y)))
+        found = &w;
+    return found ? *found : ProbeItem();
+  };
+  const auto typeAndEnter = [this](const ProbeItem& f, const char* value) {
+    Click(f.Cx(), f.Cy(), 1, 3);
+    Key("ctrl+a");
+    // A leading minus by its key: xdotool takes "-1" for one of its options.
+    if (value[0] == '-') Key("minus");
+    Type(value + (value[0] == '-'));
+    Key("Return");
+    Sleep(600);
+  };
+  ASSERT_GT(field(true).w, 0) << "no Depth field";
+  typeAndEnter(field(true), "-1");
+  EXPECT_EQ(field(true).text.rfind("-1.000", 0), 0u) << "Enter did not apply the depth: " << field(true).text;
+  EXPECT_TRUE(Ask().WindowTitled("Simulation")) << "Enter closed the simulation";
+  typeAndEnter(field(false), "0.00001");
+  Sleep(900);
+  Snap("drawing.png");
+  ASSERT_TRUE(ClickButton("Simulation", "Exit"));
+  EXPECT_TRUE(WaitGone("Simulation", 10000)) << "Exit is not answered while the simulation draws";
+  Sleep(800);
+  Snap("after-simulation.png");
+  const QRect after = MainOnScreen(Ask());
+  EXPECT_TRUE(screen.contains(after)) << "after the simulation: " << after.x() << "," << after.y() << " "
+                                      << after.width() << "x" << after.height();
+  LeaveCamWindows();
+  ASSERT_TRUE(MenuCommand({"File", "Exit"}));
+  Sleep(1000);
+  AnswerMessage("No");
+  EXPECT_EQ(WaitForEnd(20000), 0) << Log();
+}
+
