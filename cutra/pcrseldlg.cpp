@@ -62,6 +62,17 @@ const qv::ui::ControlSpec kTestOutputControls[] = {
 const qv::ui::DialogTemplate kTestOutputTemplate{126, "Test", kTestOutputControls};
 }  // namespace
 
+std::string ToolpathListName(const std::string& name, const std::string& filePath) {
+  // Two toolpaths of a kind share the kind's name: the number their file carries tells them apart,
+  // as the CAM windows' toolpath list shows it.
+  const std::string file = std::filesystem::path(filePath).filename().string();
+  const size_t dot = file.find_last_of('.');
+  if (dot == std::string::npos || dot + 1 == file.size()) return name;
+  std::string number = file.substr(dot + 1);
+  if (number.size() > 3) number = number.substr(number.size() - 3);
+  return name + " [" + number + "]";
+}
+
 CToolpathSelDlg::CToolpathSelDlg(CWnd* parent) : KxDialog(kToolpathSelTemplate, parent) {}
 
 CToolpathSelDlg::~CToolpathSelDlg() = default;
@@ -77,7 +88,8 @@ BOOL CToolpathSelDlg::OnInitDialog() {
   const int total = m_pJob ? m_pJob->GetPcrTotal() : 0;
   for (int i = 0; i < total; ++i) {
     const Pcr* pcr = m_pJob->GetPcrAt(i);
-    auto* item = new QListWidgetItem(QString::fromStdString(pcr ? pcr->GetName() : std::string()), list);
+    auto* item = new QListWidgetItem(
+        QString::fromStdString(pcr ? ToolpathListName(pcr->GetName(), pcr->GetFilePath()) : std::string()), list);
     item->setSelected(pcr && pcr->IsSelected());
   }
   return TRUE;

@@ -8,6 +8,10 @@
 
 class Job;
 
+// A toolpath's entry in the list: its name and, in brackets, the last three characters of its
+// file's extension (the toolpath's number: "Cutting 2D [001]"); the name alone when the file has none.
+std::string ToolpathListName(const std::string& name, const std::string& filePath);
+
 class CToolpathSelDlg : public KxDialog {
  public:
   explicit CToolpathSelDlg(CWnd* parent = nullptr);

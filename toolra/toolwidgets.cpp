@@ -35,7 +35,7 @@ QWidget* MakeTree(QWidget* parent, const qv::ui::ControlSpec&) {
 }
 
 QWidget* MakeList(QWidget* parent, const qv::ui::ControlSpec&) {
-  auto* list = new QListWidget(parent);
+  auto* list = new StillUnderPointer<QListWidget>(parent);
   list->setViewMode(QListView::ListMode);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setMinimumSize(300, 320);

@@ -4,8 +4,12 @@
 #include "toutil.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPersistentModelIndex>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QIcon>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include <functional>
@@ -30,11 +34,38 @@ inline constexpr int kGroupImage = 8;
 inline constexpr int kRootImage = 9;
 QIcon ToolImage(int image);
 
+// A list or tree that stays still under the pointer: the row the pointer made current is never
+// scrolled into view. The view's own scroll came a moment after the click (after the double-click
+// time): a row shown in part at the bottom went up a whole row, and the double-click that followed
+// picked the row below it. Keys and the program still scroll to the rows they make current.
+template <class View>
+class StillUnderPointer : public View {
+ public:
+  explicit StillUnderPointer(QWidget* parent) : View(parent) {}
+  void scrollTo(const QModelIndex& index, QAbstractItemView::ScrollHint hint) override {
+    if (hint == QAbstractItemView::EnsureVisible && index.isValid() && index == m_pointed) return;
+    View::scrollTo(index, hint);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    m_pointed = View::indexAt(event->position().toPoint());
+    View::mousePressEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    m_pointed = QPersistentModelIndex();
+    View::keyPressEvent(event);
+  }
+
+ private:
+  QPersistentModelIndex m_pointed;
+};
+
 // The tree view of the tool tree control: drags and drops go to the control's own rules instead
 // of Qt moving items.
-class ToolTreeWidget : public QTreeWidget {
+class ToolTreeWidget : public StillUnderPointer<QTreeWidget> {
  public:
-  explicit ToolTreeWidget(QWidget* parent) : QTreeWidget(parent) {}
+  explicit ToolTreeWidget(QWidget* parent) : StillUnderPointer<QTreeWidget>(parent) {}
   CToolTreeCtrl* m_owner = nullptr;
 
  protected:

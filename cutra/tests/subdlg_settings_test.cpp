@@ -206,6 +206,32 @@ TEST_F(SelectionDialogs, ToolpathSelectionListsEveryToolpathAndSetsTheFlags) {
   EXPECT_EQ(Flags(job), (std::vector<int>{0, 0, 0, 1, 1}));
 }
 
+// Two toolpaths of one kind are told apart by the number of their file, as the CAM windows list them.
+TEST_F(SelectionDialogs, ToolpathsOfOneKindAreListedWithTheirNumbers) {
+  Job job;
+  job.AddLay();
+  job.AddPcr("/work/plates/PLATE.000", "Cutting 2D", 1);
+  job.AddPcr("/work/plates/PLATE.001", "Cutting 2D", 0);
+  CToolpathSelDlg dlg;
+  dlg.m_pJob = &job;
+  qv::ui::RunModal(dlg, [&] {
+    QListWidget* list = List(dlg);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text().toStdString(), "Cutting 2D [000]");
+    EXPECT_EQ(list->item(1)->text().toStdString(), "Cutting 2D [001]");
+    dlg.OnCancel();
+  });
+  struct Case {
+    const char* file;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"PLATE.012", "V-carve [012]"}, Case{"/a.b/PLATE.KXV007", "V-carve [007]"},
+                        Case{"/a.b/PLATE", "V-carve"}, Case{"PLATE.", "V-carve"}, Case{"", "V-carve"},
+                        Case{"P.7", "V-carve [7]"}})
+    EXPECT_EQ(ToolpathListName("V-carve", c.file), c.shown) << c.file;
+}
+
 TEST_F(SelectionDialogs, SelectAllUnselectAllAndNothingChosenMachinesTheFirst) {
   Job job;
   Fill(job, {0, 0, 1, 0, 0});

@@ -64,16 +64,35 @@ View::View(QWidget* parent) : QTreeWidget(parent) {
   setRootIsDecorated(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setDragEnabled(false);
-  setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  // The view's own rename on a click of the selected item would open its editor after the first
+  // click of a double-click too, and leave it in the tree once the item's sheet has opened.
+  setEditTriggers(QAbstractItemView::EditKeyPressed);
   setContextMenuPolicy(Qt::CustomContextMenu);
+  m_renameTimer = new QTimer(this);
+  m_renameTimer->setSingleShot(true);
+  QObject::connect(m_renameTimer, &QTimer::timeout, this, [this] {
+    if (m_renameIndex.isValid() && m_renameIndex == currentIndex() && state() != QAbstractItemView::EditingState)
+      edit(m_renameIndex);
+  });
 }
 
 void View::mousePressEvent(QMouseEvent* event) {
+  m_renameTimer->stop();
+  m_pressOnSelected = false;
+  m_doubleClicked = false;
   if (event->button() == Qt::LeftButton) {
     m_pressItem = itemAt(event->position().toPoint());
     m_pressAt = event->position().toPoint();
+    m_pressOnSelected = m_pressItem && m_pressItem->isSelected() && m_pressItem == currentItem() &&
+                        event->modifiers() == Qt::NoModifier;
   }
   QTreeWidget::mousePressEvent(event);
+}
+
+void View::mouseDoubleClickEvent(QMouseEvent* event) {
+  m_renameTimer->stop();
+  m_doubleClicked = true;
+  QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 void View::mouseMoveEvent(QMouseEvent* event) {
@@ -93,9 +112,18 @@ void View::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void View::mouseReleaseEvent(QMouseEvent* event) {
+  // By index: what the click does may rebuild the tree under it.
+  const QPersistentModelIndex pressed = m_pressItem ? indexFromItem(m_pressItem) : QModelIndex();
   m_pressItem = nullptr;
   if (event->button() == Qt::LeftButton && LeftButtonUp()) return;
   QTreeWidget::mouseReleaseEvent(event);
+  const bool rename = event->button() == Qt::LeftButton && m_pressOnSelected && !m_doubleClicked &&
+                      pressed.isValid() && indexAt(event->position().toPoint()) == pressed &&
+                      (model()->flags(pressed) & Qt::ItemIsEditable);
+  m_pressOnSelected = m_doubleClicked = false;
+  if (!rename) return;
+  m_renameIndex = pressed;
+  m_renameTimer->start(QApplication::doubleClickInterval());
 }
 
 // ---- the control

@@ -6,7 +6,9 @@
 // User-interface thread only.
 #pragma once
 
+#include <QtCore/QPersistentModelIndex>
 #include <QtCore/QPoint>
+#include <QtCore/QTimer>
 #include <QtWidgets/QTreeWidget>
 
 #include "afx/cstring.h"
@@ -53,7 +55,7 @@ bool TrimLabel(const CString& typed, CString& text);
 void DeleteView(QWidget*& widget);
 
 // The view of a tree control: single selection, no header, renaming by F2 or a click on the
-// selected item, a custom context menu, and a drag started by the control once the left button has
+// selected item (not the first click of a double-click), a custom context menu, and a drag started by the control once the left button has
 // moved the start distance away from the item it was pressed on.
 class View : public QTreeWidget {
  public:
@@ -72,10 +74,17 @@ class View : public QTreeWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   QTreeWidgetItem* m_pressItem = nullptr;
   QPoint m_pressAt;
+  // A click on the item already selected renames it once the double-click time has passed without
+  // a second click: a double-click opens the item and edits nothing.
+  QTimer* m_renameTimer = nullptr;
+  QPersistentModelIndex m_renameIndex;
+  bool m_pressOnSelected = false;
+  bool m_doubleClicked = false;
 };
 
 // The base of a tree control: its view, the drag in progress and the guard of the control's own

@@ -12,12 +12,14 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "shell/installservices.h"
 #include "ui/buttonicons.h"
 #include "ui/dialog.h"
+#include "ui/dialogfit.h"
 #include "ui/frame.h"
 #include "ui/winapp.h"
 #include "ui/msgbox.h"
@@ -29,9 +31,14 @@ namespace {
 // The help window: the pages in a text browser, with Back, Forward and Contents. One window for
 // the program, brought to the front by each request. While a modal dialog runs, the window is
 // made that dialog's own, so that it can be read and scrolled beside it.
+// A normal top-level window: the window manager gives it its frame and title bar, so that it can be
+// moved, sized and closed as any other.
+constexpr Qt::WindowFlags kHelpWindowFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 class HelpWindow : public QWidget {
  public:
-  HelpWindow() : QWidget(nullptr, Qt::Window) {
+  HelpWindow() : QWidget(nullptr, kHelpWindowFlags) {
     setObjectName("qvHelpWindow");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -99,11 +106,22 @@ bool ShowInHelpWindow(const std::string& url) {
     g_window = new HelpWindow;
     g_window->setAttribute(Qt::WA_DeleteOnClose, false);
   }
+  const bool placed = g_window->isVisible();
   if (g_window->parentWidget() != owner) {
-    // Made the modal dialog's (or nobody's) again: a window is shown anew after a new parent.
-    const QRect placed = g_window->geometry();
-    g_window->setParent(owner, Qt::Window);
-    g_window->setGeometry(placed);
+    // Made the modal dialog's (or nobody's) again: a window is shown anew after a new parent, where
+    // it was if it was shown.
+    const QPoint at = g_window->pos();
+    g_window->setParent(owner, kHelpWindowFlags);
+    if (placed) g_window->move(at);
+  }
+  if (!placed) {
+    // Beside its owner, on the owner's screen, where both can be read.
+    QWidget* beside = owner ? owner->window() : nullptr;
+    QScreen* screen = beside && beside->screen() ? beside->screen() : QGuiApplication::primaryScreen();
+    if (beside && screen) {
+      const QSize frame = g_window->size() + qv::ui::DialogFrameAllowance();
+      g_window->move(PlaceBeside(beside->frameGeometry(), frame, screen->availableGeometry()));
+    }
   }
   g_window->Show(QUrl(QString::fromStdString(url)).toLocalFile());
   return true;
@@ -219,6 +237,16 @@ bool OpenPage(const char* page) {
   }
   const std::string url = QUrl::fromLocalFile(QString::fromUtf8(path.Utf8().c_str())).toString().toStdString();
   return (g_opener ? g_opener : ShowInHelpWindow)(url);
+}
+
+QPoint PlaceBeside(const QRect& owner, const QSize& frame, const QRect& screen) {
+  int x = owner.right() + 1;
+  if (x + frame.width() > screen.right() + 1) x = owner.left() - frame.width();
+  // No room on either side (the owner fills the screen): at the screen's right end, over the owner.
+  if (x < screen.left()) x = screen.right() + 1 - frame.width();
+  x = std::max(x, screen.left());
+  const int y = std::max(screen.top(), std::min(owner.top(), screen.bottom() + 1 - frame.height()));
+  return QPoint(x, y);
 }
 
 void InstallDialogHelp() { qv::ui::SetDialogHelpHandler(&OnDialogHelp); }

@@ -8,6 +8,9 @@
 
 #include <string>
 
+class QPoint;
+class QRect;
+class QSize;
 class QWidget;
 
 namespace help {
@@ -26,6 +29,11 @@ bool OpenPage(const char* page);
 
 // Makes F1 in the suite's dialogs open their page.
 void InstallDialogHelp();
+
+// Where the help window's frame (`frame`, its outer size) goes when it opens beside its owner's
+// frame `owner` on the available area `screen`: right of the owner, else left of it, else at the
+// screen's right end; at the owner's top, all of it on the screen.
+QPoint PlaceBeside(const QRect& owner, const QSize& frame, const QRect& screen);
 
 // The help window while it is shown, else null.
 QWidget* HelpWindowShown();

@@ -363,6 +363,20 @@ void CDrawCanvas::OnPaint() {
 
 void CDrawCanvas::OnSize(int cx, int cy) {
   if (cx < 1 || cy < 1) return;
+  // Only the height changes when a bar above or below the view shows or goes (the text bar): the
+  // drawing stays where it is on the screen, at its scale, and the view shows more or less of it
+  // at the bottom. Refitting the zoom rectangle made it jump up or down at each change.
+  if (m_image && m_image->width() == cx && m_image->height() != cy) {
+    double x1, y1, x2, y2;
+    m_context.GetWorldWindow(x1, y1, x2, y2);
+    const double top = std::max(y1, y2), height = std::fabs(y2 - y1) * cy / m_image->height();
+    if (std::isfinite(height) && height > 0) {
+      m_zoom[0] = std::min(x1, x2);
+      m_zoom[2] = std::max(x1, x2);
+      m_zoom[1] = top - height;
+      m_zoom[3] = top;
+    }
+  }
   if (!m_image || m_image->width() != cx || m_image->height() != cy) {
     m_context.DetachDC();
     m_dc.reset();

@@ -278,8 +278,12 @@ const qv::ui::ControlSpec kViewChoiceControls[] = {
     {kRotY, Ctl::Edit, "About Y"},
     {kRotZ, Ctl::Edit, "About Z"},
     {kRotX, Ctl::Edit, "About X"},
+    // Buttons to close it with: a window without them could only be left by keys the user does not
+    // know of (Enter, Escape, a double-click on a preset).
+    {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault},
+    {IDCANCEL, Ctl::Button, "Cancel"},
 };
-const qv::ui::DialogTemplate kViewChoiceTemplate{30795, "", kViewChoiceControls};
+const qv::ui::DialogTemplate kViewChoiceTemplate{30795, "View", kViewChoiceControls};
 }  // namespace
 
 void ViewChoicePresetAngles(int choice, double& x, double& y, double& z) {

@@ -86,7 +86,8 @@ void SetWireSlider(QSlider* slider, int position) {
 
 }  // namespace
 
-// Input to the window: Enter is swallowed; Escape ends a drawing when one runs, else it closes
+// Input to the window: Enter applies the Depth or the Accuracy field it is typed in, and is
+// otherwise swallowed; Escape ends a drawing when one runs, else it closes
 // the window as Cancel does; the area's mouse goes to the window (zoom rectangle, right button).
 // Only what is sent to the window or its children is looked at, so that a dialog opened over it
 // keeps its own keys.
@@ -105,7 +106,12 @@ class CWireSimulationDlg::Input : public QObject {
     switch (event->type()) {
       case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+          // Enter applies the field typed in, as leaving it does; it never closes the window.
+          if (widget == m_owner->GetDlgItemWidget(IDC_DEPTH)) m_owner->OnDepthLeft();
+          else if (widget == m_owner->GetDlgItemWidget(IDC_ACCURACY)) m_owner->OnAccuracyLeft();
+          return true;
+        }
         if (key != Qt::Key_Escape) return false;
         if (m_owner->m_drawing) escape = true;
         else m_owner->OnCancel();

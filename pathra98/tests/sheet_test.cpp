@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogdriving.h"
 #include "bdotool.h"
 #include "generation/progress.h"
 #include "pagetest_support.h"
@@ -648,6 +649,27 @@ TEST_F(SheetTest, ViewChoicePresetsAndCancel) {
   cancelled.m_rotX = 0.25;
   EXPECT_EQ(qv::ui::RunModal(cancelled, [&] { cancelled.OnCancel(); }), IDCANCEL);
   EXPECT_EQ(cancelled.m_choice, 5);
+}
+
+// The view choice is closed with its own buttons: OK keeps the angles typed, Cancel leaves them.
+TEST_F(SheetTest, ViewChoiceClosesWithItsButtons) {
+  for (const int button : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(button);
+    CViewChoiceDlg dlg;
+    dlg.m_choice = 5;
+    std::string title;
+    bool clicked = false;
+    const int result = qv::ui::RunModal(dlg, [&] {
+      title = dlg.GetDialog()->windowTitle().toStdString();
+      ASSERT_TRUE(dialogdriving::TypeDegrees(dlg.GetDialog(), 1158, 30));
+      clicked = dialogdriving::Click(dlg.GetDialog(), button);
+      if (!clicked) dlg.OnCancel();
+    });
+    EXPECT_TRUE(clicked) << "no button";
+    EXPECT_EQ(result, button);
+    EXPECT_FALSE(title.empty());
+    EXPECT_NEAR(dlg.m_rotZ, button == IDOK ? 30 * M_PI / 180 : 0.0, 1e-9);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -476,4 +477,30 @@ TEST_F(WireSimWindowTest, EscapeStopsAMillionFootprints) {
     closed = !d.GetDialog()->isVisible();
   });
   EXPECT_TRUE(closed);
+}
+
+// Enter in the Depth or the Accuracy field applies what was typed there (the field keeps the
+// focus) and closes nothing.
+TEST_F(WireSimWindowTest, EnterInAFieldAppliesIt) {
+  const std::string pass = Write("pass.000", {{10, 20, 0}, {10, 20, -2}, {50, 40, -2}});
+  CWireSimulationDlg w;
+  bool open = false;
+  Open(w, {pass}, "", [&](CWireSimulationDlg& d) {
+    QWidget* window = d.GetDialog();
+    ASSERT_TRUE(dialogdriving::TypeMetres(window, CWireSimulationDlg::IDC_DEPTH, -0.001));
+    QWidget* depth = d.GetDlgItemWidget(CWireSimulationDlg::IDC_DEPTH);
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+      QKeyEvent enter(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(depth, &enter);
+    }
+    EXPECT_EQ(d.DepthPosition(), 50);
+    EXPECT_NEAR(d.Depth(), -1, 1e-9);
+    ASSERT_TRUE(dialogdriving::TypeMetres(window, CWireSimulationDlg::IDC_ACCURACY, 0.0001 / 1000));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(d.GetDlgItemWidget(CWireSimulationDlg::IDC_ACCURACY), &enter);
+    EXPECT_NEAR(d.Step(), 0.0001, 1e-12);
+    EXPECT_EQ(d.AccuracyPosition(), 3);
+    open = window->isVisible();
+  });
+  EXPECT_TRUE(open);
 }

@@ -48,6 +48,8 @@ bool IsField(Ctl kind) {
 }
 
 QString Text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+// The caption of a button, a box or a label that has a buddy: Qt reads its "&" as a mnemonic.
+QString Caption(const char* s) { return ShownCaption(Text(s)); }
 
 // Push buttons that follow one another in a template share rows, four to a row, left-aligned:
 // stacked one per row they made dialogs taller than a small screen. Hidden buttons take no cell, so
@@ -172,14 +174,14 @@ QWidget* MakeWidget(const ControlSpec& c, QWidget* parent) {
         return w;
       }
     case Ctl::Check: {
-      auto* w = new QCheckBox(Text(c.label), parent);
+      auto* w = new QCheckBox(Caption(c.label), parent);
       w->setTristate(c.flags & kTriState);
       return w;
     }
-    case Ctl::Radio: return new QRadioButton(Text(c.label), parent);
-    case Ctl::GroupBox: return new QGroupBox(Text(c.label), parent);
+    case Ctl::Radio: return new QRadioButton(Caption(c.label), parent);
+    case Ctl::GroupBox: return new QGroupBox(Caption(c.label), parent);
     case Ctl::Button: {
-      auto* w = new QPushButton(Text(c.label), parent);
+      auto* w = new QPushButton(Caption(c.label), parent);
       w->setAutoDefault(false);
       w->setProperty("qvControlId", c.id);
       DecorateButton(w, c.id);
@@ -212,6 +214,34 @@ QWidget* MakeWidget(const ControlSpec& c, QWidget* parent) {
 }
 
 }  // namespace
+
+QString ShownCaption(const QString& caption) {
+  QString shown;
+  shown.reserve(caption.size() + 2);
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    const QChar ch = caption[i];
+    if (ch != QLatin1Char('&')) {
+      shown += ch;
+    } else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+      shown += QLatin1String("&&");
+      ++i;
+    } else if (i + 1 < caption.size() && caption[i + 1].isLetterOrNumber()) {
+      shown += ch;
+    } else {
+      shown += QLatin1String("&&");
+    }
+  }
+  return shown;
+}
+
+bool HasMnemonic(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != QLatin1Char('&')) continue;
+    if (caption[i + 1] == QLatin1Char('&')) ++i;
+    else if (caption[i + 1].isLetterOrNumber()) return true;
+  }
+  return false;
+}
 
 namespace {
 std::vector<const DialogTemplate*>& Listed() {
@@ -284,7 +314,7 @@ bool BuildControls(QWidget* host, std::span<const ControlSpec> controls, BuiltCo
   auto boxFor = [&](const char* title, QGroupBox* existing) -> Box& {
     auto it = boxes.find(title);
     if (it != boxes.end()) return it->second;
-    QGroupBox* box = existing ? existing : new QGroupBox(Text(title), host);
+    QGroupBox* box = existing ? existing : new QGroupBox(Caption(title), host);
     if (!existing) box->setProperty(kAutoGroup, true);
     Box& b = boxes[title];
     b.box = box;
@@ -308,7 +338,7 @@ bool BuildControls(QWidget* host, std::span<const ControlSpec> controls, BuiltCo
 
     QWidget* w = nullptr;
     if (c.kind == Ctl::GroupBox) {
-      auto* box = new QGroupBox(Text(c.label), host);
+      auto* box = new QGroupBox(Caption(c.label), host);
       Box& b = boxFor(c.label ? c.label : "", box);
       w = b.box;
       if (w != box) delete box;
@@ -339,13 +369,15 @@ bool BuildControls(QWidget* host, std::span<const ControlSpec> controls, BuiltCo
             --form.rows;
             row = form.rows - 1;
             form.grid->addWidget(form.lastText, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+            // A label with a buddy reads its "&" as a mnemonic, as a button does.
+            form.lastText->setText(ShownCaption(form.lastText->text()));
             form.lastText->setBuddy(w);
             form.lastText->setWordWrap(false);
             col = 1;
             span = 1;
           }
           if (labelled) {
-            auto* label = new QLabel(Text(c.label), parent);
+            auto* label = new QLabel(Caption(c.label), parent);
             label->setProperty(kBuilderLabel, true);
             label->setBuddy(w);
             form.grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -383,10 +415,13 @@ bool BuildControls(QWidget* host, std::span<const ControlSpec> controls, BuiltCo
       if (c.flags & kDefault) defaultButton = b;
       if (c.id == IDOK) okButton = b;
     }
-    if (c.kind == Ctl::Static && c.label && std::string_view(c.label).find('&') != std::string_view::npos)
+    if (c.kind == Ctl::Static && c.label && HasMnemonic(Text(c.label)))
       pendingBuddy.push_back(static_cast<QLabel*>(w));
     else if (IsField(c.kind) && !pendingBuddy.empty()) {
-      for (QLabel* l : pendingBuddy) l->setBuddy(w);
+      for (QLabel* l : pendingBuddy) {
+        l->setText(ShownCaption(l->text()));
+        l->setBuddy(w);
+      }
       pendingBuddy.clear();
     }
 

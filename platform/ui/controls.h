@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QString;
 class QWidget;
 
 namespace qv::ui {
@@ -67,6 +68,13 @@ struct ControlSpec {
   const char* className = nullptr;  // Ctl::Custom: the registered window class
   const char* tip = nullptr;        // tooltip (UTF-8)
 };
+
+// A caption as Qt is to draw it, whole as written: "&" before a letter or digit marks the mnemonic,
+// "&&" is one ampersand, and any other "&" ("X & Y") is an ampersand too, never the mnemonic of the
+// blank after it.
+QString ShownCaption(const QString& caption);
+// True when the caption marks a mnemonic ("&Radius"; not "X & Y", "Cut && paste").
+bool HasMnemonic(const QString& caption);
 
 // A template made with its three values is listed among the program's templates while it lives
 // (AllDialogTemplates), so that a test can open every dialog; copies are not listed.

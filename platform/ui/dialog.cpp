@@ -53,11 +53,11 @@ void SetWidgetText(QWidget* w, const QString& text) {
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     e->setPlainText(t);
   } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-    b->setText(text);
+    b->setText(qv::ui::ShownCaption(text));
     if (b->property("qvAutoTip").toBool()) qv::ui::DecorateButton(b, -1);  // the tooltip follows
   }
-  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-  else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(l->buddy() ? qv::ui::ShownCaption(text) : text);
+  else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(qv::ui::ShownCaption(text));
   else if (auto* c = qobject_cast<QComboBox*>(w)) {
     if (c->isEditable()) c->setEditText(text);
   } else w->setWindowTitle(text);

@@ -7,6 +7,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariant>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
@@ -18,6 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 #include <algorithm>
@@ -178,6 +181,14 @@ class BodyScroller : public QScrollArea {
 
  private:
   QSize m_limit;
+};
+
+// The width a dialog keeps for its title: a spacer of no height at the top of its layout (a minimum
+// width set on the window would take the window's minimum size out of the layout's hands). It stays
+// out of the body's columns.
+class TitleWidth : public QSpacerItem {
+ public:
+  explicit TitleWidth(int width) : QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed) {}
 };
 
 QString Normalised(const QString& caption) {
@@ -401,7 +412,7 @@ ColumnLayout* FlowBody(QWidget* host, int heightLimit) {
   std::vector<QLayoutItem*> body;
   for (int i = 0; i < root->count();) {
     QLayoutItem* item = root->itemAt(i);
-    if (QLayout* l = item->layout(); l && l->objectName() == QLatin1String(kButtonRow)) {
+    if (QLayout* l = item->layout(); (l && l->objectName() == QLatin1String(kButtonRow)) || dynamic_cast<TitleWidth*>(item)) {
       ++i;
       continue;
     }
@@ -423,11 +434,22 @@ void FitPageToHeight(QWidget* page, int heightLimit) {
   FlowBody(page, heightLimit - m.top() - m.bottom());
 }
 
+int TitleBarWidth(const QString& title) {
+  if (title.isEmpty()) return 0;
+  QFont font = QApplication::font();
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(title) + kTitleBarButtons;
+}
+
 void FitDialogToScreen(QWidget* window) {
   if (!window) return;
   auto* root = qobject_cast<QVBoxLayout*>(window->layout());
   if (!root || !root->property(kBuiltRoot).toBool() || !root->isEnabled()) return;
   const QSize limit = LargestDialogSize(window) - DialogFrameAllowance();
+  // A dialog of a few narrow controls is narrower than its title: the window manager then cuts the
+  // title short ("Draw r... angle").
+  if (const int title = std::min(TitleBarWidth(window->windowTitle()), limit.width()); title > 0)
+    root->insertSpacerItem(0, new TitleWidth(title));
   root->activate();
   QSize hint = window->sizeHint();
   if (hint.height() <= limit.height() && hint.width() <= limit.width()) return;
@@ -516,6 +538,17 @@ bool LooksLikeResourceName(const QString& caption) {
   return digitOrUnderscore || t.size() >= 6;
 }
 
+// A caption whose "&" comes before a blank or a sign: Qt underlines that character in place of
+// showing the ampersand ("X & Y" drawn "X _Y").
+bool TakesABlankForMnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] == QLatin1Char('&')) ++i;
+    else if (!text[i + 1].isLetterOrNumber()) return true;
+  }
+  return false;
+}
+
 // Buttons that belong to other widgets (tab scroll arrows, clear buttons of edits, spin arrows).
 bool IsPartOfAnotherWidget(const QAbstractButton* b) {
   if (auto* tool = qobject_cast<const QToolButton*>(b); tool && tool->arrowType() != Qt::NoArrow) return true;
@@ -530,7 +563,7 @@ std::vector<std::string> ScreenFitProblems(QWidget* window) {
   std::vector<std::string> problems;
   if (!window) return problems;
   const QSize limit = LargestDialogSize(window) - DialogFrameAllowance();
-  const QSize size = window->isVisible() ? window->size() : window->sizeHint();
+  const QSize size = window->isVisible() ? window->size() : window->sizeHint().expandedTo(window->minimumSize());
   const QString title = window->windowTitle();
   if (size.width() > limit.width() || size.height() > limit.height())
     problems.push_back(QStringLiteral("\"%1\" is %2 x %3, more than %4 x %5")
@@ -540,6 +573,13 @@ std::vector<std::string> ScreenFitProblems(QWidget* window) {
   if (minimum.width() > limit.width() || minimum.height() > limit.height())
     problems.push_back(QStringLiteral("\"%1\" cannot be made smaller than %2 x %3")
                            .arg(title).arg(minimum.width()).arg(minimum.height()).toStdString());
+  if (window->isWindow() && size.width() < std::min(TitleBarWidth(title), limit.width()))
+    problems.push_back(QStringLiteral("\"%1\" is %2 wide, too narrow for its title (%3)")
+                           .arg(title).arg(size.width()).arg(TitleBarWidth(title)).toStdString());
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+    if (b->isVisibleTo(window) && !IsPartOfAnotherWidget(b) && TakesABlankForMnemonic(b->text()))
+      problems.push_back(QStringLiteral("\"%1\": \"%2\" is drawn with a mnemonic where it shows an ampersand")
+                             .arg(title, b->text()).toStdString());
   for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
     if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b)) continue;
     if (!b->isVisibleTo(window) || IsPartOfAnotherWidget(b)) continue;

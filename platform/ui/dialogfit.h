@@ -38,7 +38,12 @@ QRect KeptOnScreen(const QRect& client, const QWidget* window);
 // of a narrower window, at least 20 pixels above the bottom), else KeptOnScreen.
 QRect KeptReachable(const QRect& client, const QWidget* window);
 
-// Lays a dialog built from its template out for the screen: columns, then a scroll area. Does nothing
+// The width a window needs to show `title` whole in the bar a window manager draws above it: the
+// title in the bold face window managers use, and the bar's buttons (0 for no title).
+int TitleBarWidth(const QString& title);
+inline constexpr int kTitleBarButtons = 110;
+
+// Lays a dialog built from its template out for the screen (never narrower than its title): columns, then a scroll area. Does nothing
 // to a dialog that fits, or whose layout is not the builder's.
 void FitDialogToScreen(QWidget* window);
 
@@ -56,7 +61,8 @@ void DecorateButtons(QWidget* window);
 
 // What keeps a window from passing on a 1366 x 768 screen: a size past the largest dialog size (frame
 // allowance included), a visible push or tool button without a picture, or with a resource name (an
-// upper-case word like "SENS0") for a caption. Empty when it passes.
+// upper-case word like "SENS0") for a caption, a width that cuts the title short, or a button that takes
+// the blank after an ampersand for its mnemonic. Empty when it passes.
 std::vector<std::string> ScreenFitProblems(QWidget* window);
 
 // For tests: builds every listed template (AllDialogTemplates) into a plain dialog, shows it and

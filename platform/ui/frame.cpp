@@ -5,8 +5,11 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QMoveEvent>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
@@ -30,6 +33,7 @@
 #include "ui/actioncmdui.h"
 #include "ui/app.h"
 #include "ui/bars.h"
+#include "ui/dialogfit.h"
 #include "ui/doctemplate.h"
 #include "ui/document.h"
 #include "ui/stringtable.h"
@@ -133,6 +137,44 @@ class FrameWindow : public Base {
 class FrameMainWindow : public FrameWindow<QMainWindow> {
  public:
   bool acceptFiles = false;
+
+ protected:
+  // The window stays on the screen whatever a bar or a window of the program makes of it (a bar
+  // that widened it past the screen's edge, a window that moved it down with its status bar below
+  // the edge): after each change of its size or place it is brought back, made smaller first if it
+  // is larger than the screen's free area (never below its minimum size). A maximised or full-screen
+  // window is the window manager's.
+  void resizeEvent(QResizeEvent* e) override {
+    FrameWindow<QMainWindow>::resizeEvent(e);
+    KeepOnScreenSoon();
+  }
+  void moveEvent(QMoveEvent* e) override {
+    FrameWindow<QMainWindow>::moveEvent(e);
+    KeepOnScreenSoon();
+  }
+  void KeepOnScreenSoon() {
+    if (m_keepPending) return;
+    m_keepPending = true;
+    QTimer::singleShot(0, this, [this] {
+      m_keepPending = false;
+      KeepOnScreen();
+    });
+  }
+  void KeepOnScreen() {
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) return;
+    QScreen* shown = screen();
+    if (!shown) return;
+    const QRect area = shown->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (area.contains(outer)) return;
+    const QSize frameExtra = outer.size() - size();
+    const QSize client = size().boundedTo(area.size() - frameExtra).expandedTo(minimumSize());
+    const QRect placed = qv::ui::KeptOnScreen(QRect(geometry().topLeft(), client), this);
+    if (placed != geometry()) setGeometry(placed);
+  }
+
+ private:
+  bool m_keepPending = false;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* e) override {

@@ -15,8 +15,11 @@
 #include "wdbedit.h"
 #include "win/profile.h"
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtGui/QImage>
@@ -735,6 +738,68 @@ TEST_F(Dialogs, SelectionOpensScrolledToTheCurrentTool) {
       EXPECT_EQ(view->itemAt(shown.center()), selected);
       dlg.OnCancel();
     });
+  }
+}
+
+// A row shown in part at the bottom of the list, clicked, then double-clicked a moment later, is
+// the tool picked: the list does not move under the pointer in between. The same in the flat list of a filter.
+TEST_F(Dialogs, ADoubleClickPicksTheRowUnderThePointer) {
+  std::vector<BdOTool> tools;
+  for (int i = 0; i < 80; ++i) tools.push_back(MakeTool(("tool " + std::to_string(i)).c_str(), i + 1));
+  BdONode* group = MakeGroup("many");
+  for (const BdOTool& t : tools) group->AddChild(MakeLeaf(t));
+  SaveDatabase(DatabasePath(), {group});
+  // A click on the row, a moment (longer than the double-click time) to read it, a double-click.
+  const auto clickThenDoubleClick = [](QWidget* port, const QPoint& at) {
+    const QPointF local(at), global(port->mapToGlobal(at));
+    const auto send = [&](std::initializer_list<QEvent::Type> types) {
+      for (QEvent::Type type : types) {
+        QMouseEvent e(type, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &e);
+      }
+    };
+    send({QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
+    QEventLoop wait;
+    QTimer::singleShot(QApplication::doubleClickInterval() + 300, &wait, &QEventLoop::quit);
+    wait.exec();
+    send({QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+          QEvent::MouseButtonRelease});
+  };
+  for (bool filtered : {false, true}) {
+    SCOPED_TRACE(filtered ? "the filter's list" : "the tree");
+    CWSelectTool dlg(nullptr);
+    dlg.m_toolName = "tool 3";
+    dlg.m_currentTool = tools[3];
+    std::string clicked;
+    int scrolledBefore = -1, scrolledAfter = -2;
+    const int r = qv::ui::RunModal(dlg, [&] {
+      if (filtered) {
+        dlg.m_filter.SetCurSel(BdO_Conique + 1);  // every shape is offered, in order
+        dlg.OnCommand(1070, CBN_SELCHANGE);
+      }
+      QCoreApplication::processEvents();
+      QAbstractItemView* view = filtered ? static_cast<QAbstractItemView*>(dlg.m_list.List()) : dlg.m_tree.Tree();
+      ASSERT_NE(view, nullptr);
+      // The last row the viewport shows, cut by its bottom edge (the viewport made so).
+      const int rowHeight = view->sizeHintForRow(0);
+      ASSERT_GT(rowHeight, 0);
+      view->resize(view->width(), view->height() - view->viewport()->height() % rowHeight + rowHeight / 2);
+      QCoreApplication::processEvents();
+      const int bottom = view->viewport()->height() - 1;
+      const QPoint at(view->viewport()->width() / 3, bottom - 2);
+      const QModelIndex cut = view->indexAt(at);
+      ASSERT_TRUE(cut.isValid());
+      ASSERT_GT(view->visualRect(cut).bottom(), bottom) << "the row is shown whole";
+      clicked = cut.data().toString().toStdString();
+      scrolledBefore = view->verticalScrollBar()->value();
+      clickThenDoubleClick(view->viewport(), at);
+      scrolledAfter = view->verticalScrollBar()->value();
+      if (dlg.GetDialog() && dlg.GetDialog()->isVisible()) dlg.OnCancel();
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(dlg.m_tool.GetToolName().Utf8(), clicked);
+    EXPECT_EQ(scrolledAfter, scrolledBefore) << "the list moved under the pointer";
   }
 }
 

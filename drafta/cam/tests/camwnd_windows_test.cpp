@@ -2,12 +2,15 @@
 // that remember whether it was open, the selection counts and the availability marks they give,
 // its context menu, its placement, its layout and what Compute asks before anything is computed.
 #include <QtGui/QFontMetrics>
+#include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
 
@@ -215,6 +218,79 @@ TEST_F(CreateWindowTest, ComputeAsksBeforeWorkingOnTheWholeDrawing) {
   boxes.Answer(IDNO);
   qobject_cast<QAbstractButton*>(w->GetDlgItemWidget(CWCreateToolPath::IDC_COMPUTE))->click();
   EXPECT_EQ(boxes.Count(), 3u);
+}
+
+namespace {
+
+// The left button at `at` of the tree's viewport: pressed and released, or the second press of a
+// double-click and its release.
+void ClickTree(QTreeWidget* view, const QPoint& at, bool second) {
+  QWidget* port = view->viewport();
+  const QPoint global = port->mapToGlobal(at);
+  QMouseEvent press(second ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, QPointF(at), QPointF(global),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(global), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(port, &release);
+}
+
+// Whether an edit box is open on the tree's current item.
+bool Editing(QTreeWidget* view) {
+  if (view->indexWidget(view->currentIndex())) return true;
+  for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) return true;
+  return false;
+}
+
+// Events handled for longer than the desktop's double-click time.
+void PastDoubleClickTime() {
+  QEventLoop loop;
+  QTimer::singleShot(QApplication::doubleClickInterval() + 300, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace
+
+// A double-click on the selected kind opens it (here: the question asked when nothing is selected)
+// and leaves no edit box in the tree; a single click on the selected kind still renames it.
+TEST_F(CreateWindowTest, DoubleClickOnAKindOpensItAndEditsNothing) {
+  AddSquare(0, 0, 0.01, 0.01);
+  ShowCreateWindow();
+  CWCreateToolPath* w = Window();
+  QTreeWidgetItem* kind = TypeItem(0);
+  ASSERT_NE(kind, nullptr);
+  QTreeWidget* view = w->TreeCtrl().Tree();
+  for (QTreeWidgetItem* p = kind->parent(); p; p = p->parent()) p->setExpanded(true);
+  w->TreeCtrl().SelectItem(kind);
+  view->scrollToItem(kind);
+  const QPoint at = view->visualItemRect(kind).center();
+  ASSERT_EQ(view->itemAt(at), kind);
+  // What the double-click opens is modal: the program handles events while it is shown (here
+  // longer than the double-click time), and is answered No.
+  struct Shown {
+    int count = 0;
+    static int Answer(void* self, const qv::ui::MessageBoxCall&) {
+      ++static_cast<Shown*>(self)->count;
+      PastDoubleClickTime();
+      return IDNO;
+    }
+  } boxes;
+  qv::ui::MessageBoxHandler previous = nullptr;
+  void* previousContext = nullptr;
+  qv::ui::SetMessageBoxHandler(&Shown::Answer, &boxes, &previous, &previousContext);
+  ClickTree(view, at, false);
+  ClickTree(view, at, true);
+  PastDoubleClickTime();
+  EXPECT_EQ(boxes.count, 1) << "the double-click opens the kind";
+  EXPECT_FALSE(Editing(view)) << "an edit box is left in the tree";
+
+  // One click on the kind selected, nothing more: its name is edited in place.
+  ClickTree(view, at, false);
+  PastDoubleClickTime();
+  EXPECT_TRUE(Editing(view));
+  EXPECT_EQ(boxes.count, 1);
+  qv::ui::SetMessageBoxHandler(previous, previousContext);
 }
 
 // A stored placement of ten numbers is applied; nine numbers are ignored; closing writes the

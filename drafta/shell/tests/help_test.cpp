@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QRect>
 #include <QtCore/QUrl>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -222,6 +223,13 @@ TEST_F(HelpTest, ThePagesShowInTheProgramsOwnHelpWindow) {
   EXPECT_EQ(browser->source().toLocalFile().toStdString(), HelpFolder() + "/usinghelp.html");
   EXPECT_LE(window->width(), 1366);
   EXPECT_LE(window->height(), 768);
+  // A normal top-level window, which the window manager frames with a title bar and a close button.
+  const auto framed = [](const QWidget* w) {
+    const Qt::WindowFlags f = w->windowFlags();
+    return w->isWindow() && (f & Qt::WindowType_Mask) == Qt::Window && (f & Qt::WindowTitleHint) &&
+           (f & Qt::WindowCloseButtonHint) && (f & Qt::WindowSystemMenuHint) && !(f & Qt::FramelessWindowHint);
+  };
+  EXPECT_TRUE(framed(window)) << std::hex << window->windowFlags().toInt();
 
   const qv::ui::DialogTemplate tmpl{141, "Sweeping Relivo", kHelpDialogControls};
   CDialog dialog(tmpl);
@@ -236,6 +244,37 @@ TEST_F(HelpTest, ThePagesShowInTheProgramsOwnHelpWindow) {
   });
   ASSERT_NE(modal, nullptr);
   EXPECT_EQ(owner, modal) << "the help window belongs to the modal dialog while it runs";
+  EXPECT_TRUE(framed(window)) << "given to the dialog: " << std::hex << window->windowFlags().toInt();
   EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().text;
   if (QWidget* shown = help::HelpWindowShown()) shown->close();
 }
+
+namespace {
+
+// The help window opens beside its owner, all of it on the screen: right of it, else left of it,
+// else (an owner as wide as the screen) at the screen's right end.
+TEST(HelpPlacement, TheWindowOpensBesideItsOwnerOnTheScreen) {
+  const QRect screen(0, 0, 1366, 730);
+  const QSize help(632, 600);
+  struct Case {
+    const char* what;
+    QRect owner;
+    QPoint at;
+  };
+  for (const Case& c : {
+           Case{"room on the right", QRect(100, 50, 500, 400), QPoint(600, 50)},
+           Case{"room on the left only", QRect(700, 80, 600, 400), QPoint(68, 80)},
+           Case{"the main window filling the screen", QRect(0, 0, 1366, 730), QPoint(734, 0)},
+           Case{"an owner low on the screen", QRect(100, 500, 300, 200), QPoint(400, 130)},
+           Case{"an owner above the screen's top", QRect(100, -40, 300, 200), QPoint(400, 0)},
+       }) {
+    const QPoint at = help::PlaceBeside(c.owner, help, screen);
+    EXPECT_EQ(at, c.at) << c.what;
+    EXPECT_TRUE(screen.contains(QRect(at, help))) << c.what;
+  }
+  // A screen that does not start at the origin (a second screen, a panel on the left).
+  EXPECT_EQ(help::PlaceBeside(QRect(1400, 10, 900, 500), help, QRect(1366, 0, 1920, 1050)), QPoint(2300, 10));
+  EXPECT_EQ(help::PlaceBeside(QRect(40, 10, 1300, 500), help, QRect(40, 0, 1326, 730)), QPoint(734, 10));
+}
+
+}  // namespace

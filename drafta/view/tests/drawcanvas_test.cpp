@@ -338,6 +338,29 @@ TEST_F(CanvasTest, ResizeKeepsTheZoomRectangle) {
   EXPECT_EQ(Canvas().GetImage().width(), 100);
 }
 
+// A bar shown or put away below the view changes only its height: the drawing stays where it is
+// on the screen, at its scale, whether the zoom rectangle filled the view's height or its width.
+TEST_F(CanvasTest, AHeightChangeKeepsTheDrawingWhereItIs) {
+  const int w = ClientW(), h = ClientH();
+  const CVect3D points[] = {CVect3D(0.02, 0.09, 0), CVect3D(0.1, 0.05, 0), CVect3D(0.19, 0.01, 0)};
+  for (const double zoomHeight : {0.1, 0.4}) {
+    SCOPED_TRACE(zoomHeight);
+    Canvas().OnSize(w, h);
+    Canvas().ZoomTo(0.0, 0.0, 0.2, zoomHeight);
+    double before[3][2];
+    for (int i = 0; i < 3; ++i) Device(points[i], before[i][0], before[i][1]);
+    for (const int bar : {38, 0, 60, 0}) {
+      Canvas().OnSize(w, h - bar);
+      for (int i = 0; i < 3; ++i) {
+        double x, y;
+        Device(points[i], x, y);
+        EXPECT_NEAR(x, before[i][0], 1e-6) << "bar " << bar;
+        EXPECT_NEAR(y, before[i][1], 1e-6) << "bar " << bar;
+      }
+    }
+  }
+}
+
 TEST_F(CanvasTest, ViewDirectionIsRememberedAndLooksSetTheBackground) {
   char path[] = "/tmp/qvcanvasXXXXXX";
   const int fd = ::mkstemp(path);

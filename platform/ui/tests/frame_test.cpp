@@ -3,6 +3,8 @@
 // line and the recent files.
 #include <gtest/gtest.h>
 
+#include <QtGui/QScreen>
+
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -277,6 +279,36 @@ TEST_F(FrameTest, StatusPanesTakeTheWidthOfTheirTextAndShowNothingWhenDisabled) 
   EXPECT_EQ(status.GetPaneText(2), CString("XZ view"));
   const UINT missing[] = {ID_SEPARATOR, 7777};
   EXPECT_FALSE(status.SetIndicators(missing, 2));
+}
+
+// Whatever makes the main window larger than the screen's free area or moves it past its edge,
+// it comes back onto the screen, as large as the area lets it be.
+TEST_F(FrameTest, TheMainWindowStaysOnTheScreen) {
+  QWidget* window = main_->GetWidget();
+  window->showNormal();
+  QCoreApplication::processEvents();
+  ASSERT_NE(window->screen(), nullptr);
+  const QRect area = window->screen()->availableGeometry();
+  struct Case {
+    const char* what;
+    QRect asked;
+  };
+  for (const Case& c : {Case{"wider than the screen", QRect(area.left(), area.top(), area.width() + 58, 300)},
+                        Case{"moved down, its bottom below the edge", QRect(area.left(), area.top() + 20, 400,
+                                                                            area.height())},
+                        Case{"past the right edge", QRect(area.right() - 100, area.top() + 10, 400, 300)}}) {
+    SCOPED_TRACE(c.what);
+    window->setGeometry(c.asked);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " " << window->frameGeometry().width()
+        << "x" << window->frameGeometry().height();
+  }
+  // A window inside the screen is left where it is.
+  const QRect inside(area.left() + 30, area.top() + 40, 300, 200);
+  window->setGeometry(inside);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(window->geometry(), inside);
 }
 
 TEST_F(FrameTest, DocumentsOpenInChildFramesAndGoWithTheirLastFrame) {
