@@ -181,6 +181,9 @@ struct Route {
   // A toolpath that stays above the plate (a model standing on it machined from the surface
   // down) would give a program without a cut: the user hears it now, with the way out.
   void SayWhatCutsNothing(const CStringArray& produced) {
+    // A toolpath draped over a surface or a relief engraves that object's own face, wherever it
+    // stands: its height is the object's, not a cut into the plate.
+    if (record->GetMappingOn() != 0) return;
     const CString folder = PathFolder(doc.GetPathName());
     for (int i = 0; i < produced.GetSize(); ++i) {
       if (!ToolPathCutsNothing(folder + produced[i])) continue;
