@@ -40,6 +40,7 @@
 #include "ui/frame.h"
 #include "ui/msgbox.h"
 #include "view/draftaview.h"
+#include "win/numbers.h"
 
 namespace {
 
@@ -91,6 +92,10 @@ struct EscapeScope {
 CString LayerName(const CCalque* layer) { return layer ? *layer->GetName() : CString(); }
 
 void Message(unsigned id, const char* english) { AfxMessageBox(ComputeString(id, english), MB_OK); }
+
+constexpr char kCutsNothing[] =
+    "The toolpath \"%s\" cuts nothing: all of it lies above the plate's working surface. Bring the "
+    "model into the plate (Surfaces > Relief > Z positioning...) and compute the toolpath again.";
 
 void StatusText(const char* text) {
   if (CMainFrame* frame = GetMainFrame()) {
@@ -170,6 +175,21 @@ struct Route {
       ++stored;
     else
       DeleteParamPcr(clone);
+    if (done) SayWhatCutsNothing(produced);
+  }
+
+  // A toolpath that stays above the plate (a model standing on it machined from the surface
+  // down) would give a program without a cut: the user hears it now, with the way out.
+  void SayWhatCutsNothing(const CStringArray& produced) {
+    // A toolpath draped over a surface or a relief engraves that object's own face, wherever it
+    // stands: its height is the object's, not a cut into the plate.
+    if (record->GetMappingOn() != 0) return;
+    const CString folder = PathFolder(doc.GetPathName());
+    for (int i = 0; i < produced.GetSize(); ++i) {
+      if (!ToolPathCutsNothing(folder + produced[i])) continue;
+      AfxMessageBox(qv::FormatC(kCutsNothing, itemName.Utf8().c_str()), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
   }
 
   // Generates one geometry file and stores what it gave; the file is deleted afterwards.

@@ -4,18 +4,21 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "curves/courbe.h"
+#include "geomclasses/boite.h"
 #include "curves/exportwriter.h"
 #include "document/draftadoc.h"
 #include "kxvfile.h"
 #include "objects/foreignobjects.h"
 #include "objects/obdraftactn.h"
 #include "objects/obdraftafin.h"
+#include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "pathrainit.h"
@@ -357,6 +360,84 @@ CZone* ReadToolpathVectorGroup(int fd) {
     return nullptr;
   }
   return group;
+}
+
+namespace {
+// The extent of a toolpath file's points (millimetres), an arc's whole circle counted; false when
+// the file cannot be read whole. `points` tells whether it holds any.
+struct FileExtent {
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  bool points = false;
+  void Add(double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], p[k]);
+      hi[k] = std::max(hi[k], p[k]);
+    }
+    points = true;
+  }
+};
+
+bool ReadFileExtent(const char* path, FileExtent& e) {
+  T_stKxvFile* file = kxv_open_readonly(path);
+  if (!file) return false;
+  bool whole = true;
+  T_stKxvRecord r;
+  for (int got; (got = kxv_read_record(file, &r)) != 0;) {
+    if (got < 0) {
+      whole = false;
+      break;
+    }
+    const bool point = r.type <= KXV_ARC_CCW || r.type == KXV_OPEN_START || r.type == KXV_POINT_TAG ||
+                       r.type == KXV_VERTICAL;
+    if (!point) continue;
+    e.Add(r.v[0], r.v[1], r.v[2]);
+    if (r.type == KXV_ARC_CW || r.type == KXV_ARC_CCW) {
+      const double radius = std::hypot(r.v[0] - r.v[3], r.v[1] - r.v[4]);
+      e.Add(r.v[3] - radius, r.v[4] - radius, r.v[2]);
+      e.Add(r.v[3] + radius, r.v[4] + radius, r.v[2]);
+    }
+  }
+  kxv_close(file);
+  return whole;
+}
+
+// Counts the files of the item; false at the first that does not lie within the box
+// (millimetres), or cannot be read.
+bool FilesWithin(CObDrafta* item, const double box[4], int& files) {
+  if (auto* toolpath = dynamic_cast<CToolPath*>(item)) {
+    const CString path = toolpath->GetFilePath();
+    FileExtent e;
+    T_stKxvHeader h;
+    if (!kxv_probe(path, &h, nullptr) || !ReadFileExtent(path, e)) return false;
+    ++files;
+    if (!e.points) return true;
+    constexpr double kSlack = 0.01;
+    const double r = (std::isfinite(h.toolRadius) ? std::fabs(h.toolRadius) : 0.0) + kSlack;
+    // A cut around an outline runs a tool's radius outside it.
+    return e.lo[0] + r >= box[0] && e.lo[1] + r >= box[1] && e.hi[0] - r <= box[2] && e.hi[1] - r <= box[3];
+  }
+  if (!dynamic_cast<CToolPathCtn*>(item)) return false;
+  for (int i = 0, n = item->GetChildCount(); i < n; ++i)
+    if (!FilesWithin(item->GetChild(i), box, files)) return false;
+  return true;
+}
+}  // namespace
+
+bool ToolPathCutsNothing(const char* path) {
+  // Millimetres: a point less than a micrometre above the surface touches it.
+  constexpr double kAbove = 0.001;
+  FileExtent e;
+  return ReadFileExtent(path, e) && (!e.points || e.lo[2] > kAbove);
+}
+
+bool ToolPathItemWithin(CObDrafta* item, const CCube3D& box) {
+  // The objects' own box, a little wider: a toolpath follows them within its tool's radius.
+  constexpr double kSlack = 0.02;
+  const double mm[4] = {box.GetMin().x * 1000 - kSlack, box.GetMin().y * 1000 - kSlack,
+                        box.GetMax().x * 1000 + kSlack, box.GetMax().y * 1000 + kSlack};
+  int files = 0;
+  return item && FilesWithin(item, mm, files) && files > 0;
 }
 
 bool EnsureSavedBeforeComputing(CDraftaDoc& doc) {

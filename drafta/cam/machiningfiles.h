@@ -14,6 +14,7 @@
 class CDraftaDoc;
 class CExportWriter;
 class CObDrafta;
+class CCube3D;
 class CObList;
 class CZone;
 
@@ -65,3 +66,13 @@ bool WriteSelectionIntoToolPathFile(CDraftaDoc& doc, const CString& path, double
 // curves (millimetres back to metres). Null, with nothing made, when the records are damaged
 // (a record cut short, a value that is no finite number, a read error).
 CZone* ReadToolPathFileAsCurves(int fd);
+
+// Whether the toolpath file at the path cuts nothing: it holds no point, or every point of it lies
+// above the plate's working surface (z 0), as a model standing on the plate machined from the
+// surface down gives. A file that cannot be read is not judged (false).
+bool ToolPathCutsNothing(const char* path);
+
+// Whether a toolpath item (a toolpath, or a group of them) has files and the points of every one
+// lie within the box (metres, x and y) grown by the file's tool radius: the toolpaths computed
+// from objects lying in the box. A file that cannot be read does not lie within.
+bool ToolPathItemWithin(CObDrafta* item, const CCube3D& box);

@@ -297,6 +297,19 @@ void CDraftaDoc::OnTextOnCurve() {
   SetTool(kTextOnCurveTool);
 }
 
+namespace {
+// The menu item of a text bar's button: the bar's page that holds the button carries it out, as
+// a click on it would, while a text is edited.
+void PressTextBarButton(CDraftaDoc& doc, int page, UINT button) {
+  if (doc.GetMode() != kModeText || !doc.GetEditedText()) return;
+  doc.ShowTextEditBar();
+  CMainFrame* frame = GetMainFrame();
+  CTextBar* bar = frame ? frame->GetTextBar() : nullptr;
+  CTextBarPage* holder = bar ? bar->GetPage(page) : nullptr;
+  if (holder) holder->OnCommand(button, BN_CLICKED);
+}
+}  // namespace
+
 // ---- the command map
 
 void CDraftaDoc::MapTextCommands() {
@@ -362,6 +375,10 @@ void CDraftaDoc::MapTextCommands() {
         font->setFocus(Qt::ShortcutFocusReason);
         if (font->isVisible()) font->showPopup();
       });
+    else if (c.id == ID_SPECIAL_CHARACTER)
+      MapCommand(c.id, [this] { PressTextBarButton(*this, 0, IDC_TB_CHARLIST); });
+    else if (c.id == ID_VARIABLE_TEXT)
+      MapCommand(c.id, [this] { PressTextBarButton(*this, 1, IDC_TB_VARIABLE); });
     else
       MapCommand(c.id, [] {});
     MapUpdate(c.id, [this, rule = c.rule, id = c.id](CCmdUI* ui) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "cam/machiningfiles.h"
 #include "commands/matrixdlgs.h"
 #include "document/docduplicate.h"
 #include "document/docduplicate_util.h"
@@ -14,6 +15,7 @@
 #include "objects/colortool.h"
 #include "objects/infomac.h"
 #include "objects/matrix.h"
+#include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
@@ -90,6 +92,29 @@ void Remember(const MatrixPlate& plate, MultiCopySettings& memory) {
   memory.positionY = plate.referenceY;
 }
 
+// The toolpaths lying within the box leave the toolpath list in the open undo step.
+void RemoveToolPathsWithin(CDraftaDoc& doc, const CCube3D& box) {
+  CToolPathCtn* root = doc.GetTravail()->GetToolPaths();
+  if (!root) return;
+  // The computed items of the layers' groups (and any item directly under the root), from the
+  // last so that each removal leaves the others' places alone.
+  std::vector<std::pair<CObDrafta*, CObDrafta*>> found;
+  for (int i = 0, n = root->GetChildCount(); i < n; ++i) {
+    CObDrafta* child = root->GetChild(i);
+    auto* group = dynamic_cast<CToolPathCtn*>(child);
+    if (group && !group->IsComputed()) {
+      for (int j = 0, m = group->GetChildCount(); j < m; ++j)
+        if (ToolPathItemWithin(group->GetChild(j), box)) found.emplace_back(group, group->GetChild(j));
+    } else if (ToolPathItemWithin(child, box)) {
+      found.emplace_back(root, child);
+    }
+  }
+  for (auto it = found.rbegin(); it != found.rend(); ++it) {
+    CDraftaDoc::CheckToolPathFiles(it->second);
+    doc.GetUndoStack()->AddRemove(it->first, it->second);
+  }
+}
+
 }  // namespace
 
 void CDraftaDoc::MultiCopy() { MultiCopy(ShiftOrControlDown()); }
@@ -100,9 +125,22 @@ void CDraftaDoc::MultiCopy(bool anchorOnSelection) {
   // Without objects there is nothing to lay out (the command is enabled in the Dravenmark mode).
   if (selection->IsEmpty() || !layer) return;
   selection->UpdateBox();
-  CCube3D box;
-  selection->GetBox(box);
   const int values = FilledValues(m_pTravail->GetVariables());
+  // The cells hold the copies as they show their values, not the names as written ("|VAR1|"):
+  // sized from and placed on the box the selection takes over the values.
+  CCube3D box;
+  {
+    const SelectionOrder all(*selection);
+    CZone selected;
+    for (CObDrafta* object : all) selected.AddChild(object->Clone());
+    CVariable::SetCurrent(m_pTravail->GetVariables());
+    box = CObMatrix::ValuesBox(selected, values);
+  }
+  // Where the selected objects lie, as written and with their values.
+  CCube3D gone;
+  selection->GetBox(gone);
+  gone.Set(CVect3D(std::min(gone.GetMin().x, box.GetMin().x), std::min(gone.GetMin().y, box.GetMin().y), 0.0),
+           CVect3D(std::max(gone.GetMax().x, box.GetMax().x), std::max(gone.GetMax().y, box.GetMax().y), 0.0));
 
   MultiCopySettings memory = LoadMultiCopySettings(g_ParameterBlock);
   CWIZ_MATRIX wizard;
@@ -136,9 +174,14 @@ void CDraftaDoc::MultiCopy(bool anchorOnSelection) {
     source->AddChild(order[i]->Clone());
   }
   source->RefreshBox();
+  // Without the left-out object the values may take another box: the one of what is copied.
+  box = CObMatrix::ValuesBox(*source, values);
   source->Translate(wizard.m_originX - box.GetMin().x, wizard.m_originY - box.GetMin().y, 0.0);
   source->SetFlags(1);
   source->RefreshBox();
+  const CCube3D cell(CVect3D(wizard.m_originX, wizard.m_originY, box.GetMin().z),
+                     CVect3D(wizard.m_originX + box.GetMax().x - box.GetMin().x,
+                             wizard.m_originY + box.GetMax().y - box.GetMin().y, box.GetMax().z));
 
   WaitCursor wait;
   RefreshSelection();
@@ -166,7 +209,7 @@ void CDraftaDoc::MultiCopy(bool anchorOnSelection) {
         matrix = std::make_unique<CObMatrix>();
         record.owner = matrix.get();
         matrix->SetParams(&record, 1);
-        matrix->SetSource(source.get(), *source->GetBoxPtr());
+        matrix->SetSource(source.get(), cell);
         matrix->SetMatrixId(m_pTravail->NextMatrixNumber());
         source.reset();
       } else {
@@ -192,7 +235,7 @@ void CDraftaDoc::MultiCopy(bool anchorOnSelection) {
       CObMatrix temporary;
       record.owner = &temporary;
       temporary.SetParams(&record, k + 1);
-      temporary.SetSource(source.get(), *source->GetBoxPtr());
+      temporary.SetSource(source.get(), cell);
       record.owner = nullptr;
       temporary.Regenerate();
       temporary.RefreshBox();
@@ -218,6 +261,9 @@ void CDraftaDoc::MultiCopy(bool anchorOnSelection) {
     }
   }
   for (CObDrafta* object : order) undo->AddRemove(layer, object);
+  // A toolpath computed from the objects that leave the drawing would go to the machine beside
+  // the plates' as a program of its own: those lying within where the objects were go with them.
+  RemoveToolPathsWithin(*this, gone);
   source.reset();
   undo->EndStep(0);
   RefreshSelection();

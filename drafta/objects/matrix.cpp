@@ -113,6 +113,37 @@ bool CObMatrix::SetSource(CObDrafta* source, const CCube3D& box) {
   return m_source != nullptr;
 }
 
+namespace {
+// Grows lo .. hi by the boxes of the objects under `object`: a text that took a row of values
+// refreshed its own box, but the groups above it keep the one of its names.
+void GrowByLeaves(CObDrafta* object, CVect3D& lo, CVect3D& hi) {
+  if (dynamic_cast<CZone*>(object)) {
+    for (int i = 0, n = object->GetChildCount(); i < n; ++i) GrowByLeaves(object->GetChild(i), lo, hi);
+    return;
+  }
+  object->RefreshBox();
+  const CCube3D& b = *object->GetBoxPtr();
+  if (!(b.GetMin().x <= b.GetMax().x && b.GetMin().y <= b.GetMax().y)) return;
+  lo = CVect3D(std::min(lo.x, b.GetMin().x), std::min(lo.y, b.GetMin().y), std::min(lo.z, b.GetMin().z));
+  hi = CVect3D(std::max(hi.x, b.GetMax().x), std::max(hi.y, b.GetMax().y), std::max(hi.z, b.GetMax().z));
+}
+}  // namespace
+
+CCube3D CObMatrix::ValuesBox(CObDrafta& source, int rows) {
+  source.RefreshBox();
+  CCube3D box = *source.GetBoxPtr();
+  CVariable* table = CVariable::GetCurrent();
+  if (!table || rows < 1) return box;
+  CVect3D lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+  for (int row = 1; row <= rows; ++row) {
+    std::unique_ptr<CObDrafta> copy(source.Clone());
+    table->ApplyRow(copy.get(), row);
+    GrowByLeaves(copy.get(), lo, hi);
+  }
+  if (lo.x <= hi.x && lo.y <= hi.y) box.Set(lo, hi);
+  return box;
+}
+
 int CObMatrix::CopyIndex(int column, int row) const {
   if (!m_record) return 1;
   const long long i = column, n = row;
@@ -196,7 +227,10 @@ CObDrafta* CObMatrix::MakeCuttingMarks() {
   const MatrixParams& r = *m_record;
   const int C = r.columns, R = r.rows;
   const double W = r.objectWidth + r.gapX, H = r.objectHeight + r.gapY;
-  const CCube3D& box = *m_source->GetBoxPtr();
+  // The cells are where the copies with their values lie, not the names of the source.
+  const CVariable* table = CVariable::GetCurrent();
+  const int values = table ? std::min(table->GetNbRows(), r.totalNumber) : 0;
+  const CCube3D box = ValuesBox(*m_source, values);
   const double e = box.GetMin().x, f = box.GetMin().y, z = box.GetMin().z;
   auto X = [&](int k) { return k * W + e - r.gapX / 2; };
   auto Y = [&](int m) { return m * H + f - r.gapY / 2; };

@@ -74,6 +74,11 @@ class CObMatrix : public CObDraftareedit {
   // record takes the source's size from box. Whether a source is held now.
   bool SetSource(CObDrafta* source, const CCube3D& box);
   CObDrafta* GetSource() const { return m_source; }
+  // The box the copies of `source` take with the values of rows 1 .. `rows` of the current
+  // variables table in place of the names (the source's own box without a table or rows): a
+  // text's values may be wider or narrower than its names, and a centred or right-aligned text
+  // then starts elsewhere. The cells are sized and placed from it.
+  static CCube3D ValuesBox(CObDrafta& source, int rows);
   bool IsRecordOwner() const { return m_record && m_record->owner == this; }
   // A source, a record and a generated object are present.
   bool IsReady() const { return m_source && m_record && m_generated; }

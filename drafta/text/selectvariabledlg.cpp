@@ -45,7 +45,9 @@ BOOL CSelectVariableDlg::OnInitDialog() {
     variables->GetName(i, variable);
     combo.AddString(variable);
   }
-  combo.SetCurSel(0);
+  // The list opens on the first variable there is: the proposed name stands for a variable that
+  // does not exist yet, and is shown only when the document has none.
+  combo.SetCurSel(n > 0 ? 1 : 0);
   return 1;
 }
 

@@ -32,7 +32,7 @@ constexpr OwnText kOwnTexts[] = {
     {2, "[%s] The toolpath passes the machine's table on %s: place it on the table in the machining dialog, or check the table's size in the machine's set-up"},
     {3, "[%s] : [%s]"},
     {4, "%c1 [%f mm] %c2 [%f mm] : delta on cylinder axis must be > %f mm"},
-    {5, "[%s] tool [%s] Number is [%d] and limits are [%d,%d] or [%d,%d] "},
+    {5, "[%s] tool [%s] Number is [%d] and limits are [%d,%d] or [%d,%d]: give the tool a number the machine takes in Toolpaths > Tools data base... and take it again on the toolpath (Toolpaths list, \"Replace tool ...\"), or widen the machine's range of numbers (Tmin, Tmax) in its machine file"},
     {6, "[%s] tool [%s] Corrector is [%d] and limits are [%d,%d]"},
     {7, "[%s] : Can't set up tool [%s]"},
     {8, "Error while writing [%s] of Prgm:%d Line:%d"},
@@ -61,6 +61,7 @@ constexpr OwnText kOwnTexts[] = {
     {56, " Z of initial position must be higher than Z between Ctr "},
     {57, " Z of end position must be higher than Z between Ctr "},
     {58, " Z of change tool position must be higher than Z between Ctr "},
+    {59, "[%s] cuts nothing: all of it lies above the plate's working surface. Bring the model into the plate (Surfaces > Relief > Z positioning...) and compute the toolpath again"},
 };
 
 void Send(UsiContext* ctx, const char* format, va_list args) {

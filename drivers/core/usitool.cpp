@@ -366,6 +366,12 @@ int UsiOpenPcr(UsiContext* c, Lay* layer) {
     UsiSay(c, 6, c->pcrName, c->toolName, c->corrector, c->Dmin, c->Dmax);
     return FailOpen(c);
   }
+  // A toolpath wholly above the plate's surface (a model standing on the plate, machined from the
+  // surface down) gives a program without a cut: the run says so and goes on.
+  double raw[6];
+  if (CutraGetMinMaxPcr(c->pcr, &raw[0], &raw[1], &raw[2], &raw[3], &raw[4], &raw[5]) && raw[2] > 1e-6 &&
+      raw[2] <= raw[5])
+    UsiSay(c, 59, c->pcrName);
   UsiPcrBox(c, nullptr, c->pcrBox.box);
   UsiBoxComplete(c, &c->pcrBox);
   const double* box = c->pcrBox.box;

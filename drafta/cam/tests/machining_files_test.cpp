@@ -31,6 +31,7 @@
 #include "machining_testsupport.h"
 #include "objects/calque.h"
 #include "objects/surface.h"
+#include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/selectionlist.h"
@@ -405,3 +406,86 @@ TEST_F(CamFilesTest, HeaderStampTakesSoundFilesOnlyAndLeavesOthersAsTheyWere) {
 }
 
 }  // namespace
+
+namespace {
+// A toolpath file of the CAM plug-in's form: the tool's radius in the header, then the records.
+std::string ToolpathFile(const std::string& path, double radius,
+                         const std::vector<std::pair<unsigned char, std::vector<double>>>& records) {
+  T_stKxvFile* f = kxv_open_for_output(path.c_str(), 0, radius, 0, 0, 0, 1);
+  EXPECT_NE(f, nullptr);
+  if (!f) return path;
+  for (const auto& [type, values] : records) {
+    T_stKxvRecord r{};
+    r.type = type;
+    std::copy(values.begin(), values.end(), r.v);
+    EXPECT_EQ(kxv_write_record(f, &r), 0);
+  }
+  EXPECT_EQ(kxv_close(f), 0);
+  return path;
+}
+}  // namespace
+
+// A toolpath that cuts nothing: no point, or every point above the plate's surface (a model
+// standing on the plate machined from the surface down). One that touches the surface (a pen, a
+// laser) or goes below it cuts; a damaged file is not judged.
+TEST_F(CamFilesTest, AToolpathAboveThePlateOrWithoutAPointCutsNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<unsigned char, std::vector<double>>> records;
+    bool nothing;
+  } cases[] = {
+      {"no point", {}, true},
+      {"above", {{KXV_START, {0, 0, 14.8}}, {KXV_LINE, {10, 0, 0.1}}, {KXV_END, {}}}, true},
+      {"an arc above", {{KXV_START, {0, 0, 2}}, {KXV_ARC_CW, {10, 0, 2, 5, 0, 2}}}, true},
+      {"on the surface", {{KXV_START, {0, 0, 0}}, {KXV_LINE, {10, 0, 0}}}, false},
+      {"into the plate", {{KXV_START, {0, 0, 5}}, {KXV_LINE, {10, 0, -0.3}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = ToolpathFile(folder + "/cut.000", 0.5, c.records);
+    EXPECT_EQ(ToolPathCutsNothing(path.c_str()), c.nothing);
+  }
+  const std::string whole = Read(ToolpathFile(folder + "/cut.000", 0.5, {{KXV_START, {0, 0, 2}}, {KXV_LINE, {1, 0, 2}}}));
+  Write(folder + "/cut.000", whole.substr(0, whole.size() - 5));
+  EXPECT_FALSE(ToolPathCutsNothing((folder + "/cut.000").c_str()));
+  EXPECT_FALSE(ToolPathCutsNothing((folder + "/none.000").c_str()));
+}
+
+// The toolpaths computed from objects that lie in a box: every file's points within it, grown by
+// the file's tool radius; a group only when all of its files are.
+TEST_F(CamFilesTest, AToolpathLiesWithinABoxWhenAllItsFilesPointsDo) {
+  const CString kept = ToolpathFolder;
+  ToolpathFolder = CString((folder + "/").c_str());
+  auto path = [](const char* file) {
+    auto* toolpath = new CToolPath;
+    TOutil data{};
+    toolpath->SetParams(CString(file), CString(file), BdOTool(CString("T"), &data), true, nullptr);
+    return toolpath;
+  };
+  // The box: 10 .. 50 x 10 .. 30 mm.
+  const CCube3D box(0.010, 0.010, 0, 0.050, 0.030, 0);
+  struct Case {
+    const char* name;
+    double radius, x0, x1;
+    bool within;
+  } cases[] = {{"inside", 0.1, 12, 48, true},
+               {"a cut around the outline", 1.5, 8.6, 51.4, true},
+               {"wider than its tool", 0.1, 5, 48, false},
+               {"elsewhere", 0.1, 60, 80, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolpathFile(folder + "/P.000", c.radius, {{KXV_START, {c.x0, 20, 0}}, {KXV_LINE, {c.x1, 20, -0.2}}});
+    std::unique_ptr<CToolPath> toolpath(path("P.000"));
+    EXPECT_EQ(ToolPathItemWithin(toolpath.get(), box), c.within);
+  }
+  ToolpathFile(folder + "/A.000", 0.1, {{KXV_START, {12, 20, 0}}, {KXV_LINE, {20, 20, -0.2}}});
+  ToolpathFile(folder + "/B.000", 0.1, {{KXV_START, {60, 20, 0}}, {KXV_LINE, {70, 20, -0.2}}});
+  CToolPathCtn group;
+  group.AddChild(path("A.000"));
+  EXPECT_TRUE(ToolPathItemWithin(&group, box));
+  group.AddChild(path("B.000"));
+  EXPECT_FALSE(ToolPathItemWithin(&group, box));
+  std::unique_ptr<CToolPath> missing(path("GONE.000"));
+  EXPECT_FALSE(ToolPathItemWithin(missing.get(), box));
+  ToolpathFolder = kept;
+}

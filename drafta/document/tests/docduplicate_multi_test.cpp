@@ -11,6 +11,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -29,10 +30,15 @@
 #include "objects/calque.h"
 #include "objects/colortool.h"
 #include "objects/matrix.h"
+#include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
+#include "text/fontengine.h"
+#include "text/kxffont.h"
 #include "text/paragraphe.h"
+#include "kxvfile.h"
+#include "bdotool.h"
 #include "shell/paramblock.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
@@ -805,6 +811,97 @@ TEST_F(MultiCopy, ASeriesOfNumbersFillsTheCellsPlateAfterPlate) {
     EXPECT_EQ(number, 21);
     doc->GetUndoStack()->Undo();
   }
+}
+
+// The plates of a series whose values are wider than the name as written ("|N|"), in a centred
+// text: each cell holds its copy as it shows its value, the first cell starts on the plate's
+// corner, and no copy reaches into its neighbour's cell.
+TEST_F(MultiCopy, TheCellsHoldTheCopiesAsTheyShowTheirValues) {
+  FontsExit();
+  ASSERT_GT(FontsInitKxf((std::string(QV_TEST_ROOT) + "/FONTS/KXF").c_str()), 0);
+  int missing = 0;
+  const int font = FontFindByName("Hershey Simplex", &missing);
+  ASSERT_EQ(missing, 0);
+  CVariable* table = doc->GetTravail()->GetVariables();
+  ASSERT_TRUE(table->AddVariable("N"));
+  CStringList values;
+  for (const char* v : {"No. 001 WIDE", "No. 002 WIDE", "No. 003 WIDE", "No. 004 WIDE", "No. 005 WIDE"})
+    values.AddTail(v);
+  table->SetValues(0, values);
+  Remember([](MultiCopySettings& m) {
+    m.limit = 0;
+    m.columns = 5;
+    m.rows = 1;
+    m.gapX = 0.002;
+    m.plateWidth = 0.4;
+  });
+  auto* text = new CParagraphe;
+  text->SetLayoutMode(2);
+  CTxtAttrStyle style;
+  style.chr.font = font;
+  style.chr.height = 0.005;
+  text->SetStyle(style, 0, 1);
+  int at = 0;
+  text->InsertText(u"|N|", at, style);
+  text->SetPoint(CVect3D(0.05, 0.05, 0));
+  text->Recompute();
+  CZone* plate = AddGroup("plate", {text});
+  plate->RefreshBox();
+  const double written = plate->GetBoxPtr()->GetMax().x - plate->GetBoxPtr()->GetMin().x;
+  doc->Select(plate);
+  Command(33043);
+  ASSERT_EQ(layer->GetChildCount(), 1) << written;
+  const auto copies = CopiesOf(layer->GetChild(0));
+  ASSERT_EQ(copies.size(), 5u);
+  std::vector<const CCube3D*> boxes;
+  for (CObDrafta* copy : copies) boxes.push_back(copy->GetBoxPtr());
+  std::sort(boxes.begin(), boxes.end(), [](const CCube3D* a, const CCube3D* b) { return a->GetMin().x < b->GetMin().x; });
+  const double shown = boxes[0]->GetMax().x - boxes[0]->GetMin().x;
+  ASSERT_GT(shown, written * 2) << "the values are not wider than the name";
+  // The plate's lower-left corner (position 6) is (0.1, 0.1).
+  EXPECT_NEAR(boxes[0]->GetMin().x, 0.1, 1e-9);
+  for (size_t i = 1; i < boxes.size(); ++i) EXPECT_GE(boxes[i]->GetMin().x, boxes[i - 1]->GetMax().x + 0.002 - 1e-9) << i;
+  doc->GetUndoStack()->Undo();
+  FontsExit();
+}
+
+// A toolpath computed from the text the series replaces would go to the machine beside the
+// plates' programs: it leaves with the text, in the same step; one computed elsewhere stays.
+TEST_F(MultiCopy, TheToolpathsOfTheReplacedObjectsLeaveWithThem) {
+  const CString folder = ToolpathFolder;
+  ToolpathFolder = CString((dir_ + "/").c_str());
+  auto write = [&](const char* name, double x0, double y0, double x1, double y1) {
+    T_stKxvFile* f = kxv_open_for_output((dir_ + "/" + name).c_str(), 0, 0.25, 0, 0, 0, 0);
+    ASSERT_NE(f, nullptr);
+    T_stKxvRecord r{};
+    r.type = KXV_START;
+    r.v[0] = x0, r.v[1] = y0, r.v[2] = 0;
+    ASSERT_EQ(kxv_write_record(f, &r), 0);
+    r.type = KXV_LINE;
+    r.v[0] = x1, r.v[1] = y1, r.v[2] = -0.2;
+    ASSERT_EQ(kxv_write_record(f, &r), 0);
+    ASSERT_EQ(kxv_close(f), 0);
+  };
+  // The plate's box is 300 .. 310 x 200 .. 205 mm; the other toolpath runs elsewhere.
+  write("PLATE.000", 300.5, 200.5, 309.5, 204.5);
+  write("PLATE.001", 20, 20, 60, 40);
+  CToolPathCtn* root = doc->GetTravail()->GetToolPaths();
+  auto* group = new CToolPathCtn;
+  group->SetParams(CString("Layer"), false, nullptr);
+  for (const char* file : {"PLATE.000", "PLATE.001"}) {
+    auto* toolpath = new CToolPath;
+    TOutil data{};
+    toolpath->SetParams(CString(file), CString(file), BdOTool(CString("V"), &data), true, nullptr);
+    group->AddChild(toolpath);
+  }
+  root->AddChild(group);
+  doc->Select(Box("a", 0.3, 0.2, 0.31, 0.205));
+  Command(33043);
+  ASSERT_EQ(group->GetChildCount(), 1);
+  EXPECT_EQ(static_cast<CToolPath*>(group->GetChild(0))->GetFileName().Utf8(), "PLATE.001");
+  doc->GetUndoStack()->Undo();
+  EXPECT_EQ(group->GetChildCount(), 2);
+  ToolpathFolder = folder;
 }
 
 // ---- the wizard's rules

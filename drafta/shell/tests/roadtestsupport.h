@@ -596,7 +596,13 @@ class RoadTest : public DrivenProgramTest {
       if (i % 10 == 0) {
         const Probe p = Ask();
         const ProbeItem* m = p.modal >= 0 ? p.Window(p.modal) : nullptr;
-        ASSERT_FALSE(m && m->text.rfind("Overflow", 0) == 0) << "the run stopped on an overflow";
+        if (m && m->text.rfind("Overflow", 0) == 0) {
+          std::string text;
+          for (const ProbeItem& w : p.widgets)
+            if (w.window == p.modal) text += w.kind + ":" + w.text + " | ";
+          Shot("overflow.png");
+          FAIL() << "the run stopped on an overflow: " << text;
+        }
         const std::string message = m && m->cls == "QMessageBox" ? AnswerMessage() : std::string();
         // A run that writes several files names them at its end; anything else is a fault.
         ASSERT_TRUE(message.empty() || message.find("Files written:") != std::string::npos)

@@ -7,6 +7,7 @@
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
+#include "objects/variable.h"
 #include "objects/zone.h"
 #include "text/fontengine.h"
 #include "text/kxffont.h"
@@ -18,6 +19,9 @@
 
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+
+#include "ui/modaltest.h"
 
 namespace {
 
@@ -126,4 +130,44 @@ TEST_F(CharacterAttributesCommand, WithTheTextObjectSelectedEditsItWithTheCursor
   doc_->SetMode(kModeObjects);
   ui.DoUpdate(frame_, TRUE);
   EXPECT_FALSE(ui.m_bEnabled);
+}
+
+// "Text > Special character..." and "Text > Insert > Variable text..." while a text is edited do
+// what the text bar's buttons do: the list of characters opens; the variable chosen goes in at
+// the cursor as its field.
+TEST_F(CharacterAttributesCommand, TheMenuItemsOfTheBarsButtonsDoWhatTheButtonsDo) {
+  struct Case {
+    UINT id;
+    const char* dialog;
+    const char16_t* after;
+  } cases[] = {{32982, "List of characters", u"PLATE"}, {32992, "Select variable", u"PL|SERIAL|ATE"}};
+  CParagraphe* text = nullptr;
+  CZone* group = nullptr;
+  AddText(text, group);
+  if (HasFatalFailure()) return;
+  doc_->GetTravail()->GetVariables()->AddVariable("SERIAL");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    doc_->SetMode(kModeText);
+    doc_->SetEditedText(text);
+    doc_->SetTextSelection(2, 2);
+    doc_->UpdateTextBars();
+    std::string shown;
+    {
+      qv::ui::NextModal answer([&](QWidget* dlg) {
+        if (!dlg) return;
+        shown = dlg->windowTitle().toStdString();
+        if (c.id == 32992)
+          if (QPushButton* ok = qv::ui::FindButton(dlg, "OK")) ok->click();
+      });
+      frame_->OnCmdMsg(c.id, nullptr);
+    }
+    EXPECT_EQ(shown, c.dialog);
+    CParagraphe* edited = doc_->GetEditedText();
+    ASSERT_NE(edited, nullptr);
+    std::u16string characters(static_cast<size_t>(edited->GetLength()) + 1, u'\0');
+    characters.resize(static_cast<size_t>(edited->GetAllText(characters.data())));
+    EXPECT_EQ(characters, c.after);
+    text = edited;
+  }
 }

@@ -41,22 +41,34 @@ class SelectVariable : public ::testing::Test {
   CDraftaDoc doc_;
 };
 
-TEST_F(SelectVariable, ProposesTheNextNewNameFirstThenTheVariablesInTableOrder) {
-  CSelectVariableDlg dlg;
-  dlg.document = &doc_;
-  std::vector<std::string> items;
-  std::string current;
-  const int r = qv::ui::RunModal(dlg, [&] {
-    auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItemWidget(CSelectVariableDlg::IDC_VARIABLES));
-    items = Items(combo);
-    current = combo->currentText().toStdString();
-    Button(dlg, "OK")->click();
-  });
-  EXPECT_EQ(r, IDOK);
-  EXPECT_EQ(items, (std::vector<std::string>{"VAR4", "NAME", "DATE", "SERIAL"}));
-  EXPECT_EQ(current, "VAR4");
-  EXPECT_EQ(dlg.name.Utf8(), "VAR4");
-  EXPECT_EQ(dlg.nextNumber, 4);
+// The list opens on the first variable there is, never on a proposed name that no variable holds
+// (OK at once inserts a field the document knows); without variables, on the proposed name.
+TEST_F(SelectVariable, ProposesTheNextNewNameFirstThenTheVariablesAndOpensOnTheFirstVariable) {
+  struct Case {
+    bool variables;
+    std::vector<std::string> items;
+    const char* current;
+    int next;
+  } cases[] = {{true, {"VAR4", "NAME", "DATE", "SERIAL"}, "NAME", 4}, {false, {"VAR1"}, "VAR1", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    CDraftaDoc empty;
+    CSelectVariableDlg dlg;
+    dlg.document = c.variables ? &doc_ : &empty;
+    std::vector<std::string> items;
+    std::string current;
+    const int r = qv::ui::RunModal(dlg, [&] {
+      auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItemWidget(CSelectVariableDlg::IDC_VARIABLES));
+      items = Items(combo);
+      current = combo->currentText().toStdString();
+      Button(dlg, "OK")->click();
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(current, c.current);
+    EXPECT_EQ(dlg.name.Utf8(), c.current);
+    EXPECT_EQ(dlg.nextNumber, c.next);
+  }
 }
 
 TEST_F(SelectVariable, AHigherNextNumberIsKeptAndAPickedItemIsTheResult) {

@@ -223,7 +223,13 @@ TEST_F(CoreRun, AToolOutOfRangeStopsAfterTheFirstUnit) {
   TOutil engraver{};
   ASSERT_EQ(OutilGet("[0] Engraver", &engraver), 1);
   EXPECT_EQ(engraver.TableLUsi[0], 0) << "a run that wrote nothing wore the tool";
-  EXPECT_EQ(job->GetRunLog(), "\r\nMess : [B] tool [[1] Cutter] Number is [2] and limits are [1,1] or [1,1] " + kNothingWritten);
+  // What to change, and where: the tool's number in the database (a toolpath keeps its own copy
+  // of the tool) or the machine's range.
+  EXPECT_EQ(job->GetRunLog(),
+            "\r\nMess : [B] tool [[1] Cutter] Number is [2] and limits are [1,1] or [1,1]: give the tool a number "
+            "the machine takes in Toolpaths > Tools data base... and take it again on the toolpath (Toolpaths "
+            "list, \"Replace tool ...\"), or widen the machine's range of numbers (Tmin, Tmax) in its machine file " +
+                kNothingWritten);
 }
 
 TEST_F(CoreRun, ToolpathRefusals) {
@@ -470,3 +476,27 @@ TEST_F(CoreRun, DamagedToolpathFiles) {
 }
 
 }  // namespace
+
+// A toolpath wholly above the plate's surface (a model standing on the plate, machined from the
+// surface down) gives a program without a cut: the run says so, with what to do, and goes on. A
+// toolpath that touches the surface (a laser, a pen) or goes below it is not spoken of.
+TEST_F(CoreRun, AToolpathWhollyAboveThePlateIsSaidToCutNothing) {
+  struct Case {
+    double top, bottom;
+    bool said;
+  } cases[] = {{5, 2, true}, {0.5, 0.01, true}, {1, 0, false}, {0, -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bottom);
+    job = std::make_unique<Job>();
+    job->SetName((dir.path + "/SIGN.KXD").c_str());
+    job->AddLay();
+    KxvSpec spec;
+    const double box[6] = {10, 30, 20, 25, c.bottom, c.top};
+    std::copy(box, box + 6, spec.box);
+    AddPcr("RELIEF", {Start(10, 20, c.top), Line(30, 20, c.bottom), Line(30, 25, c.top), End()}, 0, spec);
+    EXPECT_EQ(Run("TyUs=0\r\nWithCtrlZlevel=2\r\n"), 1) << job->GetRunLog();
+    const std::string log = job->GetRunLog();
+    EXPECT_EQ(log.find("[RELIEF] cuts nothing") != std::string::npos, c.said) << log;
+    if (c.said) EXPECT_NE(log.find("Z positioning"), std::string::npos) << log;
+  }
+}

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "isorun.h"
 #include "machfile.h"
+#include "startertable.h"
 #include "win/profile.h"
 
 using namespace isotest;
@@ -98,6 +101,60 @@ TEST(ShippedModels, EachRunsThroughItsDriverOnASmallJob) {
     size_t bytes = 0;
     for (const std::string& o : run.outputs) bytes += o.size();
     EXPECT_GT(bytes, 100u);
+  }
+}
+
+// The tools a new installation's database holds, from the starter table the build writes it from.
+std::vector<StarterTool> StarterTools() {
+  std::vector<StarterTool> tools;
+  std::string error;
+  EXPECT_TRUE(ReadStarterTable(ReadAll(QV_STARTER_TABLE), tools, error)) << error;
+  return tools;
+}
+
+// The same job as above, run through the model saved by the machining dialog.
+RunOutput RunModel(const Model& m, SmallJob& job) {
+  const std::string saved = job.dir().File("SAVED.MAH");
+  WriteText(saved, m.text);
+  MachineSettings s;
+  LoadMachineSettings(CString(saved.c_str()), s);
+  SaveMachineSettings(CString(saved.c_str()), s, false, nullptr);
+  qv::ProfileWriteString(saved.c_str(), nullptr, nullptr, nullptr);
+  std::string text = ReadAll(saved);
+  const size_t header = text.find("[Principal]\r\n");
+  if (header != std::string::npos) text.erase(header, 13);
+  return job.Execute(m.driver, text);
+}
+
+// Whether the machine holds the tool: a plotter or cutter that reads HPGL has neither a spindle
+// nor a beam, and takes the tools that do not turn (the drag engraver, the pen, the knife); every
+// other machine takes every tool.
+bool Holds(const Model& m, const StarterTool& t) {
+  const TOutil* d = t.tool.GetToolData();
+  if (m.driver == "drv_plotter") return d->SNominal == 0 && d->Type != BdO_Laser;
+  return true;
+}
+
+// Every shipped tool on every shipped machine that holds it: a new user picks any tool the
+// toolpath offers and any machine installed, and the run takes the tool's number and corrector
+// (the drag knife on the HPGL plotter was refused: "Number is [13] and limits are [0,8]").
+TEST(ShippedModels, EveryStarterToolRunsOnEveryModelThatHoldsIt) {
+  const std::vector<StarterTool> tools = StarterTools();
+  ASSERT_GE(tools.size(), 10u);
+  const std::vector<Model> models = Models();
+  ASSERT_FALSE(models.empty());
+  for (const Model& m : models) {
+    for (const StarterTool& t : tools) {
+      if (!Holds(m, t)) continue;
+      SCOPED_TRACE(m.file + " with " + t.name);
+      std::vector<BdOTool> pair{t.tool, t.tool};
+      pair[0].GetToolData()->Index = 0;
+      pair[1].GetToolData()->Index = 1;
+      SmallJob job(pair);
+      const RunOutput run = RunModel(m, job);
+      EXPECT_TRUE(run.result.Succeeded()) << run.log;
+      EXPECT_EQ(run.log.find("limits are"), std::string::npos) << run.log;
+    }
   }
 }
 
