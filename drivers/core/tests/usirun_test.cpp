@@ -228,7 +228,7 @@ TEST_F(CoreRun, AToolOutOfRangeStopsAfterTheFirstUnit) {
   EXPECT_EQ(job->GetRunLog(),
             "\r\nMess : [B] tool [[1] Cutter] Number is [2] and limits are [1,1] or [1,1]: give the tool a number "
             "the machine takes in Toolpaths > Tools data base... and take it again on the toolpath (Toolpaths "
-            "list, \"Replace tool ...\"), or widen the machine's range of numbers (Tmin, Tmax) in its machine file " +
+            "list, \"Replace tool ...\"), or widen the machine's range of numbers (Tmin, Tmax) in its machine file" +
                 kNothingWritten);
 }
 
