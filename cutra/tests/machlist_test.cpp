@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "asotheruser.h"
+#include "ordinaryuser.h"
 
 #include "machlist.h"
 #include "machlist_testroot.h"

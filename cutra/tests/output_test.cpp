@@ -31,7 +31,7 @@
 #include "machrun.h"
 #include "win/tests/cupsdfixture.h"
 #include "win/tests/fulldisk.h"
-#include "win/tests/ordinaryuser.h"
+#include "ordinaryuser.h"
 
 using namespace cutratest;
 

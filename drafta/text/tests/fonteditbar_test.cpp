@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "asotheruser.h"
+#include "ordinaryuser.h"
 #include "curves/courbe.h"
 #include "fonteditortest.h"
 #include "shell/installservices.h"

@@ -20,7 +20,7 @@
 
 #include "win/serialport.h"
 #include "win/tempfile.h"
-#include "win/tests/ordinaryuser.h"
+#include "ordinaryuser.h"
 #include "win/tests/testdir.h"
 
 namespace {

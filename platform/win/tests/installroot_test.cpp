@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "asotheruser.h"
+#include "ordinaryuser.h"
 
 #include "testdir.h"
 
