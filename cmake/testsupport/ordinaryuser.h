@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+#include "childanswer.h"
+
 namespace qv::test {
 
 inline constexpr uid_t kUser = 65534;   // the ordinary user the writes run as (nobody)
@@ -83,25 +85,7 @@ inline int AsOtherUser(const std::function<int()>& part) {
 // Runs `work` as the ordinary user (a child that drops to it when the test runs as root); its
 // answer comes back: empty when every check held.
 inline std::string AsOrdinaryUser(const std::function<std::string()>& work) {
-  int pipeFd[2];
-  if (::pipe(pipeFd) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no child";
-  if (child == 0) {
-    ::close(pipeFd[0]);
-    const std::string result = BecomeOrdinaryUser() ? work() : "cannot change user";
-    (void)!::write(pipeFd[1], result.data(), result.size());
-    ::_exit(0);
-  }
-  ::close(pipeFd[1]);
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeFd[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
-  ::close(pipeFd[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return "the child did not finish";
-  return got;
+  return ChildAnswer([&] { return BecomeOrdinaryUser() ? work() : std::string("cannot change user"); });
 }
 
 }  // namespace qv::test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "childanswer.h"
+
 namespace qv::test {
 
 // The file that takes the room of the full file system.
@@ -44,12 +46,7 @@ inline std::vector<std::string> FolderEntries(const std::string& folder) {
 inline std::string WithFullDisk(const std::string& folder, size_t room, const std::function<void()>& prepare,
                                 const std::function<std::string(bool ownFileSystem)>& run,
                                 std::string* how = nullptr) {
-  int pipeFd[2];
-  if (::pipe(pipeFd) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no child";
-  if (child == 0) {
-    ::close(pipeFd[0]);
+  const std::string got = ChildAnswer([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     std::string result;
     const bool mounted = ::unshare(CLONE_NEWNS) == 0 &&
@@ -69,20 +66,10 @@ inline std::string WithFullDisk(const std::string& folder, size_t room, const st
       rlimit limit{room, room};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    result += run(mounted);
-    (void)!::write(pipeFd[1], result.data(), result.size());
-    ::close(pipeFd[1]);
-    ::_exit(0);
-  }
-  ::close(pipeFd[1]);
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeFd[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
-  ::close(pipeFd[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child did not finish";
+    return result + run(mounted);
+  });
   if (got.empty()) return "the child said nothing";
+  if (got == "no pipe" || got == "no child" || got == "the child did not finish") return got;
   if (how) *how = got[0] == 'M' ? "file system" : "file size limit";
   return got.substr(1);
 }
