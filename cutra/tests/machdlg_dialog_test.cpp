@@ -26,9 +26,17 @@ using machdlgtest::Root;
 
 namespace {
 
+const double kSmallBox[6] = {0.02, 0.03, 0.003, 0.05, 0.06, 0.005};
+
 class MachDlgTest : public ::testing::Test {
  protected:
   void SetUp() override { qv::ui::EnsureApplication(); }
+  // One small toolpath on layer 0, given to the dialog.
+  void GiveSmallJob(CMachiningDlg& dlg) {
+    Request request;
+    request.add(root, kSmallBox, 0);
+    request.give(dlg, root);
+  }
   Root root;
   qv::ui::ModuleScope module{"CUTRA"};
 };
@@ -51,7 +59,6 @@ std::string MachineLabel(CMachiningDlg& dlg) {
   return group ? group->title().toStdString() : "<no group>";
 }
 
-const double kSmallBox[6] = {0.02, 0.03, 0.003, 0.05, 0.06, 0.005};
 const char kTable[] = "DIMMACHINE=0,0,-0.1,0.6,0.4,0.1\r\n";
 
 TEST_F(MachDlgTest, OneLayerPerRunOfEqualLayerNumbers) {
@@ -83,10 +90,8 @@ TEST_F(MachDlgTest, OneLayerPerRunOfEqualLayerNumbers) {
 TEST_F(MachDlgTest, DrawingMachineNotInstalledProposesTheDefaultMachine) {
   root.machines({{"Alpha", kTable}, {"Beta", kTable}}, 1);
   MacSetMacName("Ghost");
-  Request request;
-  request.add(root, kSmallBox, 0);
   CMachiningDlg dlg;
-  request.give(dlg, root);
+  GiveSmallJob(dlg);
   qv::ui::MessageBoxRecorder boxes;
   qv::ui::RunModal(dlg, [&] {
     auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItemWidget(machdlg::kIdMachineCombo));
@@ -102,10 +107,8 @@ TEST_F(MachDlgTest, DrawingMachineNotInstalledProposesTheDefaultMachine) {
 
 TEST_F(MachDlgTest, DefaultMachineBeyondTheListSelectsTheFirstEntry) {
   root.machines({{"Alpha", kTable}, {"Beta", kTable}, {"Gamma", kTable}}, 5);
-  Request request;
-  request.add(root, kSmallBox, 0);
   CMachiningDlg dlg;
-  request.give(dlg, root);
+  GiveSmallJob(dlg);
   qv::ui::MessageBoxRecorder boxes;
   qv::ui::RunModal(dlg, [&] { dlg.EndDialog(IDCANCEL); });
   EXPECT_EQ(boxes.Count(), 0u);
@@ -116,10 +119,8 @@ TEST_F(MachDlgTest, OutputChoiceFollowsTheMachine) {
   root.machines({{"NoPort", std::string(kTable) + "PORT=0\r\nSENDTO=1\r\n"},
                  {"TwoD", std::string(kTable) + "PORT=1\r\nSENDTO=2\r\nMenu2D=1\r\n"},
                  {"Files", std::string(kTable) + "PORT=1\r\nSENDTO=2\r\nNUMSTART=7\r\n"}});
-  Request request;
-  request.add(root, kSmallBox, 0);
   CMachiningDlg dlg;
-  request.give(dlg, root);
+  GiveSmallJob(dlg);
   qv::ui::MessageBoxRecorder boxes;
   qv::ui::RunModal(dlg, [&] {
     EXPECT_EQ(dlg.m_mac.SENDTO, 0);  // port chosen on a machine without port
@@ -153,10 +154,8 @@ TEST_F(MachDlgTest, TheUsersOutputAndPlacementOutliveAChangeOfMachine) {
   root.machines({{"Alpha", std::string(kTable) + points + "PORT=2\r\nPORTDESCR=" + port + "\r\nSENDTO=2\r\n"},
                  {"Beta", std::string(kTable) + points + "PORT=2\r\nPORTDESCR=" + port + "\r\nSENDTO=0\r\nMenu2D=1\r\n"},
                  {"Gamma", std::string(kTable) + points + "PORT=0\r\nSENDTO=0\r\n"}});
-  Request request;
-  request.add(root, kSmallBox, 0);
   CMachiningDlg dlg;
-  request.give(dlg, root);
+  GiveSmallJob(dlg);
   qv::ui::MessageBoxRecorder boxes;
   qv::ui::RunModal(dlg, [&] {
     auto field = [&] {
@@ -224,10 +223,8 @@ TEST_F(MachDlgTest, PlacementOnTheStandardPointAndTheReferenceButtons) {
 
 TEST_F(MachDlgTest, OkSavesTheMachineFileChecksZLevelsAndStaysOpen) {
   root.machines({{"Alpha", kTable}, {"Beta", std::string(kTable) + "PORT=1\r\nZd=0.001\r\nZf=0.002\r\n"}});
-  Request request;
-  request.add(root, kSmallBox, 0);
   CMachiningDlg dlg;
-  request.give(dlg, root);
+  GiveSmallJob(dlg);
   qv::ui::MessageBoxRecorder boxes;
   qv::ui::RunModal(dlg, [&] {
     auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(machdlg::kIdMachineCombo));
@@ -437,10 +434,8 @@ TEST_F(MachDlgTest, ADrawingOpensOnItsOwnMachineOrTheDefaultNeverOnTheLastUsed) 
 TEST_F(MachDlgTest, FreePlacementShowsTheFieldsToTypeThePositionIn) {
   root.machines({{"TwoD", std::string(kTable) + "Menu2D=1\r\nMenu2DGlobal=1\r\nPOSITION_CALAGE=4\r\n"},
                  {"ThreeD", std::string(kTable) + "POSITION_CALAGE=4\r\n"}});
-  Request request;
-  request.add(root, kSmallBox, 0);
   CMachiningDlg dlg;
-  request.give(dlg, root);
+  GiveSmallJob(dlg);
   qv::ui::MessageBoxRecorder boxes;
   qv::ui::RunModal(dlg, [&] {
     const int typed[] = {288, 289, 1053, 286, 290, 291};  // maximum, minimum and middle of x and y
