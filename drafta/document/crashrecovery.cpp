@@ -1,6 +1,7 @@
 #include "document/crashrecovery.h"
 
 #include <dirent.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -704,8 +705,34 @@ int FaultIndex(int sig) {
   ::_exit(128 + sig);
 }
 
+// The stack of the faulting thread, after the copy, into the program's log (its standard error):
+// a fault met once in a long run is then found from that run. The unwinder that backtrace() uses
+// is loaded, with an allocation, at its first call: that call is made as the handlers are
+// installed, so that in the handler it only walks the stack and writes.
+constexpr int kFaultStackFrames = 64;
+void* g_faultFrames[kFaultStackFrames];
+
+void WriteText(const char* text) {
+  ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
+  (void)written;
+}
+
+void WriteFaultStack(int sig) {
+  static const char* const kNames[kFaultSignalCount] = {"SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT"};
+  const int i = FaultIndex(sig);
+  WriteText("Stack of the faulting thread (");
+  WriteText(i >= 0 ? kNames[i] : "signal");
+  WriteText("):\n");
+  const int frames = ::backtrace(g_faultFrames, kFaultStackFrames);
+  ::backtrace_symbols_fd(g_faultFrames, frames, STDERR_FILENO);
+}
+
 // The emergency save ran out of time (a lock held by the code that faulted): the fault goes on.
-void FaultSaveTimeout(int) { PassFaultOn(g_faultSignal ? g_faultSignal : SIGABRT); }
+void FaultSaveTimeout(int) {
+  const int sig = g_faultSignal ? g_faultSignal : SIGABRT;
+  WriteFaultStack(sig);
+  PassFaultOn(sig);
+}
 
 void FaultHandler(int sig) {
   // SA_RESETHAND has put the default action back: a second fault of the same kind (in the save
@@ -729,6 +756,7 @@ void FaultHandler(int sig) {
   ::alarm(kFaultSaveSeconds);
   EmergencySave();
   ::alarm(0);
+  WriteFaultStack(sig);
   PassFaultOn(sig);
 }
 
@@ -737,6 +765,7 @@ void FaultHandler(int sig) {
 void InstallFaultHandlers() {
   if (g_faultHandlersInstalled) return;
   g_faultHandlersInstalled = true;
+  (void)::backtrace(g_faultFrames, 1);
   void* stack = ::mmap(nullptr, kFaultStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                        -1, 0);
   if (stack != MAP_FAILED) {

@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
+#include <fstream>
 
 #include "doctestsupport.h"
 #include "document/crashrecovery.h"
@@ -741,12 +744,17 @@ void IllegalInstruction() { __builtin_trap(); }
 void Abort() { std::abort(); }
 
 // The status of a child process that makes `fault` with the fault handlers installed, `later`
-// seconds after the protection was armed (no core file is written).
-int StatusOfFault(void (*fault)(), int later) {
+// seconds after the protection was armed (no core file is written); its standard error, the
+// program's log, goes to `log` when given.
+int StatusOfFault(void (*fault)(), int later, const std::string& log = std::string()) {
   const pid_t child = fork();
   if (child == 0) {
     const struct rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    if (!log.empty()) {
+      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(3);
+    }
     crash::InstallFaultHandlers();
     g_testNow += later;
     fault();
@@ -756,19 +764,40 @@ int StatusOfFault(void (*fault)(), int later) {
   if (child < 0 || waitpid(child, &status, 0) != child) return -1;
   return status;
 }
+
+// The stack a fault left in the log: the lines after its heading, the handler's own frames
+// (in the library that holds it) and those of the code that faulted.
+std::vector<std::string> StackInLog(const std::string& log, const char* signalName) {
+  std::ifstream in(log);
+  std::vector<std::string> frames;
+  bool copyTold = false, inStack = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "Can't resolve internal conflict !") copyTold = true;
+    else if (copyTold && line == std::string("Stack of the faulting thread (") + signalName + "):") inStack = true;
+    else if (inStack) frames.push_back(line);
+  }
+  return frames;
+}
 }  // namespace faults
 
-// A fault writes the copy from its signal handler and the process still ends with that signal.
+// A fault writes the copy from its signal handler, then the stack of the faulting thread into the
+// program's log, and the process still ends with that signal.
 TEST_F(Crash, FaultsSaveAndEndWithTheirSignal) {
   const struct {
     const char* name;
     void (*fault)();
     int signal;
+    const char* signalName;
+    const char* faultingFrame;  // a frame of the code that faulted, by its exported name
   } cases[] = {
-      {"invalid access", faults::InvalidAccess, SIGSEGV},   {"stack overflow", faults::StackOverflow, SIGSEGV},
-      {"beyond a file", faults::BeyondTheFile, SIGBUS},     {"division by zero", faults::DivisionByZero, SIGFPE},
-      {"illegal instruction", faults::IllegalInstruction, SIGILL}, {"abort", faults::Abort, SIGABRT},
+      {"invalid access", faults::InvalidAccess, SIGSEGV, "SIGSEGV", nullptr},
+      {"stack overflow", faults::StackOverflow, SIGSEGV, "SIGSEGV", nullptr},
+      {"beyond a file", faults::BeyondTheFile, SIGBUS, "SIGBUS", nullptr},
+      {"division by zero", faults::DivisionByZero, SIGFPE, "SIGFPE", nullptr},
+      {"illegal instruction", faults::IllegalInstruction, SIGILL, "SIGILL", nullptr},
+      {"abort", faults::Abort, SIGABRT, "SIGABRT", "(abort+"},
   };
+  const std::string log = StateDir() + "/program.log";
   TestDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   FillDrawing(doc);
@@ -777,9 +806,23 @@ TEST_F(Crash, FaultsSaveAndEndWithTheirSignal) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ::unlink(crash::CrashCopyPath().c_str());
-    const int status = faults::StatusOfFault(c.fault, 60);
+    const int status = faults::StatusOfFault(c.fault, 60, log);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), c.signal);
+    const std::vector<std::string> stack = faults::StackInLog(log, c.signalName);
+    std::string frames;
+    for (const std::string& f : stack) frames += f + "\n";
+    EXPECT_GE(stack.size(), 3u) << frames;
+    // The handler's frames, then past the signal those of the code that faulted (this program's).
+    const std::string self = std::string("/") + program_invocation_short_name + "(";
+    auto inStack = [&](const std::string& text) {
+      return std::any_of(stack.begin(), stack.end(), [&](const std::string& f) { return f.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(inStack("libDraftaCore.so(")) << frames;
+    EXPECT_TRUE(inStack(self)) << frames;
+    if (c.faultingFrame) {
+      EXPECT_TRUE(inStack(c.faultingFrame)) << frames;
+    }
     ASSERT_TRUE(crash::CrashCopyExists());
     std::unique_ptr<CTravail> copy(crash::ReadCrashCopy());
     EXPECT_TRUE(SameTree(doc.GetTravail(), copy.get()));
@@ -788,10 +831,11 @@ TEST_F(Crash, FaultsSaveAndEndWithTheirSignal) {
   }
   // Within 30 seconds of the arming, a fault writes nothing and still ends the process.
   ::unlink(crash::CrashCopyPath().c_str());
-  const int status = faults::StatusOfFault(faults::InvalidAccess, 0);
+  const int status = faults::StatusOfFault(faults::InvalidAccess, 0, log);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   EXPECT_FALSE(crash::CrashCopyExists());
+  EXPECT_FALSE(faults::StackInLog(log, "SIGSEGV").empty());
 }
 
 TEST_F(Crash, MemoryExhaustionRetriesOrSavesAndEnds) {
