@@ -9,13 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>  // program_invocation_short_name
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <string>
 #include <vector>
-#include <fstream>
 
 #include "doctestsupport.h"
 #include "document/crashrecovery.h"
