@@ -18,6 +18,7 @@
 #include "commands/curveaccuracydlg.h"
 #include "commands/holedlg.h"
 #include "commands/perlingdlg.h"
+#include "commands/positioningpointdlg.h"
 #include "commands/warpinggriddlg.h"
 #include "commands/scaledlg.h"
 #include "commands/transformdlgs.h"
@@ -390,6 +391,33 @@ TEST_F(ValueDialogs, AccuratePositioningShowsTheAnchorsTargetOrTheDisplacement) 
 }
 
 // ---- accuracy
+
+// The F2 point farther than the longest length the program takes is refused with the range
+// message and the dialog stays (shapes made through a point typed at 1e300 became values that are
+// no number, and the drawing saved with them could not be read back).
+TEST_F(ValueDialogs, PositioningPointBeyondTheLongestLengthIsRefused) {
+  const struct {
+    int field;
+    const char* text;  // millimetres
+    bool accepted;
+  } cases[] = {{163, "1e300", false}, {133, "-1e15", false}, {134, "1e300", false}, {163, "99999", true},
+               {134, "-1e14", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CPositioningPointDlg dlg;
+    bool closed = false;
+    const size_t said = boxes.Count();
+    const int result = Run(dlg, [&](QWidget* w) {
+      Enter(w, c.field, c.text);
+      dialogdriving::Click(w, IDOK);
+      closed = !w->isVisible();
+      if (!closed) dialogdriving::Click(w, IDCANCEL);
+    });
+    EXPECT_EQ(closed, c.accepted);
+    EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
+    EXPECT_EQ(boxes.Count() > said, !c.accepted);
+  }
+}
 
 TEST_F(ValueDialogs, AccuraciesFinerThanAMicrometreAreNotTaken) {
   struct Case {
