@@ -50,6 +50,19 @@ class ValueDialogs : public ::testing::Test {
     });
     return dlg.DoModal();
   }
+  // Runs the dialog, `fill` filling it, then OK, and Cancel when OK left it open; whether OK
+  // closed it, with the dialog's result in *result.
+  template <class Dialog>
+  bool OkCloses(Dialog& dlg, std::function<void(QWidget*)> fill, int* result) {
+    bool closed = false;
+    *result = Run(dlg, [&](QWidget* w) {
+      fill(w);
+      dialogdriving::Click(w, IDOK);
+      closed = !w->isVisible();
+      if (!closed) dialogdriving::Click(w, IDCANCEL);
+    });
+    return closed;
+  }
 
   qv::ui::MessageBoxRecorder boxes;
 };
@@ -227,15 +240,15 @@ TEST_F(ArraySheet, CountsOutsideOneToTenThousandAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.columns);
     CReseaux98PropertySheet sheet;
-    bool closed = false;
     const size_t said = boxes.Count();
-    const int result = Run(sheet, [&](QWidget* w) {
-      dialogdriving::Type(Page(w, 0), 265, c.columns);
-      dialogdriving::Type(Page(w, 0), 266, "1");
-      dialogdriving::Click(w, IDOK);
-      closed = !w->isVisible();
-      if (!closed) dialogdriving::Click(w, IDCANCEL);
-    });
+    int result = 0;
+    const bool closed = OkCloses(
+        sheet,
+        [&](QWidget* w) {
+          dialogdriving::Type(Page(w, 0), 265, c.columns);
+          dialogdriving::Type(Page(w, 0), 266, "1");
+        },
+        &result);
     EXPECT_EQ(closed, c.accepted);
     EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
     EXPECT_EQ(boxes.Count(), said + (c.accepted ? 0 : 1));
@@ -405,14 +418,9 @@ TEST_F(ValueDialogs, PositioningPointBeyondTheLongestLengthIsRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     CPositioningPointDlg dlg;
-    bool closed = false;
     const size_t said = boxes.Count();
-    const int result = Run(dlg, [&](QWidget* w) {
-      Enter(w, c.field, c.text);
-      dialogdriving::Click(w, IDOK);
-      closed = !w->isVisible();
-      if (!closed) dialogdriving::Click(w, IDCANCEL);
-    });
+    int result = 0;
+    const bool closed = OkCloses(dlg, [&](QWidget* w) { Enter(w, c.field, c.text); }, &result);
     EXPECT_EQ(closed, c.accepted);
     EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
     EXPECT_EQ(boxes.Count() > said, !c.accepted);
