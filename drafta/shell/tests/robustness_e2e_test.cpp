@@ -23,6 +23,7 @@
 #include <cctype>
 #include <cmath>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -547,10 +548,26 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
       menus += "]";
     }
     fileMiss_ += std::string(covered ? "the File entry covered, Alt+F after a click on the main window's title; " : "") +
-                 (menus.empty() ? "no menu opened" : "shown:" + menus);
+                 (menus.empty() ? "no menu opened" : "shown:" + menus) + "; " + WindowManagerState();
     Shot("no-file-command.png");
     Key("Escape Escape");
     return false;
+  }
+  // Whether the window manager still runs (its check window names it) and which window it has
+  // made the active one: a title bar that takes no click, a window at the screen's corner without
+  // a frame, tell of its absence.
+  static std::string WindowManagerState() {
+    std::string said;
+    if (FILE* out = ::popen("w=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p'); "
+                            "echo \"window manager: $(xprop -id \"$w\" _NET_WM_NAME 2>&1 | sed 's/.*= //')\"; "
+                            "xprop -root _NET_ACTIVE_WINDOW 2>&1",
+                            "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, out)) said += line;
+      ::pclose(out);
+    }
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    return said;
   }
   // The path typed into the file window (`what`, for the log) once it shows, then Return; true
   // once it is gone.
