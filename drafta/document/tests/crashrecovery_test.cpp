@@ -742,6 +742,14 @@ __attribute__((no_sanitize("undefined"))) void DivisionByZero() {
   (void)q;
 }
 void IllegalInstruction() { __builtin_trap(); }
+// A call through a pointer into memory that holds no code any more, as into a library unloaded
+// since: the walk of the stack cannot go past such an instruction. (The undefined-behaviour checker
+// of sanitizer builds would read the callee's bytes first.)
+__attribute__((no_sanitize("undefined"), noinline)) void CallIntoNowhere() {
+  void* page = mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  munmap(page, 4096);
+  reinterpret_cast<void (*volatile)()>(page)();
+}
 void Abort() { std::abort(); }
 
 // The status of a child process that makes `fault` with the fault handlers installed, `later`
@@ -790,13 +798,16 @@ TEST_F(Crash, FaultsSaveAndEndWithTheirSignal) {
     int signal;
     const char* signalName;
     const char* faultingFrame;  // a frame of the code that faulted, by its exported name
+    bool walked;                // the stack walked from the handler (not from code that is not there)
   } cases[] = {
-      {"invalid access", faults::InvalidAccess, SIGSEGV, "SIGSEGV", nullptr},
-      {"stack overflow", faults::StackOverflow, SIGSEGV, "SIGSEGV", nullptr},
-      {"beyond a file", faults::BeyondTheFile, SIGBUS, "SIGBUS", nullptr},
-      {"division by zero", faults::DivisionByZero, SIGFPE, "SIGFPE", nullptr},
-      {"illegal instruction", faults::IllegalInstruction, SIGILL, "SIGILL", nullptr},
-      {"abort", faults::Abort, SIGABRT, "SIGABRT", "(abort+"},
+      {"invalid access", faults::InvalidAccess, SIGSEGV, "SIGSEGV", nullptr, true},
+      {"stack overflow", faults::StackOverflow, SIGSEGV, "SIGSEGV", nullptr, true},
+      {"beyond a file", faults::BeyondTheFile, SIGBUS, "SIGBUS", nullptr, true},
+      {"division by zero", faults::DivisionByZero, SIGFPE, "SIGFPE", nullptr, true},
+      {"illegal instruction", faults::IllegalInstruction, SIGILL, "SIGILL", nullptr, true},
+      {"abort", faults::Abort, SIGABRT, "SIGABRT", "(abort+", true},
+      // The caller the call would have returned to, in this program, is named all the same.
+      {"call into nowhere", faults::CallIntoNowhere, SIGSEGV, "SIGSEGV", "lies in no loaded code", false},
   };
   const std::string log = StateDir() + "/program.log";
   TestDoc doc;
@@ -819,7 +830,7 @@ TEST_F(Crash, FaultsSaveAndEndWithTheirSignal) {
     auto inStack = [&](const std::string& text) {
       return std::any_of(stack.begin(), stack.end(), [&](const std::string& f) { return f.find(text) != std::string::npos; });
     };
-    EXPECT_TRUE(inStack("libDraftaCore.so(")) << frames;
+    EXPECT_EQ(inStack("libDraftaCore.so("), c.walked) << frames;
     EXPECT_TRUE(inStack(self)) << frames;
     if (c.faultingFrame) {
       EXPECT_TRUE(inStack(c.faultingFrame)) << frames;
