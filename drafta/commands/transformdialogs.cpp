@@ -196,8 +196,6 @@ class ScaleWindow : public KxDialog {
 
 // ---- positioning point
 
-constexpr double kFarthest = 1e11;  // metres
-
 enum : int {
   IDC_RADIUS = 137,
   IDC_RELATIVE = 210,
@@ -248,7 +246,7 @@ class PositioningWindow : public KxDialog {
     // A point as far as the longest length the program takes (the material's): shapes made
     // through points beyond overflow into values that are no number, which a drawing saved
     // with them cannot be read back with.
-    for (const CLengthValue* v : {&x, &y, &z}) DDV_Length(pDX, *v, -kFarthest, kFarthest);
+    for (const CLengthValue* v : {&x, &y, &z}) DDV_Length(pDX, *v, -kLongestLength, kLongestLength);
   }
 
   BOOL OnCommand(UINT id, UINT code) override {

@@ -17,6 +17,7 @@
 #include "commands/autoconnectdlg.h"
 #include "commands/curveaccuracydlg.h"
 #include "commands/holedlg.h"
+#include "commands/offsetdlg.h"
 #include "commands/perlingdlg.h"
 #include "commands/positioningpointdlg.h"
 #include "commands/warpinggriddlg.h"
@@ -424,6 +425,26 @@ TEST_F(ValueDialogs, PositioningPointBeyondTheLongestLengthIsRefused) {
     EXPECT_EQ(closed, c.accepted);
     EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
     EXPECT_EQ(boxes.Count() > said, !c.accepted);
+  }
+}
+
+// An offset farther than the longest length the program takes is refused with the range message
+// (one of 1e305 m ran until memory ran out); a negative one with its own message.
+TEST_F(ValueDialogs, OffsetBeyondTheLongestLengthIsRefused) {
+  const struct {
+    const char* text;  // millimetres
+    bool accepted;
+  } cases[] = {{"1e308", false}, {"1e15", false}, {"-1", false}, {"1e14", true}, {"0", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    COffsetDlg dlg;
+    const size_t said = boxes.Count();
+    int result = 0;
+    const bool closed = OkCloses(dlg, [&](QWidget* w) { Enter(w, 243, c.text); }, &result);
+    EXPECT_EQ(closed, c.accepted);
+    EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
+    EXPECT_EQ(boxes.Count() > said, !c.accepted);
+    if (c.accepted) EXPECT_DOUBLE_EQ(dlg.m_offset.GetValue(), std::atof(c.text) / 1000);
   }
 }
 
