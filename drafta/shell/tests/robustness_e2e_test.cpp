@@ -814,7 +814,8 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
     if (kind == "open") {
       // Another drawing opened in place of this one.
       const bool opened = OpenDrawing(work_ / "in" / (n % 2 ? "every-kind.kxd" : "other.kxd"));
-      EXPECT_TRUE(opened) << "File > Open of a drawing; main window '" << Title() << "'\n" << LastEvents();
+      EXPECT_TRUE(opened) << "File > Open of a drawing; main window '" << Title() << "'; " << fileMiss_ << "\n"
+                          << LastEvents();
       return EndRoad("open", opened);
     }
     if (kind == "new") {
