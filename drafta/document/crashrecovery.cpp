@@ -724,6 +724,7 @@ void WriteText(const char* text) {
 // the walk of the stack would itself fault there, reading the instruction.
 void* g_faultPc = nullptr;
 void* g_faultTop = nullptr;
+bool g_faultContext = false;  // the two above were read (a call through a null pointer leaves the first 0)
 bool g_faultPcMapped = true;
 // A pipe that memory is copied through: an address that is not mapped makes the write fail
 // instead of a second fault.
@@ -737,6 +738,7 @@ bool CopyIfMapped(const void* from, void* to, size_t bytes) {
 void NoteFaultContext(void* context) {
   g_faultPc = g_faultTop = nullptr;
   g_faultPcMapped = true;
+  g_faultContext = false;
   if (!context) return;
   const auto* uc = static_cast<const ucontext_t*>(context);
 #if defined(__x86_64__)
@@ -747,8 +749,11 @@ void NoteFaultContext(void* context) {
   g_faultPc = reinterpret_cast<void*>(uc->uc_mcontext.pc);
   g_faultTop = reinterpret_cast<void*>(uc->uc_mcontext.regs[30]);  // the link register
 #endif
+#if defined(__x86_64__) || defined(__aarch64__)
+  g_faultContext = true;
+#endif
   unsigned char code;
-  if (g_faultPc && g_probePipe[1] >= 0) g_faultPcMapped = CopyIfMapped(g_faultPc, &code, 1);
+  if (g_faultContext && g_probePipe[1] >= 0) g_faultPcMapped = g_faultPc && CopyIfMapped(g_faultPc, &code, 1);
 }
 
 void WriteFaultStack(int sig) {
@@ -757,7 +762,7 @@ void WriteFaultStack(int sig) {
   WriteText("Stack of the faulting thread (");
   WriteText(i >= 0 ? kNames[i] : "signal");
   WriteText("):\n");
-  if (g_faultPc) {
+  if (g_faultContext) {
     void* at[2] = {g_faultPc, g_faultTop};
     WriteText("The faulting instruction, then the word on top of its stack (a return address after a call):\n");
     ::backtrace_symbols_fd(at, g_faultTop ? 2 : 1, STDERR_FILENO);

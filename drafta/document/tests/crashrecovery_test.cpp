@@ -742,6 +742,11 @@ __attribute__((no_sanitize("undefined"))) void DivisionByZero() {
   (void)q;
 }
 void IllegalInstruction() { __builtin_trap(); }
+// A call through a null function pointer.
+__attribute__((no_sanitize("undefined"), noinline)) void CallThroughNull() {
+  void (*volatile none)() = nullptr;
+  none();
+}
 // A call through a pointer into memory that holds no code any more, as into a library unloaded
 // since: the walk of the stack cannot go past such an instruction. (The undefined-behaviour checker
 // of sanitizer builds would read the callee's bytes first.)
@@ -808,6 +813,7 @@ TEST_F(Crash, FaultsSaveAndEndWithTheirSignal) {
       {"abort", faults::Abort, SIGABRT, "SIGABRT", "(abort+", true},
       // The caller the call would have returned to, in this program, is named all the same.
       {"call into nowhere", faults::CallIntoNowhere, SIGSEGV, "SIGSEGV", "lies in no loaded code", false},
+      {"call through null", faults::CallThroughNull, SIGSEGV, "SIGSEGV", "lies in no loaded code", false},
   };
   const std::string log = StateDir() + "/program.log";
   TestDoc doc;
