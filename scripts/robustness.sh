@@ -2,10 +2,10 @@
 # The whole program under random input, for longer runs than the suite's: COUNT seeds from SEED on,
 # each the real program under a virtual X server driven by a seeded stream of events (see
 # drafta/shell/tests/robustness_e2e_test.cpp). EVENTS sets the events per seed (default 1000).
-# A failing seed keeps its log (build/robustness-SEED.log) and its run's folder (events.log, the
-# program's output, a picture of the screen, the program's stacks when it stopped answering) and is named
-# at the end; QV_E2E_WRAP puts words before
-# the program ("gdb -batch -ex run -ex bt --args" for a backtrace). The exit status is the number of
+# A failing seed keeps its log (build/robustness-SEED.log) and its run's folder (failure.txt, events.log,
+# the program's output with the faulting stack after a crash, a picture of the screen, the program's
+# stacks when it stopped answering) and is named at the end; QV_E2E_WRAP puts words before the program
+# ("gdb -batch -ex run -ex bt --args" for a backtrace). The exit status is the number of
 # failing seeds (at most 125).
 #
 #   bash scripts/robustness.sh SEED COUNT

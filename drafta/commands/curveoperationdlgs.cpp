@@ -50,6 +50,9 @@ class OffsetWindow : public KxDialog {
 
   void DoDataExchange(CDataExchange* pDX) override {
     DDX_Length(pDX, IDC_OFFSET, m_owner.m_offset);
+    // As far as the longest length the program takes (the material's): a distance of 1e305 m
+    // made the offset run until memory ran out.
+    DDV_Length(pDX, m_owner.m_offset, -kLongestLength, kLongestLength);
     DDX_Radio(pDX, IDC_ROUND, m_owner.m_join);
     DDX_Radio(pDX, IDC_OUTER, m_owner.m_side);
     DDX_Check(pDX, IDC_KEEP, m_owner.m_keep);

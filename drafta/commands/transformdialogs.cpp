@@ -243,6 +243,10 @@ class PositioningWindow : public KxDialog {
     DDX_Length(pDX, IDC_X, x);
     DDX_Length(pDX, IDC_Y, y);
     DDX_Length(pDX, IDC_Z, z);
+    // A point as far as the longest length the program takes (the material's): shapes made
+    // through points beyond overflow into values that are no number, which a drawing saved
+    // with them cannot be read back with.
+    for (const CLengthValue* v : {&x, &y, &z}) DDV_Length(pDX, *v, -kLongestLength, kLongestLength);
   }
 
   BOOL OnCommand(UINT id, UINT code) override {

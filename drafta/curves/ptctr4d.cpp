@@ -10,19 +10,28 @@
 IMPLEMENT_SERIAL(CPtCtr4D, CVect4D, 1)
 IMPLEMENT_SERIAL(CPtCtr3D, CVect3D, 1)
 
+namespace {
+// Every cartesian value is a stored value divided by the weight: a zero weight, or a value that
+// is not a number, is damage that would spread through every computation on the curve.
+bool Damaged(const double (&v)[4]) {
+  for (const double d : v)
+    if (!std::isfinite(d)) return true;
+  return v[3] == 0.0;
+}
+}  // namespace
+
 void CPtCtr4D::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
+    // Damage the reading refuses is not written either: the save fails, and says so, rather
+    // than leave a drawing that cannot be opened again.
+    if (Damaged({x, y, z, w})) AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
     ar << x << y << z << w << m_flags;
     return;
   }
   double v[4];
   int flags = 0;
   ar >> v[0] >> v[1] >> v[2] >> v[3] >> flags;
-  // Every cartesian value is a stored value divided by the weight: a zero weight, or a value
-  // that is not a number, is damage that would spread through every computation on the curve.
-  for (const double d : v)
-    if (!std::isfinite(d)) AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
-  if (v[3] == 0.0) AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
+  if (Damaged(v)) AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
   Set(v[0], v[1], v[2], v[3], flags);
 }
 

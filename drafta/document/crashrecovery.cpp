@@ -1,12 +1,14 @@
 #include "document/crashrecovery.h"
 
 #include <dirent.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/ucontext.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -678,10 +680,84 @@ int FaultIndex(int sig) {
   ::_exit(128 + sig);
 }
 
-// The emergency save ran out of time (a lock held by the code that faulted): the fault goes on.
-void FaultSaveTimeout(int) { PassFaultOn(g_faultSignal ? g_faultSignal : SIGABRT); }
+// The stack of the faulting thread, after the copy, into the program's log (its standard error):
+// a fault met once in a long run is then found from that run. The unwinder that backtrace() uses
+// is loaded, with an allocation, at its first call: that call is made as the handlers are
+// installed, so that in the handler it only walks the stack and writes.
+constexpr int kFaultStackFrames = 64;
+void* g_faultFrames[kFaultStackFrames];
 
-void FaultHandler(int sig) {
+void WriteText(const char* text) {
+  ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
+  (void)written;
+}
+
+// Where the fault was: the faulting instruction and the word on top of the stack, taken from the
+// signal's context. After a call through a pointer into a library unloaded since, the instruction
+// lies in nothing mapped and the word on top is the address the call returns to, in its caller;
+// the walk of the stack would itself fault there, reading the instruction.
+void* g_faultPc = nullptr;
+void* g_faultTop = nullptr;
+bool g_faultContext = false;  // the two above were read (a call through a null pointer leaves the first 0)
+bool g_faultPcMapped = true;
+// A pipe that memory is copied through: an address that is not mapped makes the write fail
+// instead of a second fault.
+int g_probePipe[2] = {-1, -1};
+
+bool CopyIfMapped(const void* from, void* to, size_t bytes) {
+  if (g_probePipe[1] < 0 || ::write(g_probePipe[1], from, bytes) != static_cast<ssize_t>(bytes)) return false;
+  return ::read(g_probePipe[0], to, bytes) == static_cast<ssize_t>(bytes);
+}
+
+void NoteFaultContext(void* context) {
+  g_faultPc = g_faultTop = nullptr;
+  g_faultPcMapped = true;
+  g_faultContext = false;
+  if (!context) return;
+  const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  g_faultPc = reinterpret_cast<void*>(uc->uc_mcontext.gregs[REG_RIP]);
+  void* top = nullptr;
+  if (CopyIfMapped(reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RSP]), &top, sizeof top)) g_faultTop = top;
+#elif defined(__aarch64__)
+  g_faultPc = reinterpret_cast<void*>(uc->uc_mcontext.pc);
+  g_faultTop = reinterpret_cast<void*>(uc->uc_mcontext.regs[30]);  // the link register
+#endif
+#if defined(__x86_64__) || defined(__aarch64__)
+  g_faultContext = true;
+#endif
+  unsigned char code;
+  if (g_faultContext && g_probePipe[1] >= 0) g_faultPcMapped = g_faultPc && CopyIfMapped(g_faultPc, &code, 1);
+}
+
+void WriteFaultStack(int sig) {
+  static const char* const kNames[kFaultSignalCount] = {"SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT"};
+  const int i = FaultIndex(sig);
+  WriteText("Stack of the faulting thread (");
+  WriteText(i >= 0 ? kNames[i] : "signal");
+  WriteText("):\n");
+  if (g_faultContext) {
+    void* at[2] = {g_faultPc, g_faultTop};
+    WriteText("The faulting instruction, then the word on top of its stack (a return address after a call):\n");
+    ::backtrace_symbols_fd(at, g_faultTop ? 2 : 1, STDERR_FILENO);
+  }
+  if (!g_faultPcMapped) {
+    WriteText("The faulting instruction lies in no loaded code: the walk of the stack stops there.\n");
+    return;
+  }
+  WriteText("The walk of the stack, the fault handler first:\n");
+  const int frames = ::backtrace(g_faultFrames, kFaultStackFrames);
+  ::backtrace_symbols_fd(g_faultFrames, frames, STDERR_FILENO);
+}
+
+// The emergency save ran out of time (a lock held by the code that faulted): the fault goes on.
+void FaultSaveTimeout(int) {
+  const int sig = g_faultSignal ? g_faultSignal : SIGABRT;
+  WriteFaultStack(sig);
+  PassFaultOn(sig);
+}
+
+void FaultHandler(int sig, siginfo_t*, void* context) {
   // SA_RESETHAND has put the default action back: a second fault of the same kind (in the save
   // itself, or another thread's) ends the process. A fault of another kind in another thread
   // meanwhile waits for the end this one makes.
@@ -692,6 +768,7 @@ void FaultHandler(int sig) {
   }
   entered = 1;
   g_faultSignal = sig;
+  NoteFaultContext(context);
   static const char message[] = "Can't resolve internal conflict !\n";
   ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
   (void)written;
@@ -703,6 +780,7 @@ void FaultHandler(int sig) {
   ::alarm(kFaultSaveSeconds);
   EmergencySave();
   ::alarm(0);
+  WriteFaultStack(sig);
   PassFaultOn(sig);
 }
 
@@ -711,6 +789,8 @@ void FaultHandler(int sig) {
 void InstallFaultHandlers() {
   if (g_faultHandlersInstalled) return;
   g_faultHandlersInstalled = true;
+  (void)::backtrace(g_faultFrames, 1);
+  if (::pipe2(g_probePipe, O_CLOEXEC | O_NONBLOCK) != 0) g_probePipe[0] = g_probePipe[1] = -1;
   void* stack = ::mmap(nullptr, kFaultStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                        -1, 0);
   if (stack != MAP_FAILED) {
@@ -720,10 +800,10 @@ void InstallFaultHandlers() {
     if (::sigaltstack(&ss, nullptr) != 0) ::munmap(stack, kFaultStackBytes);
   }
   struct sigaction action {};
-  action.sa_handler = FaultHandler;
+  action.sa_sigaction = FaultHandler;
   sigemptyset(&action.sa_mask);
   for (int sig : kFaultSignals) sigaddset(&action.sa_mask, sig);
-  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_SIGINFO;
   for (int i = 0; i < kFaultSignalCount; ++i) ::sigaction(kFaultSignals[i], &action, &g_previousFaultActions[i]);
 }
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "afx/carchive.h"
@@ -431,7 +432,11 @@ BOOL CDraftaDoc::DoSave(const char* path, BOOL replace) {
     name = GetPathName();
     if (name.IsEmpty() && replace) {
       // The title cut to 8 characters, then before the first blank, '#', '%', ';', '/' or '\'.
+      // A title that names a drawing file already (an edited character's suggested "3a.kxd")
+      // is not given the extension a second time.
       std::string proposed = GetTitle().Utf8();
+      if (proposed.size() > 4 && qv::EqualNoCase(std::string_view(proposed).substr(proposed.size() - 4), ".kxd"))
+        proposed.resize(proposed.size() - 4);
       size_t end = std::min<size_t>(proposed.size(), 8);
       // 8 bytes of UTF-8 text, never half a character.
       while (end > 0 && end < proposed.size() && (static_cast<unsigned char>(proposed[end]) & 0xC0) == 0x80) --end;

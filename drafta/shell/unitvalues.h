@@ -123,6 +123,8 @@ void DDX_Length(CDataExchange* pDX, int id, CLengthValue& value);
 void DDX_Percent(CDataExchange* pDX, int id, CPercentValue& value);
 void DDX_Angle(CDataExchange* pDX, int id, CAngleValue& value);
 // Range checks when saving (bounds in metres, fractions, radians); a value equal to a bound passes.
+// The longest length a dialog takes, in metres (the material's sizes go as far).
+inline constexpr double kLongestLength = 1e11;
 void DDV_Length(CDataExchange* pDX, const CLengthValue& value, double minimum, double maximum);
 void DDV_Percent(CDataExchange* pDX, const CPercentValue& value, double minimum, double maximum);
 void DDV_Angle(CDataExchange* pDX, const CAngleValue& value, double minimum, double maximum);

@@ -175,6 +175,10 @@ bool KeyDown(Qt::KeyboardModifier m) { return (QGuiApplication::queryKeyboardMod
 CDrawCanvas::CDrawCanvas(CDraftaView* view) : m_pView(view) {}
 
 CDrawCanvas::~CDrawCanvas() {
+  // A band still held (the view closed in the middle of a gesture) goes with the canvas; its
+  // picture goes with the window.
+  delete m_pRubberBand;
+  m_pRubberBand = nullptr;
   // The window belongs to its parent; the canvas only forgets it.
   m_context.DetachDC();
 }

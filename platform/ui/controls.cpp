@@ -17,6 +17,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <map>
 #include <string_view>
@@ -27,14 +29,58 @@ namespace qv::ui {
 
 namespace {
 
-std::map<std::string, ControlFactory>& Factories() {
-  static std::map<std::string, ControlFactory> factories;
+// The loaded object (program or library) that holds an address, and where it is mapped. Plug-ins
+// register their control classes and templates as they load and are unloaded when their command
+// ends, the entries staying behind: a factory or table of an unloaded plug-in points into memory
+// that is unmapped, or holds another library since. An entry is used only while the object that
+// held it when it was registered is loaded at the same place; otherwise it is forgotten, and the
+// plug-in loaded again registers its own.
+struct Holder {
+  std::string file;
+  const void* base = nullptr;
+  bool operator==(const Holder&) const = default;
+};
+
+Holder HolderOf(const void* address) {
+  Dl_info info{};
+  if (!address || !dladdr(address, &info)) return {};
+  return {info.dli_fname ? info.dli_fname : "", info.dli_fbase};
+}
+
+const void* CodeAddress(ControlFactory factory) { return reinterpret_cast<const void*>(factory); }
+// A template's table and caption lie in the module that defines it.
+const void* DataAddress(const DialogTemplate& tmpl) {
+  return tmpl.controls.empty() ? static_cast<const void*>(tmpl.caption) : tmpl.controls.data();
+}
+
+struct Factory {
+  ControlFactory make = nullptr;
+  Holder holder;
+};
+
+std::map<std::string, Factory>& Factories() {
+  static std::map<std::string, Factory> factories;
   return factories;
 }
 
-std::unordered_map<UINT, DialogTemplate>& Templates() {
-  static std::unordered_map<UINT, DialogTemplate> templates;
+struct Registered {
+  DialogTemplate tmpl;
+  Holder holder;
+};
+
+std::unordered_map<UINT, Registered>& Templates() {
+  static std::unordered_map<UINT, Registered> templates;
   return templates;
+}
+
+// The factory of a class whose module is still loaded where it was; nullptr otherwise.
+ControlFactory LiveFactory(const char* className) {
+  auto& factories = Factories();
+  auto it = factories.find(className ? className : "");
+  if (it == factories.end()) return nullptr;
+  if (HolderOf(CodeAddress(it->second.make)) == it->second.holder) return it->second.make;
+  factories.erase(it);
+  return nullptr;
 }
 
 // Buttons that close or drive the dialog sit in the bottom row. 0x3021 is the Apply button of a sheet.
@@ -206,8 +252,8 @@ QWidget* MakeWidget(const ControlSpec& c, QWidget* parent) {
       return w;
     }
     case Ctl::Custom: {
-      auto it = Factories().find(c.className ? c.className : "");
-      return it == Factories().end() ? nullptr : it->second(parent, c);
+      const ControlFactory make = LiveFactory(c.className);
+      return make ? make(parent, c) : nullptr;
     }
   }
   return nullptr;
@@ -263,20 +309,26 @@ DialogTemplate::~DialogTemplate() {
 
 std::vector<const DialogTemplate*> AllDialogTemplates() { return Listed(); }
 
-void RegisterDialogTemplate(const DialogTemplate& tmpl) { Templates()[tmpl.id] = tmpl; }
+void RegisterDialogTemplate(const DialogTemplate& tmpl) {
+  Registered& entry = Templates()[tmpl.id];
+  entry.tmpl = tmpl;
+  entry.holder = HolderOf(DataAddress(tmpl));
+}
 
 const DialogTemplate* FindDialogTemplate(UINT id) {
-  auto it = Templates().find(id);
-  return it == Templates().end() ? nullptr : &it->second;
+  auto& templates = Templates();
+  auto it = templates.find(id);
+  if (it == templates.end()) return nullptr;
+  if (HolderOf(DataAddress(it->second.tmpl)) == it->second.holder) return &it->second.tmpl;
+  templates.erase(it);
+  return nullptr;
 }
 
 void RegisterControlClass(const char* className, ControlFactory factory) {
-  if (className && factory) Factories()[className] = factory;
+  if (className && factory) Factories()[className] = Factory{factory, HolderOf(CodeAddress(factory))};
 }
 
-bool IsControlClassRegistered(const char* className) {
-  return className && Factories().count(className) != 0;
-}
+bool IsControlClassRegistered(const char* className) { return className && LiveFactory(className); }
 
 bool BuildControls(QWidget* host, std::span<const ControlSpec> controls, BuiltControls& out, std::string* error,
                    bool buttonRow) {

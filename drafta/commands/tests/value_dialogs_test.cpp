@@ -17,7 +17,9 @@
 #include "commands/autoconnectdlg.h"
 #include "commands/curveaccuracydlg.h"
 #include "commands/holedlg.h"
+#include "commands/offsetdlg.h"
 #include "commands/perlingdlg.h"
+#include "commands/positioningpointdlg.h"
 #include "commands/warpinggriddlg.h"
 #include "commands/scaledlg.h"
 #include "commands/transformdlgs.h"
@@ -48,6 +50,19 @@ class ValueDialogs : public ::testing::Test {
       act(w);
     });
     return dlg.DoModal();
+  }
+  // Runs the dialog, `fill` filling it, then OK, and Cancel when OK left it open; whether OK
+  // closed it, with the dialog's result in *result.
+  template <class Dialog>
+  bool OkCloses(Dialog& dlg, std::function<void(QWidget*)> fill, int* result) {
+    bool closed = false;
+    *result = Run(dlg, [&](QWidget* w) {
+      fill(w);
+      dialogdriving::Click(w, IDOK);
+      closed = !w->isVisible();
+      if (!closed) dialogdriving::Click(w, IDCANCEL);
+    });
+    return closed;
   }
 
   qv::ui::MessageBoxRecorder boxes;
@@ -226,15 +241,15 @@ TEST_F(ArraySheet, CountsOutsideOneToTenThousandAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.columns);
     CReseaux98PropertySheet sheet;
-    bool closed = false;
     const size_t said = boxes.Count();
-    const int result = Run(sheet, [&](QWidget* w) {
-      dialogdriving::Type(Page(w, 0), 265, c.columns);
-      dialogdriving::Type(Page(w, 0), 266, "1");
-      dialogdriving::Click(w, IDOK);
-      closed = !w->isVisible();
-      if (!closed) dialogdriving::Click(w, IDCANCEL);
-    });
+    int result = 0;
+    const bool closed = OkCloses(
+        sheet,
+        [&](QWidget* w) {
+          dialogdriving::Type(Page(w, 0), 265, c.columns);
+          dialogdriving::Type(Page(w, 0), 266, "1");
+        },
+        &result);
     EXPECT_EQ(closed, c.accepted);
     EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
     EXPECT_EQ(boxes.Count(), said + (c.accepted ? 0 : 1));
@@ -390,6 +405,48 @@ TEST_F(ValueDialogs, AccuratePositioningShowsTheAnchorsTargetOrTheDisplacement) 
 }
 
 // ---- accuracy
+
+// The F2 point farther than the longest length the program takes is refused with the range
+// message and the dialog stays (shapes made through a point typed at 1e300 became values that are
+// no number, and the drawing saved with them could not be read back).
+TEST_F(ValueDialogs, PositioningPointBeyondTheLongestLengthIsRefused) {
+  const struct {
+    int field;
+    const char* text;  // millimetres
+    bool accepted;
+  } cases[] = {{163, "1e300", false}, {133, "-1e15", false}, {134, "1e300", false}, {163, "99999", true},
+               {134, "-1e14", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CPositioningPointDlg dlg;
+    const size_t said = boxes.Count();
+    int result = 0;
+    const bool closed = OkCloses(dlg, [&](QWidget* w) { Enter(w, c.field, c.text); }, &result);
+    EXPECT_EQ(closed, c.accepted);
+    EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
+    EXPECT_EQ(boxes.Count() > said, !c.accepted);
+  }
+}
+
+// An offset farther than the longest length the program takes is refused with the range message
+// (one of 1e305 m ran until memory ran out); a negative one with its own message.
+TEST_F(ValueDialogs, OffsetBeyondTheLongestLengthIsRefused) {
+  const struct {
+    const char* text;  // millimetres
+    bool accepted;
+  } cases[] = {{"1e308", false}, {"1e15", false}, {"-1", false}, {"1e14", true}, {"0", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    COffsetDlg dlg;
+    const size_t said = boxes.Count();
+    int result = 0;
+    const bool closed = OkCloses(dlg, [&](QWidget* w) { Enter(w, 243, c.text); }, &result);
+    EXPECT_EQ(closed, c.accepted);
+    EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
+    EXPECT_EQ(boxes.Count() > said, !c.accepted);
+    if (c.accepted) EXPECT_DOUBLE_EQ(dlg.m_offset.GetValue(), std::atof(c.text) / 1000);
+  }
+}
 
 TEST_F(ValueDialogs, AccuraciesFinerThanAMicrometreAreNotTaken) {
   struct Case {

@@ -49,7 +49,10 @@ int ContourSetSubtraction(int handle) { return booleanSet(handle, kxset::kBoolSu
 int ContourSetXor(int handle) { return booleanSet(handle, kxset::kBoolXor); }
 
 int ContourSetOffset(int handle, double distance, double cornerLimit) {
-  if (!std::isfinite(distance) || std::isnan(cornerLimit)) return -1;
+  // The engine squares distances: past 1e150 the squares overflow, and the offset of a distance
+  // beyond went on making pieces until memory ran out.
+  constexpr double kLargestDistance = 1e100;
+  if (!(std::fabs(distance) <= kLargestDistance) || std::isnan(cornerLimit)) return -1;
   return intoNewSet(handle, [distance, cornerLimit](T_stContour* r, T_stContour* s) {
     return kxset::contour_set_offset(r, s, distance, cornerLimit);
   });

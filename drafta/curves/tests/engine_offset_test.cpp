@@ -74,6 +74,24 @@ TEST_F(EngineOffsetTest, AreasOfHandComputableCases) {
   }
 }
 
+// A distance whose square the engine cannot hold is refused at once (one past 1e154 made pieces
+// until memory ran out); the largest taken still offsets.
+TEST_F(EngineOffsetTest, DistancesPastTheEnginesRangeAreRefused) {
+  for (const double d : {1e160, -1e200, 1.7e308}) {
+    SCOPED_TRACE(d);
+    const int h = ContourSetNew();
+    Square(h, 0, 0, 10);
+    EXPECT_EQ(ContourSetOffset(h, d, 0.0), -1);
+    ContourSetFree(h);
+  }
+  const int h = ContourSetNew();
+  Square(h, 0, 0, 10);
+  const int r = ContourSetOffset(h, -1e100, 0.0);
+  EXPECT_GE(r, 0);
+  if (r >= 0) ContourSetFree(r);
+  ContourSetFree(h);
+}
+
 TEST_F(EngineOffsetTest, ShrunkSquareHasFourSharpCorners) {
   const int h = ContourSetNew();
   Square(h, 0, 0, 10);

@@ -116,6 +116,20 @@ TEST(PtCtr, StoredFormsAreByteExact) {
   EXPECT_TRUE(keep == CPtCtr4D(1, 2, 3, 1, 0));
   EXPECT_EQ(keep.GetFlags(), 13);
 
+  // Nor is it written: a drawing saved with it could not be opened again.
+  for (const CPtCtr4D& bad : {CPtCtr4D(std::nan(""), 1, 1, 1, 13), CPtCtr4D(1, HUGE_VAL, 1, 1, 13),
+                              CPtCtr4D(1, 1, 1, 0, 13), CPtCtr4D(1, 1, 1, -HUGE_VAL, 13)}) {
+    CPtCtr4D copy = bad;
+    int cause = -1;
+    try {
+      StoreInline(copy);
+    } catch (CArchiveException* e) {
+      cause = e->m_cause;
+      e->Delete();
+    }
+    EXPECT_EQ(cause, CArchiveException::generic) << bad.x << " " << bad.y << " " << bad.z << " " << bad.w;
+  }
+
   CPtCtr3D q(1, 2, 3, 15);
   const Bytes three = StoreInline(q);
   EXPECT_EQ(three, ByteWriter().f64(1).f64(2).f64(3).i32(15).bytes());

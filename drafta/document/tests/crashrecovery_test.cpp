@@ -9,10 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>  // program_invocation_short_name
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "doctestsupport.h"
 #include "document/crashrecovery.h"
@@ -738,15 +742,33 @@ __attribute__((no_sanitize("undefined"))) void DivisionByZero() {
   (void)q;
 }
 void IllegalInstruction() { __builtin_trap(); }
+// A call through a null function pointer.
+__attribute__((no_sanitize("undefined"), noinline)) void CallThroughNull() {
+  void (*volatile none)() = nullptr;
+  none();
+}
+// A call through a pointer into memory that holds no code any more, as into a library unloaded
+// since: the walk of the stack cannot go past such an instruction. (The undefined-behaviour checker
+// of sanitizer builds would read the callee's bytes first.)
+__attribute__((no_sanitize("undefined"), noinline)) void CallIntoNowhere() {
+  void* page = mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  munmap(page, 4096);
+  reinterpret_cast<void (*volatile)()>(page)();
+}
 void Abort() { std::abort(); }
 
 // The status of a child process that makes `fault` with the fault handlers installed, `later`
-// seconds after the protection was armed (no core file is written).
-int StatusOfFault(void (*fault)(), int later) {
+// seconds after the protection was armed (no core file is written); its standard error, the
+// program's log, goes to `log` when given.
+int StatusOfFault(void (*fault)(), int later, const std::string& log = std::string()) {
   const pid_t child = fork();
   if (child == 0) {
     const struct rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    if (!log.empty()) {
+      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(3);
+    }
     crash::InstallFaultHandlers();
     g_testNow += later;
     fault();
@@ -756,19 +778,44 @@ int StatusOfFault(void (*fault)(), int later) {
   if (child < 0 || waitpid(child, &status, 0) != child) return -1;
   return status;
 }
+
+// The stack a fault left in the log: the lines after its heading, the handler's own frames
+// (in the library that holds it) and those of the code that faulted.
+std::vector<std::string> StackInLog(const std::string& log, const char* signalName) {
+  std::ifstream in(log);
+  std::vector<std::string> frames;
+  bool copyTold = false, inStack = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "Can't resolve internal conflict !") copyTold = true;
+    else if (copyTold && line == std::string("Stack of the faulting thread (") + signalName + "):") inStack = true;
+    else if (inStack) frames.push_back(line);
+  }
+  return frames;
+}
 }  // namespace faults
 
-// A fault writes the copy from its signal handler and the process still ends with that signal.
+// A fault writes the copy from its signal handler, then the stack of the faulting thread into the
+// program's log, and the process still ends with that signal.
 TEST_F(Crash, FaultsSaveAndEndWithTheirSignal) {
   const struct {
     const char* name;
     void (*fault)();
     int signal;
+    const char* signalName;
+    const char* faultingFrame;  // a frame of the code that faulted, by its exported name
+    bool walked;                // the stack walked from the handler (not from code that is not there)
   } cases[] = {
-      {"invalid access", faults::InvalidAccess, SIGSEGV},   {"stack overflow", faults::StackOverflow, SIGSEGV},
-      {"beyond a file", faults::BeyondTheFile, SIGBUS},     {"division by zero", faults::DivisionByZero, SIGFPE},
-      {"illegal instruction", faults::IllegalInstruction, SIGILL}, {"abort", faults::Abort, SIGABRT},
+      {"invalid access", faults::InvalidAccess, SIGSEGV, "SIGSEGV", nullptr, true},
+      {"stack overflow", faults::StackOverflow, SIGSEGV, "SIGSEGV", nullptr, true},
+      {"beyond a file", faults::BeyondTheFile, SIGBUS, "SIGBUS", nullptr, true},
+      {"division by zero", faults::DivisionByZero, SIGFPE, "SIGFPE", nullptr, true},
+      {"illegal instruction", faults::IllegalInstruction, SIGILL, "SIGILL", nullptr, true},
+      {"abort", faults::Abort, SIGABRT, "SIGABRT", "(abort+", true},
+      // The caller the call would have returned to, in this program, is named all the same.
+      {"call into nowhere", faults::CallIntoNowhere, SIGSEGV, "SIGSEGV", "lies in no loaded code", false},
+      {"call through null", faults::CallThroughNull, SIGSEGV, "SIGSEGV", "lies in no loaded code", false},
   };
+  const std::string log = StateDir() + "/program.log";
   TestDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   FillDrawing(doc);
@@ -777,9 +824,23 @@ TEST_F(Crash, FaultsSaveAndEndWithTheirSignal) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ::unlink(crash::CrashCopyPath().c_str());
-    const int status = faults::StatusOfFault(c.fault, 60);
+    const int status = faults::StatusOfFault(c.fault, 60, log);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), c.signal);
+    const std::vector<std::string> stack = faults::StackInLog(log, c.signalName);
+    std::string frames;
+    for (const std::string& f : stack) frames += f + "\n";
+    EXPECT_GE(stack.size(), 3u) << frames;
+    // The handler's frames, then past the signal those of the code that faulted (this program's).
+    const std::string self = std::string("/") + program_invocation_short_name + "(";
+    auto inStack = [&](const std::string& text) {
+      return std::any_of(stack.begin(), stack.end(), [&](const std::string& f) { return f.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(inStack("libDraftaCore.so("), c.walked) << frames;
+    EXPECT_TRUE(inStack(self)) << frames;
+    if (c.faultingFrame) {
+      EXPECT_TRUE(inStack(c.faultingFrame)) << frames;
+    }
     ASSERT_TRUE(crash::CrashCopyExists());
     std::unique_ptr<CTravail> copy(crash::ReadCrashCopy());
     EXPECT_TRUE(SameTree(doc.GetTravail(), copy.get()));
@@ -788,10 +849,11 @@ TEST_F(Crash, FaultsSaveAndEndWithTheirSignal) {
   }
   // Within 30 seconds of the arming, a fault writes nothing and still ends the process.
   ::unlink(crash::CrashCopyPath().c_str());
-  const int status = faults::StatusOfFault(faults::InvalidAccess, 0);
+  const int status = faults::StatusOfFault(faults::InvalidAccess, 0, log);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   EXPECT_FALSE(crash::CrashCopyExists());
+  EXPECT_FALSE(faults::StackInLog(log, "SIGSEGV").empty());
 }
 
 TEST_F(Crash, MemoryExhaustionRetriesOrSavesAndEnds) {

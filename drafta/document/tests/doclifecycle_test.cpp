@@ -291,7 +291,9 @@ TEST_F(Lifecycle, SaveAsProposesAShortNameFromTheTitle) {
     const char* title;
     const char* proposed;
   } cases[] = {{"Nameplate #3", "Nameplat.kxd"}, {"Ab;cd", "Ab.kxd"}, {"Sign 2", "Sign.kxd"}, {"x", "x.kxd"},
-                   {"Plaquet\u00e9 1", "Plaquet.kxd"}};  // the 8th byte starts a two-byte character
+                   {"Plaquet\u00e9 1", "Plaquet.kxd"},  // the 8th byte starts a two-byte character
+                   // A title that is a drawing's file name already: the extension once.
+                   {"3a.kxd", "3a.kxd"}, {"Nameplate.KXD", "Nameplat.kxd"}};
   static std::string s_seen;
   DocServices().promptSaveName = [](CString& name, const char*, const char* ext, const char*, BOOL) -> BOOL {
     s_seen = name.Utf8() + "|" + ext;

@@ -13,7 +13,8 @@
 //
 // The committed run is short; QV_ROBUSTNESS_SEED and QV_ROBUSTNESS_EVENTS ask for another
 // (scripts/robustness.sh runs many). A failed run keeps its folder with the events sent
-// (events.log) and a picture of the screen.
+// (events.log), the program's log (program.log, with the faulting stack after a crash), the
+// failure's text (failure.txt) and a picture of the screen.
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
@@ -22,6 +23,7 @@
 #include <cctype>
 #include <cmath>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -119,6 +121,19 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
     std::ofstream(root_ / "CONFIG" / "MAC#0.MAH", std::ios::binary) << model;
     std::ofstream(root_ / "CONFIG" / "CUTRA.INI")
         << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n";
+  }
+
+  // A failed run's folder holds, beside the events sent (events.log) and the program's log with
+  // the stack its fault handler wrote (program.log), the test's failure text (failure.txt): one
+  // run tells what failed, after which events and where.
+  void TearDown() override {
+    if (HasFailure() && !work_.empty()) {
+      const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+      std::ofstream failure(work_ / "failure.txt");
+      for (int i = 0; i < result->total_part_count(); ++i)
+        if (result->GetTestPartResult(i).failed()) failure << result->GetTestPartResult(i).message() << "\n";
+    }
+    qv::e2e::DrivenProgramTest::TearDown();
   }
 
   void Note(const std::string& event) {
@@ -499,7 +514,11 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
     Probe p = Ask();
     const ProbeItem* main = MainWindow(p);
     const ProbeItem* file = main ? p.Action(main->window, "File") : nullptr;
-    if (!file) return false;
+    fileMiss_ = std::string("'") + *texts.begin() + "': ";
+    if (!file) {
+      fileMiss_ += main ? "the main window lists no File menu" : "no main window";
+      return false;
+    }
     bool covered = false;
     for (const ProbeItem& t : p.windows)
       covered = covered || (t.window != main->window && file->Cx() >= t.x && file->Cx() < t.x + t.w &&
@@ -519,8 +538,36 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
           if (const ProbeItem* item = t.Has('m') ? p.Action(t.window, text) : nullptr; item && item->Enabled())
             return Click(*item), true;
     }
+    // What was shown instead, for the failure's text: the menus open and their commands.
+    std::string menus;
+    for (const ProbeItem& t : p.windows) {
+      if (!t.Has('m')) continue;
+      menus += " [menu at " + std::to_string(t.x) + "," + std::to_string(t.y) + ":";
+      for (const ProbeItem& a : p.actions)
+        if (a.window == t.window) menus += " '" + Probe::Plain(a.text) + (a.Enabled() ? "'" : "' (disabled)");
+      menus += "]";
+    }
+    fileMiss_ += std::string(covered ? "the File entry covered, Alt+F after a click on the main window's title; " : "") +
+                 (menus.empty() ? "no menu opened" : "shown:" + menus) + "; " + WindowManagerState();
+    Shot("no-file-command.png");
     Key("Escape Escape");
     return false;
+  }
+  // Whether the window manager still runs (its check window names it) and which window it has
+  // made the active one: a title bar that takes no click, a window at the screen's corner without
+  // a frame, tell of its absence.
+  static std::string WindowManagerState() {
+    std::string said;
+    if (FILE* out = ::popen("w=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p'); "
+                            "echo \"window manager: $(xprop -id \"$w\" _NET_WM_NAME 2>&1 | sed 's/.*= //')\"; "
+                            "xprop -root _NET_ACTIVE_WINDOW 2>&1",
+                            "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, out)) said += line;
+      ::pclose(out);
+    }
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    return said;
   }
   // The path typed into the file window (`what`, for the log) once it shows, then Return; true
   // once it is gone.
@@ -561,7 +608,19 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
       const Probe p = Ask();
       const ProbeItem* main = MainWindow(p);
       if (p.modal < 0 && main && main->text != before) return true;
-      if (p.modal >= 0 && i % 5 == 4) Note("Return on '" + p.Window(p.modal)->text + "' " + Said(p)), Key("Return");
+      if (p.modal >= 0 && i % 5 == 4) {
+        // The drawing put away is saved under the name proposed; asked whether to replace the
+        // file of that name (one the run saved before), the user says Yes: Return takes the
+        // question's default, No, and the save window comes back asking for the same name.
+        const ProbeItem* yes = p.Widget(p.modal, "button", "Yes");
+        if (yes && Said(p).find("already exists") != std::string::npos) {
+          Note("button 'Yes' of '" + p.Window(p.modal)->text + "' " + Said(p));
+          Click(*yes);
+        } else {
+          Note("Return on '" + p.Window(p.modal)->text + "' " + Said(p));
+          Key("Return");
+        }
+      }
       Sleep(100);
     }
     return false;
@@ -571,8 +630,12 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
     const std::string before = Title();
     if (!FileCommand({"Open..."})) return false;
     Note("open " + file.filename().string());
-    if (!AnswerFileWindow("Open", file)) return false;
+    if (!AnswerFileWindow("Open", file)) {
+      fileMiss_ = "'Open...': the Open window did not show, or stayed";
+      return false;
+    }
     TitleChanges(before);
+    fileMiss_ = "'Open...': the main window says '" + Title() + "'";
     return Title().find(file.stem().string()) != std::string::npos && Settle();
   }
   // The Save As window (opened by the caller) answered with `file`: true once it is written.
@@ -751,7 +814,8 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
     if (kind == "open") {
       // Another drawing opened in place of this one.
       const bool opened = OpenDrawing(work_ / "in" / (n % 2 ? "every-kind.kxd" : "other.kxd"));
-      EXPECT_TRUE(opened) << "File > Open of a drawing; main window '" << Title() << "'\n" << LastEvents();
+      EXPECT_TRUE(opened) << "File > Open of a drawing; main window '" << Title() << "'; " << fileMiss_ << "\n"
+                          << LastEvents();
       return EndRoad("open", opened);
     }
     if (kind == "new") {
@@ -844,6 +908,8 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
     return fs::exists(file) && fs::file_size(file) > 0;
   }
 
+  // Why the last File command was not offered.
+  std::string fileMiss_;
   int xserver_ = 0, lateAnswers_ = 0;
   unsigned seed_ = 0;
   std::vector<fs::path> imports_;
@@ -944,12 +1010,14 @@ TEST_F(RobustnessEndToEnd, RandomInputOnEveryWidgetLeavesTheProgramAnsweringAndI
     // answered, a window closed): the user opens it again (File > Open, its path typed) to save it.
     std::string title;
     if (const Probe p = Ask(); const ProbeItem* main = MainWindow(p)) title = main->text;
+    const std::string saveMiss = fileMiss_;
     ASSERT_TRUE(OpenDrawing(drawing)) << "seed " << seed << ": the drawing did not open again; main window '"
-                                      << title << "'\n" << LastEvents();
+                                      << title << "'\nno Save As, " << saveMiss << "\n" << fileMiss_ << "\n"
+                                      << LastEvents();
     offered = FileCommand({"Save As...", "Save as..."});
     std::printf("seed %u: no Save As (main window '%s'); the drawing opened again\n", seed, title.c_str());
   }
-  ASSERT_TRUE(offered) << "seed " << seed << ": no Save As command\n" << LastEvents();
+  ASSERT_TRUE(offered) << "seed " << seed << ": no Save As command, " << fileMiss_ << "\n" << LastEvents();
   ASSERT_TRUE(SaveAsAnswered(saved)) << "seed " << seed << ": the drawing was not saved\n" << LastEvents();
   ASSERT_TRUE(Settle());
   // Twice: the drawing of the session opened and saved again, then that one; the second time the

@@ -10,6 +10,7 @@
 #include "drawcanvastest.h"
 #include "geomclasses/boite.h"
 #include "objects/travail.h"
+#include "tools/elastic.h"
 #include "draftacore.h"
 #include "ui/modaltest.h"
 #include "win/profile.h"
@@ -30,7 +31,30 @@ Window WorldWindow(CD3toD2& c) {
   c.GetWorldWindow(w.x1, w.y1, w.x2, w.y2);
   return w;
 }
+
+// A leaf that counts its deletions.
+class CountedLeaf : public NamedLeaf {
+ public:
+  explicit CountedLeaf(int* deleted) : NamedLeaf("band"), m_deleted(deleted) {}
+  ~CountedLeaf() override { ++*m_deleted; }
+
+ private:
+  int* m_deleted;
+};
+
 }  // namespace
+
+// The program closed in the middle of a gesture: the band the canvas holds, and the object it
+// shows, go with the view.
+TEST_F(CanvasTest, ABandHeldWhenTheViewGoesIsDeletedWithItsObject) {
+  int deleted = 0;
+  auto* band = new CElasticObject(doc.get());
+  band->Begin(Canvas().GetCurrentPoint(), new CountedLeaf(&deleted));
+  Canvas().SetRubberBand(band);
+  delete view;
+  view = nullptr;
+  EXPECT_EQ(deleted, 1);
+}
 
 // The world window is the zoom rectangle widened to the client's proportions about its centre,
 // and a world point lands on the pixel the window's linear map gives, y upwards.

@@ -1,5 +1,6 @@
 #include "ui/app.h"
 #include "ui/controls.h"
+#include "ui/dialog.h"
 #include "ui/msgbox.h"
 
 #include <QtWidgets/QCheckBox>
@@ -10,8 +11,13 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
+#include <sys/mman.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -136,6 +142,78 @@ TEST(DialogTemplates, RegisteredByTheirId) {
   EXPECT_STREQ(t->caption, "Registered");
   EXPECT_EQ(t->controls.size(), 1u);
   EXPECT_EQ(qv::ui::FindDialogTemplate(9002), nullptr);
+}
+
+// Where a loaded library lies: its base address and the extent of its segments.
+struct Mapping {
+  uintptr_t base = 0;
+  size_t size = 0;
+};
+Mapping MappingOf(const char* path) {
+  struct Search {
+    const char* path;
+    Mapping found;
+  } search{path, {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        if (!info->dlpi_name || std::strcmp(info->dlpi_name, s->path) != 0) return 0;
+        s->found.base = info->dlpi_addr;
+        for (int i = 0; i < info->dlpi_phnum; ++i)
+          if (info->dlpi_phdr[i].p_type == PT_LOAD)
+            s->found.size = std::max<size_t>(s->found.size, info->dlpi_phdr[i].p_vaddr + info->dlpi_phdr[i].p_memsz);
+        return 1;
+      },
+      &search);
+  return search.found;
+}
+
+// A plug-in registers its control class and its template as it loads and is unloaded when its
+// command ends; loaded again elsewhere (the loader mapped something where it was), it must build
+// its dialog with its own code of this load, not through the entries of the first.
+TEST(PluginControls, UnloadedPluginsEntriesAreForgottenAndItsNextLoadBuildsItsDialog) {
+  qv::ui::EnsureApplication();
+  constexpr const char* kClass = "QvUiTestPluginControl";
+  constexpr UINT kTemplateId = 4711;
+  auto opensWithItsControl = [] {
+    CDialog dialog(kTemplateId);
+    if (!dialog.Create()) return std::string("not built");
+    QWidget* control = dialog.GetDlgItemWidget(2001);
+    const std::string name = control ? control->objectName().toStdString() : "no control";
+    dialog.DestroyWindow();
+    return name;
+  };
+
+  void* plugin = dlopen(QV_UI_TEST_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(plugin, nullptr) << dlerror();
+  ASSERT_TRUE(qv::ui::IsControlClassRegistered(kClass));
+  EXPECT_EQ(opensWithItsControl(), "pluginControl");
+  const Mapping first = MappingOf(QV_UI_TEST_PLUGIN);
+  ASSERT_GT(first.size, 0u);
+  dlclose(plugin);
+  ASSERT_EQ(dlopen(QV_UI_TEST_PLUGIN, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the plug-in stayed loaded";
+
+  // Its place taken, with nothing that can be run there.
+  void* taken = mmap(reinterpret_cast<void*>(first.base), first.size, PROT_NONE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  EXPECT_FALSE(qv::ui::IsControlClassRegistered(kClass));
+  EXPECT_EQ(qv::ui::FindDialogTemplate(kTemplateId), nullptr);
+  ASSERT_FALSE(qv::ui::IsControlClassRegistered(kClass)) << "a factory of the unloaded plug-in would be called";
+  const qv::ui::ControlSpec table[] = {{2001, Ctl::Custom, nullptr, nullptr, nullptr, 0, kClass}};
+  QWidget host;
+  qv::ui::BuiltControls built;
+  std::string error;
+  EXPECT_FALSE(qv::ui::BuildControls(&host, table, built, &error));
+  EXPECT_NE(error.find(kClass), std::string::npos) << error;
+
+  plugin = dlopen(QV_UI_TEST_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(plugin, nullptr) << dlerror();
+  if (taken != MAP_FAILED) {
+    EXPECT_NE(MappingOf(QV_UI_TEST_PLUGIN).base, first.base);
+  }
+  EXPECT_EQ(opensWithItsControl(), "pluginControl");
+  dlclose(plugin);
+  if (taken != MAP_FAILED) munmap(taken, first.size);
 }
 
 }  // namespace
