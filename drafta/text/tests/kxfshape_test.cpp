@@ -82,6 +82,19 @@ std::vector<CGlyphTransform> Transforms() {
   };
 }
 
+// The stored form of a placed curve. A transform beyond the tame range makes values that are no
+// number, which the store refuses (a drawing holding them could not be read again): such a curve
+// is compared by its description.
+std::string StoredForm(CCourbe& curve) {
+  try {
+    const testbytes::Bytes bytes = testbytes::StoreInline(curve);
+    return std::string(bytes.begin(), bytes.end());
+  } catch (CException* e) {
+    e->Delete();
+    return "refused by the store:\n" + Describe(curve);
+  }
+}
+
 // Places the glyph through the engine into the reused curve (emptied first, as the glyph walk
 // does; prefix: a contour the curve already holds) and compares it with the record's curve through
 // the path builders; then the box asked alone.
@@ -104,7 +117,7 @@ void ExpectSameCurve(CKxfFontEngine& e, int code, const CGlyphTransform& t, CCou
   e.GetGlyphOutline(code, t, &reused);
   want.RefreshBox();
   reused.RefreshBox();
-  if (testbytes::StoreInline(reused) != testbytes::StoreInline(want)) {
+  if (StoredForm(reused) != StoredForm(want)) {
     ADD_FAILURE() << where << "\nplaced:\n" << Describe(reused) << "built:\n" << Describe(want);
     return;
   }
