@@ -125,12 +125,19 @@ class ScaleWindow : public KxDialog {
   }
 
   void DoDataExchange(CDataExchange* pDX) override {
-    DDX_Percent(pDX, IDC_SCALE_X, m_scale[0]);
-    DDX_Percent(pDX, IDC_SCALE_Y, m_scale[1]);
-    DDX_Percent(pDX, IDC_SCALE_Z, m_scale[2]);
-    DDX_Length(pDX, IDC_WIDTH, m_size[0]);
-    DDX_Length(pDX, IDC_HEIGHT, m_size[1]);
-    DDX_Length(pDX, IDC_DEPTH, m_size[2]);
+    // A factor takes the selection no larger than the longest length the program takes: beyond,
+    // its points overflow into values that are no number, and the drawing cannot be saved.
+    constexpr int kFactorIds[3] = {IDC_SCALE_X, IDC_SCALE_Y, IDC_SCALE_Z};
+    for (int axis = 0; axis < 3; ++axis) {
+      DDX_Percent(pDX, kFactorIds[axis], m_scale[axis]);
+      const double limit = LargestFactor(axis);
+      DDV_Percent(pDX, m_scale[axis], -limit, limit);
+    }
+    constexpr int kSizeIds[3] = {IDC_WIDTH, IDC_HEIGHT, IDC_DEPTH};
+    for (int axis = 0; axis < 3; ++axis) {
+      DDX_Length(pDX, kSizeIds[axis], m_size[axis]);
+      DDV_Length(pDX, m_size[axis], -kLongestLength, kLongestLength);
+    }
     DDX_Check(pDX, IDC_PROPORTIONAL, proportional);
   }
 
@@ -172,6 +179,14 @@ class ScaleWindow : public KxDialog {
     }
     Sizes();
     UpdateData(FALSE);
+  }
+
+  // The factor that makes the axis' extent the longest length; an empty extent keeps its size
+  // under any factor, which still may not overflow the points' distances to the pivot.
+  double LargestFactor(int axis) const {
+    constexpr double kLargestPlainFactor = 1e11;
+    const double extent = std::fabs(m_current[axis]);
+    return extent > 0.0 ? std::min(kLargestPlainFactor, kLongestLength / extent) : kLargestPlainFactor;
   }
 
   bool StrictlyLargest(int axis) const {

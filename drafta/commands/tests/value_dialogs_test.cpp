@@ -448,6 +448,32 @@ TEST_F(ValueDialogs, OffsetBeyondTheLongestLengthIsRefused) {
   }
 }
 
+// A scale that takes the selection past the longest length the program takes is refused with the
+// range message: a factor of 1e308 % made points of no number, and the drawing could no longer be
+// saved. A selection 100 x 40 mm and flat.
+TEST_F(ValueDialogs, AScaleBeyondTheLongestLengthIsRefused) {
+  const struct {
+    int field;
+    const char* text;
+    bool accepted;
+  } cases[] = {{280, "1e308", false},  {281, "-1e15", false}, {331, "1e15", false}, {282, "1e308", false},
+               {280, "99999999", true}, {281, "-250", true},  {331, "1e13", true}, {282, "1e12", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " " + c.text);
+    CScaleDlg dlg;
+    dlg.m_proportional = 0;
+    dlg.m_width = 0.1;
+    dlg.m_height = 0.04;
+    dlg.m_depth = 0.0;
+    const size_t said = boxes.Count();
+    int result = 0;
+    const bool closed = OkCloses(dlg, [&](QWidget* w) { Enter(w, c.field, c.text); }, &result);
+    EXPECT_EQ(closed, c.accepted);
+    EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
+    EXPECT_EQ(boxes.Count() > said, !c.accepted);
+  }
+}
+
 TEST_F(ValueDialogs, AccuraciesFinerThanAMicrometreAreNotTaken) {
   struct Case {
     const char* what;
