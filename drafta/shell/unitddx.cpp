@@ -26,24 +26,26 @@ std::string Text(UINT id, const char* english) {
 
 // Loading shows the formatted value unless the field already shows exactly that; saving parses
 // the field's text when the user changed it. `parse` answers 0, -1 (no number) or -2 (unit).
+// True when a typed value was taken.
 template <class Value>
-void ExchangeValue(CDataExchange* pDX, int id, Value& value) {
+bool ExchangeValue(CDataExchange* pDX, int id, Value& value) {
   QWidget* w = pDX->PrepareEditCtrl(id);
   auto* edit = qobject_cast<QLineEdit*>(w);
-  if (!edit) return;
+  if (!edit) return false;
   if (!pDX->m_bSaveAndValidate) {
     std::string shown = qv::Utf8Prefix(edit->text().toStdString(), kFieldChars);
     CString formatted = value.Format();
     if (shown != formatted.Utf8()) edit->setText(QString::fromStdString(formatted.Utf8()));
-    return;
+    return false;
   }
-  if (!edit->isModified()) return;
+  if (!edit->isModified()) return false;
   std::string typed = qv::Utf8Prefix(edit->text().toStdString(), kFieldChars);
   const int r = value.Parse(typed.c_str());
   if (r != 0) {
     ShowUnitParseMessage(r);
     pDX->Fail();
   }
+  return true;
 }
 
 // Stored defaults and files keep a bound to 12 or 15 digits (" 1.570796326795" for a right angle), so a
@@ -73,7 +75,12 @@ void ShowUnitParseMessage(int result) {
     AfxMessageBox(Text(kIdsUnknownUnit, kUnknownUnitEnglish), MB_ICONEXCLAMATION, kIdsUnknownUnit);
 }
 
-void DDX_Length(CDataExchange* pDX, int id, CLengthValue& value) { ExchangeValue(pDX, id, value); }
+void DDX_Length(CDataExchange* pDX, int id, CLengthValue& value) {
+  // A typed length past the longest the program takes is refused in every field: shapes, copies
+  // and offsets made with one overflow into values that are no number, and a drawing holding
+  // them cannot be saved. A value the dialog was given and shows unchanged passes as it came.
+  if (ExchangeValue(pDX, id, value)) CheckRange<CLengthValue>(pDX, value.GetValue(), -kLongestLength, kLongestLength);
+}
 void DDX_Percent(CDataExchange* pDX, int id, CPercentValue& value) { ExchangeValue(pDX, id, value); }
 void DDX_Angle(CDataExchange* pDX, int id, CAngleValue& value) { ExchangeValue(pDX, id, value); }
 

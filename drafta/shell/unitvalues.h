@@ -118,7 +118,8 @@ void ShowUnitParseMessage(int result);
 
 // Dialog data exchange: loading replaces the field's text only when it differs from the formatted
 // value; saving reads the field only when the user modified it. A bad number or an unknown unit
-// shows its message and fails the exchange with the focus on the field.
+// shows its message and fails the exchange with the focus on the field, as does a typed length
+// farther than the longest length (kLongestLength either way), with the range message.
 void DDX_Length(CDataExchange* pDX, int id, CLengthValue& value);
 void DDX_Percent(CDataExchange* pDX, int id, CPercentValue& value);
 void DDX_Angle(CDataExchange* pDX, int id, CAngleValue& value);

@@ -172,4 +172,43 @@ TEST_F(Units, DataExchangeReadsOnlyEditedFieldsAndChecksRange) {
   EXPECT_EQ(boxes.Count(), 2u);
 }
 
+// A field with no range of its own still takes no length farther than the longest the program
+// takes (a rectangle typed 1e308 mm wide made points of no number, and the drawing could not be
+// saved); a value it was given and shows unchanged passes as it came.
+class PlainLengthDlg : public CDialog {
+ public:
+  PlainLengthDlg() : CDialog(kField) {}
+  CLengthValue m_length{1e200};
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Length(pDX, 1001, m_length); }
+};
+
+TEST_F(Units, EveryLengthFieldRefusesALengthBeyondTheLongest) {
+  qv::ui::EnsureApplication();
+  qv::ui::MessageBoxRecorder boxes;
+  PlainLengthDlg dlg;
+  const struct {
+    const char* typed;
+    bool taken;
+  } cases[] = {{"1e308", false}, {"-1e15", false}, {"1e15 mm", false}, {"1e12 m", false},
+               {"1e14", true},   {"-1e14", true},  {"100 km", true},   {"0", true}};
+  int r = qv::ui::RunModal(dlg, [&] {
+    auto* edit = qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(1001));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(dlg.UpdateData(TRUE));  // unedited: the value given passes
+    EXPECT_EQ(dlg.m_length.GetValue(), 1e200);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      const size_t said = boxes.Count();
+      edit->setText(c.typed);
+      edit->setModified(true);
+      EXPECT_EQ(dlg.UpdateData(TRUE), c.taken);
+      EXPECT_EQ(boxes.Count() > said, !c.taken);
+      if (!c.taken) EXPECT_NE(boxes.Last().text.find("Please enter a number between"), std::string::npos);
+    }
+    dlg.OnOK();
+  });
+  EXPECT_EQ(r, IDOK);
+  EXPECT_EQ(dlg.m_length.GetValue(), 0.0);
+}
+
 }  // namespace
