@@ -7,6 +7,7 @@
 // text in place: a modified copy replaces it as one undo step, and every check comes first.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMimeData>
@@ -347,6 +348,17 @@ int CDraftaDoc::SetVyqParagraph(int value) {
   }
   info->SetAutomatic(0);
   if (GetMode() != kModeObjects) SetMode(kModeObjects);
+  // Leaving the text mode discards an edited text left empty, and its group with it when it held
+  // nothing else: only the groups still on the layer are split (the others are freed already,
+  // and are compared by address only).
+  if (layer) {
+    std::unordered_set<const CObDrafta*> stayed;
+    for (POSITION pos = layer->GetFirstChildPosition(); pos;) stayed.insert(layer->GetNextChild(pos));
+    for (POSITION pos = ordered.GetHeadPosition(); pos;) {
+      const POSITION at = pos;
+      if (!stayed.count(static_cast<const CObDrafta*>(ordered.GetNext(pos)))) ordered.RemoveAt(at);
+    }
+  }
   RefreshSelection();
   m_pUndo->BeginStep(kLabelUncombine);
   if (layer) {

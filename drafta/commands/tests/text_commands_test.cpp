@@ -539,6 +539,26 @@ TEST_F(TextCommands, LeavingTheAutomaticTextModeUncombinesAndClearsTheMarginsWit
   EXPECT_EQ(doc->GetTool(), 64);
 }
 
+// An automatic text left empty goes, with its group, as the text mode ends on the way to the
+// manual mode: the groups to split were taken before, and the freed group was split and removed
+// again (the program ended there, under random input: Auto text, then Free text).
+TEST_F(TextCommands, LeavingTheAutomaticTextModeFromAnEmptyAutomaticTextSplitsOnlyWhatStays) {
+  Dravenmark(true);
+  doc->GetTravail()->GetInfoVyq()->SetAutomatic(1);
+  AddText(u"A\rB", hershey);
+  doc->OnCmdMsg(33103, nullptr);
+  ASSERT_NE(doc->GetEditedText(), nullptr);
+  ASSERT_EQ(layer->GetChildCount(), 2);
+  boxes_->Answer(IDYES);
+  doc->OnCmdMsg(33161, nullptr);
+  EXPECT_EQ(doc->GetVyqParagraph(), 0);
+  EXPECT_EQ(doc->GetTool(), 4);
+  // The empty text's group is gone; the other text, not selected, stays whole.
+  ASSERT_EQ(layer->GetChildCount(), 1);
+  EXPECT_TRUE(layer->GetChild(0)->IsKindOf(RUNTIME_CLASS(CZone)));
+  EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
+}
+
 TEST_F(TextCommands, TheAttributeButtonsFollowTheModeTheEditedTextAndTheSelectedCharacters) {
   CParagraphe* text = AddText(u"ABC", hershey);
   for (UINT id : {32932u, 32952u, 32982u, 33018u, 32985u, 32983u, 32992u}) EXPECT_FALSE(Enabled(*doc, id)) << id;
