@@ -4,10 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-# The tree builds with both compilers: the clang++ 14 build goes to a folder of its own and its
-# tests are not run (QV_CLANG_BUILD=0 leaves it out).
+# The program builds with both compilers: the clang++ 14 build goes to a folder of its own and
+# builds the program, its plug-ins and drivers; the tests are built and run on the g++ build
+# (QV_CLANG_BUILD=0 leaves the clang++ build out).
 if [ "${QV_CLANG_BUILD:-1}" != 0 ]; then
-  CC=clang-14 CXX=clang++-14 BUILD_DIR="${BUILD_DIR:-build}-clang" bash scripts/build.sh
+  CC=clang-14 CXX=clang++-14 BUILD_DIR="${BUILD_DIR:-build}-clang" bash scripts/build.sh -DQV_BUILD_TESTS=OFF
 fi
 export QT_QPA_PLATFORM=offscreen
 BUILD=${BUILD_DIR:-build}
