@@ -172,6 +172,16 @@ void ForgetToolPathDocument(CDraftaDoc* doc) {
   list->OnClose();
 }
 
+void ForgetColourPresetsOf(CDraftaDoc* doc) {
+  CMainFrame* main = GetMainFrame();
+  CCamColorWnd* window = main ? main->m_pCamColorWnd : nullptr;
+  CTravail* root = doc ? doc->GetTravail() : nullptr;
+  if (!window || !root || window->GetCollection() != root->GetColorsAndParams()) return;
+  // The window clears the frame's pointer as it goes.
+  window->Destroy();
+  main->m_pCamColorWnd = nullptr;
+}
+
 void FollowToolPathAction(const CUndoAction& action) {
   if (CWListToolPath* list = GetToolPathListWindow()) list->FollowAction(action);
 }

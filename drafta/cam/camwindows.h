@@ -41,6 +41,10 @@ CWListToolPath* GetToolPathListWindow();
 // The document is going: a list window showing its toolpaths loses its items, forgets the
 // document and closes, so that nothing is left pointing into the document.
 void ForgetToolPathDocument(CDraftaDoc* doc);
+// The document's drawing is going (the document closes, or a new or opened drawing replaces it):
+// the colour machining window showing that drawing's presets closes with it, so that it never
+// draws from presets that are gone.
+void ForgetColourPresetsOf(CDraftaDoc* doc);
 // What the drawing view calls for each undo action on a toolpath container (nothing without a
 // list window): its items follow.
 void FollowToolPathAction(const CUndoAction& action);

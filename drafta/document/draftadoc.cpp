@@ -88,6 +88,7 @@ CDraftaDoc::~CDraftaDoc() {
   m_pRichFrame = nullptr;
   if (auto hook = DocServices().destroyColorDialog) hook();
   ForgetToolPathDocument(this);
+  ForgetColourPresetsOf(this);
   if (m_nMode == kModeRelief)
     if (auto hook = DocServices().closeReliefViewer) hook();
   crash::State& protection = crash::GetState();
@@ -121,6 +122,7 @@ void CDraftaDoc::RebuildUndo() {
 
 void CDraftaDoc::ReplaceRoot(CTravail* root) {
   ForgetToolPathDocument(this);
+  ForgetColourPresetsOf(this);
   delete m_pUndo;
   m_pUndo = nullptr;
   CTravail* old = m_pTravail;

@@ -209,6 +209,25 @@ TEST_F(CamCommandsTest, ColourWindowOpensAndCloses) {
   EXPECT_FALSE(Enabled(kCamColoursCommand));
 }
 
+// The window shows the presets of the drawing it was opened on: when another drawing replaces
+// that one (a new or opened drawing, the document closed), it closes, rather than draw its lines
+// from presets that are gone (the program ended in its painting under random input).
+TEST_F(CamCommandsTest, TheColourWindowGoesWithTheDrawingWhosePresetsItShows) {
+  doc->SetMode(kModeObjects);
+  Command(kCamColoursCommand);
+  ASSERT_NE(GetMainFrame()->m_pCamColorWnd, nullptr);
+  doc->DeleteContents();
+  EXPECT_EQ(GetMainFrame()->m_pCamColorWnd, nullptr);
+  QCoreApplication::sendPostedEvents();
+  // Opened on the new drawing, it shows that drawing's presets.
+  doc->SetMode(kModeObjects);
+  Command(kCamColoursCommand);
+  ASSERT_NE(GetMainFrame()->m_pCamColorWnd, nullptr);
+  EXPECT_EQ(GetMainFrame()->m_pCamColorWnd->GetCollection(), doc->GetTravail()->GetColorsAndParams());
+  Command(kCamColoursCommand);
+  QCoreApplication::sendPostedEvents();
+}
+
 // The dialog comes first every time: Cancel changes nothing; OK keeps its values and turns the
 // simulation tool on, and off again the next time.
 TEST_F(CamCommandsTest, ToolSimulationAsksFirstEveryTime) {
