@@ -134,6 +134,8 @@ class ProgramTest : public ::testing::Test {
     std::ofstream(work_ / "session.sh")
         << "export XDG_STATE_HOME='" << (work_ / "state").string() << "' HOME='" << (work_ / "home").string()
         << "' QT_QPA_PLATFORM=xcb\n"
+        // Started from its private home, as a user starts it from theirs.
+        << "cd '" << (work_ / "home").string() << "'\n"
         << "'" << (root_ / "bin" / "Drafta").string() << "' " << args << " >'" << (work_ / "program.log").string()
         << "' 2>&1 &\n"
         << "pid=$!\n"

@@ -145,6 +145,7 @@ class DrivenProgramTest : public ProgramTest {
     const fs::path stubs = work_ / "stubs";
     fs::create_directories(stubs);
     fs::create_directories(work_ / "sane");
+    fs::create_directories(work_ / "home");
     // The desktop's openers: note what they were asked, open nothing.
     for (const char* opener : {"xdg-open", "x-www-browser", "sensible-browser", "firefox", "chromium", "lp", "lpr"}) {
       std::ofstream(stubs / opener) << "#!/bin/sh\necho \"$0 $*\" >>'" << (work_ / "opened.log").string() << "'\n";
@@ -161,6 +162,9 @@ class DrivenProgramTest : public ProgramTest {
         << "mv '" << (work_ / "display.tmp").string() << "' '" << (work_ / "display").string() << "'\n"
         << "openbox >'" << (work_ / "openbox.log").string() << "' 2>&1 & wm=$!\n"
         << "sleep 0.5\n"
+        // Started from its private home, as a user starts it from theirs: a file the program makes
+        // by a bare name stays in the run's tree.
+        << "cd '" << (work_ / "home").string() << "'\n"
         << Wrapper() << "'" << (work_ / "root" / "bin" / "Drafta").string() << "' " << args << " >'"
         << (work_ / "program.log").string() << "' 2>&1 &\n"
         << "pid=$!; echo $pid >'" << (work_ / "pid").string() << "'\n"
