@@ -513,6 +513,15 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
   bool FileCommand(std::initializer_list<const char*> texts) {
     Probe p = Ask();
     const ProbeItem* main = MainWindow(p);
+    // A wheel turned up over the title bar rolls the window up into it (the window manager's
+    // shade); the user turns it down there to have the window back.
+    if (main && MainWindowShaded()) {
+      Note("wheel down on the rolled-up main window's title bar");
+      Click(main->x + main->w / 2, main->y - 8, 5);
+      Sleep(500);
+      p = Ask();
+      main = MainWindow(p);
+    }
     const ProbeItem* file = main ? p.Action(main->window, "File") : nullptr;
     fileMiss_ = std::string("'") + *texts.begin() + "': ";
     if (!file) {
@@ -560,7 +569,10 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
     std::string said;
     if (FILE* out = ::popen("w=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p'); "
                             "echo \"window manager: $(xprop -id \"$w\" _NET_WM_NAME 2>&1 | sed 's/.*= //')\"; "
-                            "xprop -root _NET_ACTIVE_WINDOW 2>&1",
+                            "xprop -root _NET_ACTIVE_WINDOW 2>&1; "
+                            "for m in $(xdotool search --name '^Quilvar' 2>/dev/null); do "
+                            "xprop -id \"$m\" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ && "
+                            "echo \"main window $(xprop -id \"$m\" _NET_WM_STATE)\"; done",
                             "r")) {
       char line[256];
       while (std::fgets(line, sizeof line, out)) said += line;
@@ -568,6 +580,18 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
     }
     std::replace(said.begin(), said.end(), '\n', ' ');
     return said;
+  }
+  // Whether the window manager shows the main window rolled up into its title bar.
+  static bool MainWindowShaded() {
+    bool shaded = false;
+    if (FILE* out = ::popen("for m in $(xdotool search --name '^Quilvar' 2>/dev/null); do "
+                            "xprop -id \"$m\" _NET_WM_STATE 2>/dev/null; done",
+                            "r")) {
+      char line[512];
+      while (std::fgets(line, sizeof line, out)) shaded = shaded || std::strstr(line, "_NET_WM_STATE_SHADED");
+      ::pclose(out);
+    }
+    return shaded;
   }
   // The path typed into the file window (`what`, for the log) once it shows, then Return; true
   // once it is gone.
