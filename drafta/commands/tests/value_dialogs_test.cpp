@@ -64,6 +64,17 @@ class ValueDialogs : public ::testing::Test {
     });
     return closed;
   }
+  // Runs the dialog, `fill` filling it, then OK: a value taken closes it with OK and says
+  // nothing; a refused one is said and leaves it open (then cancelled).
+  template <class Dialog>
+  void ExpectTakenOrRefused(Dialog& dlg, std::function<void(QWidget*)> fill, bool taken) {
+    const size_t said = boxes.Count();
+    int result = 0;
+    const bool closed = OkCloses(dlg, std::move(fill), &result);
+    EXPECT_EQ(closed, taken);
+    EXPECT_EQ(result, taken ? IDOK : IDCANCEL);
+    EXPECT_EQ(boxes.Count() > said, !taken);
+  }
 
   qv::ui::MessageBoxRecorder boxes;
 };
@@ -419,12 +430,7 @@ TEST_F(ValueDialogs, PositioningPointBeyondTheLongestLengthIsRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     CPositioningPointDlg dlg;
-    const size_t said = boxes.Count();
-    int result = 0;
-    const bool closed = OkCloses(dlg, [&](QWidget* w) { Enter(w, c.field, c.text); }, &result);
-    EXPECT_EQ(closed, c.accepted);
-    EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
-    EXPECT_EQ(boxes.Count() > said, !c.accepted);
+    ExpectTakenOrRefused(dlg, [&](QWidget* w) { Enter(w, c.field, c.text); }, c.accepted);
   }
 }
 
@@ -438,12 +444,7 @@ TEST_F(ValueDialogs, OffsetBeyondTheLongestLengthIsRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     COffsetDlg dlg;
-    const size_t said = boxes.Count();
-    int result = 0;
-    const bool closed = OkCloses(dlg, [&](QWidget* w) { Enter(w, 243, c.text); }, &result);
-    EXPECT_EQ(closed, c.accepted);
-    EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
-    EXPECT_EQ(boxes.Count() > said, !c.accepted);
+    ExpectTakenOrRefused(dlg, [&](QWidget* w) { Enter(w, 243, c.text); }, c.accepted);
     if (c.accepted) EXPECT_DOUBLE_EQ(dlg.m_offset.GetValue(), std::atof(c.text) / 1000);
   }
 }
@@ -465,12 +466,7 @@ TEST_F(ValueDialogs, AScaleBeyondTheLongestLengthIsRefused) {
     dlg.m_width = 0.1;
     dlg.m_height = 0.04;
     dlg.m_depth = 0.0;
-    const size_t said = boxes.Count();
-    int result = 0;
-    const bool closed = OkCloses(dlg, [&](QWidget* w) { Enter(w, c.field, c.text); }, &result);
-    EXPECT_EQ(closed, c.accepted);
-    EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
-    EXPECT_EQ(boxes.Count() > said, !c.accepted);
+    ExpectTakenOrRefused(dlg, [&](QWidget* w) { Enter(w, c.field, c.text); }, c.accepted);
   }
 }
 
