@@ -49,10 +49,9 @@ class OffsetWindow : public KxDialog {
   OffsetWindow(COffsetDlg& owner, CWnd* parent) : KxDialog(kOffsetTemplate, parent), m_owner(owner) {}
 
   void DoDataExchange(CDataExchange* pDX) override {
+    // Past the longest length the program takes, the field refuses the distance itself (one of
+    // 1e305 m made the offset run until memory ran out).
     DDX_Length(pDX, IDC_OFFSET, m_owner.m_offset);
-    // As far as the longest length the program takes (the material's): a distance of 1e305 m
-    // made the offset run until memory ran out.
-    DDV_Length(pDX, m_owner.m_offset, -kLongestLength, kLongestLength);
     DDX_Radio(pDX, IDC_ROUND, m_owner.m_join);
     DDX_Radio(pDX, IDC_OUTER, m_owner.m_side);
     DDX_Check(pDX, IDC_KEEP, m_owner.m_keep);

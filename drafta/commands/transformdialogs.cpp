@@ -133,11 +133,10 @@ class ScaleWindow : public KxDialog {
       const double limit = LargestFactor(axis);
       DDV_Percent(pDX, m_scale[axis], -limit, limit);
     }
-    constexpr int kSizeIds[3] = {IDC_WIDTH, IDC_HEIGHT, IDC_DEPTH};
-    for (int axis = 0; axis < 3; ++axis) {
-      DDX_Length(pDX, kSizeIds[axis], m_size[axis]);
-      DDV_Length(pDX, m_size[axis], -kLongestLength, kLongestLength);
-    }
+    // A typed size past the longest length is refused by its field.
+    DDX_Length(pDX, IDC_WIDTH, m_size[0]);
+    DDX_Length(pDX, IDC_HEIGHT, m_size[1]);
+    DDX_Length(pDX, IDC_DEPTH, m_size[2]);
     DDX_Check(pDX, IDC_PROPORTIONAL, proportional);
   }
 
@@ -258,10 +257,6 @@ class PositioningWindow : public KxDialog {
     DDX_Length(pDX, IDC_X, x);
     DDX_Length(pDX, IDC_Y, y);
     DDX_Length(pDX, IDC_Z, z);
-    // A point as far as the longest length the program takes (the material's): shapes made
-    // through points beyond overflow into values that are no number, which a drawing saved
-    // with them cannot be read back with.
-    for (const CLengthValue* v : {&x, &y, &z}) DDV_Length(pDX, *v, -kLongestLength, kLongestLength);
   }
 
   BOOL OnCommand(UINT id, UINT code) override {
