@@ -566,32 +566,31 @@ class RobustnessEndToEnd : public qv::e2e::DrivenProgramTest {
   // made the active one: a title bar that takes no click, a window at the screen's corner without
   // a frame, tell of its absence.
   static std::string WindowManagerState() {
-    std::string said;
-    if (FILE* out = ::popen("w=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p'); "
-                            "echo \"window manager: $(xprop -id \"$w\" _NET_WM_NAME 2>&1 | sed 's/.*= //')\"; "
-                            "xprop -root _NET_ACTIVE_WINDOW 2>&1; "
-                            "for m in $(xdotool search --name '^Quilvar' 2>/dev/null); do "
-                            "xprop -id \"$m\" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ && "
-                            "echo \"main window $(xprop -id \"$m\" _NET_WM_STATE)\"; done",
-                            "r")) {
-      char line[256];
-      while (std::fgets(line, sizeof line, out)) said += line;
-      ::pclose(out);
-    }
+    std::string said = ShellOutput(
+        "w=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p'); "
+        "echo \"window manager: $(xprop -id \"$w\" _NET_WM_NAME 2>&1 | sed 's/.*= //')\"; "
+        "xprop -root _NET_ACTIVE_WINDOW 2>&1");
+    if (const std::string states = MainWindowStates(); states.find("_NET_WM_STATE_") != std::string::npos)
+      said += " main window " + states;
     std::replace(said.begin(), said.end(), '\n', ' ');
     return said;
   }
+  // What the window manager says of the program's main windows' states (_NET_WM_STATE).
+  static std::string MainWindowStates() {
+    return ShellOutput("for m in $(xdotool search --name '^Quilvar' 2>/dev/null); do "
+                       "xprop -id \"$m\" _NET_WM_STATE 2>/dev/null; done");
+  }
   // Whether the window manager shows the main window rolled up into its title bar.
-  static bool MainWindowShaded() {
-    bool shaded = false;
-    if (FILE* out = ::popen("for m in $(xdotool search --name '^Quilvar' 2>/dev/null); do "
-                            "xprop -id \"$m\" _NET_WM_STATE 2>/dev/null; done",
-                            "r")) {
+  static bool MainWindowShaded() { return MainWindowStates().find("_NET_WM_STATE_SHADED") != std::string::npos; }
+  // What a shell command writes on its standard output.
+  static std::string ShellOutput(const char* command) {
+    std::string text;
+    if (FILE* out = ::popen(command, "r")) {
       char line[512];
-      while (std::fgets(line, sizeof line, out)) shaded = shaded || std::strstr(line, "_NET_WM_STATE_SHADED");
+      while (std::fgets(line, sizeof line, out)) text += line;
       ::pclose(out);
     }
-    return shaded;
+    return text;
   }
   // The path typed into the file window (`what`, for the log) once it shows, then Return; true
   // once it is gone.
